@@ -1,0 +1,8 @@
+// The slot groups that separate host modules fill into the table.
+// The table builder first sets every slot to a safe "none" answer, then
+// lets each module fill the slots it implements.
+#pragma once
+#include "core/host_services.h"
+
+void hostFillRender(HostServices &table);  // host/render: display, rendering, surfaces, images (43-50, 100-130)
+void hostFillCdrom(HostServices &table);   // host/cdrom: CD-ROM drives (68-79)

@@ -1,0 +1,5 @@
+#include "core/host.h"
+
+const HostServices *gHost = nullptr;
+
+void hostInstall(const HostServices *host) { gHost = host; }

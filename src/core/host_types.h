@@ -1,0 +1,143 @@
+// Records that cross the boundary between the core and its host.
+// Field order follows the host table; pointers are native size (64-bit host).
+#pragma once
+#include "core/types.h"
+
+// Sound ------------------------------------------------------------------
+
+struct SoundFormat {
+    u32 hostValue;         // use is the host's (4)
+    u32 channels;          // 2
+    u32 sampleRate;        // 44100
+    u32 bitsPerSample;     // 16
+    u32 bytesPerSample;    // 2
+    u32 bytesPerFrame;     // 4
+    u32 videoFps;          // 60
+    u32 framesPerVideo;    // 735
+    u32 bufferDepth;       // use is the host's
+    u32 sampleRate2;       // 44100
+    u32 hostFlag;          // use is the host's
+};
+
+struct SoundRegions {
+    void *piece[2];        // two pieces to fill, NULL = skip
+    u32 bytes[2];
+};
+
+struct SoundFillInfo {
+    u32 reserved0;
+    u32 reserved1;
+    u32 sampleRate;        // output rate in Hz
+    u32 reserved3[4];
+    u32 frameCount;        // sample frames wanted
+};
+
+// Fill callback run on the host's audio thread.
+// No format: writes frameCount frames of two i32 (left, right); 1 written, 2 nothing.
+// With format: fills the regions with 16-bit stereo or calls hostSoundSilence.
+using SoundFillProc = int (*)(void *context, void *samples, SoundRegions *regions,
+                              const SoundFillInfo *info);
+
+// Threads ----------------------------------------------------------------
+
+// Run once per posted message; abort is NULL when called directly.
+using WorkerProc = int (*)(void *context, int message, volatile int *abort);
+
+// Files ------------------------------------------------------------------
+
+enum : u32 {
+    FIND_ATTR_FILE = 0x100,
+    FIND_ATTR_FOLDER = 0x200,
+};
+
+struct FindEntry {
+    u32 attributes;        // FIND_ATTR_*
+    u32 unread[3];         // kept by the file tree, never interpreted
+    u32 hashKey;
+    char name[152];
+};
+
+// CD-ROM -----------------------------------------------------------------
+
+struct CdDriveInfo {
+    u32 reserved[9];
+    u32 letter;            // 'A'..'Z'
+    u32 spare[2];
+};
+
+enum : u32 {
+    SCSI_NO_DATA = 0,
+    SCSI_DATA_IN = 8,
+    SCSI_DATA_IN_MULTI = 0x0C,
+};
+
+struct ScsiRequest {
+    u32 driveId;
+    u32 flags;             // SCSI_*
+    u32 cdbLength;         // 6, 10 or 12
+    u8 cdb[16];
+    u32 dataLength;
+    u8 *data;
+};
+
+// Display and events -----------------------------------------------------
+
+struct DisplayMode {
+    u32 width;
+    u32 height;
+    u32 depth;             // bits per pixel
+    u32 refresh;
+};
+
+struct HostEvent {
+    u32 code;              // GUI message number
+    intptr_t a;
+    intptr_t b;
+};
+
+// One render command: a code and eight operand words.
+struct DrawCommand {
+    u32 code;
+    u32 word[8];
+};
+static_assert(sizeof(DrawCommand) == 36);
+
+// Handed to hostRasterizeFont; defined with the fonts.
+struct FontDescriptor;
+
+// Input devices: host-owned linked lists -----------------------------------
+
+struct InputControl;
+
+struct HostDeviceInput {
+    HostDeviceInput *next;
+    char path[256];
+    u32 kind;              // 1, 2 or 3
+    u32 inputId;
+    u32 number;
+    u32 reserved;
+    i32 value;             // current value, kept up to date by the host
+    InputControl *control; // written by the core
+};
+
+struct HostDevicePicture {
+    HostDevicePicture *next;
+    char path[256];
+    u32 pictureId;
+};
+
+struct HostDeviceRegion {
+    HostDeviceRegion *next;
+    char path[256];
+    u32 pictureId;
+    u32 inputId;
+    u32 reserved[4];
+    i32 left, top, right, bottom;
+};
+
+// Entry ------------------------------------------------------------------
+
+struct LaunchInfo {
+    u32 reserved[2];
+    const char *bootText;  // first character selects the start; may be NULL
+};

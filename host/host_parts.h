@@ -4,5 +4,5 @@
 #pragma once
 #include "core/host_services.h"
 
-void hostFillRender(HostServices &table);  // host/render: display, rendering, surfaces, images (43-50, 100-130)
+void hostFillRender(HostServices &table);  // host/render: images, display modes, rendering, surfaces (43-50, 100-130, 134)
 void hostFillCdrom(HostServices &table);   // host/cdrom: CD-ROM drives (68-79)

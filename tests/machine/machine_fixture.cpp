@@ -1,32 +1,6 @@
 #include "machine_fixture.h"
 
-#include <cstdlib>
-
-#include "core/host.h"
-
 namespace {
-
-std::vector<std::string> gLog;
-
-void *testAlloc(u32 size) { return std::malloc(size ? size : 1); }
-void *testRealloc(void *block, u32 size) { return std::realloc(block, size ? size : 1); }
-void testFree(void *block) { std::free(block); }
-void testLog(const char *line) { gLog.emplace_back(line); }
-void testLogRaw(const char *text) { gLog.emplace_back(text); }
-
-HostServices makeTable() {
-    HostServices table{};
-    table.hostAlloc = testAlloc;
-    table.hostRealloc = testRealloc;
-    table.hostFree = testFree;
-    table.hostAllocLarge = testAlloc;
-    table.hostFreeLarge = testFree;
-    table.hostLog = testLog;
-    table.hostLogRaw = testLogRaw;
-    return table;
-}
-
-HostServices gTable = makeTable();
 
 int testTrap(u32 code) {
     ++MachineTest::trapCalls;
@@ -50,12 +24,9 @@ i32 MachineTest::stopBudget;
 bool MachineTest::stopped;
 int MachineTest::trapAnswer;
 
-void installMachineTestHost() { hostInstall(&gTable); }
-std::vector<std::string> &machineTestLog() { return gLog; }
-
 void MachineTest::SetUp() {
-    installMachineTestHost();
-    gLog.clear();
+    gConfigStore.construct();
+    gConfigStore->init(0, nullptr);
     std::memset(&gCpu, 0, sizeof gCpu);
     std::memset(&gIo, 0, sizeof gIo);
     ASSERT_EQ(machineInit(&gMachine), 1);
@@ -72,6 +43,7 @@ void MachineTest::SetUp() {
 void MachineTest::TearDown() {
     cpuSetBiosTrapHandler(nullptr);
     machineShutdown(&gMachine);
+    gConfigStore.destroy();
 }
 
 v810as::Result MachineTest::load(const std::string &source, u32 address) {

@@ -7,16 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "config/config_store.h"
 #include "machine/bus.h"
 #include "machine/io_unit.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
+#include "support/test_host.h"
 #include "v810as/v810as.h"
-
-// Host table with memory and a captured log; other slots stay empty.
-void installMachineTestHost();
-std::vector<std::string> &machineTestLog();
 
 // BIOS code that ends a test program: records the budget before the trap and
 // ends the slice.
@@ -24,6 +22,8 @@ constexpr u32 StopTrap = 2;
 
 class MachineTest : public ::testing::Test {
 protected:
+    TestHost host;
+
     void SetUp() override;
     void TearDown() override;
 

@@ -1,0 +1,272 @@
+// File and folder slots on POSIX files, with the core's paths mapped by files/paths.h.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "files/compressed.h"
+#include "files/find.h"
+#include "files/paths.h"
+#include "host_groups.h"
+
+namespace {
+
+constexpr int kMaxFiles = 256;
+
+struct OpenFile {
+    std::FILE *file = nullptr;
+    bool reading = false;
+};
+
+std::mutex gFilesLock;
+std::array<OpenFile, kMaxFiles> gFiles;
+std::string gBasePosix;
+char gBaseCore[kHostPathMax];
+
+std::FILE *fileOf(u32 handle, bool *reading = nullptr) {
+    if (handle == 0 || handle > kMaxFiles) return nullptr;
+    std::lock_guard<std::mutex> lock(gFilesLock);
+    OpenFile &entry = gFiles[handle - 1];
+    if (reading) *reading = entry.reading;
+    return entry.file;
+}
+
+u32 fileOpen(const char *path, const char *mode) {
+    char posix[kHostPathMax];
+    if (!mode || !corePathToPosix(path, posix, sizeof posix)) return 0;
+    bool reading;
+    if (!std::strcmp(mode, "rb"))
+        reading = true;
+    else if (!std::strcmp(mode, "wb") || !std::strcmp(mode, "wt"))
+        reading = false;  // text and binary are the same on this platform
+    else
+        return 0;
+    // A folder opens with fopen "rb" on Linux; the core asks for files only.
+    struct stat info;
+    if (reading && (::stat(posix, &info) != 0 || !S_ISREG(info.st_mode))) return 0;
+    std::FILE *file = std::fopen(posix, reading ? "rb" : "wb");
+    if (!file) return 0;
+    std::lock_guard<std::mutex> lock(gFilesLock);
+    for (int i = 0; i < kMaxFiles; ++i) {
+        if (!gFiles[i].file) {
+            gFiles[i] = OpenFile{file, reading};
+            return static_cast<u32>(i + 1);
+        }
+    }
+    std::fclose(file);
+    return 0;
+}
+
+void fileClose(u32 handle) {
+    if (handle == 0 || handle > kMaxFiles) return;
+    std::FILE *file;
+    {
+        std::lock_guard<std::mutex> lock(gFilesLock);
+        file = gFiles[handle - 1].file;
+        gFiles[handle - 1] = OpenFile{};
+    }
+    if (file) std::fclose(file);
+}
+
+u32 fileSize(u32 handle) {
+    std::FILE *file = fileOf(handle);
+    if (!file) return 0;
+    std::fflush(file);
+    struct stat info;
+    if (::fstat(fileno(file), &info) != 0) return 0;
+    return info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<u32>(info.st_size);
+}
+
+char *fileGets(u32 handle, char *buffer, int size) {
+    std::FILE *file = fileOf(handle);
+    if (!file || !buffer || size <= 0) return nullptr;
+    return std::fgets(buffer, size, file);
+}
+
+int filePuts(u32 handle, const char *text) {
+    std::FILE *file = fileOf(handle);
+    if (!file || !text) return 0;
+    if (std::fputs(text, file) < 0) return 0;
+    return std::fputc('\n', file) == '\n' ? 1 : 0;
+}
+
+// A file being read cannot be positioned outside its bytes: a damaged length
+// field then fails here instead of later.
+int fileSeek(u32 handle, i32 offset, int origin) {
+    bool reading = false;
+    std::FILE *file = fileOf(handle, &reading);
+    if (!file) return 0;
+    int whence = origin == 0 ? SEEK_SET : origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : -1;
+    if (whence < 0) return 0;
+    long base = 0;
+    if (whence == SEEK_CUR) base = std::ftell(file);
+    if (whence == SEEK_END || reading) {
+        long here = std::ftell(file);
+        if (std::fseek(file, 0, SEEK_END) != 0) return 0;
+        long end = std::ftell(file);
+        std::fseek(file, here, SEEK_SET);
+        if (whence == SEEK_END) base = end;
+        long target = base + offset;
+        if (target < 0 || (reading && target > end)) return 0;
+        return std::fseek(file, target, SEEK_SET) == 0 ? 1 : 0;
+    }
+    if (base + offset < 0) return 0;
+    return std::fseek(file, base + offset, SEEK_SET) == 0 ? 1 : 0;
+}
+
+u32 fileRead(u32 handle, void *buffer, u32 size) {
+    std::FILE *file = fileOf(handle);
+    if (!file || (!buffer && size)) return 0;
+    return static_cast<u32>(std::fread(buffer, 1, size, file));
+}
+
+u32 fileWrite(u32 handle, const void *data, u32 size) {
+    std::FILE *file = fileOf(handle);
+    if (!file || (!data && size)) return 0;
+    return static_cast<u32>(std::fwrite(data, 1, size, file));
+}
+
+u32 fileReadCompressed(u32 handle, void *buffer, u32 size, u32) {
+    std::FILE *file = fileOf(handle);
+    if (!file) return 0;
+    return compressedRead(file, buffer, size);
+}
+
+u32 fileWriteCompressed(u32 handle, const void *data, u32 size, u32 *storedSize) {
+    std::FILE *file = fileOf(handle);
+    u32 stored = file ? compressedWrite(file, data, size) : 0;
+    if (storedSize) *storedSize = stored;
+    return stored;
+}
+
+int pathType(const char *path) {
+    char posix[kHostPathMax];
+    if (!corePathToPosix(path, posix, sizeof posix)) return 0;
+    struct stat info;
+    if (::stat(posix, &info) != 0) return 0;
+    return S_ISREG(info.st_mode) ? 1 : 2;
+}
+
+int makeDir(const char *path) {
+    char posix[kHostPathMax];
+    if (!corePathToPosix(path, posix, sizeof posix)) return 0;
+    if (::mkdir(posix, 0777) == 0) return 1;
+    struct stat info;
+    return errno == EEXIST && ::stat(posix, &info) == 0 && S_ISDIR(info.st_mode) ? 1 : 0;
+}
+
+void fileDelete(const char *path) {
+    char posix[kHostPathMax];
+    if (corePathToPosix(path, posix, sizeof posix)) ::unlink(posix);
+}
+
+bool syncPath(const char *posix, int flags) {
+    int fd = ::open(posix, flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The temporary file reaches the disk before it takes the final name, and the
+// folder entry after, so a crash leaves either the old file or the new one.
+int fileReplace(const char *tempPath, const char *finalPath) {
+    char temp[kHostPathMax], target[kHostPathMax];
+    if (!corePathToPosix(tempPath, temp, sizeof temp) || !corePathToPosix(finalPath, target, sizeof target))
+        return 0;
+    struct stat info;
+    if (::stat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (!syncPath(temp, O_RDONLY)) return 0;
+    if (::rename(temp, target) != 0) return 0;
+    std::string folder(target);
+    std::size_t slash = folder.rfind('/');
+    folder.resize(slash == 0 ? 1 : slash);
+    syncPath(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    return 1;
+}
+
+// One drive for the file tree: C:, the POSIX root.
+u32 driveMask() { return 1; }
+int driveType(int drive) { return drive == 0 ? 3 : 0; }
+
+int driveRoot(int drive, char *buffer, int size) {
+    if (drive != 0 || !buffer || size < 4) return 0;
+    std::memcpy(buffer, "C:\\", 4);
+    return 1;
+}
+
+int driveLabel(int, char *, int) { return 0; }
+
+const char *baseDir() { return gBaseCore; }
+
+bool makeFolders(const std::string &path) {
+    for (std::size_t at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        struct stat info;
+        if (::stat(part.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) return false;
+            continue;
+        }
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool filesSetBase(const std::string &posixBase) {
+    std::string base = posixBase;
+    if (base.empty()) return false;
+    if (base[0] != '/') {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd)) return false;
+        base = std::string(cwd) + "/" + base;
+    }
+    if (!makeFolders(base)) return false;
+    char real[PATH_MAX];
+    if (!::realpath(base.c_str(), real)) return false;
+    base = real;
+    if (base.back() != '/') base += '/';
+    if (!posixPathToCore(base.c_str(), gBaseCore, sizeof gBaseCore)) return false;
+    gBasePosix = base;
+    return true;
+}
+
+const char *linuxHostBaseDirPosix() { return gBasePosix.c_str(); }
+
+void filesReset() {
+    for (int i = 1; i <= kMaxFiles; ++i) fileClose(static_cast<u32>(i));
+    findReset();
+}
+
+void filesFill(HostServices &table) {
+    table.hostGetDriveMask = driveMask;
+    table.hostGetDriveType = driveType;
+    table.hostGetDriveRoot = driveRoot;
+    table.hostGetDriveLabel = driveLabel;
+    table.hostPathType = pathType;
+    table.hostMakeDir = makeDir;
+    table.hostFileOpen = fileOpen;
+    table.hostFileSize = fileSize;
+    table.hostFileGets = fileGets;
+    table.hostFilePuts = filePuts;
+    table.hostFileReplace = fileReplace;
+    table.hostFileSeek = fileSeek;
+    table.hostFileRead = fileRead;
+    table.hostFileWrite = fileWrite;
+    table.hostFileReadCompressed = fileReadCompressed;
+    table.hostFileWriteCompressed = fileWriteCompressed;
+    table.hostFileDelete = fileDelete;
+    table.hostFileClose = fileClose;
+    table.hostBaseDir = baseDir;
+    findFill(table);
+}

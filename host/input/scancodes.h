@@ -1,0 +1,53 @@
+// Host scancodes are USB HID keyboard usage ids (the numbering SDL2 scancodes use),
+// so a front end can pass them through unchanged. 0..255; 0 = no key.
+#pragma once
+
+enum HostScancode : int {
+    SC_A = 4,  // A..Z = 4..29
+    SC_1 = 30, // 1..9 = 30..38
+    SC_0 = 39,
+    SC_ENTER = 40,
+    SC_ESCAPE = 41,
+    SC_BACKSPACE = 42,
+    SC_TAB = 43,
+    SC_SPACE = 44,
+    SC_MINUS = 45,
+    SC_EQUALS = 46,
+    SC_LEFTBRACKET = 47,
+    SC_RIGHTBRACKET = 48,
+    SC_BACKSLASH = 49,
+    SC_SEMICOLON = 51,
+    SC_APOSTROPHE = 52,
+    SC_GRAVE = 53,
+    SC_COMMA = 54,
+    SC_PERIOD = 55,
+    SC_SLASH = 56,
+    SC_CAPSLOCK = 57,
+    SC_F1 = 58,  // F1..F12 = 58..69
+    SC_INSERT = 73,
+    SC_HOME = 74,
+    SC_PAGEUP = 75,
+    SC_DELETE = 76,
+    SC_END = 77,
+    SC_PAGEDOWN = 78,
+    SC_RIGHT = 79,
+    SC_LEFT = 80,
+    SC_DOWN = 81,
+    SC_UP = 82,
+    SC_KP_DIVIDE = 84,
+    SC_KP_MULTIPLY = 85,
+    SC_KP_MINUS = 86,
+    SC_KP_PLUS = 87,
+    SC_KP_ENTER = 88,
+    SC_KP_1 = 89,  // keypad 1..9 = 89..97
+    SC_KP_0 = 98,
+    SC_KP_PERIOD = 99,
+    SC_LCTRL = 224,
+    SC_LSHIFT = 225,
+    SC_LALT = 226,
+    SC_LGUI = 227,
+    SC_RCTRL = 228,
+    SC_RSHIFT = 229,
+    SC_RALT = 230,
+    SC_RGUI = 231,
+};

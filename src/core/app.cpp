@@ -1,0 +1,162 @@
+#include "core/app.h"
+
+#include "config/config_store.h"
+#include "core/crc32.h"
+#include "core/profiler.h"
+#include "core/threads.h"
+#include "input/input.h"
+
+namespace {
+
+// The frame-timer index that the next frame end waits for.
+u32 gNextFrame;
+
+int startDrawList() {
+    return 1;  // not yet built: render command list (allocate, construct, make global, DrawList::open)
+}
+
+int startSurfaces() {
+    return 1;  // not yet built: surfaces (surface module start)
+}
+
+int startKanjiStore() {
+    return 1;  // not yet built: kanji glyph store (kanjiCacheInit)
+}
+
+int startCdLayer() {
+    return 1;  // not yet built: CD drive object (CdDrive::init (drive) == 0)
+}
+
+void stopKanjiStore() {}  // not yet built: kanji glyph store (free)
+void stopSurfaces() {}    // not yet built: surfaces (surface module stop)
+void stopCdLayer() {}     // not yet built: CD drive object (CdDrive::shutdown, stops the CD threads)
+
+void guiDraw() {}  // not yet built: GUI host (guiDraw)
+
+int guiFrame() {
+    // not yet built: GUI host (guiFrame: timers, event pump, animations). With
+    // no root the pump drops every event; drain the queue as it would.
+    HostEvent event;
+    while (hostPollEvent(&event)) {
+    }
+    return 1;
+}
+
+// Clear, begin scene, draw the GUI, end scene, present.
+int drawFrame() {
+    // not yet built: render command list (DrawList::clear, beginScene, endScene, present)
+    const u32 black = 0xFF000000u;
+    hostClear(&black);
+    if (!hostBeginScene()) return 0;
+    guiDraw();
+    if (!hostEndScene()) return 0;
+    hostPresent();
+    return 1;
+}
+
+int liveVsync() { return gConfigStore.live() ? gConfigStore->vsync.value : 0; }
+
+}  // namespace
+
+int InputDeviceList::device(InputDevice **out, u32 index) const {
+    InputDevice *found = index < count_ ? devices[index] : nullptr;
+    if (out) *out = found;
+    return found != nullptr;
+}
+
+int CoreApp::init(const HostServices *host) {
+    if (!host) return fail(EXIT_HOST_TABLE);
+    hostInstall(host);
+    log.init();
+    if (!timer.init()) return fail(EXIT_FRAME_TIMER);
+    if (!mutexLayerStart()) return fail(EXIT_MUTEX_LAYER);
+    if (!threadLayerStart()) return fail(EXIT_THREAD_LAYER);
+    if (!crc32Table(crcTable)) return fail(EXIT_CRC_TABLE);
+    if (!startDrawList()) return fail(EXIT_DRAW_LIST);
+    if (!startSurfaces()) return fail(EXIT_SURFACES);
+    if (!startKanjiStore()) return fail(EXIT_KANJI_STORE);
+    if (!gInputManager->initKeyboard()) return fail(EXIT_SCANCODES);
+
+    for (InputDevice *&slot : devices.devices) slot = nullptr;
+    int hostCount = hostDeviceCount();
+    devices.count_ = hostCount < 0 ? 0 : hostCount > 5 ? 5 : static_cast<u32>(hostCount);
+    for (u32 i = 0; i < devices.count_; ++i) {
+        InputDevice *device = new InputDevice();
+        if (!device) return fail(EXIT_INPUT_DEVICE);
+        devices.devices[i] = device;
+        if (!device->load(static_cast<int>(i))) return fail(EXIT_INPUT_DEVICE);
+    }
+
+    if (!inputModuleInit()) return fail(EXIT_DEVICE_PICTURES);
+    if (!startCdLayer()) return fail(EXIT_CD_LAYER);
+    framesToSkip = 0;
+    skipCounter = 0;
+    gNextFrame = 0;
+    return 1;
+}
+
+void CoreApp::shutdown() {
+    stopKanjiStore();
+    stopSurfaces();
+    stopCdLayer();
+    inputModuleExit();
+    for (InputDevice *&device : devices.devices) {
+        if (!device) continue;
+        device->release();
+        delete device;
+        device = nullptr;
+    }
+    devices.count_ = 0;
+    if (gInputManager.live()) gInputManager->freeMaps();
+    threadLayerStop();
+    mutexLayerStop();
+    timer.shutdown();
+    log.destroy();
+}
+
+int CoreApp::frameStep() {
+    if (!hostKeepRunning()) return 0;
+    if (!gInputManager->pollKeyboard()) return 0;
+    for (u32 i = 0; i < devices.count_; ++i) {
+        HostDeviceInput *list = nullptr;
+        if (!hostDeviceValid(static_cast<int>(i)) || !hostGetDeviceInputs(&list, static_cast<int>(i))) continue;
+        for (HostDeviceInput *input = list; input; input = input->next)
+            if (input->control) input->control->setValue(input->value);
+    }
+    if (!composePadWords()) return 0;
+    return guiFrame() != 0;
+}
+
+int CoreApp::endFrame(int skip) {
+    Profiler::start(PROFILE_FRAME_END);
+    if (liveVsync() == 1) {
+        // The display paces the frames: draw every one, no timer.
+        if (!drawFrame()) return 0;
+    } else {
+        if (timer.frameIndex() < gNextFrame) timer.waitFrame(gNextFrame);
+        if (!skip && !drawFrame()) return 0;
+        Profiler::start(PROFILE_FRAME_WAIT);
+        gNextFrame = timer.waitFrame(gNextFrame);
+        Profiler::stop(PROFILE_FRAME_WAIT);
+    }
+    Profiler::stop(PROFILE_FRAME_END);
+    Profiler::stop(PROFILE_LOOP);
+    Profiler::start(PROFILE_LOOP);
+    return 1;
+}
+
+int findDisplayMode(int *code, const DisplayMode **mode, int width, int height, int depth) {
+    int count = hostDisplayModeCount();
+    for (int i = 0; i < count; ++i) {
+        const DisplayMode *candidate = nullptr;
+        if (!hostGetDisplayMode(i, &candidate) || !candidate) continue;
+        if (candidate->width == static_cast<u32>(width) && candidate->height == static_cast<u32>(height) &&
+            candidate->depth == static_cast<u32>(depth)) {
+            if (code) *code = DISPLAY_FULLSCREEN_BASE + i;
+            if (mode) *mode = candidate;
+            return 1;
+        }
+    }
+    logLine("couldn't find video mode... (%ix%ix%i)", width, height, depth);
+    return 0;
+}

@@ -1,0 +1,21 @@
+// Every CoreGlobal of the core: coreEntry builds them here before the run
+// and destroys them, in reverse order, before it returns.
+#include "config/config_store.h"
+#include "core/app.h"
+#include "input/input.h"
+
+CoreGlobal<CoreApp> gCoreApp;
+CoreGlobal<ConfigStore> gConfigStore;
+CoreGlobal<InputManager> gInputManager;
+
+void coreGlobalsConstruct() {
+    gCoreApp.construct();
+    gConfigStore.construct();
+    gInputManager.construct();
+}
+
+void coreGlobalsDestroy() {
+    gInputManager.destroy();
+    gConfigStore.destroy();
+    gCoreApp.destroy();
+}

@@ -1,0 +1,117 @@
+// Address map of the bus: RAM, ROM and the internal backup memory directly,
+// everything else through the handler blocks the units installed.
+#include "machine/bus.h"
+
+#include "machine/v810.h"
+
+u32 busDefaultRead(u32) { return 0; }
+void busDefaultWrite(u32, u32) {}
+
+int busHandlerSlot(V810Core *cpu, BusHandlerBlock **block, u32 address, int kind) {
+    *block = nullptr;
+    if (kind == BusSlotIoPage && address <= 0xFFF) {
+        *block = &cpu->ioPages[(address >> 8) & 15];
+        return 1;
+    }
+    if (kind == BusSlotRegion && address >= 0x80000000u) {
+        *block = &cpu->regions[(address >> 26) & 31];
+        return 1;
+    }
+    return 0;
+}
+
+static inline BusHandlerBlock &regionOf(u32 address) { return gCpu.regions[(address >> 26) & 31]; }
+
+static inline bool inBackup(u32 address) { return address - BusBackupMemoryBase < 0x10000; }
+static inline bool inExternalBackup(u32 address) { return address - 0xE8000000u < 0x20000; }
+static inline u8 &backupByte(u32 address) { return gCpu.backupMemory[(address - BusBackupMemoryBase) >> 1]; }
+
+u32 busRead8(u32 address) {
+    if (address < BusRamSize) return gCpu.ram[address];
+    if (address < 0x80000000u) return 0xFF;
+    if (address >= BusRomBase) return gCpu.rom[address - BusRomBase];
+    if (inBackup(address)) return backupByte(address);
+    if (inExternalBackup(address)) return 0xFF;
+    return regionOf(address).read8(address);
+}
+
+u32 busRead16(u32 address) {
+    address &= ~1u;
+    if (address < BusRamSize) return memLoad16(gCpu.ram + address);
+    if (address < 0x80000000u) return 0xFFFF;
+    if (address >= BusRomBase) return memLoad16(gCpu.rom + (address - BusRomBase));
+    if (inBackup(address)) return backupByte(address);
+    if (address >= 0xF8000000u) return 0;
+    return regionOf(address).read16(address);
+}
+
+u32 busRead32(u32 address) {
+    address &= ~3u;
+    if (address < BusRamSize) return memLoad32(gCpu.ram + address);
+    if (address < 0x80000000u) return 0xFFFFFFFFu;
+    if (address >= BusRomBase) return memLoad32(gCpu.rom + (address - BusRomBase));
+    return regionOf(address).read32(address);
+}
+
+void busWrite8(u32 address, u32 value) {
+    if (address < BusRamSize) {
+        gCpu.ram[address] = static_cast<u8>(value);
+        return;
+    }
+    if (address < 0x80000000u || address >= 0xF8000000u) return;
+    regionOf(address).write8(address, value);
+}
+
+void busWrite16(u32 address, u32 value) {
+    address &= ~1u;
+    if (address < BusRamSize) {
+        memStore16(gCpu.ram + address, value);
+        return;
+    }
+    if (address < 0x80000000u || address >= 0xF8000000u) return;
+    if (inBackup(address)) {
+        backupByte(address) = static_cast<u8>(value);
+        return;
+    }
+    if (inExternalBackup(address)) return;
+    regionOf(address).write16(address, value);
+}
+
+void busWrite32(u32 address, u32 value) {
+    address &= ~3u;
+    if (address < BusRamSize) {
+        memStore32(gCpu.ram + address, value);
+        return;
+    }
+    if (address < 0x80000000u || address >= BusRomBase) return;
+    regionOf(address).write32(address, value);
+}
+
+u32 busIn8(u32 port) { return port <= 0xFFF ? gCpu.ioPages[port >> 8].read8(port) : 0; }
+u32 busIn16(u32 port) {
+    port &= ~1u;
+    return port <= 0xFFF ? gCpu.ioPages[port >> 8].read16(port) : 0;
+}
+u32 busIn32(u32 port) {
+    port &= ~3u;
+    return port <= 0xFFF ? gCpu.ioPages[port >> 8].read32(port) : 0;
+}
+void busOut8(u32 port, u32 value) {
+    if (port <= 0xFFF) gCpu.ioPages[port >> 8].write8(port, value & 0xFF);
+}
+void busOut16(u32 port, u32 value) {
+    port &= ~1u;
+    if (port <= 0xFFF) gCpu.ioPages[port >> 8].write16(port, value & 0xFFFF);
+}
+void busOut32(u32 port, u32 value) {
+    port &= ~3u;
+    if (port <= 0xFFF) gCpu.ioPages[port >> 8].write32(port, value);
+}
+
+u8 *busRam() { return gCpu.ram; }
+u8 *busRom() { return gCpu.rom; }
+u32 ramRead32(u32 address) { return memLoad32(gCpu.ram + (address & (BusRamSize - 4))); }
+void ramWrite32(u32 address, u32 value) { memStore32(gCpu.ram + (address & (BusRamSize - 4)), value); }
+u32 ramRead16(u32 address) { return memLoad16(gCpu.ram + (address & (BusRamSize - 2))); }
+void ramWrite16(u32 address, u32 value) { memStore16(gCpu.ram + (address & (BusRamSize - 2)), value); }
+void romWrite32(u32 address, u32 value) { memStore32(gCpu.rom + (address & (BusRomSize - 4)), value); }

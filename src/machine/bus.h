@@ -1,0 +1,99 @@
+// Bus and address map: what the processor, the BIOS and the game hooks reach
+// outside plain RAM and ROM. Units install their port and region handlers once,
+// at machine init (busHandlerSlot), and never change them afterwards.
+//   bus.cpp  busHandlerSlot, busRead*/busWrite*, busIn*/busOut*, default handlers
+#pragma once
+#include <cstring>
+
+#include "core/types.h"
+
+struct V810Core;
+
+using BusReadHandler = u32 (*)(u32 address);
+using BusWriteHandler = void (*)(u32 address, u32 value);
+
+// The handlers of one I/O page (256 ports) or one 64 MB memory region.
+// A unit fills only the widths it serves; the others keep the defaults
+// (reads return 0, writes do nothing).
+struct BusHandlerBlock {
+    BusReadHandler read8;
+    BusReadHandler read16;
+    BusReadHandler read32;
+    void *unused3;
+    BusWriteHandler write8;
+    BusWriteHandler write16;
+    BusWriteHandler write32;
+    void *unused7;
+};
+
+// Kinds for busHandlerSlot.
+enum BusSlotKind : int {
+    BusSlotRegion = 0, // memory region of an address 0x80000000 and above (bits 26-30)
+    BusSlotIoPage = 1, // I/O page of a port 0x000-0xFFF (bits 8-11)
+};
+
+// Fixed sizes of the address map.
+constexpr u32 BusRamSize = 0x200000;            // 0x00000000-0x001FFFFF
+constexpr u32 BusRomSize = 0x100000;            // 0xFFF00000-0xFFFFFFFF
+constexpr u32 BusRomBase = 0xFFF00000;
+constexpr u32 BusBackupMemorySize = 32768;      // seen at 0xE0000000, one byte per address pair
+constexpr u32 BusBackupMemoryBase = 0xE0000000;
+
+// Gives the handler block for an address (kind 0) or port (kind 1):
+// 1 with *block set, or 0 with *block = nullptr for any other port, address or kind.
+// Usage in a unit's init:
+//   BusHandlerBlock *page;
+//   if (!busHandlerSlot(&gCpu, &page, 0x300, BusSlotIoPage)) return 0;
+//   page->read16 = vcePortRead; page->write16 = vcePortWrite;
+int busHandlerSlot(V810Core *cpu, BusHandlerBlock **block, u32 address, int kind);
+
+// Memory accesses by the address map (16-bit clears bit 0, 32-bit bits 0-1 first).
+u32 busRead8(u32 address);
+u32 busRead16(u32 address);
+u32 busRead32(u32 address);
+void busWrite8(u32 address, u32 value);
+void busWrite16(u32 address, u32 value);
+void busWrite32(u32 address, u32 value);
+
+// Port accesses: ports above 0xFFF read 0 and ignore writes;
+// the 16-bit forms clear port bit 0, the 32-bit forms bits 0-1.
+u32 busIn8(u32 port);
+u32 busIn16(u32 port);
+u32 busIn32(u32 port);
+void busOut8(u32 port, u32 value);
+void busOut16(u32 port, u32 value);
+void busOut32(u32 port, u32 value);
+
+// The default handlers every slot starts with.
+u32 busDefaultRead(u32 address);
+void busDefaultWrite(u32 address, u32 value);
+
+// Little-endian access to the console's memories (RAM, ROM, the backup memory,
+// a unit's own buffers); the pointer needs no alignment.
+inline u32 memLoad8(const u8 *p) { return p[0]; }
+inline u32 memLoad16(const u8 *p) {
+    u16 v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+inline u32 memLoad32(const u8 *p) {
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline void memStore8(u8 *p, u32 v) { p[0] = static_cast<u8>(v); }
+inline void memStore16(u8 *p, u32 v) {
+    u16 h = static_cast<u16>(v);
+    std::memcpy(p, &h, 2);
+}
+inline void memStore32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
+
+// RAM and ROM of the global processor by console address, for the BIOS,
+// the boot code and the game hooks (offsets wrap inside each memory).
+u8 *busRam();                  // 2 MB, console address 0x00000000
+u8 *busRom();                  // 1 MB, console address 0xFFF00000
+u32 ramRead32(u32 address);
+void ramWrite32(u32 address, u32 value);
+u32 ramRead16(u32 address);
+void ramWrite16(u32 address, u32 value);
+void romWrite32(u32 address, u32 value); // address 0xFFF00000-0xFFFFFFFF or an offset below 1 MB

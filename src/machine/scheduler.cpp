@@ -1,0 +1,177 @@
+// Timed events in one sorted list threaded through the event nodes of gCpu,
+// the run loop that slices the processor between them, and the scanline step.
+#include "machine/scheduler.h"
+
+#include "machine/io_unit.h"
+#include "machine/machine.h"
+#include "machine/v810.h"
+
+constexpr i32 RebaseThreshold = 0x20000000;
+
+i32 schedNow(const V810Core *cpu) { return cpu->eventClock - cpu->budget; }
+
+// Takes a queued event out of the list; the caller fixes the slice end.
+static void unlinkEvent(V810Core *cpu, u32 id) {
+    V810Event *events = cpu->events;
+    if (cpu->head == id) {
+        cpu->head = events[id].next;
+    } else {
+        for (u32 at = cpu->head; at; at = events[at].next) {
+            if (events[at].next == id) {
+                events[at].next = events[id].next;
+                break;
+            }
+        }
+    }
+    events[id].next = 0;
+    events[id].flags &= ~EventQueued;
+}
+
+// The slice now ends at the new head's due time.
+static void followHead(V810Core *cpu) {
+    if (!cpu->head) return;
+    i32 due = cpu->events[cpu->head].due;
+    cpu->budget += due - cpu->eventClock;
+    cpu->eventClock = due;
+}
+
+int schedEvent(V810Core *cpu, u32 id, i32 delay) {
+    i32 scaled = static_cast<i32>(static_cast<i64>(cpu->ratioNumerator) * delay / cpu->ratioDenominator);
+    if (id == 0 || id >= V810EventCount) return 0;
+    if (cpu->budget < 0) {
+        cpu->stall -= cpu->budget;
+        cpu->budget = 0;
+    }
+    i32 due = schedNow(cpu) + scaled;
+    V810Event *events = cpu->events;
+    if (events[id].flags & EventQueued) {
+        bool wasHead = cpu->head == id;
+        unlinkEvent(cpu, id);
+        if (wasHead) followHead(cpu);
+    }
+    if (!cpu->head || due < events[cpu->head].due) {
+        events[id].next = cpu->head;
+        cpu->head = id;
+        cpu->eventClock = due;
+        cpu->budget = scaled;
+    } else {
+        u32 after = cpu->head;
+        while (events[after].next && events[events[after].next].due <= due) after = events[after].next;
+        events[id].next = events[after].next;
+        events[after].next = id;
+    }
+    events[id].due = due;
+    events[id].flags |= EventQueued;
+    if (cpu->eventClock >= RebaseThreshold) {
+        cpu->eventClock -= RebaseThreshold;
+        for (u32 at = cpu->head; at; at = events[at].next) events[at].due -= RebaseThreshold;
+    }
+    return 1;
+}
+
+using EventHandler = int (*)(int arg);
+
+static int noEvent(int) { return 0; }
+
+static const EventHandler kEventHandlers[V810EventCount] = {
+    noEvent, noEvent, noEvent, scanlineEvent, padIrqEvent, timerExpire, noEvent, noEvent,
+    noEvent, scsiDataInReqEvent, scsiStatusReqEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
+    noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
+    noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
+};
+
+int machineRun(Machine *) {
+    V810Core *cpu = &gCpu;
+    for (;;) {
+        if (cpu->stall > 0) {
+            if (cpu->budget > cpu->stall) {
+                cpu->budget -= cpu->stall;
+                cpu->stall = 0;
+            } else {
+                cpu->stall -= cpu->budget;
+                cpu->budget = 0;
+            }
+        }
+        cpuExecute();
+        if (cpu->budget < 0) {
+            cpu->stall -= cpu->budget;
+            cpu->budget = 0;
+        }
+        do {
+            u32 id = cpu->head;
+            if (!id) return RunError;
+            unlinkEvent(cpu, id);
+            followHead(cpu);
+            int result = kEventHandlers[id](0);
+            if (!cpu->head) return RunError;
+            if (result) return result;
+        } while (cpu->budget <= 0);
+        if (cpu->stopRequest && cpu->errorCode) return RunError;
+    }
+}
+
+// not yet built: vce (the raster line and frame counter live in the Vce record)
+static u32 sRasterLine = 0;
+static u32 sVceFrameCounter = 0;
+
+void scanlineCounterReset() {
+    sRasterLine = 0;
+    sVceFrameCounter = 0;
+    schedEvent(&gCpu, EventScanline, ScanlineCycles);
+}
+
+int scanlineEvent(int arg) {
+    if (arg) return 0;
+    if (!schedEvent(&gCpu, EventScanline, ScanlineCycles)) return RunError;
+    // not yet built: king (kingTransferStep(&gKing))
+    u32 line = sRasterLine + 1;
+    int result = RunGoOn;
+    if (line < LinesPerFrame - 1) {
+        sRasterLine = line;
+    } else if (line == LinesPerFrame - 1) {
+        sRasterLine = line;
+        result = RunLine262;
+    } else {
+        ++sVceFrameCounter;
+        sRasterLine = 0;
+        machineFrameEnd(&gMachine, sVceFrameCounter);
+        result = RunNewFrame;
+    }
+    machineLineStep(&gMachine, sRasterLine);
+    return result;
+}
+
+int padIrqEvent(int arg) {
+    if (arg) return 0;
+    irqRaise(&gIo, IrqPads);
+    return 0;
+}
+
+int scsiDataInReqEvent(int arg) {
+    if (arg) return 0;
+    // not yet built: king (KING's SCSI signal word = 0x64)
+    return 0;
+}
+
+int scsiStatusReqEvent(int arg) {
+    if (arg) return 0;
+    // not yet built: king (KING's SCSI signal word = 0x6C)
+    return 0;
+}
+
+void machineFrameEnd(Machine *machine, u32 frame) {
+    machine->frameCounter = frame;
+    // The IO unit and the processor have no frame step.
+    // not yet built: vce (vceFrameStart(&gVce, frame))
+    // not yet built: vdc (vdcFrameStart(frame))
+    // not yet built: mjpeg (mjpegFrameStart(frame))
+    // not yet built: king (kingFrameEnd(&gKing, frame))
+    // not yet built: sound (adpcmUnitFrameEnd(frame, machine->skipFrames))
+}
+
+void machineLineStep(Machine *, u32 line) {
+    padLineStep(&gIo, line);
+    // not yet built: vdc (vdcLineStep(line))
+    // not yet built: king (kingLineStep(&gKing, line))
+    // not yet built: vce (vceLineStep(&gVce, line))
+}

@@ -1,0 +1,54 @@
+// Timed events and the run loop. Time is counted in processor cycles at the
+// current clock; every delay is given in 21 MHz cycles and scaled by the
+// clock ratio. The list lives in gCpu (V810Core::events, head).
+//   scheduler.cpp  schedEvent, machineRun, the event handlers,
+//                  scanlineEvent, machineFrameEnd, machineLineStep
+#pragma once
+#include "core/types.h"
+
+struct V810Core;
+struct Machine;
+
+enum EventId : u32 {
+    EventScanline = 3,
+    EventPadIrq = 4,
+    EventTimer = 5,
+    EventScsiDataInReq = 9,
+    EventScsiStatusReq = 10,
+};
+
+// Cycles of the full 21 MHz clock between two scanlines; 263 lines a frame.
+constexpr i32 ScanlineCycles = 1376;
+constexpr u32 LinesPerFrame = 263;
+
+enum MachineRunResult : int {
+    RunGoOn = 0,       // never returned by machineRun
+    RunNewFrame = 104, // after the frame-end step and line 0
+    RunLine262 = 106,  // after line 262 has been stepped
+    RunError = 255,    // cpuFatal, or the event list ran empty
+};
+
+// Queues event id (1..31) at now + delay * ratio; a queued event is moved.
+// 1, or 0 for an id outside 1..31. Safe to call from port and event handlers.
+int schedEvent(V810Core *cpu, u32 id, i32 delay);
+
+// Current time in processor cycles (event clock - budget).
+i32 schedNow(const V810Core *cpu);
+
+// One call of the emulator view: slices and events until a stop point.
+int machineRun(Machine *machine);
+
+// Event handlers: called with 0, return 0 to go on or a MachineRunResult;
+// with a non-zero argument they do nothing and return 0.
+int scanlineEvent(int arg);
+int padIrqEvent(int arg);
+int scsiDataInReqEvent(int arg);
+int scsiStatusReqEvent(int arg);
+
+// Per-frame and per-line fan-out to the units, from scanlineEvent only.
+void machineFrameEnd(Machine *machine, u32 frame);
+void machineLineStep(Machine *machine, u32 line);
+
+// Raster line 0 and frame counter 0, the first scanline queued: part of the
+// colour encoder's power-on reset.
+void scanlineCounterReset(); // not yet built: vce (goes with vceReset and the Vce record)

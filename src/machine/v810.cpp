@@ -1,0 +1,162 @@
+// Processor record: init, reset, clock, interrupt entry, the PSW and fatal stops.
+#include "machine/v810.h"
+
+#include <cstring>
+
+#include "core/host.h"
+#include "machine/io_unit.h"
+
+V810Core gCpu;
+
+static BiosTrapHandler sBiosTrapHandler = nullptr;
+
+void cpuSetBiosTrapHandler(BiosTrapHandler handler) { sBiosTrapHandler = handler; }
+
+// Called by the interpreter for every trap code except the idle one.
+int cpuCallBiosTrap(u32 code) { return sBiosTrapHandler ? sBiosTrapHandler(code) : 0; }
+
+static void fillDefaultHandlers(BusHandlerBlock &block) {
+    block.read8 = block.read16 = block.read32 = busDefaultRead;
+    block.write8 = block.write16 = block.write32 = busDefaultWrite;
+    block.unused3 = block.unused7 = nullptr;
+}
+
+int cpuInit(V810Core *cpu) {
+    cpu->memoryBlock = static_cast<u8 *>(hostAllocLarge(V810BlockSize));
+    if (!cpu->memoryBlock) {
+        cpu->ram = cpu->rom = nullptr;
+        return 0;
+    }
+    cpu->rom = cpu->memoryBlock + V810RomOffset;
+    cpu->ram = cpu->memoryBlock + V810RamOffset;
+    std::memset(cpu->rom, 0, BusRomSize + BusRamSize);
+    // The spare area is fetched from only by a runaway program; keep it defined.
+    std::memset(cpu->memoryBlock + V810SpareOffset, 0, V810BlockSize - V810SpareOffset);
+    int clock = 21; // not yet built: config (gConfigStore->cpu_clock.value)
+    cpuSetClock(cpu, clock);
+    std::memset(cpu->events, 0, sizeof cpu->events);
+    cpu->head = 0;
+    for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);
+    for (BusHandlerBlock &block : cpu->regions) fillDefaultHandlers(block);
+    return 1;
+}
+
+void cpuShutdown(V810Core *cpu) {
+    hostFreeLarge(cpu->memoryBlock);
+    cpu->memoryBlock = nullptr;
+    cpu->ram = nullptr;
+    cpu->rom = nullptr;
+}
+
+int cpuReset(V810Core *cpu, int kind) {
+    if (kind == 0) {
+        std::memset(cpu->r, 0, sizeof cpu->r);
+        std::memset(cpu->sr, 0, sizeof cpu->sr);
+        cpu->cy = cpu->ov = cpu->s = cpu->z = 0;
+        cpu->sr[SrPsw] = PswId;
+        cpu->interruptLevel = 0;
+        cpu->r[3] = 0x200000;
+        cpu->pc = 0x4000;
+        memStore32(cpu->ram + 0x4000, BiosTrapIdle);
+        std::memset(cpu->events, 0, sizeof cpu->events);
+        cpu->head = 0;
+        cpu->eventClock = 0;
+        cpu->stall = 0;
+        cpu->budget = 0;
+    }
+    cpu->stopRequest = 0;
+    cpu->errorCode = 0;
+    return 1;
+}
+
+void cpuSetClock(V810Core *cpu, int mhz) {
+    struct ClockRow {
+        int upTo, mhz, numerator, denominator;
+    };
+    static const ClockRow table[] = {
+        {7, 7, 1, 3},
+        {10, 10, 1, 2},
+        {14, 14, 2, 3},
+        {0x7FFFFFFF, 21, 1, 1},
+    };
+    for (const ClockRow &row : table) {
+        if (mhz <= row.upTo) {
+            cpu->clock = row.mhz;
+            cpu->ratioNumerator = row.numerator;
+            cpu->ratioDenominator = row.denominator;
+            return;
+        }
+    }
+}
+
+u32 cpuPackPsw(V810Core *cpu) {
+    u32 psw = cpu->sr[SrPsw] & ~0xFu;
+    psw |= (cpu->z ? PswZ : 0) | (cpu->s ? PswS : 0) | (cpu->ov ? PswOv : 0) | (cpu->cy ? PswCy : 0);
+    cpu->sr[SrPsw] = psw;
+    return psw;
+}
+
+// Unpacks without re-checking interrupts (interrupt entry, state load).
+void cpuSetPsw(V810Core *cpu, u32 psw) {
+    cpu->sr[SrPsw] = psw;
+    cpu->z = psw & PswZ ? 1 : 0;
+    cpu->s = psw & PswS ? 1 : 0;
+    cpu->ov = psw & PswOv ? 1 : 0;
+    cpu->cy = psw & PswCy ? 1 : 0;
+    cpu->interruptLevel = static_cast<i32>((psw & PswLevelMask) >> PswLevelShift);
+}
+
+void cpuWritePsw(V810Core *cpu, u32 psw) {
+    cpuSetPsw(cpu, psw);
+    irqRecheck(&gIo);
+}
+
+int cpuInterrupt(V810Core *cpu, int level) {
+    if (level < 0 || level > 15) return 0;
+    if ((cpu->sr[SrPsw] & PswId) || level < cpu->interruptLevel) return 0;
+    u32 psw = cpuPackPsw(cpu);
+    cpu->sr[SrEcr] = 0xFE00u | static_cast<u32>(level) << 4;
+    cpu->sr[SrEipc] = cpu->pc;
+    cpu->sr[SrEipsw] = psw;
+    int newLevel = level == 15 ? 15 : level + 1;
+    cpu->interruptLevel = newLevel;
+    cpu->sr[SrPsw] = (psw & ~PswLevelMask) | static_cast<u32>(newLevel) << PswLevelShift | PswId;
+    cpu->pc = 0x7FC0u + static_cast<u32>(15 - level) * 4;
+    return 1;
+}
+
+// "error: %i |$%08x" without a formatter of the C library.
+static char *appendDecimal(char *out, u32 value) {
+    i32 signedValue = static_cast<i32>(value);
+    u32 magnitude = value;
+    if (signedValue < 0) {
+        *out++ = '-';
+        magnitude = 0u - value;
+    }
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    while (count) *out++ = digits[--count];
+    return out;
+}
+
+void cpuFatal(V810Core *cpu, u32 code) {
+    char line[40] = "error: ";
+    char *out = appendDecimal(line + 7, code);
+    *out++ = ' ';
+    *out++ = '|';
+    *out++ = '$';
+    for (int shift = 28; shift >= 0; shift -= 4) *out++ = "0123456789abcdef"[(code >> shift) & 15];
+    *out = 0;
+    hostLog(line); // not yet built: log (logLine("error: %i |$%08x", code, code))
+    cpu->errorCode = code;
+    cpu->stopRequest = 1;
+    if (cpu->budget > 0) cpu->budget = 1;
+}
+
+void cpuRequestStop(V810Core *cpu) { cpu->stopRequest = 1; }
+
+u32 cpuErrorCode(const V810Core *cpu) { return cpu->errorCode; }

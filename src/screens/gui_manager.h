@@ -1,0 +1,15 @@
+// The calls of the menus and screens that the core's start-up makes.
+#pragma once
+#include "core/types.h"
+
+// 2 Japanese, 1 French, anything else English.
+void setUiLanguage(int language);
+int uiLanguage();
+
+class GuiManager {
+public:
+    int showScreen(int command, int argument);
+};
+
+// The GUI root, NULL until the GUI host creates it.
+GuiManager *guiManager();

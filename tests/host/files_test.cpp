@@ -52,6 +52,7 @@ TEST(Files, WriteReadLinesSeekAndSize) {
     char two[2];
     EXPECT_EQ(hostFileRead(f, two, 2), 2u);
     EXPECT_EQ(std::string(two, 2), "aw");
+    EXPECT_EQ(hostFileGets(f, line, 1), nullptr);  // no room for a character
     EXPECT_EQ(hostFileGets(f, line, sizeof line), nullptr);  // end of file
     EXPECT_EQ(hostFileRead(f, two, 2), 0u);
     // A file being read cannot be positioned outside its bytes.
@@ -118,6 +119,13 @@ TEST(Files, ReplaceSwapsInTheNewFile) {
     EXPECT_TRUE(hostFileReplace(host.corePath("pcfx.ini.TMP").c_str(), host.corePath("pcfx.ini").c_str()));
     EXPECT_EQ(readAll(host.posixPath("pcfx.ini")), "new");
     EXPECT_FALSE(fs::exists(host.posixPath("pcfx.ini.TMP")));
+
+    // Replaced while still open: what was written so far is on disk first.
+    f = hostFileOpen(host.corePath("pcfx.ini.TMP").c_str(), "wt");
+    ASSERT_TRUE(hostFilePuts(f, "[pcfx]"));
+    EXPECT_TRUE(hostFileReplace(host.corePath("pcfx.ini.TMP").c_str(), host.corePath("pcfx.ini").c_str()));
+    hostFileClose(f);
+    EXPECT_EQ(readAll(host.posixPath("pcfx.ini")), "[pcfx]\n");
 }
 
 // The saver checks each write and only replaces on success; when the temporary

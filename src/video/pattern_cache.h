@@ -1,0 +1,134 @@
+// Decoded tiles of one video memory layer, kept in one host surface laid out
+// as the layer's whole virtual screen. Lines request the tiles they show;
+// a flush decodes only the tiles whose key (address, granule counters,
+// palette generation) changed.
+//   pattern_cache.cpp   slots, requests, flushes, surface
+//   pattern_decode.cpp  per-mode decoders, tile records, palette refresh
+#pragma once
+#include "core/types.h"
+#include "gui/render/draw_list.h"
+
+class Surface;
+
+enum : u32 {
+    PATTERN_SLOTS = 16384,
+    PATTERN_TILE_RECORDS = 256,
+    PATTERN_NO_ROW = 0x7FFF,
+    PATTERN_TRANSPARENT = 0x00FF00FF, // palette entry 0 of each block
+};
+
+// Pixel modes of PatternCache::setMode.
+enum PatternMode : u32 {
+    PATTERN_OFF = 0,
+    PATTERN_BITMAP_2BIT = 1,  // 128 x 2 tiles
+    PATTERN_BITMAP_4BIT = 2,  // 64 x 2
+    PATTERN_BITMAP_8BIT = 3,  // 32 x 2
+    PATTERN_BITMAP_YUV = 4,   // 16 x 4, one YuvColour per pixel
+    PATTERN_BITMAP_YYVU = 5,  // 16 x 4, Y, Y, V, U bytes per pixel pair
+    PATTERN_TILES_2BIT = 9,   // 8 x 8 tiles from a tile map
+    PATTERN_TILES_4BIT = 10,
+    PATTERN_TILES_8BIT = 11,
+};
+
+struct PatternSlot {
+    u32 key0, key1, generation;
+};
+
+struct PatternTileRecord {
+    u32 key0, key1, generation, nonZero;
+    u32 pixels[64];
+};
+
+// Spreads the bits of one plane byte so that four planes OR together into
+// eight 4-bit pixels (nibbles 0, 2, 4, 6, 1, 3, 5, 7 hold pixels 0 to 7).
+extern u32 planeExpandTable[256];
+void patternFillPlaneTable();
+
+class PatternCache {
+public:
+    PatternCache();
+    ~PatternCache();
+    PatternCache(const PatternCache &) = delete;
+    PatternCache &operator=(const PatternCache &) = delete;
+
+    // Configuration (owner's init and register writes)
+    void setSource(const void *memory, u32 size, u32 addressMask, const u8 *granules, int planar);
+    void setSecondSource(const void *memory, const u8 *granules);
+    void setPalette(const u32 *words, u32 count, u32 format);
+    void setLayerId(u32 id);
+    void setSize(u32 width, u32 height);
+    void clearSlots(u32 count, u32 flags);
+    void requestRefresh();
+    void setMode(u32 mode);
+    void setBaseAddress(u32 address);
+    void setPaletteOffset(u32 offset);
+    void setVram(const void *map);
+    void setVram2(const void *map);
+    void clearMergedTiles();
+
+    // Per frame
+    int resetPending();
+    int realloc();
+    void markTilesDirty(u32 x, u32 y, u32 width);
+    void markTilesDirtyMerged(u32 x, u32 y, u32 width);
+    int flushDirtyTiles();
+    void drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha);
+
+    // pattern_decode.cpp
+    u32 refreshPalette();
+
+    u32 layerId = 0;
+    Surface *surface = nullptr;
+    const u16 *mapMemory = nullptr;
+    const u16 *mapMemory2 = nullptr;
+    u32 width = 0, requestedWidth = 0, height = 0, requestedHeight = 0;
+    u32 tilesXMask = 0, widthMask = 0, tilesYMask = 0, heightMask = 0;
+    u32 pendingStart = 0, pendingEnd = 0;
+    u32 shiftX = 0, shiftY = 0;
+    u32 pendingRow = PATTERN_NO_ROW;
+    u32 pendingCount = 0;
+    u32 pendingMerged = 0;
+    u32 lookups = 0, hits = 0, misses = 0;
+    u32 slotCount = 0;
+    PatternSlot slots[PATTERN_SLOTS];
+    const u8 *source = nullptr;
+    const u8 *source2 = nullptr;
+    const u8 *granules = nullptr;
+    const u8 *granules2 = nullptr;
+    u32 baseBank = 0, baseOffset = 0;
+    u32 addressMask = 0, memorySize = 0;
+    u32 planar = 0;
+    u32 mode = 0, lastMode = 0;
+    const u32 *paletteSource = nullptr;
+    u32 paletteMask = 0, paletteCount = 0, paletteFormat = 0;
+    u32 refreshRequested = 0;
+    u32 generation = 0;
+    u32 adjustGenerationSeen = 0;
+    u32 paletteOffset = 0;
+    u32 subGenerations[16] = {};
+    u32 cachedPalette[256];
+    u32 hostPalette[256] = {};
+    u32 recordLookups = 0, recordHits = 0, recordMisses = 0;
+    u32 decodeBuffer[256] = {};
+    PatternTileRecord tileRecords[PATTERN_TILE_RECORDS];
+
+    u32 hostFormat = 10;        // SurfaceFormat of the pixels, asked at each palette refresh
+    u32 granuleMask = 0;        // granule count - 1 of source
+    u32 uploads = 0;            // tiles sent to the surface (statistics)
+
+private:
+    int allocSurface();
+    void emptySlots(u32 count);
+    void recomputeMasks();
+    void requestRow(u32 x, u32 y, u32 width, u32 merged);
+    void flushRow();
+    void flushMergedRow();
+    void upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels);
+    // pattern_decode.cpp
+    u32 unitAddress(u32 row, u32 column, u32 line) const;
+    u32 granuleAt(u32 byteAddress) const;
+    void decodeBitmap(u32 column, u32 row, int paletteOnly);
+    void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);
+    void decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1);
+    void readBytes(u32 address, u8 *out, u32 count) const;
+};

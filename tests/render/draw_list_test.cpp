@@ -278,7 +278,9 @@ TEST_F(DrawListTest, AFullBufferIsSubmittedAndDrawingGoesOn) {
         EXPECT_LE(r.size(), static_cast<size_t>(DRAW_LIST_RECORDS));
         EXPECT_EQ(r.back().code, DL_END);
         for (const DrawCommand &c : r)
-            if (c.code == DL_LEVEL) EXPECT_EQ(c.word[0], static_cast<u32>(levels++ & 255));
+            if (c.code == DL_LEVEL) {
+                EXPECT_EQ(c.word[0], static_cast<u32>(levels++ & 255));
+            }
     }
     EXPECT_EQ(levels, 1200);
 }

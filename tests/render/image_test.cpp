@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "gui/render/surface.h"
 #include "render_host.h"
@@ -29,10 +28,6 @@ std::vector<u8> encodePng(int w, int h, const std::vector<u32> &pixels) {
     EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
     out.resize(size);
     return out;
-}
-
-std::string tempPath(const char *name) {
-    return std::string(testing::TempDir()) + "pcfx_render_" + std::to_string(getpid()) + "_" + name;
 }
 
 void writeFile(const std::string &path, const std::vector<u8> &bytes) {
@@ -192,23 +187,19 @@ TEST_F(ImageTest, DamagedOrTruncatedPngFailsCleanly) {
     EXPECT_FALSE(hostImageReadRow(row));
 }
 
-TEST_F(ImageTest, FromAFileByHostOrCorePath) {
+TEST_F(ImageTest, FromAFileByCorePath) {
     auto png = encodePng(2, 2, {rgba(1, 0, 0, 255), rgba(2, 0, 0, 255), rgba(3, 0, 0, 255), rgba(4, 0, 0, 255)});
-    std::string path = tempPath("file.png");
+    std::string path = host.test.posixPath("file.png");
     writeFile(path, png);
+    std::string corePath = host.test.corePath("file.png");
     Surface s;
-    ASSERT_TRUE(s.loadImage(path.c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    ASSERT_TRUE(s.loadImage(corePath.c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
     EXPECT_EQ(bytesAt(s, 1, 1), (std::vector<u8>{4, 0, 0, 255}));
-    std::string corePath = "C:" + path;
-    for (char &c : corePath)
-        if (c == '/') c = '\\';
     Surface t;
-    EXPECT_TRUE(t.loadImage(corePath.c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
-    Surface u;
-    EXPECT_FALSE(u.loadImage((path + ".missing").c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_FALSE(t.loadImage((corePath + ".missing").c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_FALSE(t.loadImage("D:\\image.png", nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));  // a drive, not a path
     std::remove(path.c_str());
     s.release();
-    t.release();
 }
 
 int gRowsRead = 0, gFinished = 0, gClosed = 0;
@@ -244,12 +235,13 @@ TEST(PngWriter, ScreenshotOfEveryFormatWithHorizontalScale) {
         {10, {10, 20, 30, 255}}, {11, {30, 20, 10, 255}}, {9, {10, 20, 30}},
     };
     for (const Case &c : cases) {
-        std::string path = tempPath("shot.png");
+        std::string path = host.test.posixPath("shot.png");
         std::vector<u8> pixels;
         for (int i = 0; i < 2; ++i) pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
         pixels.resize(pixels.size() + 4);  // pitch padding
         int pitch = static_cast<int>(pixels.size()) / 1;
-        ASSERT_TRUE(hostSaveImagePng(path.c_str(), pixels.data(), pitch, 2, 1, 3, 1, 32, c.format)) << c.format;
+        ASSERT_TRUE(hostSaveImagePng(host.test.corePath("shot.png").c_str(), pixels.data(), pitch, 2, 1, 3, 1, 32, c.format))
+            << c.format;
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
@@ -262,10 +254,12 @@ TEST(PngWriter, ScreenshotOfEveryFormatWithHorizontalScale) {
         std::remove(path.c_str());
     }
     u8 any[16] = {};
-    EXPECT_FALSE(hostSaveImagePng(tempPath("bad.png").c_str(), any, 4, 1, 1, 0, 1, 32, 10));
-    EXPECT_FALSE(hostSaveImagePng(tempPath("bad.png").c_str(), any, 2, 1, 1, 1, 1, 32, 10));
-    EXPECT_FALSE(hostSaveImagePng(tempPath("bad.png").c_str(), any, 4, 1, 1, 1, 1, 32, 7));
-    EXPECT_FALSE(hostSaveImagePng("/nonexistent-folder/x.png", any, 4, 1, 1, 1, 1, 32, 10));
+    const std::string bad = host.test.corePath("bad.png");
+    EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 4, 1, 1, 0, 1, 32, 10));
+    EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 2, 1, 1, 1, 1, 32, 10));
+    EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 4, 1, 1, 1, 1, 32, 7));
+    EXPECT_FALSE(hostSaveImagePng("C:\\nonexistent-folder\\x.png", any, 4, 1, 1, 1, 1, 32, 10));
+    EXPECT_FALSE(hostSaveImagePng(nullptr, any, 4, 1, 1, 1, 1, 32, 10));
 }
 
 TEST(RenderDump, TargetsAndPresentedScreenAsPng) {
@@ -275,7 +269,7 @@ TEST(RenderDump, TargetsAndPresentedScreenAsPng) {
     hostSetRenderTarget(target);
     const u32 colour = rgba(9, 8, 7, 255);
     hostClear(&colour);
-    std::string path = tempPath("dump.png");
+    std::string path = host.test.posixPath("dump.png");
     ASSERT_TRUE(hostRenderDumpPng(target, path.c_str()));
     png_image image = {};
     image.version = PNG_IMAGE_VERSION;

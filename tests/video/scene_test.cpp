@@ -3,6 +3,7 @@
 // pixels are read back. Grey colours (U = V = 8) convert to R = G = B = Y.
 #include <gtest/gtest.h>
 
+#include "config/config_store.h"
 #include "render/render_dump.h"
 #include "video_rig.h"
 
@@ -198,8 +199,7 @@ TEST_F(Scene, CellophaneModes) {
 }
 
 TEST_F(Scene, ColourCorrectionOverlay) {
-    rig.settings.colorCorrection = 36;
-    videoOverrideSettings(&rig.settings);
+    gConfigStore->color_correction.value = 36;
     setUpVdc(0);
     fillMap(0, kBgTile);
     rig.palette(1, grey(200));

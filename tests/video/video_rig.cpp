@@ -7,21 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_store.h"
 #include "render/render_dump.h"
 
 VideoRig::VideoRig(int colorCorrection) {
-    settings.screenWidth5 = 256;
-    settings.screenWidth7 = 336;
-    settings.wide = 0;
-    settings.colorCorrection = colorCorrection;
-    settings.compressState = 0;
-    // Window origin at the VDC's default display start: VDC dot n lands on frame pixel n.
-    settings.adjust5[0] = 0;
-    settings.adjust5[1] = 256;
-    settings.adjust7[0] = 3;
-    settings.adjust7[1] = 336;
-    settings.have5 = settings.have7 = 1;
-    videoOverrideSettings(&settings);
+    useVideoTestSettings(colorCorrection);
 
     EXPECT_EQ(cpuInit(&gCpu), 1);
     EXPECT_EQ(cpuReset(&gCpu, 0), 1);
@@ -45,7 +35,7 @@ VideoRig::~VideoRig() {
     cpuShutdown(&gCpu);
     delete gDrawList;
     gDrawList = nullptr;
-    videoOverrideSettings(nullptr);
+    gConfigStore.destroy();
 }
 
 void VideoRig::vce(u32 reg, u32 value) {

@@ -1,0 +1,266 @@
+// KING controller: the console's register file on port page 0x600 and region
+// 0xBC000000, KRAM and the four background layers, the SCSI bus with the
+// emulated CD-ROM drive, the CD read thread and the state chunk.
+//   king.cpp          record life cycle, ports and register table, line and frame steps
+//   king_bg.cpp       KRAM ports, write tracking, BG modes, sizes, line latch, drawing
+//   king_scsi.cpp     bus phases, handshake, data-in path, DMA into KRAM, transfer step
+//   king_drive.cpp    the emulated drive's command set
+//   king_cdread.cpp   CD read thread, double buffer, hand-off, background transfer record
+//   king_state.cpp    the "KING" state chunk
+//   king_links.*      calls into the machine, the CD drive, the TOC and the CD-audio player
+#pragma once
+#include <atomic>
+
+#include "core/types.h"
+#include "king/king_links.h"
+
+struct PatternCache;
+
+// CD data moved straight into RAM or KRAM by the per-game hooks.
+struct CdBackgroundTransfer {
+    u32 bytesLeft;
+    u32 kind;  // low 4 bits 1 = main RAM, 2 = KRAM; bit 7 = signal the end
+    u32 kramBase;
+    u32 address;
+    u32 nextSector;
+    u32 sectorsLeft;
+    u32 bytesBuffered;
+    u32 bufferIndex;
+    u8 sector[2048];
+};
+
+enum ScsiSignals : u32 {
+    SCSI_BSY = 0x40,
+    SCSI_REQ = 0x20,
+    SCSI_MSG = 0x10,
+    SCSI_CD = 0x08,
+    SCSI_IO = 0x04,
+};
+
+enum ScsiPhase : u32 {
+    PHASE_BUS_FREE = 0x00,
+    PHASE_COMMAND = 0x68,
+    PHASE_COMMAND_ACK = 0x48,
+    PHASE_DATA_IN_WAIT = 0x44,
+    PHASE_DATA_IN = 0x64,
+    PHASE_STATUS_WAIT = 0x4C,
+    PHASE_STATUS = 0x6C,
+    PHASE_MESSAGE_IN = 0x7C,
+    PHASE_MESSAGE_IN_ACK = 0x5C,
+    PHASE_MESSAGE_OUT = 0x78,
+    PHASE_MESSAGE_OUT_ACK = 0x58,
+};
+
+enum KingEvent : u32 {
+    EVENT_SCSI_DATA_IN_REQ = 9,
+    EVENT_SCSI_STATUS_REQ = 10,
+};
+
+constexpr u32 kKingIrqLine = 13;
+constexpr u32 KING_STATUS_ADPCM = 0x400;
+constexpr u32 KING_STATUS_TRANSFER = 0x2000;
+
+enum CdAudioMode : u32 {
+    CDDA_IDLE = 0,
+    CDDA_PLAYING = 1,
+    CDDA_PAUSED = 2,
+    CDDA_STOPPED = 3,
+    CDDA_RESTART = 4,
+};
+
+struct CdAudioState {
+    u32 startSector;
+    u32 endSector;  // first sector not played
+    u32 positionSector;
+    u32 byteOffset;
+    u32 mode;
+    u32 state;
+    u32 spare[2];  // 0x10000 and 0 after a cold reset; only the chunk carries them
+};
+
+// not yet built: adpcm (decoder, ticks, output chain); the chunk carries these fields.
+struct KingAdpcmChannel {
+    u32 startBank;
+    u32 startOffset;
+    u32 endCopy;
+    u32 currentAddress;
+    u32 channelIndex;
+    u32 active;
+    u32 stepIndex;
+    u32 volumeLeft, volumeRight;
+    i32 rampStepLeft, rampStepRight;
+    u32 rampTargetLeft, rampTargetRight;
+    i32 value;
+    i32 lastValue;
+    u32 spare[2];
+    u32 halfWord;
+    u32 nibbleCounter;
+    i32 fadeStep;
+    i32 fadeLevel;
+    u32 word261;
+    u32 ringPosition;
+    u32 rateFlags;
+    u32 frameCount;
+    i32 ring[576][2];
+};
+
+struct King {
+    CdBackgroundTransfer transfer;
+
+    u32 regs[128];
+    u32 index;
+    u32 frame;
+    u32 line;
+    u32 spareA[4], spareB[4];
+
+    u32 status;
+    u32 pictureBank, bgBank;
+
+    // Backgrounds (king_bg.cpp).
+    u32 fetchProgram[16];
+    u32 bgWidth[4], bgHeight[4], bgWidthMask[4], bgHeightMask[4];
+    u32 subWidth, subHeight, subWidthMask, subHeightMask;
+    PatternCache *caches[5];  // sub-screen, BG0..BG3
+    u32 bgXOffset[4], bgYLine[4];
+    u32 sizeValid;
+    u32 linePriority[256];
+    u32 lineWrap[256];
+    u8 lineEnable[256];
+    u32 lineX[4][256], lineY[4][256];
+    u32 paletteOffset[4];
+    u32 fetchMaskBit4, fetchMaskBit3, fetchMaskAny;
+    u8 bgMode[4];
+    u32 modeActive, active;
+    u32 windowWidth, windowSkip, windowShift;
+    i32 adjust5Offset, adjust5Width, adjust7Offset, adjust7Width;
+
+    // ADPCM common state (not yet built: adpcm).
+    u32 ddaPosition, tickPosition, tickWord, adpcmBank, adpcmPlaying, adpcmOutputState, rampFlags;
+    KingAdpcmChannel adpcm[2];
+
+    // KRAM ports.
+    u32 readBank, readSpare, readAddress, readIncrement;
+    u32 writeBank, writeSpare, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
+    u32 scsiDmaBank;
+
+    // SCSI bus (king_scsi.cpp).
+    u32 signals;
+    u8 cdb[16];
+    u32 commandCount;
+    u32 statusByte;
+    u32 messageByte;
+    u32 lastCommand;
+    u32 currentSector;
+    u32 sectorsLeft;
+    u32 dmaPhase;
+    u32 dmaPair;  // bytes of the half-word being assembled: low in bits 0-7, high in 8-15
+
+    CdAudioState cdda;
+
+    // Read-ahead (king_cdread.cpp); words the CD read thread writes are atomic.
+    std::atomic<u32> readAheadNext;
+    u32 lastTaken;
+    std::atomic<u32> readAheadLeft;
+    std::atomic<u32> lastCount;
+    std::atomic<u32> halfFirst[2], halfEnd[2], halfValid[2];
+    u32 doubleBufferSize;
+    u8 *doubleBuffer;
+    u32 readThread;
+
+    u32 readPending;
+    u32 dataInPosition;
+    u32 dataInLeft;
+    std::atomic<u32> dataBufferSector;
+    std::atomic<u32> firstSectorReady;
+    u8 dataBuffer[2048];
+    std::atomic<u32> singleDone, singleError;
+    u32 singleLba;
+    u8 singleBuffer[2048];
+
+    u8 *kram;
+    u8 kramMap[0x8000];
+};
+
+extern King gKing;
+
+// Life cycle and ports (king.cpp).
+int kingInit(King &king);
+int kingReset(King &king, u32 kind);
+void kingShutdown(King &king);
+void kingLineStep(King &king, u32 line);
+void kingFrameEnd(King &king, u32 frame);
+
+u32 kingPortRead8(u32 port);
+u32 kingPortRead16(u32 port);
+u32 kingPortRead32(u32 port);
+void kingPortWrite8(u32 port, u32 value);
+void kingPortWrite16(u32 port, u32 value);
+void kingPortWrite32(u32 port, u32 value);
+u32 kingDataRead16(u32 address);
+void kingDataWrite16(u32 address, u32 value);
+
+u32 kingReadRegister16(King &king, u32 reg);
+void kingWriteRegister16(King &king, u32 reg, u32 value);
+void kingRaiseCause(King &king, u32 cause);
+
+// KRAM and backgrounds (king_bg.cpp).
+void kingKramSetReadAddress(King &king);
+void kingKramSetWriteAddress(King &king);
+u32 kingKramRead(King &king);
+void kingKramWrite(King &king, u32 half);
+void kingFoldWriteRun(King &king);
+void kingMarkKramDirty(King &king, u32 bankBase, u32 first, u32 last, u32 wrapMask);
+void kingSetBgMode(King &king, u32 value);
+void kingSetBgEnable(King &king, u32 value);
+int kingSetBgSize(King &king, u32 bg, u32 value);
+void kingSetPaletteOffset(King &king, u32 bg, u32 value);
+void kingLineLatch(King &king, u32 line, u32 vceEnable);
+void kingBgFrameEnd(King &king);
+void kingBgReset(King &king, u32 kind);
+void kingComputeWindow(King &king, u32 scale);
+int kingReallocBgCaches(King &king, u32 mask);
+void kingUpdateBgCaches(King &king, u32 mask);
+void kingFlushBgTiles(King &king, u32 mask);
+void kingInvalidateBgCaches(King &king, u32 mask);
+void kingReplayLineWindows(King &king, u32 line);
+
+// SCSI bus (king_scsi.cpp).
+void scsiWriteControl(King &king, u32 value);
+void scsiWritePhase(King &king, u32 value);
+u32 scsiReadData(King &king);
+u32 scsiReadDataHigh(King &king);
+void scsiWriteDataHigh(King &king, u32 value);
+void scsiCommandByte(King &king);
+void scsiDispatch(King &king);
+void scsiDataIn(King &king);
+void scsiEnterDataIn(King &king);
+void scsiEnterStatus(King &king, u32 status);
+void scsiGoodStatus(King &king);
+void scsiBusReset(King &king);
+void scsiReset(King &king);
+void kingTransferStep(King &king);
+int scsiDataInReqEvent();
+int scsiStatusReqEvent();
+bool kingLooseHandshake();
+
+// Drive commands (king_drive.cpp).
+using ScsiHandler = void (*)(King &king);
+ScsiHandler scsiHandler(u32 opcode);
+void kingCdAudioHalt(King &king);
+void kingCdAudioReset(King &king);
+
+// CD read thread (king_cdread.cpp).
+int cdReadThreadMain(void *context, int message, volatile int *abort);
+int scsiStartRead(King &king, u32 lba, u32 count);
+int kingTakeFromDoubleBuffer(King &king, u32 lba);
+void kingSyncFill(King &king);
+void kingCdHandOff(King &king);
+int kingWaitReadThread(King &king);
+void kingCdReadReset(King &king);
+
+// State chunk (king_state.cpp).
+struct KingStateIo;
+int kingSaveState(King &king, KingStateIo &io);
+int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version);
+// Writes the groups of chunk versions 256 up to `version` (the saver writes the newest).
+int kingWriteStateGroups(King &king, KingStateIo &io, u32 version);

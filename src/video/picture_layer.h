@@ -1,0 +1,49 @@
+// Picture layer unit: ports 0x200-0x214, colour keys and fill colour, the
+// decode trigger from KING's line service, the per-line latch, the horizontal
+// window, drawing and the "MJPEG" state chunk. The decoder is picture_decoder.h.
+#pragma once
+#include "core/types.h"
+#include "video/picture_decoder.h"
+
+class Surface;
+struct KingStateIo;
+
+struct MjpegUnit {
+    Surface *surface;
+    PictureKeyRecord key;  // keyY..keyYHigh, in the order the decoder reads them
+    u32 windowWidth, windowOffset;
+    u32 reserved;
+    u32 frameCounter;
+    u32 decodedFrame;
+    u32 decodedHeight;
+    u32 topLine;
+    u32 strips;
+    u32 paletteOffset;
+    u32 control;  // bit 1 horizontal wrap
+    u32 port214;
+    PictureFillRecord fill;
+    u8 scroll[2];
+    u32 reserved2;
+    i32 adjust5Offset, adjust5Width, adjust7Offset, adjust7Width;
+    u8 lineFlags[256];  // bit 0 enabled, bit 1 wrap
+    u32 lineScroll[256];
+};
+
+extern MjpegUnit gMjpegUnit;
+
+int mjpegInit(MjpegUnit &unit);
+int mjpegReset(MjpegUnit &unit, u32 kind);
+void mjpegFrameStart(MjpegUnit &unit);
+void mjpegSetPaletteOffset(MjpegUnit &unit, u32 byte);
+void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word);
+void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable);
+u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line);
+void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 one);
+
+void mjpegPortWrite(u32 port, u32 value);  // 8- and 16-bit writes
+void mjpegPortWrite32(u32 port, u32 value);
+
+u32 mjpegScroll(const MjpegUnit &unit);
+
+int mjpegSaveState(MjpegUnit &unit, KingStateIo &io);
+int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version);

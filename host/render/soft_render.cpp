@@ -204,31 +204,28 @@ void drawLine(Frame &f, i32 x0, i32 y0, i32 x1, i32 y1) {
         else fillRect(f, x0, y1 + 1, x0 + 1, y0 + 1);
         return;
     }
+    // Step j of the long axis moves the short one floor((2 * minor * j + major - 1) / (2 * major))
+    // times (the loop form of Bresenham's decision); only the steps that fall
+    // on the target are visited, however long the line.
     i64 dx = std::abs(static_cast<i64>(x1) - x0), dy = std::abs(static_cast<i64>(y1) - y0);
     int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
-    i64 x = x0, y = y0;
-    if (dx >= dy) {
-        i64 err = 2 * dy - dx;
-        for (i64 i = 0; i < dx; ++i) {
-            plot(f, x, y);
-            if (err > 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
-        }
+    bool xMajor = dx >= dy;
+    i64 major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    i64 start = xMajor ? x0 : y0, step = xMajor ? sx : sy;
+    i64 size = xMajor ? f.target->width : f.target->height;
+    i64 lo = 0, hi = major - 1;
+    if (step > 0) {
+        lo = std::max(lo, -start);
+        hi = std::min(hi, size - 1 - start);
     } else {
-        i64 err = 2 * dx - dy;
-        for (i64 i = 0; i < dy; ++i) {
-            plot(f, x, y);
-            if (err > 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+        lo = std::max(lo, start - (size - 1));
+        hi = std::min(hi, start);
+    }
+    for (i64 j = lo; j <= hi; ++j) {
+        i64 moved = static_cast<i64>((static_cast<__int128>(2 * minor) * j + major - 1) / (2 * major));
+        i64 a = start + step * j;
+        if (xMajor) plot(f, a, y0 + sy * moved);
+        else plot(f, x0 + sx * moved, a);
     }
 }
 
@@ -270,8 +267,12 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     if (!f.textured) return;
     const u32 *texels = tex->sampleRows();
     i64 tw = tex->width, th = tex->height;
-
     Renderer &rd = renderer();
+    if (tex == t) {  // drawing a target into itself reads it as it was before the quad
+        rd.selfCopy.assign(texels, texels + tw * th);
+        texels = rd.selfCopy.data();
+    }
+
     rd.columnTable.resize(n);
     int *cols = rd.columnTable.data();
     bool straight = true;  // one texel per pixel, left to right, inside the surface

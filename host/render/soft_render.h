@@ -52,6 +52,7 @@ struct Renderer {
     std::vector<u32> rowBuffer;
     std::vector<int> columnTable;
     std::vector<u32> texelBuffer;
+    std::vector<u32> selfCopy;
 };
 
 Renderer &renderer();

@@ -176,6 +176,10 @@ const Scene kScenes[] = {
     {"shallow line", BLACK, {},
      [](u32) { return list({colour(WHITE), lineCmd(0, 0, 4, 2)}); },
      {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 1, WHITE, -1}, {3, 1, WHITE, -1}, {1, 1, BLACK, -1}}},
+    // x = 0 is step 1000000: floor((2 * 2 * 1000000 + 2000000 - 1) / 4000000) = 1 row down
+    {"long lines are clipped without walking them", BLACK, {},
+     [](u32) { return list({colour(WHITE), lineCmd(-1000000, 0, 1000000, 2), lineCmd(0, INT_MIN, 1, INT_MAX)}); },
+     {{0, 1, WHITE, -1}, {3, 1, WHITE, -1}, {0, 0, BLACK, -1}, {2, 2, BLACK, -1}}},
     {"lines clip outside the target", BLACK, {},
      [](u32) { return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100)}); },
      {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1}}},
@@ -316,6 +320,20 @@ TEST(SoftRenderer, DisplayModes) {
     int depth = 0;
     hostGetDesktopSize(nullptr, nullptr, &depth);
     EXPECT_EQ(depth, 32);
+}
+
+TEST(SoftRenderer, ATargetDrawnIntoItselfReadsItsOldPixels) {
+    RenderHost host;
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 4, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    submit({colour(TA), fill(0, 0, 1, 1), colour(TB), fill(1, 0, 2, 1)});
+    // shift right by one: every pixel takes its left neighbour as it was
+    submit({bind(target), texturing(true), colour(WHITE), quad(1, 0, 4, 1, 0, 0, 3, 1)});
+    EXPECT_EQ(pixelAt(target, 1, 0), TA);
+    EXPECT_EQ(pixelAt(target, 2, 0), TB);
+    EXPECT_EQ(pixelAt(target, 3, 0), BLACK);
 }
 
 TEST(SoftRenderer, ClearResetsColourAndMarks) {

@@ -285,3 +285,102 @@ TEST(RenderDump, TargetsAndPresentedScreenAsPng) {
 }
 
 }  // namespace
+
+namespace {
+
+void put16(std::vector<u8> &b, size_t at, u32 v) {
+    b[at] = v & 0xFF;
+    b[at + 1] = (v >> 8) & 0xFF;
+}
+void put32(std::vector<u8> &b, size_t at, u32 v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+// A 2 x 2 24-bit picture: bottom row first, blue-green-red, rows padded to 8 bytes.
+std::vector<u8> smallBmp() {
+    std::vector<u8> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, 2);
+    put32(b, 22, 2);
+    put16(b, 26, 1);
+    put16(b, 28, 24);
+    const u8 rows[16] = {3, 2, 1, 255, 0, 255, 0, 0,    // bottom: (1, 2, 3), magenta
+                         30, 20, 10, 60, 50, 40, 0, 0};  // top: (10, 20, 30), (40, 50, 60)
+    b.insert(b.end(), rows, rows + 16);
+    return b;
+}
+
+TEST_F(ImageTest, BmpReader) {
+    std::string core = host.test.corePath("small.bmp");
+    writeFile(host.test.posixPath("small.bmp"), smallBmp());
+    Surface rgb;
+    ASSERT_TRUE(rgb.loadBmp(core.c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_EQ(rgb.format(), SURFACE_RGB);
+    EXPECT_EQ(bytesAt(rgb, 0, 0), (std::vector<u8>{10, 20, 30}));
+    EXPECT_EQ(bytesAt(rgb, 1, 1), (std::vector<u8>{255, 0, 255}));
+    Surface bgra;
+    ASSERT_TRUE(bgra.create(2, 2, SURFACE_BGRA));
+    ASSERT_TRUE(bgra.loadBmp(core.c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_EQ(bytesAt(bgra, 1, 0), (std::vector<u8>{60, 50, 40, 255}));
+    EXPECT_EQ(bytesAt(bgra, 1, 1), (std::vector<u8>{0, 0, 0, 0}));
+
+    auto truncated = smallBmp();
+    truncated.resize(60);
+    writeFile(host.test.posixPath("short.bmp"), truncated);
+    Surface t;
+    EXPECT_FALSE(t.loadBmp(host.test.corePath("short.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    auto compressed = smallBmp();
+    compressed[30] = 1;
+    writeFile(host.test.posixPath("rle.bmp"), compressed);
+    EXPECT_FALSE(t.loadBmp(host.test.corePath("rle.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    auto wide = smallBmp();
+    put32(wide, 18, 2000);
+    writeFile(host.test.posixPath("wide.bmp"), wide);
+    Surface w;
+    EXPECT_FALSE(w.loadBmp(host.test.corePath("wide.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_EQ(w.handle, 0u);
+    rgb.release();
+    bgra.release();
+    t.release();
+}
+
+// A 3 x 1 picture in planes: red, green, blue lines of 4 bytes each.
+std::vector<u8> smallPcx() {
+    std::vector<u8> b(128, 0);
+    b[3] = 8;
+    put16(b, 8, 2);  // xmax
+    put16(b, 10, 0);
+    b[65] = 3;
+    put16(b, 66, 4);
+    const u8 data[] = {0xC3, 7, 0,          // red: 7, 7, 7 repeated, then 0
+                       0xC4, 0xC1,          // green: 0xC1 four times
+                       0xC1, 255, 0, 0xC1, 255, 0};  // blue: 255, 0, 255, 0 (a byte of 0xC0 up is a run)
+    b.insert(b.end(), data, data + sizeof data);
+    return b;
+}
+
+TEST_F(ImageTest, PcxReader) {
+    writeFile(host.test.posixPath("small.pcx"), smallPcx());
+    std::string core = host.test.corePath("small.pcx");
+    Surface none;
+    EXPECT_FALSE(none.loadPcx(core.c_str(), IMAGE_COLOUR_KEY, nullptr, nullptr));  // needs a size
+    Surface s;
+    ASSERT_TRUE(s.create(4, 1, SURFACE_RGBA));
+    i32 w = 0, h = 0;
+    ASSERT_TRUE(s.loadPcx(core.c_str(), IMAGE_COLOUR_KEY, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{7, 0xC1, 255, 255}));
+    EXPECT_EQ(bytesAt(s, 1, 0), (std::vector<u8>{7, 0xC1, 0, 255}));
+    auto cut = smallPcx();
+    cut.resize(cut.size() - 3);
+    writeFile(host.test.posixPath("cut.pcx"), cut);
+    EXPECT_FALSE(s.loadPcx(host.test.corePath("cut.pcx").c_str(), IMAGE_COLOUR_KEY, nullptr, nullptr));
+    s.release();
+}
+
+}  // namespace

@@ -390,3 +390,24 @@ TEST_F(ImageDriveApi, PassThroughServesFourThreadsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RealDrives, DevicesThatAreNoCdDrivesAreRefused) {
+    CdHost host;
+    std::string error;
+    EXPECT_EQ(cdromAddRealDrive("/dev/null", &error), 0);
+    EXPECT_EQ(error, "/dev/null: not a CD-ROM drive");
+    EXPECT_EQ(cdromAddPath("/dev/sr97", &error), 0);
+    EXPECT_EQ(error, "/dev/sr97: No such file or directory");
+    EXPECT_EQ(hostCdDriveCount(), 0);
+    // A folder argument adds its images; a file argument its one image.
+    Disc disc;
+    disc.addTrack(Mode::Mode1_2048, 20);
+    discimage::writeIso(disc, host.baseDir, "one");
+    EXPECT_EQ(cdromAddPath(host.baseDir, &error), 1);
+    EXPECT_EQ(cdromAddPath(host.baseDir + "one.iso", &error), 1);
+    EXPECT_EQ(hostCdDriveCount(), 2);
+}
+
+}  // namespace

@@ -68,7 +68,7 @@ struct DriveScanner {
     void setRecord(u32 id, i32 kind, const char *text, const GameDbRecord *game);
 
 private:
-    i32 speedSetting() const;
+    i32 speedSetting() const;  // 0 before the settings object exists
 };
 
 extern DriveScanner gDriveScanner;

@@ -11,7 +11,7 @@
 #include "core/threads.h"
 #include "machine/game_db.h"
 
-DriveScanner gDriveScanner;
+constinit DriveScanner gDriveScanner;
 
 namespace {
 

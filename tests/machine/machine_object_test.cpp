@@ -1,4 +1,5 @@
 // The machine object: resets, the BIOS work area, the halt and the queries.
+#include "king/king_links.h"
 #include "machine_fixture.h"
 
 namespace {
@@ -108,6 +109,38 @@ TEST_F(MachineTest, ShutdownClearsTheGameAndFreesTheMemory) {
     host.failSlot(&HostServices::hostAllocLarge);
     EXPECT_EQ(machineInit(&gMachine), 0);
     host.clearFailures();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MachineTest, ExecutionOutsideRamAndRomHalts) {
+    for (u32 target : {0x00200000u, 0x10000000u, 0xFFEFFFFEu}) {
+        gCpu.r[5] = target;
+        load("jmp [r5]");
+        gCpu.pc = 0x8000;
+        gCpu.budget = 100;
+        cpuExecute();
+        EXPECT_TRUE(halted()) << std::hex << target;
+    }
+}
+
+TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
+    EXPECT_EQ(gKingLinks.mainRam, gCpu.ram);
+    cpuSetClock(&gCpu, 7);
+    i32 now = schedNow(&gCpu);
+    gKingLinks.queueEvent(EventScsiStatusReq, 128);
+    EXPECT_EQ(gCpu.events[EventScsiStatusReq].due, now + 128 / 3);
+    gIo.mask = 0;
+    gKingLinks.irqRaise(IrqKing);
+    EXPECT_TRUE(gIo.pending & (1u << (IrqKing ^ 15)));
+    gKingLinks.irqClear(IrqKing);
+    EXPECT_EQ(gIo.pending, 0u);
+    gMachine.bootHeaderCrc = 0x1234;
+    EXPECT_EQ(gKingLinks.bootHeaderCrc(), 0x1234u);
+    gKingLinks.machineHalt();
+    EXPECT_TRUE(halted());
 }
 
 } // namespace

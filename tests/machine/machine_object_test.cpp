@@ -144,3 +144,42 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
 }
 
 } // namespace
+
+#include "gui/render/draw_list.h"
+#include "gui/render/surface.h"
+#include "video/vce.h"
+
+namespace {
+
+TEST_F(MachineTest, PictureAdjustmentFromNeutralSettingsChangesNothing) {
+    EXPECT_EQ(setPictureAdjust(&gMachine, 20, 20, 20, 20), 0);
+    EXPECT_EQ(setPictureAdjust(&gMachine, 0, 20, 20, 20), 1);
+    EXPECT_FLOAT_EQ(gVce.gamma, 1.625f);
+    EXPECT_EQ(setPictureAdjust(&gMachine, 0, 20, 20, 20), 0);
+}
+
+TEST_F(MachineTest, ShowFrameDrawsIntoTheFrameSurface) {
+    ASSERT_NE(gMachine.frameSurface, nullptr);
+    DrawList *list = new DrawList;
+    ASSERT_EQ(list->open(), 1);
+    gDrawList = list;
+    // Run a frame, then show it.
+    while (machineRun(&gMachine) != RunNewFrame) {
+    }
+    u32 shown = gMachine.framesShown;
+    machineShowFrame(&gMachine);
+    EXPECT_EQ(gMachine.framesShown, shown + 1);
+    EXPECT_EQ(machineRedraw(&gMachine), 1);
+    EXPECT_EQ(gMachine.framesShown, shown + 2);
+    Surface *surface = nullptr;
+    int width = 0, scale = 0;
+    u32 frame = 0;
+    EXPECT_EQ(machineFrameInfo(&gMachine, &surface, &width, nullptr, &scale, nullptr, nullptr, &frame), 1);
+    EXPECT_EQ(surface, gMachine.frameSurface);
+    EXPECT_EQ(width, static_cast<int>(gVce.outputWidth));
+    EXPECT_EQ(machineDotWidth(), 256);
+    gDrawList = nullptr;
+    delete list;
+}
+
+} // namespace

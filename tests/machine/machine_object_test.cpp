@@ -183,3 +183,19 @@ TEST_F(MachineTest, ShowFrameDrawsIntoTheFrameSurface) {
 }
 
 } // namespace
+
+#include "machine/bios.h"
+
+namespace {
+
+TEST_F(MachineTest, TrapReachesTheBuiltInBiosAndAnUnknownCallHalts) {
+    ASSERT_EQ(buildBiosRom(&gBios), 1); // installs the BIOS's own trap handler again
+    load("bios 0x3FE\nbios 2");
+    gCpu.pc = 0x8000;
+    gCpu.budget = 100;
+    cpuExecute();
+    EXPECT_EQ(trapCalls, 0);
+    EXPECT_TRUE(halted());
+}
+
+} // namespace

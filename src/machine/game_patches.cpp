@@ -166,7 +166,7 @@ int fileLoaderPadRoutine() {
             } else {
                 busOut32(p.dataPort, busRead32(p.wordAddress));
                 busOut16(p.port, v);
-                busWrite16(p.statusAddress, (p.writeIdle ? 1 : 0x10) | (h & 0xFF00));
+                busWrite16(p.statusAddress, 0x10 | (h & 0xFF00));
             }
             cycles += p.extra;
         } else if (p.writeIdle) {

@@ -4,6 +4,8 @@
 #include "machine/bus.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
+#include "king/king.h"
+#include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
 #include "video/video_settings.h"
@@ -105,19 +107,15 @@ void vceLineStep(Vce *vce, u32 line) {
         if (newly) {
             vce->armedLayers &= ~newly;
             if (newly & 0x100) vdcPairFirstUse(gVdcPair.get());
-            if (newly & 0x3C00) {
-                // not yet built: king (kingReallocBgCaches(king, (newly >> 10) & 15))
-            }
+            if (newly & 0x3C00) kingReallocBgCaches(gKing, (newly >> 10) & 15);
         }
         vdcPairLineLatch(gVdcPair.get(), i, (control >> 8) & 3, (control >> 6) & 3);
-        // not yet built: king (kingLineLatch(king, i, (control >> 10) & 15))
-        // not yet built: picture layer (mjpegLineLatch(unit, i, (control >> 14) & 1))
+        kingLineLatch(gKing, i, (control >> 10) & 15);
+        mjpegLineLatch(gMjpegUnit, i, (control >> 14) & 1);
     } else if (line == 261) {
         u32 used = vce->armedLayers ^ VCE_ARMED_ALL;
         if (used & 0x100) vdcPairFrameEnd(gVdcPair.get());
-        if (used & 0x3C00) {
-            // not yet built: king (kingUpdateBgCaches(king, (used >> 10) & 15))
-        }
+        if (used & 0x3C00) kingUpdateBgCaches(gKing, (used >> 10) & 15);
     }
 }
 
@@ -153,17 +151,19 @@ void vceWriteRegister(Vce *vce, u32 value) {
         vdcSetPaletteOffset(gVdcPair.get(), LAYER_VDC_SPRITES, value >> 8);
         break;
     case VCE_BG01_PALETTES:
-        // not yet built: king (kingSetPaletteOffset(king, 1, value & 0xFF), (king, 2, value >> 8))
+        kingSetPaletteOffset(gKing, 1, value & 0xFF);
+        kingSetPaletteOffset(gKing, 2, value >> 8);
         break;
     case VCE_BG23_PALETTES:
-        // not yet built: king (kingSetPaletteOffset(king, 3, value & 0xFF), (king, 4, value >> 8))
+        kingSetPaletteOffset(gKing, 3, value & 0xFF);
+        kingSetPaletteOffset(gKing, 4, value >> 8);
         break;
     case VCE_PICTURE_PALETTE:
-        // not yet built: picture layer (mjpegSetPaletteOffset(unit, value & 0xFF))
+        mjpegSetPaletteOffset(gMjpegUnit, value & 0xFF);
         break;
     case VCE_KEY_Y: case VCE_KEY_U: case VCE_KEY_V:
         vce->registers[index] = value;
-        // not yet built: picture layer (mjpegSetYuvKey(unit, index - 10, value))
+        mjpegSetYuvKey(gMjpegUnit, index - VCE_KEY_Y, value);
         return;
     default:
         if (index > VCE_LAST_REGISTER) return;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "king/king.h"
+#include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
 #include "video/video_settings.h"
@@ -103,9 +105,7 @@ void vceRenderFrame(Vce *vce, int x, int y, int, int, int alpha) {
         (void)kingMask;
     }
     if (used & 0x300) vdcPairPrepare(gVdcPair.get(), x, y, static_cast<int>(vce->vdcScale), 1);
-    if (used & 0x4000) {
-        // not yet built: picture layer (mjpegPrepare(unit, x, y, pictureScale, 1))
-    }
+    if (used & 0x4000) mjpegPrepare(gMjpegUnit, x, y, vce->pictureScale, 1);
     const u32 *r = vce->registers;
     u32 mode = (r[VCE_CELLOPHANE] >> 14) & 3;
     if (mode == 2) {
@@ -158,17 +158,13 @@ void vceRedrawFrame(Vce *vce, int x, int y, int width, int height, int alpha) {
         if (newly) {
             armed &= ~newly;
             if (newly & 0x100) vdcPairRedrawStart(pair);
-            if (newly & 0x3C00) {
-                // not yet built: king (kingInvalidateBgCaches(king, (newly >> 10) & 15))
-            }
+            if (newly & 0x3C00) kingInvalidateBgCaches(gKing, (newly >> 10) & 15);
         }
         vdcPairReplayLine(pair, i, (c >> 8) & 3, (c >> 6) & 3);
-        // not yet built: king (kingReplayLineWindows(king, i))
+        kingReplayLineWindows(gKing, i);
     }
     u32 used = armed ^ VCE_ARMED_ALL;
     if (used & 0x100) vdcPairRedrawEnd(pair);
-    if (used & 0x3C00) {
-        // not yet built: king (kingFlushBgTiles(king, (used >> 10) & 15))
-    }
+    if (used & 0x3C00) kingFlushBgTiles(gKing, (used >> 10) & 15);
     vceRenderFrame(vce, x, y, width, height, alpha);
 }

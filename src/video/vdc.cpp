@@ -211,6 +211,12 @@ void vdcLineStep(VdcPair *pair, u32 line) {
 // VRAM marking -------------------------------------------------------------
 
 void vdcMarkVram(Vdc *vdc, u32 start, u32 end) {
+    // A range of the whole VRAM (a 64K-word DMA) would end on the granule
+    // after its first and mark only one: mark them all.
+    if (static_cast<u64>(end) >= static_cast<u64>(start) + VDC_VRAM_WORDS) {
+        for (u8 &counter : vdc->granules) counter++;
+        return;
+    }
     u32 g = (start >> 4) & 0xFFF;
     u32 last = ((end + 15) >> 4) & 0xFFF;
     do {

@@ -2,21 +2,7 @@
 
 #include "config/config_store.h"
 
-namespace {
-VideoSettings gOverride;
-bool gHaveOverride;
-} // namespace
-
-void videoOverrideSettings(const VideoSettings *values) {
-    gHaveOverride = values != nullptr;
-    if (values) gOverride = *values;
-}
-
 void videoReadSettings(VideoSettings *out) {
-    if (gHaveOverride) {
-        *out = gOverride;
-        return;
-    }
     if (!gConfigStore.live()) {
         // Defaults of the settings, for units run without a settings object.
         *out = {252, 336, 0, 36, 1, {2, 252}, {3, 336}, 1, 1};

@@ -15,6 +15,3 @@ struct VideoSettings {
 
 // Reads the current values (defaults when no settings object exists).
 void videoReadSettings(VideoSettings *out);
-
-// Tests and the benchmark can pin the values the chips see.
-void videoOverrideSettings(const VideoSettings *values);

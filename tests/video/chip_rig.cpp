@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_store.h"
 #include "gui/render/surface.h"
 
 std::map<u32, FakeSurface> FakeSurfaces::surfaces;
@@ -61,10 +62,25 @@ u32 FakeSurfaces::pixel(const Surface *surface, int x, int y) {
     return s->pixels[static_cast<size_t>(y) * s->width + x];
 }
 
+void useVideoTestSettings(int colorCorrection) {
+    if (!gConfigStore.live()) {
+        gConfigStore.construct();
+        gConfigStore->init(0, nullptr);
+    }
+    ConfigStore &store = *gConfigStore;
+    store.screen_width_5mhz.value = 256;
+    store.screen_width_7mhz.value = 336;
+    store.wide.value = 0;
+    store.color_correction.value = colorCorrection;
+    store.compress_state_file.value = 0;
+    // Window origin at the VDC's default display start: VDC dot n lands on frame pixel n.
+    store.vdc_adjust_5mhz.values[0] = 0;
+    store.vdc_adjust_5mhz.values[1] = 256;
+}
+
 ChipRig::ChipRig() {
     FakeSurfaces::install(host.inner);
-    settings = {256, 336, 0, 0, 0, {0, 256}, {3, 336}, 1, 1};
-    videoOverrideSettings(&settings);
+    useVideoTestSettings(0);
     EXPECT_EQ(cpuInit(&gCpu), 1);
     EXPECT_EQ(cpuReset(&gCpu, 0), 1);
     EXPECT_EQ(ioInit(&gIo), 1);
@@ -84,7 +100,7 @@ ChipRig::~ChipRig() {
     cpuShutdown(&gCpu);
     delete gDrawList;
     gDrawList = nullptr;
-    videoOverrideSettings(nullptr);
+    gConfigStore.destroy();
 }
 
 void ChipRig::vce(u32 reg, u32 value) {

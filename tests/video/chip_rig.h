@@ -26,12 +26,14 @@ struct FakeSurfaces {
     static u32 pixel(const Surface *surface, int x, int y);
 };
 
+// Settings the hand-checked pictures assume (a settings object is built when none exists).
+void useVideoTestSettings(int colorCorrection);
+
 class ChipRig {
 public:
     ChipRig();
     ~ChipRig();
     TestHost host;
-    VideoSettings settings{};
     Vdc &a() { return gVdcPair->a; }
     Vdc &b() { return gVdcPair->b; }
     void vce(u32 reg, u32 value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chip_rig.h"
+#include "config/config_store.h"
 #include "machine/io_unit.h"
 #include "machine/v810.h"
 
@@ -91,8 +92,7 @@ TEST_F(Registers, VceWidths) {
         {0x00, 0, 256, 256, {1, 1, 1, 1}},
     };
     for (const Case &c : cases) {
-        rig.settings.wide = c.wide;
-        videoOverrideSettings(&rig.settings);
+        gConfigStore->wide.value = c.wide;
         rig.vce(VCE_CONTROL, c.control);
         vceUpdateWidth(&gVce);
         EXPECT_EQ(gVce.baseWidth, c.base);

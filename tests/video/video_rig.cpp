@@ -7,19 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_store.h"
+#include "render/render_dump.h"
+
 VideoRig::VideoRig(int colorCorrection) {
-    settings.screenWidth5 = 256;
-    settings.screenWidth7 = 336;
-    settings.wide = 0;
-    settings.colorCorrection = colorCorrection;
-    settings.compressState = 0;
-    // Window origin at the VDC's default display start: VDC dot n lands on frame pixel n.
-    settings.adjust5[0] = 0;
-    settings.adjust5[1] = 256;
-    settings.adjust7[0] = 3;
-    settings.adjust7[1] = 336;
-    settings.have5 = settings.have7 = 1;
-    videoOverrideSettings(&settings);
+    useVideoTestSettings(colorCorrection);
 
     EXPECT_EQ(cpuInit(&gCpu), 1);
     EXPECT_EQ(cpuReset(&gCpu, 0), 1);
@@ -43,7 +35,7 @@ VideoRig::~VideoRig() {
     cpuShutdown(&gCpu);
     delete gDrawList;
     gDrawList = nullptr;
-    videoOverrideSettings(nullptr);
+    gConfigStore.destroy();
 }
 
 void VideoRig::vce(u32 reg, u32 value) {
@@ -106,28 +98,20 @@ void VideoRig::show(bool redraw) {
 }
 
 Rgb VideoRig::pixel(int x, int y) {
-    void *pixels = nullptr;
-    int pitch = 0;
-    i32 format = 0;
-    EXPECT_EQ(frame->lock(&pixels, &pitch, &format), 1);
-    if (!pixels) return {-1, -1, -1};
-    const u8 *p = static_cast<const u8 *>(pixels) + y * pitch + x * 4;
-    Rgb out{p[0], p[1], p[2]};
-    frame->unlock(0);
-    return out;
+    const u32 *pixels = nullptr;
+    int width = 0, height = 0;
+    EXPECT_EQ(hostRenderPixels(frame->handle, &pixels, &width, &height), 1);
+    if (!pixels || x >= width || y >= height) return {-1, -1, -1};
+    u32 p = pixels[y * width + x];
+    return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF)};
 }
 
-std::vector<u32> VideoRig::framePixels(int width, int height) {
-    void *pixels = nullptr;
-    int pitch = 0;
-    i32 format = 0;
+std::vector<u32> VideoRig::framePixels(int w, int h) {
+    const u32 *pixels = nullptr;
+    int width = 0, height = 0;
     std::vector<u32> out;
-    EXPECT_EQ(frame->lock(&pixels, &pitch, &format), 1);
+    EXPECT_EQ(hostRenderPixels(frame->handle, &pixels, &width, &height), 1);
     if (!pixels) return out;
-    for (int y = 0; y < height; y++) {
-        const u32 *row = reinterpret_cast<const u32 *>(static_cast<const u8 *>(pixels) + y * pitch);
-        out.insert(out.end(), row, row + width);
-    }
-    frame->unlock(0);
+    for (int y = 0; y < h && y < height; y++) out.insert(out.end(), pixels + y * width, pixels + y * width + w);
     return out;
 }

@@ -8,6 +8,7 @@
 
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
+#include "chip_rig.h"
 #include "support/test_host.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -24,7 +25,6 @@ public:
 
     TestHost host;
     Surface *frame = nullptr;
-    VideoSettings settings{};
 
     // Ports as the games see them.
     void vce(u32 reg, u32 value);

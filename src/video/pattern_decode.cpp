@@ -231,6 +231,8 @@ void PatternCache::decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1) {
         return;
     }
     recordMisses++;
+    // Merged tiles address whole VRAMs (4096 tiles of 32 bytes) on both sides.
+    if (!source || !source2 || memorySize < 0x1000 * 32) return;
     const u8 *tileA = source + (key0 & 0xFFF) * 32;
     const u8 *tileB = source2 + (key1 & 0xFFF) * 32;
     u32 nonZero = 0;

@@ -98,6 +98,11 @@ u32 PatternCache::refreshPalette() {
         force = 1;
     }
     int swapped = format == 11;
+    u32 entries = blockSize * blocks;
+    // Most flushes find the palette unchanged: one block compare settles it.
+    if (!force && paletteFormat == 0 && ((paletteOffset + entries - 1) & paletteMask) == paletteOffset + entries - 1 &&
+        std::memcmp(cachedPalette, paletteSource + paletteOffset, entries * sizeof(u32)) == 0)
+        return 0;
     u32 changed = 0;
     for (u32 b = 0; b < blocks; b++) {
         for (u32 e = 0; e < blockSize; e++) {

@@ -22,6 +22,8 @@ protected:
         ASSERT_EQ(kingInit(gKing), 1);
         ASSERT_EQ(stateSlotInit(), 1);
         ASSERT_EQ(machineReset(&gMachine, 0), 1);
+        ASSERT_EQ(vceReset(&gVce, 0), 1);  // the units that the machine's reset does not reach yet
+        ASSERT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
         std::strcpy(gMachine.gameName, "FX_0BADF00D");
         gMachine.gameId = 0x0BADF00D;
     }
@@ -91,21 +93,21 @@ TEST_F(GameState, SaveAndLoadRestoreTheMachine) {
     // A second save of the loaded machine is the same file, byte for byte.
     ASSERT_EQ(saveGameState(&gMachine, 3), 1);
     // The chunks are; of the header words the frame counter is now the encoder's.
-    // The chunks of the video controllers and the picture layer are left out:
-    // their loaders reset a few words, so those do not come back equal yet.
+    // The picture layer's chunk is left out: its loader changes a word of the
+    // colour keys, so it does not come back equal yet.
     std::string first = slurp(statePath(2)), second = slurp(statePath(3));
     ASSERT_EQ(first.size(), second.size());
-    size_t vdc = first.find("VDC_A"), king = first.find("KING");
-    ASSERT_NE(vdc, std::string::npos);
+    size_t mjpeg = first.find("MJPEG"), king = first.find("KING");
+    ASSERT_NE(mjpeg, std::string::npos);
     ASSERT_NE(king, std::string::npos);
-    EXPECT_TRUE(first.compare(32, vdc - 32, second, 32, vdc - 32) == 0);
+    EXPECT_TRUE(first.compare(32, mjpeg - 32, second, 32, mjpeg - 32) == 0);
     EXPECT_TRUE(first.compare(king, std::string::npos, second, king, std::string::npos) == 0);
     EXPECT_EQ(memLoad32(reinterpret_cast<const u8 *>(second.data()) + 28), 21u);
     EXPECT_EQ(gMachine.frameCounter, 21u);
     EXPECT_EQ(gMachine.playTimeMark, 21u);
 
     // The warm reset after a load closes what was open.
-    EXPECT_EQ(biosReset(&gBios, 1), 1);  // as the machine's warm reset does
+    EXPECT_EQ(machineReset(&gMachine, 1), 1);
     EXPECT_EQ(close(h), BiosErrHandle);
 }
 

@@ -229,11 +229,6 @@ void drawLine(Frame &f, i32 x0, i32 y0, i32 x1, i32 y1) {
     }
 }
 
-i64 floorDiv(i64 a, i64 b) {
-    i64 q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
 i64 wrap(i64 v, i64 size) {
     i64 m = v % size;
     return m < 0 ? m + size : m;
@@ -242,7 +237,12 @@ i64 wrap(i64 v, i64 size) {
 // Texel i of n across [s0, s1): the texel under the centre of pixel i.
 // s1 < s0 walks the texels backwards (a mirrored quad); any texel outside
 // the surface repeats it.
-i64 sampleAt(i64 i, i64 n, i64 s0, i64 s1) { return s0 + floorDiv((2 * i + 1) * (s1 - s0), 2 * n); }
+i64 sampleAt(i64 i, i64 n, i64 s0, i64 s1) {
+    __int128 a = static_cast<__int128>(2 * i + 1) * (s1 - s0), b = 2 * n;
+    __int128 q = a / b;
+    if (a % b != 0 && a < 0) --q;  // b > 0: round towards minus infinity
+    return s0 + static_cast<i64>(q);
+}
 
 void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *t = f.target;

@@ -161,6 +161,10 @@ const Scene kScenes[] = {
          return list({colour(WHITE), fill(-5, -5, 1, 1), fill(3, 3, 1000000, 1000000), fill(INT_MIN, 1, INT_MAX, 2)});
      },
      {{0, 0, WHITE, -1}, {1, 0, BLACK, -1}, {3, 3, WHITE, -1}, {2, 3, BLACK, -1}, {0, 1, WHITE, -1}, {3, 1, WHITE, -1}}},
+    // 2^32 - 1 pixels over 2^32 - 1 texels: one texel per pixel, pixel 0 is 2^31 texels in
+    {"huge quads clip without overflow", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(INT_MIN, 0, INT_MAX, 1, INT_MIN, 0, INT_MAX, 1)}); },
+     {{0, 0, TA, -1}, {1, 0, TB, -1}, {3, 0, TD, -1}}},
     {"empty and inverted rectangles draw nothing", BLACK, {},
      [](u32) { return list({colour(WHITE), fill(2, 2, 2, 3), fill(3, 3, 1, 1), quad(3, 0, 1, 2, 0, 0, 1, 1)}); },
      {{2, 2, BLACK, -1}, {1, 1, BLACK, -1}, {2, 0, BLACK, -1}}},

@@ -177,7 +177,7 @@ void runSpan(Frame &f, SpanFn fn, int x, int y, int n, const u32 *tex, const int
     fn(t->rgba() + at, t->marks.data() + at, tex, cols, n, f.params);
 }
 
-void fillRect(Frame &f, i32 left, i32 top, i32 right, i32 bottom) {
+void fillRect(Frame &f, i64 left, i64 top, i64 right, i64 bottom) {
     if (!f.flat) return;
     SoftSurface *t = f.target;
     i64 l = std::max<i64>(left, 0), r = std::min<i64>(right, t->width);
@@ -195,13 +195,13 @@ void plot(Frame &f, i64 x, i64 y) {
 void drawLine(Frame &f, i32 x0, i32 y0, i32 x1, i32 y1) {
     if (!f.flat) return;
     if (y0 == y1) {
-        if (x1 > x0) fillRect(f, x0, y0, x1, y0 + 1);
-        else if (x1 < x0) fillRect(f, x1 + 1, y0, x0 + 1, y0 + 1);
+        if (x1 > x0) fillRect(f, x0, y0, x1, i64{y0} + 1);
+        else if (x1 < x0) fillRect(f, i64{x1} + 1, y0, i64{x0} + 1, i64{y0} + 1);
         return;
     }
     if (x0 == x1) {
-        if (y1 > y0) fillRect(f, x0, y0, x0 + 1, y1);
-        else fillRect(f, x0, y1 + 1, x0 + 1, y0 + 1);
+        if (y1 > y0) fillRect(f, x0, y0, i64{x0} + 1, y1);
+        else fillRect(f, x0, i64{y1} + 1, i64{x0} + 1, i64{y0} + 1);
         return;
     }
     // Step j of the long axis moves the short one floor((2 * minor * j + major - 1) / (2 * major))

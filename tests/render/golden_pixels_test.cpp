@@ -185,8 +185,12 @@ const Scene kScenes[] = {
      [](u32) { return list({colour(WHITE), lineCmd(-1000000, 0, 1000000, 2), lineCmd(0, INT_MIN, 1, INT_MAX)}); },
      {{0, 1, WHITE, -1}, {3, 1, WHITE, -1}, {0, 0, BLACK, -1}, {2, 2, BLACK, -1}}},
     {"lines clip outside the target", BLACK, {},
-     [](u32) { return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100)}); },
-     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1}}},
+     [](u32) {
+         return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100), lineCmd(INT_MAX, 2, INT_MIN, 2),
+                      lineCmd(5, INT_MAX, 5, INT_MIN)});
+     },
+     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1},
+      {0, 2, WHITE, -1}, {3, 2, WHITE, -1}, {3, 1, BLACK, -1}}},
 };
 
 class GoldenPixels : public ::testing::TestWithParam<int> {};

@@ -1,6 +1,7 @@
 // Pictures: the host's PNG decoder and writer, and Surface::loadImage.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -181,6 +182,20 @@ TEST_F(ImageTest, DamagedOrTruncatedPngFailsCleanly) {
         EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr)) << i << " of " << bad[i].size();
         EXPECT_EQ(s.handle, 0u) << i;
     }
+    // a header that promises 20000 x 20000 pixels is refused before anything is decoded
+    std::vector<u8> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const u8 ihdr[13] = {0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 6, 0, 0, 0};
+    huge.insert(huge.end(), ihdr, ihdr + 13);
+    u32 crc = static_cast<u32>(crc32(crc32(0, huge.data() + 12, 4), ihdr, 13));
+    for (int i = 3; i >= 0; --i) huge.push_back(static_cast<u8>(crc >> (8 * i)));
+    const u8 emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    huge.insert(huge.end(), emptyIdat, emptyIdat + 12);
+    png_image probe = {};
+    probe.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&probe, huge.data(), huge.size()));  // a readable header
+    EXPECT_EQ(probe.width, 20000u);
+    png_image_free(&probe);
+    EXPECT_FALSE(hostImageOpen(nullptr, huge.data(), static_cast<u32>(huge.size())));
     EXPECT_FALSE(hostImageOpen(nullptr, nullptr, 100));
     EXPECT_EQ(hostImageWidth(), 0);
     u8 row[64];

@@ -31,19 +31,19 @@ struct MjpegUnit {
 
 extern MjpegUnit gMjpegUnit;
 
-int mjpegInit(MjpegUnit &unit);
-int mjpegReset(MjpegUnit &unit, u32 kind);
-void mjpegFrameStart(MjpegUnit &unit);
-void mjpegSetPaletteOffset(MjpegUnit &unit, u32 byte);
-void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word);
-void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable);
-u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line);
-void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 one);
+int mjpegInit(MjpegUnit *unit);
+int mjpegReset(MjpegUnit *unit, u32 kind);
+void mjpegFrameStart(MjpegUnit *unit);
+void mjpegSetPaletteOffset(MjpegUnit *unit, u32 byte);
+void mjpegSetYuvKey(MjpegUnit *unit, u32 n, u32 word);
+void mjpegLineLatch(MjpegUnit *unit, u32 index, u32 enable);
+u32 mjpegDecodeLine(MjpegUnit *unit, const u8 *kram, u32 address, u32 strips, u32 line);
+void mjpegPrepare(MjpegUnit *unit, int x, int y, u32 scale, u32 one);
 
 void mjpegPortWrite(u32 port, u32 value);  // 8- and 16-bit writes
 void mjpegPortWrite32(u32 port, u32 value);
 
-u32 mjpegScroll(const MjpegUnit &unit);
+u32 mjpegScroll(const MjpegUnit *unit);
 
-int mjpegSaveState(MjpegUnit &unit, KingStateIo &io);
-int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version);
+int mjpegSaveState(MjpegUnit *unit, KingStateIo *io);
+int mjpegLoadState(MjpegUnit *unit, KingStateIo *io, const char *tag, u32 version);

@@ -1,4 +1,193 @@
-#include "host_parts.h"
+// Slots 43-50 (images), 100-130 (display modes, rendering, surfaces) and 134
+// (display mode switch), all served by the software renderer.
+#include <algorithm>
+#include <cstring>
 
-// Rendering, surfaces and images are filled here once the renderer exists.
-void hostFillRender(HostServices &) {}
+#include "host_parts.h"
+#include "render/image_png.h"
+#include "render/soft_render.h"
+
+using namespace render;
+
+namespace {
+
+// Full-screen modes on offer; the desktop is the largest of them.
+const DisplayMode kModes[] = {
+    {640, 480, 32, 60},
+    {800, 600, 32, 60},
+    {1024, 768, 32, 60},
+    {1280, 960, 32, 60},
+};
+constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
+const DisplayMode kDesktop = {1280, 960, 32, 60};
+
+int saveImagePng(const char *path, const void *pixels, int pitch, int width, int height,
+                 int horizontalScale, int, int, int pixelFormat) {
+    if (!path) return 0;
+    return savePng(hostPathFromCore(path), pixels, pitch, width, height, horizontalScale, pixelFormat);
+}
+
+int displayModeCount() { return kModeCount; }
+
+int getDisplayMode(int index, const DisplayMode **mode) {
+    if (index < 0 || index >= kModeCount || !mode) return 0;
+    *mode = &kModes[index];
+    return 1;
+}
+
+void getDesktopSize(int *width, int *height, int *depth) {
+    if (width) *width = static_cast<int>(kDesktop.width);
+    if (height) *height = static_cast<int>(kDesktop.height);
+    if (depth) *depth = static_cast<int>(kDesktop.depth);
+}
+
+void getDisplaySize(int *width, int *height) {
+    SoftSurface &s = renderer().screen;
+    if (width) *width = s.width;
+    if (height) *height = s.height;
+}
+
+void present() {
+    Renderer &r = renderer();
+    r.presented.assign(r.screen.rgba(), r.screen.rgba() + static_cast<size_t>(r.screen.width) * r.screen.height);
+    r.presentedWidth = r.screen.width;
+    r.presentedHeight = r.screen.height;
+    ++r.presentCount;
+}
+
+void setVsync(int mode) { renderer().vsync = mode; }
+
+void setRenderTarget(u32 surface) {
+    Renderer &r = renderer();
+    r.targetHandle = surface;
+    r.targetValid = surface == 0 || (surfaceOf(surface) && surfaceOf(surface)->target);
+}
+
+void clear(const u32 *colour) { clearTarget(colour ? *colour : 0xFF000000u); }
+int beginScene() { return 1; }
+int endScene() { return 1; }
+void submitDrawList(const DrawCommand *first, const DrawCommand *end) { execute(first, end); }
+
+int makeSurface(u32 *handle, int width, int height, int format, bool target) {
+    if (!handle) return 0;
+    *handle = createSurface(width, height, format, target);
+    return *handle != 0;
+}
+
+int createSurfaceSlot(u32 *handle, int width, int height, int format) {
+    return makeSurface(handle, width, height, format, false);
+}
+
+int createRenderTarget(u32 *handle, int width, int height, int format) {
+    return makeSurface(handle, width, height, format, true);
+}
+
+void releaseSurfaceSlot(u32 surface) { releaseSurface(surface); }
+int preferredFormat(int format) { return format == 11 ? 11 : 10; }
+
+int surfaceFormat(u32 surface) {
+    SoftSurface *s = surfaceOf(surface);
+    return s ? s->format : 0;
+}
+
+bool rectInside(const SoftSurface *s, int x, int y, int w, int h) {
+    return x >= 0 && y >= 0 && w >= 0 && h >= 0 && x <= s->width - w && y <= s->height - h;
+}
+
+int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int h) {
+    SoftSurface *s = surfaceOf(surface);
+    if (!s || !pixels || !pitch || !rectInside(s, x, y, w, h)) return 0;
+    *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
+    *pitch = s->pitch;
+    return 1;
+}
+
+void unlockSurface(u32 surface, int flag) {
+    SoftSurface *s = surfaceOf(surface);
+    if (s && flag) s->texelsStale = true;
+}
+
+void updateSurfaceRect(u32 surface, int, int, int, int) {
+    if (SoftSurface *s = surfaceOf(surface)) s->texelsStale = true;
+}
+
+// Rows of w pixels one after another; the part outside the surface is dropped.
+void writeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pixels) {
+    SoftSurface *s = surfaceOf(surface);
+    if (!s || !pixels || w <= 0 || h <= 0) return;
+    const u8 *src = static_cast<const u8 *>(pixels);
+    size_t srcPitch = static_cast<size_t>(w) * s->bpp;
+    int x0 = std::max(x, 0), x1 = static_cast<int>(std::min<i64>(static_cast<i64>(x) + w, s->width));
+    int y0 = std::max(y, 0), y1 = static_cast<int>(std::min<i64>(static_cast<i64>(y) + h, s->height));
+    if (x0 >= x1 || y0 >= y1) return;
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp,
+                    src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp,
+                    static_cast<size_t>(x1 - x0) * s->bpp);
+    s->texelsStale = true;
+}
+
+void surfaceBeginDraw(u32) {}
+void surfaceEndDraw(u32) {}
+
+void setSurfaceRect(u32 surface, int, int, int width, int height) {
+    if (SoftSurface *s = surfaceOf(surface)) {
+        s->usedWidth = std::clamp(width, 0, s->width);
+        s->usedHeight = std::clamp(height, 0, s->height);
+    }
+}
+
+void setSurfaceFilter(u32 surface, int on) {
+    if (SoftSurface *s = surfaceOf(surface)) s->filter = on;
+}
+
+void setSurfaceHint(u32 surface, int hint) {
+    if (SoftSurface *s = surfaceOf(surface)) s->hint = hint;
+}
+
+int setDisplayMode(int width, int height, int, int, int, int, int) {
+    return resizeScreen(width, height) ? 1 : 0;
+}
+
+}  // namespace
+
+void hostFillRender(HostServices &t) {
+    t.hostSaveImagePng = saveImagePng;
+    t.hostImageOpen = imageOpen;
+    t.hostImageWidth = imageWidth;
+    t.hostImageHeight = imageHeight;
+    t.hostImageRead = imageRead;
+    t.hostImageReadRow = imageReadRow;
+    t.hostImageFinish = imageFinish;
+    t.hostImageClose = imageClose;
+
+    t.hostDisplayModeCount = displayModeCount;
+    t.hostGetDisplayMode = getDisplayMode;
+    t.hostGetDesktopSize = getDesktopSize;
+    t.hostGetDisplaySize = getDisplaySize;
+
+    t.hostPresent = present;
+    t.hostSetVsync = setVsync;
+    t.hostSetRenderTarget = setRenderTarget;
+    t.hostClear = clear;
+    t.hostBeginScene = beginScene;
+    t.hostEndScene = endScene;
+    t.hostSubmitDrawList = submitDrawList;
+
+    t.hostCreateSurface = createSurfaceSlot;
+    t.hostCreateRenderTarget = createRenderTarget;
+    t.hostReleaseSurface = releaseSurfaceSlot;
+    t.hostPreferredFormat = preferredFormat;
+    t.hostSurfaceFormat = surfaceFormat;
+    t.hostLockSurface = lockSurface;
+    t.hostUnlockSurface = unlockSurface;
+    t.hostUpdateSurfaceRect = updateSurfaceRect;
+    t.hostWriteSurfacePixels = writeSurfacePixels;
+    t.hostSurfaceBeginDraw = surfaceBeginDraw;
+    t.hostSurfaceEndDraw = surfaceEndDraw;
+    t.hostSetSurfaceRect = setSurfaceRect;
+    t.hostSetSurfaceFilter = setSurfaceFilter;
+    t.hostSetSurfaceHint = setSurfaceHint;
+
+    t.hostSetDisplayMode = setDisplayMode;
+}

@@ -38,6 +38,7 @@ struct Bios {
     u32 searchOpen;
     FindEntry searchEntry;
     char currentFolder[BiosPathSize];  // console form, saved in the "SYSTEM" chunk
+    char searchFolder[BiosPathSize];   // host folder of the open search
     BiosFileHandle handles[BiosHandleCount];
 };
 
@@ -51,6 +52,14 @@ int biosReset(Bios *bios, int kind);
 void biosShutdown(Bios *bios);
 int biosSaveState(Bios *bios, ChunkFile *file);
 int biosLoadState(Bios *bios, ChunkFile *file, const char *tag, u32 version);
+
+// Emulated memory for the BIOS functions (bios.cpp): length bytes at a
+// console address, all inside RAM (below 0x200000) or the ROM image; null
+// for address 0 or a range that leaves them.
+u8 *biosMemory(u32 address, u32 length);
+// Copies a NUL-terminated text from emulated memory; 0 when there is none
+// or it does not end within size bytes and the memory.
+int biosReadString(u32 address, char *out, u32 size);
 
 // The file functions (backup_files.cpp).
 i32 biosFileService(Bios *bios, u32 gp, u32 function);

@@ -3,7 +3,9 @@
 
 #include <cstring>
 
+#include "config/config_store.h"
 #include "core/host.h"
+#include "core/log.h"
 #include "machine/io_unit.h"
 
 V810Core gCpu;
@@ -32,8 +34,7 @@ int cpuInit(V810Core *cpu) {
     std::memset(cpu->rom, 0, BusRomSize + BusRamSize);
     // The spare area is fetched from only by a runaway program; keep it defined.
     std::memset(cpu->memoryBlock + V810SpareOffset, 0, V810BlockSize - V810SpareOffset);
-    int clock = 21; // not yet built: config (gConfigStore->cpu_clock.value)
-    cpuSetClock(cpu, clock);
+    cpuSetClock(cpu, gConfigStore->cpu_clock.value);
     std::memset(cpu->events, 0, sizeof cpu->events);
     cpu->head = 0;
     for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);
@@ -125,33 +126,8 @@ int cpuInterrupt(V810Core *cpu, int level) {
     return 1;
 }
 
-// "error: %i |$%08x" without a formatter of the C library.
-static char *appendDecimal(char *out, u32 value) {
-    i32 signedValue = static_cast<i32>(value);
-    u32 magnitude = value;
-    if (signedValue < 0) {
-        *out++ = '-';
-        magnitude = 0u - value;
-    }
-    char digits[10];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude);
-    while (count) *out++ = digits[--count];
-    return out;
-}
-
 void cpuFatal(V810Core *cpu, u32 code) {
-    char line[40] = "error: ";
-    char *out = appendDecimal(line + 7, code);
-    *out++ = ' ';
-    *out++ = '|';
-    *out++ = '$';
-    for (int shift = 28; shift >= 0; shift -= 4) *out++ = "0123456789abcdef"[(code >> shift) & 15];
-    *out = 0;
-    hostLog(line); // not yet built: log (logLine("error: %i |$%08x", code, code))
+    logLine("error: %i |$%08x", static_cast<int>(code), code);
     cpu->errorCode = code;
     cpu->stopRequest = 1;
     if (cpu->budget > 0) cpu->budget = 1;

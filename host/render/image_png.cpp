@@ -1,0 +1,144 @@
+#include "render/image_png.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "render/soft_render.h"
+
+namespace render {
+
+namespace {
+
+constexpr u32 MAX_IMAGE_SIDE = 16384;
+constexpr u64 MAX_IMAGE_PIXELS = 64ull << 20;
+constexpr long MAX_FILE_BYTES = 256l << 20;
+
+struct OpenImage {
+    bool open = false;
+    u32 width = 0, height = 0;
+    std::vector<u8> rgba;
+    u32 nextRow = 0;
+};
+
+OpenImage gImage;
+
+bool readFile(const std::string &path, std::vector<u8> &out) {
+    FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    long size = ok ? std::ftell(f) : -1;
+    ok = ok && size > 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+// The whole picture is decoded at open, so a damaged file fails there and
+// the rows are only handed out afterwards.
+bool decode(const u8 *data, size_t size, OpenImage &img) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
+    if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE ||
+        image.height > MAX_IMAGE_SIDE ||
+        static_cast<u64>(image.width) * image.height > MAX_IMAGE_PIXELS) {
+        png_image_free(&image);
+        return false;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    img.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, img.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    img.width = image.width;
+    img.height = image.height;
+    return true;
+}
+
+}  // namespace
+
+// not yet built: host path mapping (host layer); this covers the core's own form
+std::string hostPathFromCore(const char *path) {
+    std::string p = path ? path : "";
+    for (char &c : p)
+        if (c == '\\') c = '/';
+    if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':') p.erase(0, 2);
+    return p;
+}
+
+int imageOpen(const char *path, const void *memory, u32 memoryLength) {
+    imageClose();
+    OpenImage img;
+    bool ok;
+    if (path) {
+        std::vector<u8> bytes;
+        ok = readFile(hostPathFromCore(path), bytes) && decode(bytes.data(), bytes.size(), img);
+    } else {
+        ok = memory && memoryLength && decode(static_cast<const u8 *>(memory), memoryLength, img);
+    }
+    if (!ok) return 0;
+    img.open = true;
+    gImage = std::move(img);
+    return 1;
+}
+
+int imageWidth() { return gImage.open ? static_cast<int>(gImage.width) : 0; }
+int imageHeight() { return gImage.open ? static_cast<int>(gImage.height) : 0; }
+
+int imageRead(void *destination) {
+    if (!gImage.open || !destination) return 0;
+    std::memcpy(destination, gImage.rgba.data(), gImage.rgba.size());
+    return 1;
+}
+
+int imageReadRow(void *row) {
+    if (!gImage.open || !row || gImage.nextRow >= gImage.height) return 0;
+    size_t rowBytes = static_cast<size_t>(gImage.width) * 4;
+    std::memcpy(row, gImage.rgba.data() + rowBytes * gImage.nextRow, rowBytes);
+    ++gImage.nextRow;
+    return 1;
+}
+
+void imageFinish() {}
+
+void imageClose() { gImage = OpenImage{}; }
+
+int savePng(const std::string &path, const void *pixels, int pitch, int width, int height,
+            int horizontalScale, int format) {
+    int bpp = format == 4 ? 1 : format == 5 ? 2 : format == 9 ? 3 : (format == 10 || format == 11) ? 4 : 0;
+    if (!pixels || !bpp || width < 1 || height < 1 || width > 16384 || height > 16384 ||
+        horizontalScale < 1 || horizontalScale > 8 || pitch < width * bpp || path.empty())
+        return 0;
+    int outWidth = width * horizontalScale;
+    std::vector<u8> rgb(static_cast<size_t>(outWidth) * height * 3);
+    std::vector<u32> line(width);
+    for (int y = 0; y < height; ++y) {
+        convertToRgba(static_cast<const u8 *>(pixels) + static_cast<size_t>(y) * pitch, format, width, line.data());
+        u8 *o = rgb.data() + static_cast<size_t>(y) * outWidth * 3;
+        for (int x = 0; x < width; ++x)
+            for (int k = 0; k < horizontalScale; ++k, o += 3) {
+                o[0] = line[x] & 0xFF;
+                o[1] = (line[x] >> 8) & 0xFF;
+                o[2] = (line[x] >> 16) & 0xFF;
+            }
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(outWidth);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    png_image_free(&image);
+    return ok ? 1 : 0;
+}
+
+}  // namespace render

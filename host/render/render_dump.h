@@ -1,0 +1,22 @@
+// Access to what the software renderer drew, for tests and pcfx-headless.
+#pragma once
+#include "core/types.h"
+
+// Writes a render target or surface (0: the last presented screen) as an
+// RGB PNG at a host path. 1 on success, 0 for an unknown surface or a
+// screen never presented.
+int hostRenderDumpPng(u32 surface, const char *path);
+
+// The pixels of a surface as RGBA colour words, width per row (0: the
+// screen being drawn). Valid until the next drawing call. 0 when unknown.
+int hostRenderPixels(u32 surface, const u32 **pixels, int *width, int *height);
+
+// The 8-bit mark plane of a render target (0: the screen); null when none.
+const u8 *hostRenderMarks(u32 surface, int *width, int *height);
+
+// The last presented screen and the number of presents so far.
+const u32 *hostRenderPresented(int *width, int *height);
+int hostRenderPresentCount();
+
+// Releases every surface and restores a black 640 x 480 screen as target.
+void hostRenderReset();

@@ -1,0 +1,35 @@
+// Span loops of the software renderer: one instantiation per blend mode,
+// mark test, colour-write and level case, so that the inner loops stay
+// branch-free and the compiler can vectorise them.
+#pragma once
+#include <cstdint>
+
+#include "core/types.h"
+
+namespace render {
+
+enum SpanTest { TEST_NONE = 0, TEST_SET = 2, TEST_CLAIM = 3, TEST_EQUAL = 4 };
+
+struct SpanParams {
+    u32 colour;   // current colour word (R, G, B, A bytes)
+    u32 level;    // 0..256
+    u32 ref;      // mark reference
+    u32 mask;     // mark mask
+};
+
+// round(x / 255) for 0 <= x <= 65535
+inline u32 div255(u32 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// dst: target pixels; marks: the target's marks (may be unused); tex: n
+// texels or null for the colour alone; n pixels.
+using SpanFn = void (*)(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex, int n,
+                        const SpanParams &p);
+
+// The loop for a case; null when the case changes nothing (colour writes
+// off and no mark written).
+SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level);
+
+}  // namespace render

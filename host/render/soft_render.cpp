@@ -1,0 +1,349 @@
+#include "render/soft_render.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "render/render_spans.h"
+
+namespace render {
+
+namespace {
+
+constexpr int MAX_SIDE = 8192;
+constexpr u64 MAX_PIXELS = 64ull << 20;
+
+int bytesPerPixel(int format) {
+    switch (format) {
+    case 4: return 1;
+    case 5: return 2;
+    case 9: return 3;
+    case 10:
+    case 11: return 4;
+    default: return 0;
+    }
+}
+
+bool sizeOk(int w, int h) {
+    return w >= 1 && h >= 1 && w <= MAX_SIDE && h <= MAX_SIDE &&
+           static_cast<u64>(w) * static_cast<u64>(h) <= MAX_PIXELS;
+}
+
+void allocate(SoftSurface &s, int w, int h, int format, bool target) {
+    s.width = w;
+    s.height = h;
+    s.format = format;
+    s.bpp = bytesPerPixel(format);
+    s.pitch = w * s.bpp;
+    s.pixels.assign(static_cast<size_t>(s.pitch) * h, 0);
+    s.target = target;
+    s.marks.assign(target ? static_cast<size_t>(w) * h : 0, 0);
+    s.texels.clear();
+    s.texelsStale = true;
+    s.usedWidth = w;
+    s.usedHeight = h;
+}
+
+}  // namespace
+
+Renderer &renderer() {
+    static Renderer r;
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        allocate(r.screen, 640, 480, 10, true);
+    }
+    return r;
+}
+
+void rendererReset() {
+    Renderer &r = renderer();
+    r.surfaces.clear();
+    allocate(r.screen, 640, 480, 10, true);
+    r.presented.clear();
+    r.presentedWidth = r.presentedHeight = 0;
+    r.presentCount = 0;
+    r.targetHandle = 0;
+    r.targetValid = true;
+    r.state = DrawState{};
+    r.vsync = 0;
+}
+
+bool resizeScreen(int width, int height) {
+    if (!sizeOk(width, height)) return false;
+    allocate(renderer().screen, width, height, 10, true);
+    return true;
+}
+
+SoftSurface *surfaceOf(u32 handle) {
+    Renderer &r = renderer();
+    if (handle == 0 || handle > r.surfaces.size()) return nullptr;
+    return r.surfaces[handle - 1].get();
+}
+
+SoftSurface *currentTarget() {
+    Renderer &r = renderer();
+    if (!r.targetValid) return nullptr;
+    if (r.targetHandle == 0) return &r.screen;
+    SoftSurface *s = surfaceOf(r.targetHandle);
+    return s && s->target ? s : nullptr;
+}
+
+u32 createSurface(int width, int height, int format, bool target) {
+    if (!sizeOk(width, height)) return 0;
+    // Targets are drawn in colour words; an 11 target is granted as 10.
+    if (target) format = 10;
+    if (!bytesPerPixel(format)) return 0;
+    auto s = std::make_unique<SoftSurface>();
+    allocate(*s, width, height, format, target);
+    Renderer &r = renderer();
+    for (size_t i = 0; i < r.surfaces.size(); ++i) {
+        if (!r.surfaces[i]) {
+            r.surfaces[i] = std::move(s);
+            return static_cast<u32>(i + 1);
+        }
+    }
+    r.surfaces.push_back(std::move(s));
+    return static_cast<u32>(r.surfaces.size());
+}
+
+void releaseSurface(u32 handle) {
+    Renderer &r = renderer();
+    if (!surfaceOf(handle)) return;
+    r.surfaces[handle - 1].reset();
+    if (r.state.texture == handle) r.state.texture = 0;
+    if (r.targetHandle == handle) r.targetValid = false;
+}
+
+void convertToRgba(const u8 *src, int format, int count, u32 *out) {
+    for (int x = 0; x < count; ++x) {
+        u32 r, g, b, a;
+        switch (format) {
+        case 4: r = g = b = 255; a = src[x]; break;
+        case 5: r = g = b = src[2 * x]; a = src[2 * x + 1]; break;
+        case 9: r = src[3 * x]; g = src[3 * x + 1]; b = src[3 * x + 2]; a = 255; break;
+        case 11: b = src[4 * x]; g = src[4 * x + 1]; r = src[4 * x + 2]; a = src[4 * x + 3]; break;
+        default: r = src[4 * x]; g = src[4 * x + 1]; b = src[4 * x + 2]; a = src[4 * x + 3]; break;
+        }
+        out[x] = r | g << 8 | b << 16 | a << 24;
+    }
+}
+
+const u32 *SoftSurface::sampleRows() {
+    if (format == 10) return rgba();
+    if (texelsStale) {
+        texels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; ++y)
+            convertToRgba(pixels.data() + static_cast<size_t>(y) * pitch, format, width,
+                          texels.data() + static_cast<size_t>(y) * width);
+        texelsStale = false;
+    }
+    return texels.data();
+}
+
+void clearTarget(u32 colour) {
+    SoftSurface *t = currentTarget();
+    if (!t) return;
+    std::fill(t->rgba(), t->rgba() + static_cast<size_t>(t->width) * t->height, colour);
+    std::fill(t->marks.begin(), t->marks.end(), 0);
+    t->texelsStale = true;
+}
+
+// Execution ------------------------------------------------------------------
+
+namespace {
+
+struct Frame {
+    SoftSurface *target;
+    SpanParams params;
+    SpanFn flat;      // colour alone
+    SpanFn textured;  // texels modulated by the colour
+};
+
+Frame frameFor(SoftSurface *target, const DrawState &s) {
+    Frame f;
+    f.target = target;
+    f.params = {s.colour, s.level, s.testRef, s.testMask};
+    int test = s.markTest ? static_cast<int>(s.testOp) : TEST_NONE;
+    if (test != TEST_SET && test != TEST_CLAIM && test != TEST_EQUAL) test = TEST_NONE;
+    f.flat = pickSpan(s.blend, test, s.colourWrite, false, s.level);
+    f.textured = pickSpan(s.blend, test, s.colourWrite, true, s.level);
+    return f;
+}
+
+void runSpan(Frame &f, SpanFn fn, int x, int y, int n, const u32 *tex) {
+    SoftSurface *t = f.target;
+    size_t at = static_cast<size_t>(y) * t->width + x;
+    fn(t->rgba() + at, t->marks.data() + at, tex, n, f.params);
+}
+
+void fillRect(Frame &f, i32 left, i32 top, i32 right, i32 bottom) {
+    if (!f.flat) return;
+    SoftSurface *t = f.target;
+    i64 l = std::max<i64>(left, 0), r = std::min<i64>(right, t->width);
+    i64 tp = std::max<i64>(top, 0), b = std::min<i64>(bottom, t->height);
+    if (l >= r || tp >= b) return;
+    for (i64 y = tp; y < b; ++y) runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
+}
+
+void plot(Frame &f, i64 x, i64 y) {
+    if (x < 0 || y < 0 || x >= f.target->width || y >= f.target->height) return;
+    runSpan(f, f.flat, static_cast<int>(x), static_cast<int>(y), 1, nullptr);
+}
+
+// From (x0, y0) towards (x1, y1), the end point left out.
+void drawLine(Frame &f, i32 x0, i32 y0, i32 x1, i32 y1) {
+    if (!f.flat) return;
+    if (y0 == y1) {
+        if (x1 > x0) fillRect(f, x0, y0, x1, y0 + 1);
+        else if (x1 < x0) fillRect(f, x1 + 1, y0, x0 + 1, y0 + 1);
+        return;
+    }
+    if (x0 == x1) {
+        if (y1 > y0) fillRect(f, x0, y0, x0 + 1, y1);
+        else fillRect(f, x0, y1 + 1, x0 + 1, y0 + 1);
+        return;
+    }
+    i64 dx = std::abs(static_cast<i64>(x1) - x0), dy = std::abs(static_cast<i64>(y1) - y0);
+    int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
+    i64 x = x0, y = y0;
+    if (dx >= dy) {
+        i64 err = 2 * dy - dx;
+        for (i64 i = 0; i < dx; ++i) {
+            plot(f, x, y);
+            if (err > 0) {
+                y += sy;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+            x += sx;
+        }
+    } else {
+        i64 err = 2 * dx - dy;
+        for (i64 i = 0; i < dy; ++i) {
+            plot(f, x, y);
+            if (err > 0) {
+                x += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+            y += sy;
+        }
+    }
+}
+
+i64 floorDiv(i64 a, i64 b) {
+    i64 q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+
+i64 wrap(i64 v, i64 size) {
+    i64 m = v % size;
+    return m < 0 ? m + size : m;
+}
+
+// Texel i of n across [s0, s1): the texel under the centre of pixel i.
+// s1 < s0 walks the texels backwards (a mirrored quad); any texel outside
+// the surface repeats it.
+i64 sampleAt(i64 i, i64 n, i64 s0, i64 s1) { return s0 + floorDiv((2 * i + 1) * (s1 - s0), 2 * n); }
+
+void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
+    SoftSurface *t = f.target;
+    i64 left = static_cast<i32>(w[0]), top = static_cast<i32>(w[1]);
+    i64 right = static_cast<i32>(w[2]), bottom = static_cast<i32>(w[3]);
+    i64 s0 = static_cast<i32>(w[4]), t0 = static_cast<i32>(w[5]);
+    i64 s1 = static_cast<i32>(w[6]), t1 = static_cast<i32>(w[7]);
+    i64 qw = right - left, qh = bottom - top;
+    if (qw <= 0 || qh <= 0) return;
+    i64 l = std::max<i64>(left, 0), r = std::min<i64>(right, t->width);
+    i64 tp = std::max<i64>(top, 0), b = std::min<i64>(bottom, t->height);
+    if (l >= r || tp >= b) return;
+    int n = static_cast<int>(r - l);
+
+    SoftSurface *tex = s.texturing ? surfaceOf(s.texture) : nullptr;
+    if (s.texturing && !tex) return;  // the bound surface is gone
+    if (!tex) {
+        if (f.flat)
+            for (i64 y = tp; y < b; ++y) runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), n, nullptr);
+        return;
+    }
+    if (!f.textured) return;
+    const u32 *texels = tex->sampleRows();
+    i64 tw = tex->width, th = tex->height;
+
+    Renderer &rd = renderer();
+    rd.columnTable.resize(n);
+    int *cols = rd.columnTable.data();
+    bool straight = true;  // one texel per pixel, left to right, inside the surface
+    for (int i = 0; i < n; ++i) {
+        cols[i] = static_cast<int>(wrap(sampleAt(l - left + i, qw, s0, s1), tw));
+        if (i && cols[i] != cols[i - 1] + 1) straight = false;
+    }
+    rd.rowBuffer.resize(n);
+    u32 *row = rd.rowBuffer.data();
+    for (i64 y = tp; y < b; ++y) {
+        i64 v = wrap(sampleAt(y - top, qh, t0, t1), th);
+        const u32 *src = texels + v * tw;
+        const u32 *use;
+        if (straight) {
+            use = src + cols[0];
+        } else {
+            for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
+            use = row;
+        }
+        runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use);
+    }
+}
+
+}  // namespace
+
+void execute(const DrawCommand *first, const DrawCommand *end) {
+    if (!first || !end || end < first) return;
+    Renderer &rd = renderer();
+    DrawState &s = rd.state;
+    SoftSurface *target = currentTarget();
+    Frame f = frameFor(target, s);
+    bool dirty = false;  // state changed since the frame was picked
+    for (const DrawCommand *c = first; c <= end; ++c) {
+        const u32 *w = c->word;
+        switch (c->code) {
+        case 2: {  // switch a capability
+            u32 cap = w[0] & ~1u;
+            bool on = w[0] & 1;
+            if (cap == 0) s.colourWrite = on;
+            else if (cap == 2) s.markTest = on;
+            dirty = true;
+            break;
+        }
+        case 5:
+            if (w[0] == 0) s.texturing = false;
+            else if (w[0] == 1) s.texturing = true;
+            else if (w[0] == 2) s.texture = w[1];
+            break;
+        case 6: s.blend = static_cast<int>(w[0]); dirty = true; break;
+        case 8:
+            s.testOp = w[0];
+            s.testRef = w[1] & 0xFF;
+            s.testMask = w[2] & 0xFF;
+            dirty = true;
+            break;
+        case 12: s.level = std::min<u32>(w[0], 256); dirty = true; break;
+        case 13: s.colour = w[0]; dirty = true; break;
+        case 14:
+        case 16:
+        case 17:
+            if (!target) break;
+            if (dirty) {
+                f = frameFor(target, s);
+                dirty = false;
+            }
+            if (c->code == 14) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            else if (c->code == 16) fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            else drawQuad(f, s, w);
+            target->texelsStale = true;
+            break;
+        default: break;  // begin, end, reserved codes: nothing to draw
+        }
+    }
+}
+
+}  // namespace render

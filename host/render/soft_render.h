@@ -1,0 +1,71 @@
+// The host's software renderer: surfaces, render targets with an 8-bit mark
+// plane each, the screen, and the execution of render command buffers.
+// The pixel rules are written down in RULES.md next to this file.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/host_types.h"
+#include "core/types.h"
+
+namespace render {
+
+struct SoftSurface {
+    int width = 0, height = 0;
+    int format = 0;     // 4, 5, 9, 10, 11
+    int bpp = 0;
+    int pitch = 0;      // bytes per row
+    std::vector<u8> pixels;
+    bool target = false;
+    std::vector<u8> marks;         // one per pixel, render targets only
+    std::vector<u32> texels;       // RGBA copy for formats other than 10
+    bool texelsStale = true;
+    int filter = 0, hint = 0;
+    int usedWidth = 0, usedHeight = 0;  // hostSetSurfaceRect
+
+    u32 *rgba() { return reinterpret_cast<u32 *>(pixels.data()); }
+    const u32 *sampleRows();            // RGBA texels, width per row
+};
+
+struct DrawState {
+    u32 colour = 0xFFFFFFFF;
+    int blend = 0;
+    u32 level = 256;
+    bool texturing = false;
+    u32 texture = 0;
+    bool colourWrite = true;
+    bool markTest = false;
+    u32 testOp = 2, testRef = 0, testMask = 0;
+};
+
+struct Renderer {
+    std::vector<std::unique_ptr<SoftSurface>> surfaces;  // handle = index + 1
+    SoftSurface screen;
+    std::vector<u32> presented;
+    int presentedWidth = 0, presentedHeight = 0;
+    int presentCount = 0;
+    u32 targetHandle = 0;   // 0: the screen
+    bool targetValid = true;
+    DrawState state;
+    int vsync = 0;
+    std::vector<u32> rowBuffer;
+    std::vector<int> columnTable;
+};
+
+Renderer &renderer();
+void rendererReset();                 // releases every surface, screen 640 x 480 black
+SoftSurface *surfaceOf(u32 handle);   // null for 0 or an unknown handle
+SoftSurface *currentTarget();         // null when the target is invalid
+bool resizeScreen(int width, int height);
+
+u32 createSurface(int width, int height, int format, bool target);
+void releaseSurface(u32 handle);
+
+void clearTarget(u32 colour);
+void execute(const DrawCommand *first, const DrawCommand *end);
+
+// Row r of a surface converted to RGBA colour words (formats 4, 5, 9, 10, 11).
+void convertToRgba(const u8 *src, int format, int count, u32 *out);
+
+}  // namespace render

@@ -1,0 +1,393 @@
+// Small scenes executed by the software renderer; every expected pixel is
+// worked out by hand from the rules in host/render/RULES.md.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "render_host.h"
+
+using namespace rendertest;
+
+namespace {
+
+// Colour words: bytes R, G, B, A from the low end.
+constexpr u32 rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
+
+const u32 BLACK = rgba(0, 0, 0, 255);
+const u32 WHITE = rgba(255, 255, 255, 255);
+const u32 TA = rgba(10, 0, 0, 255), TB = rgba(20, 0, 0, 255), TC = rgba(30, 0, 0, 255), TD = rgba(40, 0, 0, 255);
+
+struct Check {
+    int x, y;
+    u32 colour;
+    int mark;  // -1: not checked
+};
+
+struct Scene {
+    const char *name;
+    u32 background;
+    std::vector<u32> texture;  // 4 x 1 RGBA texels when not empty
+    std::function<std::vector<DrawCommand>(u32 texture)> commands;
+    std::vector<Check> checks;
+};
+
+DrawCommand colour(u32 c) { return cmd(13, {c}); }
+DrawCommand blend(int m) { return cmd(6, {m}); }
+DrawCommand level(int l) { return cmd(12, {l}); }
+DrawCommand fill(i64 l, i64 t, i64 r, i64 b) { return cmd(16, {l, t, r, b}); }
+DrawCommand lineCmd(i64 x0, i64 y0, i64 x1, i64 y1) { return cmd(14, {x0, y0, x1, y1}); }
+DrawCommand quad(i64 l, i64 t, i64 r, i64 b, i64 s0, i64 t0, i64 s1, i64 t1) {
+    return cmd(17, {l, t, r, b, s0, t0, s1, t1});
+}
+DrawCommand test(int op, int ref, int mask) { return cmd(8, {op, ref, mask}); }
+DrawCommand enable(int cap) { return cmd(2, {cap | 1}); }
+DrawCommand disable(int cap) { return cmd(2, {cap}); }
+DrawCommand bind(u32 t) { return cmd(5, {2, t}); }
+DrawCommand texturing(bool on) { return cmd(5, {on ? 1 : 0}); }
+
+std::vector<DrawCommand> list(std::initializer_list<DrawCommand> l) { return l; }
+
+const Scene kScenes[] = {
+    {"opaque fill, right and bottom exclusive", BLACK, {},
+     [](u32) { return list({blend(0), colour(rgba(0x11, 0x22, 0x33, 255)), fill(1, 1, 3, 3)}); },
+     {{1, 1, rgba(0x11, 0x22, 0x33, 255), 0}, {2, 2, rgba(0x11, 0x22, 0x33, 255), 0}, {3, 2, BLACK, 0},
+      {2, 3, BLACK, 0}, {0, 0, BLACK, 0}}},
+    {"replace writes the source alpha", BLACK, {},
+     [](u32) { return list({blend(0), colour(rgba(1, 2, 3, 128)), fill(0, 0, 1, 1)}); },
+     {{0, 0, rgba(1, 2, 3, 128), -1}}},
+    // r = round((0 * 128 + 200 * 127) / 255) = 100, g = round(100 * 127 / 255) = 50,
+    // b = round(255 * 128 / 255) = 128, a = 128 + round(255 * 127 / 255) = 255
+    {"alpha blending", rgba(200, 100, 0, 255), {},
+     [](u32) { return list({blend(2), colour(rgba(0, 0, 255, 128)), fill(0, 0, 4, 4)}); },
+     {{0, 0, rgba(100, 50, 128, 255), -1}, {3, 3, rgba(100, 50, 128, 255), -1}}},
+    // r = 10 + round(200 * 128 / 255) = 110, g = 20 + round(100 * 128 / 255) = 70, alpha kept
+    {"colour record blend", rgba(200, 100, 0, 255), {},
+     [](u32) { return list({blend(3), colour(rgba(10, 20, 30, 128)), fill(0, 0, 4, 4)}); },
+     {{1, 1, rgba(110, 70, 30, 255), -1}}},
+    {"colour record saturates", rgba(200, 100, 0, 255), {},
+     [](u32) { return list({blend(3), colour(rgba(250, 0, 0, 255)), fill(0, 0, 4, 4)}); },
+     {{1, 1, rgba(255, 100, 0, 255), -1}}},
+    {"colour record of opacity 0 and alpha 255 keeps the target", rgba(200, 100, 7, 255), {},
+     [](u32) { return list({blend(3), colour(rgba(0, 0, 0, 255)), fill(0, 0, 4, 4)}); },
+     {{2, 2, rgba(200, 100, 7, 255), -1}}},
+    // r = (255 * 128 + 0 * 128) >> 8 = 127; alpha (255 * 128 + 255 * 128) >> 8 = 255
+    {"level 128 in replace mode fades", BLACK, {},
+     [](u32) { return list({blend(0), level(128), colour(rgba(255, 0, 0, 255)), fill(0, 0, 4, 4)}); },
+     {{0, 0, rgba(127, 0, 0, 255), -1}}},
+    // r = (255 * 64) >> 8 = 63, b = (200 * 192) >> 8 = 150
+    {"level 64 in alpha mode", rgba(0, 0, 200, 255), {},
+     [](u32) { return list({blend(2), level(64), colour(rgba(255, 0, 0, 255)), fill(0, 0, 4, 4)}); },
+     {{0, 0, rgba(63, 0, 150, 255), -1}}},
+    // mode result (150, 60, 70); r = (150 * 128 + 50 * 128) >> 8 = 100
+    {"level 128 in colour record mode", rgba(50, 60, 70, 255), {},
+     [](u32) { return list({blend(3), level(128), colour(rgba(100, 0, 0, 255)), fill(0, 0, 4, 4)}); },
+     {{0, 0, rgba(100, 60, 70, 255), -1}}},
+    {"level 0 changes no colour but still marks", BLACK, {},
+     [](u32) { return list({level(0), enable(2), test(2, 16, 16), colour(WHITE), fill(0, 0, 2, 2)}); },
+     {{0, 0, BLACK, 16}, {2, 2, BLACK, 0}}},
+    {"level above 256 counts as 256", BLACK, {},
+     [](u32) { return list({level(1000), colour(WHITE), fill(0, 0, 1, 1)}); },
+     {{0, 0, WHITE, -1}}},
+    {"alpha 0 is not drawn in any mode", rgba(5, 6, 7, 255), {},
+     [](u32) {
+         return list({enable(2), test(2, 16, 16), colour(rgba(255, 255, 255, 0)), blend(0), fill(0, 0, 1, 1),
+                      blend(2), fill(1, 0, 2, 1), blend(3), fill(2, 0, 3, 1)});
+     },
+     {{0, 0, rgba(5, 6, 7, 255), 0}, {1, 0, rgba(5, 6, 7, 255), 0}, {2, 0, rgba(5, 6, 7, 255), 0}}},
+    {"marks set with colour writes off, then tested", BLACK, {},
+     [](u32) {
+         return list({disable(0), enable(2), test(2, 16, 16), colour(WHITE), fill(0, 0, 2, 2), enable(0),
+                      test(4, 16, 16), colour(rgba(9, 9, 9, 255)), fill(0, 0, 4, 4), disable(2)});
+     },
+     {{0, 0, rgba(9, 9, 9, 255), 16}, {1, 1, rgba(9, 9, 9, 255), 16}, {2, 0, BLACK, 0}, {0, 2, BLACK, 0}}},
+    {"set keeps the bits outside its mask", BLACK, {},
+     [](u32) {
+         return list({disable(0), enable(2), test(2, 0x43, 0xFF), fill(0, 0, 4, 4), test(2, 0x10, 0x30),
+                      fill(0, 0, 2, 1)});
+     },
+     {{0, 0, BLACK, 0x53}, {3, 0, BLACK, 0x43}}},
+    // background 16 on row 0; claims (3, 32, 48): 16 & 48 = 16 < 32 -> 32; second claim finds 32, not < 32
+    {"claim: the first primitive keeps the pixel", BLACK, {},
+     [](u32) {
+         return list({disable(0), enable(2), test(2, 16, 16), fill(0, 0, 4, 1), test(3, 32, 48), fill(1, 0, 3, 1),
+                      test(3, 32, 48), fill(2, 0, 4, 2), test(3, 32, 32), fill(0, 0, 1, 1)});
+     },
+     {{0, 0, BLACK, 48}, {1, 0, BLACK, 32}, {2, 0, BLACK, 32}, {3, 0, BLACK, 32}, {3, 1, BLACK, 32}, {1, 1, BLACK, 0}}},
+    {"claim draws colour only where it claims", BLACK, {},
+     [](u32) {
+         return list({enable(2), test(2, 2, 7), colour(rgba(9, 9, 9, 255)), fill(0, 0, 1, 1), test(3, 1, 7),
+                      colour(WHITE), fill(0, 0, 2, 1)});
+     },
+     {{0, 0, rgba(9, 9, 9, 255), 2}, {1, 0, WHITE, 1}}},
+    {"mark test off draws everywhere", BLACK, {},
+     [](u32) { return list({enable(2), test(2, 16, 16), fill(0, 0, 1, 1), disable(2), test(4, 99, 255), colour(WHITE), fill(0, 0, 2, 1)}); },
+     {{0, 0, WHITE, 16}, {1, 0, WHITE, 0}}},
+    {"colour writes off and no test change nothing", rgba(1, 2, 3, 255), {},
+     [](u32) { return list({disable(0), colour(WHITE), fill(0, 0, 4, 4), enable(0)}); },
+     {{1, 1, rgba(1, 2, 3, 255), 0}}},
+    // r = round(200 * 128 / 255) = 100, g = round(100 * 255 / 255) = 100, b = 0
+    {"texels are modulated by the colour", BLACK, {rgba(200, 100, 50, 255), TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(rgba(128, 255, 0, 255)), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
+     {{0, 0, rgba(100, 100, 0, 255), -1}}},
+    {"alpha-0 texels change neither colour nor mark", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, TC, TD},
+     [](u32 t) { return list({enable(2), test(2, 16, 16), bind(t), texturing(true), colour(WHITE), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
+     {{0, 0, rgba(5, 5, 5, 255), 0}, {1, 0, TB, 16}}},
+    {"one texel per pixel", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1)}); },
+     {{0, 0, TA, -1}, {1, 0, TB, -1}, {2, 0, TC, -1}, {3, 0, TD, -1}}},
+    {"mirrored quad walks texels backwards", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 4, 0, 0, 1)}); },
+     {{0, 0, TD, -1}, {1, 0, TC, -1}, {2, 0, TB, -1}, {3, 0, TA, -1}}},
+    {"texels beyond the surface repeat it", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 2, 0, 6, 1), quad(0, 1, 2, 2, -1, 0, 1, 1)}); },
+     {{0, 0, TC, -1}, {1, 0, TD, -1}, {2, 0, TA, -1}, {3, 0, TB, -1}, {0, 1, TD, -1}, {1, 1, TA, -1}}},
+    {"doubled quad repeats each texel", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 2, 1)}); },
+     {{0, 0, TA, -1}, {1, 0, TA, -1}, {2, 0, TB, -1}, {3, 0, TB, -1}}},
+    // centres of 2 pixels over 4 texels land on texels 1 and 3
+    {"halved quad samples the pixel centres", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 2, 1, 0, 0, 4, 1)}); },
+     {{0, 0, TB, -1}, {1, 0, TD, -1}}},
+    {"quad cut at the left edge keeps its texels in place", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(-2, 0, 2, 1, 0, 0, 4, 1)}); },
+     {{0, 0, TC, -1}, {1, 0, TD, -1}, {2, 0, BLACK, -1}}},
+    {"texturing off draws quads in the colour", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(false), colour(WHITE), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
+     {{0, 0, WHITE, -1}}},
+    {"fills clip at negative and oversized coordinates", BLACK, {},
+     [](u32) {
+         return list({colour(WHITE), fill(-5, -5, 1, 1), fill(3, 3, 1000000, 1000000), fill(INT_MIN, 1, INT_MAX, 2)});
+     },
+     {{0, 0, WHITE, -1}, {1, 0, BLACK, -1}, {3, 3, WHITE, -1}, {2, 3, BLACK, -1}, {0, 1, WHITE, -1}, {3, 1, WHITE, -1}}},
+    {"empty and inverted rectangles draw nothing", BLACK, {},
+     [](u32) { return list({colour(WHITE), fill(2, 2, 2, 3), fill(3, 3, 1, 1), quad(3, 0, 1, 2, 0, 0, 1, 1)}); },
+     {{2, 2, BLACK, -1}, {1, 1, BLACK, -1}, {2, 0, BLACK, -1}}},
+    {"horizontal and vertical lines leave out the end point", BLACK, {},
+     [](u32) { return list({colour(WHITE), lineCmd(0, 0, 3, 0), lineCmd(3, 1, 0, 1), lineCmd(0, 2, 0, 4)}); },
+     {{0, 0, WHITE, -1}, {2, 0, WHITE, -1}, {3, 0, BLACK, -1}, {3, 1, WHITE, -1}, {1, 1, WHITE, -1},
+      {0, 1, BLACK, -1}, {0, 2, WHITE, -1}, {0, 3, WHITE, -1}}},
+    {"diagonal lines step one pixel per column", BLACK, {},
+     [](u32) { return list({colour(WHITE), lineCmd(0, 0, 3, 3), lineCmd(3, 0, 0, 3)}); },
+     {{0, 0, WHITE, -1}, {1, 1, WHITE, -1}, {2, 2, WHITE, -1}, {3, 3, BLACK, -1}, {3, 0, WHITE, -1},
+      {2, 1, WHITE, -1}, {1, 2, WHITE, -1}, {0, 3, BLACK, -1}, {1, 0, BLACK, -1}}},
+    // dy/dx = 1/2: a tie stays on the current row
+    {"shallow line", BLACK, {},
+     [](u32) { return list({colour(WHITE), lineCmd(0, 0, 4, 2)}); },
+     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 1, WHITE, -1}, {3, 1, WHITE, -1}, {1, 1, BLACK, -1}}},
+    {"lines clip outside the target", BLACK, {},
+     [](u32) { return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100)}); },
+     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1}}},
+};
+
+class GoldenPixels : public ::testing::TestWithParam<int> {};
+
+TEST_P(GoldenPixels, MatchesHandWorkedPixels) {
+    const Scene &scene = kScenes[GetParam()];
+    RenderHost host;
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 4, 4, 10));
+    u32 texture = 0;
+    if (!scene.texture.empty()) {
+        ASSERT_TRUE(hostCreateSurface(&texture, 4, 1, 10));
+        hostWriteSurfacePixels(texture, 0, 0, 4, 1, scene.texture.data());
+    }
+    hostSetRenderTarget(target);
+    hostClear(&scene.background);
+    submit(scene.commands(texture));
+    for (const Check &c : scene.checks) {
+        EXPECT_EQ(pixelAt(target, c.x, c.y), c.colour) << scene.name << " at " << c.x << "," << c.y;
+        if (c.mark >= 0) {
+            EXPECT_EQ(markAt(target, c.x, c.y), c.mark) << scene.name << " mark at " << c.x << "," << c.y;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, GoldenPixels, ::testing::Range(0, static_cast<int>(std::size(kScenes))),
+                         [](const auto &info) {
+                             std::string n = kScenes[info.param].name;
+                             for (char &ch : n)
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(SoftRenderer, MirroredAndRepeatedRows) {
+    RenderHost host;
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 4, 4, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 1, 4, 10));
+    const u32 column[4] = {TA, TB, TC, TD};
+    hostWriteSurfacePixels(texture, 0, 0, 1, 4, column);
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    // column 0: rows 3..0 (mirrored); column 1: rows 2, 3, 0, 1 (repeated past the bottom)
+    submit({bind(texture), texturing(true), colour(WHITE), quad(0, 0, 1, 4, 0, 4, 1, 0), quad(1, 0, 2, 4, 0, 2, 1, 6)});
+    const u32 mirrored[4] = {TD, TC, TB, TA}, repeated[4] = {TC, TD, TA, TB};
+    for (int y = 0; y < 4; ++y) {
+        EXPECT_EQ(pixelAt(target, 0, y), mirrored[y]) << y;
+        EXPECT_EQ(pixelAt(target, 1, y), repeated[y]) << y;
+    }
+}
+
+TEST(SoftRenderer, TexelsOfEveryFormat) {
+    RenderHost host;
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 5, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    struct Case {
+        int format;
+        std::vector<u8> bytes;
+        u32 expected;  // drawn in blend 0 with a red colour
+    } cases[] = {
+        {4, {128}, rgba(255, 0, 0, 128)},                 // alpha only: white with that alpha
+        {5, {200, 255}, rgba(200, 0, 0, 255)},            // luminance, alpha
+        {9, {10, 20, 30}, rgba(10, 0, 0, 255)},           // red, green, blue
+        {10, {10, 20, 30, 255}, rgba(10, 0, 0, 255)},
+        {11, {30, 20, 10, 255}, rgba(10, 0, 0, 255)},     // blue, green, red, alpha
+    };
+    for (int i = 0; i < 5; ++i) {
+        u32 t = 0;
+        ASSERT_TRUE(hostCreateSurface(&t, 1, 1, cases[i].format));
+        EXPECT_EQ(hostSurfaceFormat(t), cases[i].format);
+        hostWriteSurfacePixels(t, 0, 0, 1, 1, cases[i].bytes.data());
+        submit({blend(0), bind(t), texturing(true), colour(rgba(255, 0, 0, 255)), quad(i, 0, i + 1, 1, 0, 0, 1, 1)});
+        EXPECT_EQ(pixelAt(target, i, 0), cases[i].expected) << "format " << cases[i].format;
+    }
+}
+
+TEST(SoftRenderer, RewrittenTextureIsSampledAfresh) {
+    RenderHost host;
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 1, 1, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 1, 1, 4));
+    hostSetRenderTarget(target);
+    u8 a = 255;
+    hostWriteSurfacePixels(texture, 0, 0, 1, 1, &a);
+    submit({bind(texture), texturing(true), colour(WHITE), quad(0, 0, 1, 1, 0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), WHITE);
+    void *p = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(hostLockSurface(&p, &pitch, texture, 0, 0, 1, 1));
+    *static_cast<u8 *>(p) = 7;
+    hostUnlockSurface(texture, 1);
+    submit({quad(0, 0, 1, 1, 0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), rgba(255, 255, 255, 7));
+}
+
+TEST(SoftRenderer, SurfaceSlotsRefuseBadRequests) {
+    RenderHost host;
+    u32 h = 0;
+    EXPECT_FALSE(hostCreateSurface(&h, 0, 4, 10));
+    EXPECT_FALSE(hostCreateSurface(&h, 4, 4, 7));
+    EXPECT_FALSE(hostCreateSurface(&h, 100000, 100000, 10));
+    ASSERT_TRUE(hostCreateSurface(&h, 4, 4, 9));
+    void *p = nullptr;
+    int pitch = 0;
+    EXPECT_FALSE(hostLockSurface(&p, &pitch, h, 2, 2, 3, 1));
+    EXPECT_FALSE(hostLockSurface(&p, &pitch, h, -1, 0, 1, 1));
+    ASSERT_TRUE(hostLockSurface(&p, &pitch, h, 1, 2, 3, 2));
+    EXPECT_EQ(pitch, 12);
+    hostUnlockSurface(h, 0);
+    hostUnlockSurface(h, 0);  // unlocking an unlocked surface is accepted
+    // an upload reaching past the edge keeps the part inside
+    const u8 bytes[2 * 3 * 2] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
+    hostWriteSurfacePixels(h, 3, 3, 2, 2, bytes);
+    EXPECT_EQ(pixelAt(h, 3, 3), rgba(1, 1, 1, 255));
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 2, 2, 11));
+    EXPECT_EQ(hostSurfaceFormat(target), 10);
+    EXPECT_EQ(hostSurfaceFormat(9999), 0);
+    hostReleaseSurface(9999);
+    hostReleaseSurface(0);
+}
+
+TEST(SoftRenderer, DisplayModes) {
+    RenderHost host;
+    ASSERT_GE(hostDisplayModeCount(), 1);
+    const DisplayMode *m = nullptr;
+    for (int i = 0; i < hostDisplayModeCount(); ++i) {
+        ASSERT_TRUE(hostGetDisplayMode(i, &m));
+        EXPECT_EQ(m->depth, 32u);
+    }
+    EXPECT_FALSE(hostGetDisplayMode(hostDisplayModeCount(), &m));
+    EXPECT_FALSE(hostGetDisplayMode(-1, &m));
+    int depth = 0;
+    hostGetDesktopSize(nullptr, nullptr, &depth);
+    EXPECT_EQ(depth, 32);
+}
+
+TEST(SoftRenderer, ClearResetsColourAndMarks) {
+    RenderHost host;
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 4, 4, 10));
+    hostSetRenderTarget(target);
+    submit({enable(2), test(2, 0xFF, 0xFF), fill(0, 0, 4, 4)});
+    EXPECT_EQ(markAt(target, 2, 2), 0xFF);
+    u32 c = rgba(1, 2, 3, 4);
+    hostClear(&c);
+    EXPECT_EQ(markAt(target, 2, 2), 0);
+    EXPECT_EQ(pixelAt(target, 2, 2), c);
+}
+
+TEST(SoftRenderer, StateCarriesAcrossSubmissionsAndTargets) {
+    RenderHost host;
+    u32 a = 0, b = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&a, 2, 2, 10));
+    ASSERT_TRUE(hostCreateRenderTarget(&b, 2, 2, 10));
+    hostSetRenderTarget(a);
+    hostClear(&BLACK);
+    submit({blend(2), colour(rgba(255, 0, 0, 128))});
+    hostSetRenderTarget(b);
+    hostClear(&BLACK);
+    submit({fill(0, 0, 1, 1)});
+    // round(255 * 128 / 255) = 128 over black
+    EXPECT_EQ(pixelAt(b, 0, 0), rgba(128, 0, 0, 255));
+    EXPECT_EQ(pixelAt(a, 0, 0), BLACK);
+}
+
+TEST(SoftRenderer, ScreenIsTargetZeroAndFollowsTheDisplayMode) {
+    RenderHost host;
+    ASSERT_TRUE(hostSetDisplayMode(800, 600, 32, 60, 0x100, 1, 32));
+    int w = 0, h = 0;
+    hostGetDisplaySize(&w, &h);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    hostSetRenderTarget(0);
+    hostClear(&BLACK);
+    submit({colour(WHITE), fill(799, 599, 900, 700)});
+    EXPECT_EQ(pixelAt(0, 799, 599), WHITE);
+    EXPECT_EQ(pixelAt(0, 798, 599), BLACK);
+    EXPECT_EQ(hostRenderPresented(nullptr, nullptr), nullptr);
+    hostPresent();
+    int pw = 0, ph = 0;
+    const u32 *shown = hostRenderPresented(&pw, &ph);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(pw, 800);
+    EXPECT_EQ(shown[599 * 800 + 799], WHITE);
+    EXPECT_FALSE(hostSetDisplayMode(0, 600, 32, 60, 0x100, 1, 32));
+    EXPECT_FALSE(hostSetDisplayMode(100000, 600, 32, 60, 0x100, 1, 32));
+}
+
+TEST(SoftRenderer, DrawingIntoAReleasedTargetOrTextureDoesNothing) {
+    RenderHost host;
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 2, 2, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 1, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    hostReleaseSurface(texture);
+    submit({bind(texture), texturing(true), colour(WHITE), quad(0, 0, 2, 2, 0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), BLACK);
+    hostReleaseSurface(target);
+    submit({texturing(false), fill(0, 0, 2, 2)});  // no target: must not crash
+    hostSetRenderTarget(12345);
+    submit({fill(0, 0, 2, 2)});
+    hostSetRenderTarget(0);
+    hostClear(&BLACK);
+    submit({fill(0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(0, 0, 0), WHITE);
+}
+
+}  // namespace

@@ -179,34 +179,23 @@ int kingLoadStateFrom(King *king, KingStateIo *io, const char *tag, u32 version)
     return io->status();
 }
 
-namespace {
-
-// The game-state file's chunk behind the group walk.
-struct ChunkStateIo final : KingStateIo {
-    ChunkFile *file;
-    u32 flags;
-    bool writing;
-    ChunkStateIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
-    int words(u32 *data, u32 count) override {
-        if (writing) file->writeWords(data, count);
-        else file->readWords(data, count, 0);
-        return file->status() == CHUNK_OK;
-    }
-    int bytes(u8 *data, u32 count) override {
-        if (writing) file->writeBytes(data, count, 0);
-        else file->readBytes(data, count, 0);
-        return file->status() == CHUNK_OK;
-    }
-    int halves(u8 *data, u32 count) override {
-        if (writing) file->writeHalves(data, count, flags);
-        else file->readHalves(data, count, flags);
-        return file->status() == CHUNK_OK;
-    }
-    bool saving() const override { return writing; }
-    int status() const override { return file->status(); }
-};
-
-}  // namespace
+ChunkStateIo::ChunkStateIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
+int ChunkStateIo::words(u32 *data, u32 count) {
+    if (writing) file->writeWords(data, count);
+    else file->readWords(data, count, 0);
+    return file->status() == CHUNK_OK;
+}
+int ChunkStateIo::bytes(u8 *data, u32 count) {
+    if (writing) file->writeBytes(data, count, 0);
+    else file->readBytes(data, count, 0);
+    return file->status() == CHUNK_OK;
+}
+int ChunkStateIo::halves(u8 *data, u32 count) {
+    if (writing) file->writeHalves(data, count, flags);
+    else file->readHalves(data, count, flags);
+    return file->status() == CHUNK_OK;
+}
+int ChunkStateIo::status() const { return file->status(); }
 
 int kingSaveState(King *king, ChunkFile *file) {
     const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;

@@ -3,6 +3,11 @@
 
 #include "king/king.h"
 #include "king/king_state.h"
+#include "core/chunk_file.h"
+#include "gui/render/draw_list.h"
+#include "gui/render/surface.h"
+#include "machine/bus.h"
+#include "machine/v810.h"
 #include "video/picture_layer.h"
 
 MjpegUnit gMjpegUnit;
@@ -36,8 +41,22 @@ bool scrollLocked() { return kingBootHeaderCrc() == 0xE95A8757; }
 }  // namespace
 
 int mjpegInit(MjpegUnit *unit) {
-    // not yet built: cpu (busHandlerSlot: write handlers of page 0x200)
-    // not yet built: render (Surface 256 x 256, format 10, setHint 1)
+    BusHandlerBlock *page = nullptr;
+    if (!busHandlerSlot(&gCpu, &page, 0x200, BusSlotIoPage)) return 0;
+    page->write8 = mjpegPortWrite;
+    page->write16 = mjpegPortWrite;
+    page->write32 = mjpegPortWrite32;
+    if (!unit->surface) {
+        Surface *surface = new Surface;
+        if (!surface) return 0;
+        if (!surface->create(256, 256, 10)) {
+            surface->release();
+            return 0;
+        }
+        surface->setHint(1);
+        unit->surface = surface;
+    }
+    // not yet built: video (vcePaletteToHost as the decoder's run-length palette conversion)
     if (!mjpegDecoderInit()) return 0;
     readAdjust(unit);
     return 1;
@@ -109,8 +128,18 @@ u32 mjpegDecodeLine(MjpegUnit *unit, const u8 *kram, u32 address, u32 strips, u3
         return address;
     }
     u32 result = address;
-    // not yet built: render (Surface::lock / unlock around mjpegDecodePicture; an unlockable surface decodes nothing)
-    (void)at;
+    void *pixels = nullptr;
+    int pitch = 0;
+    i32 format = 0;
+    // The decoder writes rows 1024 bytes apart; any other layout is not decoded into.
+    if (unit->surface && unit->surface->lock(&pixels, &pitch, &format)) {
+        if (pixels && pitch == 1024) {
+            u32 done = 0;
+            result = mjpegDecodePicture(static_cast<u32 *>(pixels), kram, at, strips, &unit->key, &unit->fill, &done);
+            unit->decodedFrame = unit->frameCounter;
+        }
+        unit->surface->unlock(1);
+    }
     unit->strips = strips;
     unit->decodedHeight = strips * 16;
     unit->topLine = line;
@@ -126,7 +155,68 @@ void mjpegPrepare(MjpegUnit *unit, int, int, u32 scale, u32) {
         unit->windowWidth = static_cast<u32>(unit->adjust5Width);
     }
 }
-// not yet built: render (mjpegRenderLines through Surface::setColourRecord and Surface::drawQuad)
+
+namespace {
+
+void drawRows(MjpegUnit *unit, int x, int y, u32 scale, int d, int sx, int width, int top, int s, int e,
+              const ColourRecord &record) {
+    // Rows r of the picture lie on visible line top + r.
+    const int first = top > s ? top : s;
+    const int end = (top + static_cast<int>(unit->decodedHeight)) < e ? top + static_cast<int>(unit->decodedHeight) : e;
+    if (end <= first) return;
+    const int sourceRow = first - top;
+    const int count = end - first;
+    unit->surface->setColourRecord(record, 256);
+    const i32 texels[4] = {sx, sourceRow, sx + width, sourceRow + count};
+    unit->surface->drawQuad((x + d) * static_cast<int>(scale), y + first, width * static_cast<int>(scale), count, texels);
+}
+
+void drawRun(MjpegUnit *unit, int x, int y, u32 scale, u32 s, u32 e, const ColourRecord &record) {
+    int sx = static_cast<int>(unit->lineScroll[s + 8]);
+    const bool wrap = unit->lineFlags[s + 8] & 2;
+    int offset = static_cast<int>(unit->windowOffset);
+    int width = 256, d = 0;
+    if (!wrap && sx >= 256) {
+        offset += sx - 512;
+        sx = 0;
+    }
+    if (offset < 0) {
+        width = 256 + offset;
+        d = -offset;
+    } else if (offset > 0) {
+        sx += offset;
+        width = 256 - offset;
+    }
+    if (!wrap && sx + width > 256) width = 256 - sx;
+    if (d + width > static_cast<int>(unit->windowWidth)) width = static_cast<int>(unit->windowWidth) - d;
+    if (width < 1) return;
+    const int top = static_cast<int>(unit->topLine) - 14;
+    drawRows(unit, x, y, scale, d, sx, width, top, static_cast<int>(s), static_cast<int>(e), record);
+    // Rows past raster line 262 come round to the top of the display.
+    drawRows(unit, x, y, scale, d, sx, width, top - 262, static_cast<int>(s), static_cast<int>(e), record);
+}
+
+}  // namespace
+
+void mjpegRenderLines(MjpegUnit *unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record) {
+    if (unit->decodedFrame != unit->frameCounter || unit->decodedHeight == 0 || unit->windowWidth == 0) return;
+    if (!unit->surface || !record || end > 224) return;
+    u32 runStart = first;
+    bool inRun = false;
+    for (u32 line = first; line <= end; ++line) {
+        const bool shown = line < end && (unit->lineFlags[line + 8] & 1);
+        const bool same = inRun && shown && unit->lineFlags[line + 8] == unit->lineFlags[runStart + 8] &&
+                          unit->lineScroll[line + 8] == unit->lineScroll[runStart + 8];
+        if (inRun && !same) {
+            drawRun(unit, x, y, scale, runStart, line, *record);
+            inRun = false;
+        }
+        if (shown && !inRun) {
+            runStart = line;
+            inRun = true;
+        }
+    }
+}
 
 void mjpegPortWrite(u32 port, u32 value) {
     MjpegUnit *unit = &gMjpegUnit;
@@ -185,14 +275,35 @@ int mjpegStateGroups(MjpegUnit *unit, KingStateIo *io, u32 version) {
 
 }  // namespace
 
-int mjpegSaveState(MjpegUnit *unit, KingStateIo *io) {
-    // not yet built: core (ChunkFile::writeHeader "MJPEG" 258 and endChunk)
+int mjpegSaveStateTo(MjpegUnit *unit, KingStateIo *io) {
     mjpegStateGroups(unit, io, 258);
     return io->status();
 }
 
-int mjpegLoadState(MjpegUnit *unit, KingStateIo *io, const char *tag, u32 version) {
-    if (std::strcmp(tag, "MJPEG") != 0) return 0;
-    if (version >= 256) mjpegStateGroups(unit, io, version);
+int mjpegLoadStateFrom(MjpegUnit *unit, KingStateIo *io, const char *tag, u32 version) {
+    if (!tag || std::strcmp(tag, "MJPEG") != 0) return 0;
+    if (version >= 256 && !mjpegStateGroups(unit, io, version)) return 0;
     return io->status();
+}
+
+int mjpegSaveState(MjpegUnit *unit, ChunkFile *file) {
+    ChunkStateIo io(file, 0, true);
+    file->writeHeader("MJPEG", 258, 0);
+    file->beginChunk();
+    mjpegStateGroups(unit, &io, 258);
+    file->endChunk();
+    return file->status();
+}
+
+int mjpegLoadState(MjpegUnit *unit, ChunkFile *file, const char *tag, u32 version) {
+    ChunkStateIo io(file, 0, false);
+    file->beginChunk();
+    const int result = mjpegLoadStateFrom(unit, &io, tag, version);
+    file->endChunk();
+    return result;
+}
+
+void mjpegShutdown(MjpegUnit *unit) {
+    if (unit->surface) unit->surface->release();
+    unit->surface = nullptr;
 }

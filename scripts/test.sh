@@ -1,13 +1,51 @@
 #!/bin/sh
-# Builds and runs every test twice: a plain build, then under ASan+UBSan.
+# Builds everything and runs every test twice: a plain build (build/), then under
+# AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The threaded host
+# tests also run under ThreadSanitizer (build-tsan/).
+# PCFX_JOBS sets the parallel jobs (default: all cores); PCFX_SKIP_TSAN=1 skips TSan;
+# PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: test_host).
 set -eu
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-run() {
+jobs="${PCFX_JOBS:-$(nproc)}"
+
+stage() {
+  echo "== $* ($(date +%H:%M:%S))"
+}
+
+build() {
   dir="$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --no-tests=ignore
 }
-run build
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run build-asan -DPCFX_SANITIZE=ON
+
+run_tests() {
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
+}
+
+stage "plain build"
+build build
+stage "plain tests"
+run_tests build
+
+stage "ASan+UBSan build"
+build build-asan -DPCFX_SANITIZE=ON
+stage "ASan+UBSan tests"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
+
+if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
+  # The programs whose tests drive threads; those not in this tree are skipped.
+  tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host}"
+  stage "TSan build and tests"
+  cmake -S . -B build-tsan -G Ninja -DPCFX_TSAN=ON >/dev/null
+  for t in $tsan_programs; do
+    if ! ninja -C build-tsan -t targets all | grep -q "^$t:"; then
+      echo "-- $t: not in this tree"
+      continue
+    fi
+    cmake --build build-tsan -j "$jobs" --target "$t"
+    bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
+    echo "-- $t"
+    TSAN_OPTIONS=halt_on_error=1 "$bin" --gtest_brief=1
+  done
+fi
+stage "all tests passed"

@@ -24,6 +24,7 @@ constexpr int kMaxFiles = 256;
 struct OpenFile {
     std::FILE *file = nullptr;
     bool reading = false;
+    std::string path;  // POSIX
 };
 
 std::mutex gFilesLock;
@@ -57,7 +58,7 @@ u32 fileOpen(const char *path, const char *mode) {
     std::lock_guard<std::mutex> lock(gFilesLock);
     for (int i = 0; i < kMaxFiles; ++i) {
         if (!gFiles[i].file) {
-            gFiles[i] = OpenFile{file, reading};
+            gFiles[i] = OpenFile{file, reading, posix};
             return static_cast<u32>(i + 1);
         }
     }
@@ -87,7 +88,8 @@ u32 fileSize(u32 handle) {
 
 char *fileGets(u32 handle, char *buffer, int size) {
     std::FILE *file = fileOf(handle);
-    if (!file || !buffer || size <= 0) return nullptr;
+    // With room for the NUL alone fgets reads nothing and never reports the end.
+    if (!file || !buffer || size < 2) return nullptr;
     return std::fgets(buffer, size, file);
 }
 
@@ -184,6 +186,12 @@ int fileReplace(const char *tempPath, const char *finalPath) {
         return 0;
     struct stat info;
     if (::stat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    // A saver that replaces before closing still gets every byte it wrote.
+    {
+        std::lock_guard<std::mutex> lock(gFilesLock);
+        for (OpenFile &open : gFiles)
+            if (open.file && !open.reading && open.path == temp && std::fflush(open.file) != 0) return 0;
+    }
     if (!syncPath(temp, O_RDONLY)) return 0;
     if (::rename(temp, target) != 0) return 0;
     std::string folder(target);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/paths.h"
 #include "render/soft_render.h"
 
 namespace render {
@@ -65,13 +66,9 @@ bool decode(const u8 *data, size_t size, OpenImage &img) {
 
 }  // namespace
 
-// not yet built: host path mapping (host layer); this covers the core's own form
 std::string hostPathFromCore(const char *path) {
-    std::string p = path ? path : "";
-    for (char &c : p)
-        if (c == '\\') c = '/';
-    if (p.size() >= 2 && (p[0] == 'C' || p[0] == 'c') && p[1] == ':') p.erase(0, 2);
-    return p;
+    char posix[kHostPathMax];
+    return corePathToPosix(path, posix, sizeof posix) ? std::string(posix) : std::string();
 }
 
 int imageOpen(const char *path, const void *memory, u32 memoryLength) {
@@ -80,7 +77,8 @@ int imageOpen(const char *path, const void *memory, u32 memoryLength) {
     bool ok;
     if (path) {
         std::vector<u8> bytes;
-        ok = readFile(hostPathFromCore(path), bytes) && decode(bytes.data(), bytes.size(), img);
+        std::string posix = hostPathFromCore(path);
+        ok = !posix.empty() && readFile(posix, bytes) && decode(bytes.data(), bytes.size(), img);
     } else {
         ok = memory && memoryLength && decode(static_cast<const u8 *>(memory), memoryLength, img);
     }

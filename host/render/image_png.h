@@ -7,7 +7,7 @@
 
 namespace render {
 
-// Core paths use '\' and a drive letter C: for the root; host paths pass.
+// A core path (C:\dir\name.png) as a POSIX path; empty when it is not one.
 std::string hostPathFromCore(const char *path);
 
 int imageOpen(const char *path, const void *memory, u32 memoryLength);

@@ -1,63 +1,160 @@
 #include "render/render_spans.h"
 
+#include <cstring>
+
 namespace render {
 
 namespace {
 
-inline u32 ch(u32 v, int i) { return (v >> (8 * i)) & 0xFF; }
+// Spans are worked in chunks of 16 pixels held in small local buffers: every
+// inner loop has a fixed trip count over plain bytes or words, which the
+// compiler turns into vector code; a short last chunk is padded with
+// transparent pixels that the mask keeps out.
+constexpr int CHUNK = 16;
 
-// One pixel: source s (already modulated), destination d; returns the new
-// destination. Level L scales the step from d to the mode's result.
-template <int Mode, bool FullLevel>
-inline u32 blendPixel(u32 s, u32 d, u32 level) {
-    u32 sa = s >> 24;
-    u32 out = 0;
-    for (int i = 0; i < 4; ++i) {
-        u32 sc = ch(s, i), dc = ch(d, i), r;
-        if (Mode == 0) {
-            r = sc;
-        } else if (Mode == 2) {
-            r = i < 3 ? div255(sc * sa + dc * (255 - sa)) : sa + div255(dc * (255 - sa));
-        } else {
-            if (i < 3) {
-                r = sc + div255(dc * sa);
-                r = r > 255 ? 255 : r;
-            } else {
-                r = dc;
-            }
-        }
-        if (!FullLevel) r = (r * level + dc * (256 - level)) >> 8;
-        out |= r << (8 * i);
-    }
-    return out;
+union Chunk {
+    u32 px[CHUNK];
+    u8 b[CHUNK * 4];
+};
+
+typedef u16 V16 __attribute__((vector_size(16)));  // two pixels, one channel a lane
+typedef u8 V8 __attribute__((vector_size(8)));
+
+inline V16 load2(const u32 *p) {
+    V8 b;
+    std::memcpy(&b, p, 8);
+    return __builtin_convertvector(b, V16);
 }
 
-inline u32 modulate(u32 t, u32 c) {
-    return div255(ch(t, 0) * ch(c, 0)) | div255(ch(t, 1) * ch(c, 1)) << 8 |
-           div255(ch(t, 2) * ch(c, 2)) << 16 | div255(ch(t, 3) * ch(c, 3)) << 24;
+inline void store2(u32 *p, V16 v) {
+    V8 b = __builtin_convertvector(v, V8);
+    std::memcpy(p, &b, 8);
+}
+
+inline V16 div255v(V16 x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// The colour-record blend without marks at full level, two pixels at a time
+// in registers: the video layers' hot path.
+void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *__restrict cols, int n) {
+    const V16 alphaLane = {0, 0, 0, 255, 0, 0, 0, 255};
+    const V16 colourLanes = {255, 255, 255, 0, 255, 255, 255, 0};
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        V16 s, d = load2(dst + i);
+        if (cols) {
+            const u32 pair[2] = {src[cols[i]], src[cols[i + 1]]};
+            s = load2(pair);
+        } else {
+            s = load2(src + i);
+        }
+        V16 a = __builtin_shuffle(s, (V16){3, 3, 3, 3, 7, 7, 7, 7});
+        V16 f = a | alphaLane;
+        V16 r = (s & colourLanes) + div255v(d * f);
+        r = r > 255 ? (V16){255, 255, 255, 255, 255, 255, 255, 255} : r;
+        V16 keep = a == 0;
+        store2(dst + i, (r & ~keep) | (d & keep));
+    }
+    for (; i < n; ++i) {
+        u32 s = cols ? src[cols[i]] : src[i], d = dst[i], a = s >> 24, o = d & 0xFF000000u;
+        if (!a) continue;
+        for (int c = 0; c < 3; ++c) {
+            u32 v = ((s >> (8 * c)) & 0xFF) + div255(static_cast<u16>(((d >> (8 * c)) & 0xFF) * a));
+            o |= (v > 255 ? 255 : v) << (8 * c);
+        }
+        dst[i] = o;
+    }
 }
 
 template <int Mode, int Test, bool Write, bool FullLevel, bool Textured>
-void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex, int n,
-          const SpanParams &p) {
-    const u32 colour = p.colour, level = p.level;
+void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
+          const int *__restrict cols, int n, const SpanParams &p) {
+    const u32 colour = p.colour;  // the source when there are no texels
+    const u16 level = static_cast<u16>(p.level), rest = static_cast<u16>(256 - p.level);
     const u8 ref = static_cast<u8>(p.ref), mask = static_cast<u8>(p.mask);
     const u8 keep = static_cast<u8>(~mask), put = static_cast<u8>(ref & mask);
-    for (int i = 0; i < n; ++i) {
-        u32 s = Textured ? modulate(tex[i], colour) : colour;
-        bool draw = (s >> 24) != 0;
+
+    if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
+        if (colour >> 24)
+            for (int i = 0; i < n; ++i) dst[i] = colour;
+        return;
+    }
+    if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
+        spanRecordFast(dst, tex, cols, n);
+        return;
+    }
+    for (int at = 0; at < n; at += CHUNK) {
+        const int k = n - at < CHUNK ? n - at : CHUNK;
+        alignas(16) Chunk s, d, o, f;
+        alignas(16) u32 m[CHUNK];
+        if (Textured && cols) {
+            for (int i = 0; i < CHUNK; ++i) s.px[i] = i < k ? tex[cols[at + i]] : 0;
+        } else if (Textured) {
+            if (k == CHUNK) {
+                std::memcpy(s.px, tex + at, sizeof s.px);
+            } else {
+                std::memset(s.px, 0, sizeof s.px);
+                std::memcpy(s.px, tex + at, static_cast<size_t>(k) * 4);
+            }
+        } else {
+            for (int i = 0; i < CHUNK; ++i) s.px[i] = i < k ? colour : 0;
+        }
+        for (int i = 0; i < CHUNK; ++i) m[i] = (s.px[i] >> 24) ? 0xFFFFFFFFu : 0;
+
         if (Test != TEST_NONE) {
-            u8 m = marks[i];
-            if (Test == TEST_EQUAL) draw = draw && static_cast<u8>(m & mask) == ref;
-            if (Test == TEST_CLAIM) draw = draw && static_cast<u8>(m & mask) < ref;
-            if (Test == TEST_SET || Test == TEST_CLAIM)
-                marks[i] = draw ? static_cast<u8>((m & keep) | put) : m;
+            alignas(16) u8 mk[CHUNK] = {};
+            if (k == CHUNK) std::memcpy(mk, marks + at, CHUNK);
+            else std::memcpy(mk, marks + at, static_cast<size_t>(k));
+            for (int i = 0; i < CHUNK; ++i) {
+                u8 v = static_cast<u8>(mk[i] & mask);
+                bool pass = Test == TEST_EQUAL ? v == ref : Test == TEST_CLAIM ? v < ref : true;
+                m[i] = pass ? m[i] : 0;
+                if (Test == TEST_SET || Test == TEST_CLAIM) mk[i] = m[i] ? static_cast<u8>((mk[i] & keep) | put) : mk[i];
+            }
+            if (Test == TEST_SET || Test == TEST_CLAIM) {
+                if (k == CHUNK) std::memcpy(marks + at, mk, CHUNK);
+                else std::memcpy(marks + at, mk, static_cast<size_t>(k));
+            }
         }
-        if (Write) {
-            u32 d = dst[i];
-            u32 o = blendPixel<Mode, FullLevel>(s, d, level);
-            dst[i] = draw ? o : d;
+        if (!Write) continue;
+
+        if (k == CHUNK) {
+            std::memcpy(d.px, dst + at, sizeof d.px);
+        } else {
+            std::memset(d.px, 0, sizeof d.px);
+            std::memcpy(d.px, dst + at, static_cast<size_t>(k) * 4);
         }
+        if (Mode == 3) {
+            // colour bytes: s + d * a; the alpha byte: 0 + d * 255 / 255 = d
+            for (int i = 0; i < CHUNK; ++i) {
+                u32 a = s.px[i] >> 24;
+                f.px[i] = a | a << 8 | a << 16 | 0xFF000000u;
+                s.px[i] &= 0x00FFFFFFu;
+            }
+            for (int j = 0; j < CHUNK * 4; ++j) {
+                u16 v = static_cast<u16>(s.b[j] + div255(static_cast<u16>(d.b[j] * f.b[j])));
+                o.b[j] = static_cast<u8>(v > 255 ? 255 : v);
+            }
+        } else if (Mode == 2) {
+            // the alpha byte as a colour of 255: a + d * (255 - a) / 255
+            for (int i = 0; i < CHUNK; ++i) {
+                u32 a = s.px[i] >> 24;
+                f.px[i] = a | a << 8 | a << 16 | a << 24;
+                s.px[i] |= 0xFF000000u;
+            }
+            for (int j = 0; j < CHUNK * 4; ++j)
+                o.b[j] = static_cast<u8>(div255(static_cast<u16>(s.b[j] * f.b[j] + d.b[j] * (255 - f.b[j]))));
+        } else {
+            std::memcpy(o.px, s.px, sizeof o.px);
+        }
+        if (!FullLevel)
+            for (int j = 0; j < CHUNK * 4; ++j)
+                o.b[j] = static_cast<u8>((o.b[j] * level + d.b[j] * rest) >> 8);
+        for (int i = 0; i < CHUNK; ++i) o.px[i] = (o.px[i] & m[i]) | (d.px[i] & ~m[i]);
+        if (k == CHUNK) std::memcpy(dst + at, o.px, sizeof o.px);
+        else std::memcpy(dst + at, o.px, static_cast<size_t>(k) * 4);
     }
 }
 
@@ -88,6 +185,20 @@ SpanFn pickTest(int test, bool write, bool textured, u32 level) {
 }
 
 }  // namespace
+
+void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
+    alignas(16) u8 colourBytes[CHUNK * 4];
+    for (int j = 0; j < CHUNK * 4; ++j) colourBytes[j] = static_cast<u8>(colour >> (8 * (j & 3)));
+    for (int at = 0; at < n; at += CHUNK) {
+        const int k = n - at < CHUNK ? n - at : CHUNK;
+        alignas(16) Chunk t;
+        if (k == CHUNK) std::memcpy(t.px, texels + at, sizeof t.px);
+        else std::memcpy(t.px, texels + at, static_cast<size_t>(k) * 4);
+        for (int j = 0; j < CHUNK * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * colourBytes[j])));
+        if (k == CHUNK) std::memcpy(out + at, t.px, sizeof t.px);
+        else std::memcpy(out + at, t.px, static_cast<size_t>(k) * 4);
+    }
+}
 
 SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level) {
     bool writesMarks = test == TEST_SET || test == TEST_CLAIM;

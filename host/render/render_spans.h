@@ -18,18 +18,22 @@ struct SpanParams {
 };
 
 // round(x / 255) for 0 <= x <= 65535
-inline u32 div255(u32 x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
+inline u16 div255(u16 x) {
+    x = static_cast<u16>(x + 128);
+    return static_cast<u16>((x + (x >> 8)) >> 8);
 }
 
 // dst: target pixels; marks: the target's marks (may be unused); tex: n
-// texels or null for the colour alone; n pixels.
-using SpanFn = void (*)(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex, int n,
-                        const SpanParams &p);
+// source pixels already modulated (textured), or unused (the colour alone).
+// With cols, source pixel i is tex[cols[i]] (a scaled or wrapped quad row).
+using SpanFn = void (*)(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
+                        const int *__restrict cols, int n, const SpanParams &p);
 
 // The loop for a case; null when the case changes nothing (colour writes
 // off and no mark written).
 SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level);
+
+// Texels times the colour, channel by channel (round(t * c / 255)).
+void modulate(const u32 *texels, int n, u32 colour, u32 *out);
 
 }  // namespace render

@@ -1,6 +1,7 @@
 #include "render/soft_render.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "render/render_spans.h"
@@ -170,10 +171,10 @@ Frame frameFor(SoftSurface *target, const DrawState &s) {
     return f;
 }
 
-void runSpan(Frame &f, SpanFn fn, int x, int y, int n, const u32 *tex) {
+void runSpan(Frame &f, SpanFn fn, int x, int y, int n, const u32 *tex, const int *cols = nullptr) {
     SoftSurface *t = f.target;
     size_t at = static_cast<size_t>(y) * t->width + x;
-    fn(t->rgba() + at, t->marks.data() + at, tex, n, f.params);
+    fn(t->rgba() + at, t->marks.data() + at, tex, cols, n, f.params);
 }
 
 void fillRect(Frame &f, i32 left, i32 top, i32 right, i32 bottom) {
@@ -274,23 +275,44 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     rd.columnTable.resize(n);
     int *cols = rd.columnTable.data();
     bool straight = true;  // one texel per pixel, left to right, inside the surface
+    int lo = INT32_MAX, hi = -1;
     for (int i = 0; i < n; ++i) {
         cols[i] = static_cast<int>(wrap(sampleAt(l - left + i, qw, s0, s1), tw));
         if (i && cols[i] != cols[i - 1] + 1) straight = false;
+        lo = std::min(lo, cols[i]);
+        hi = std::max(hi, cols[i]);
     }
+    // Texels are modulated where it costs least: before widening when the
+    // quad magnifies, after the gather otherwise.
+    const bool white = s.colour == 0xFFFFFFFFu;
+    const bool modulateFirst = !white && !straight && hi - lo + 1 <= n;
+    if (modulateFirst)
+        for (int i = 0; i < n; ++i) cols[i] -= lo;  // index the modulated texels
     rd.rowBuffer.resize(n);
+    rd.texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
     u32 *row = rd.rowBuffer.data();
+    u32 *used = rd.texelBuffer.data();
     for (i64 y = tp; y < b; ++y) {
         i64 v = wrap(sampleAt(y - top, qh, t0, t1), th);
         const u32 *src = texels + v * tw;
         const u32 *use;
+        const int *gather = nullptr;
         if (straight) {
             use = src + cols[0];
+            if (!white) {
+                modulate(use, n, s.colour, row);
+                use = row;
+            }
+        } else if (white || modulateFirst) {
+            if (!white) modulate(src + lo, hi - lo + 1, s.colour, used);
+            use = white ? src : used;
+            gather = cols;
         } else {
             for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
+            modulate(row, n, s.colour, row);
             use = row;
         }
-        runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use);
+        runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);
     }
 }
 

@@ -51,6 +51,7 @@ struct Renderer {
     int vsync = 0;
     std::vector<u32> rowBuffer;
     std::vector<int> columnTable;
+    std::vector<u32> texelBuffer;
 };
 
 Renderer &renderer();

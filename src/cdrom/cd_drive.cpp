@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "cdrom/cd_support.h"
 #include "cdrom/drive_scanner.h"
 #include "cdrom/ppf.h"
 #include "cdrom/sector_cache.h"
 #include "core/host.h"
+#include "core/log.h"
 
 CdDrive gCdDrive;
 CdToc gCdToc;
@@ -123,10 +123,10 @@ void CdDrive::unload() {
 }
 
 i32 CdDrive::loadDisc() {
-    cdLog("\n[BOOT CD]");
+    logLine("\n[BOOT CD]");
     if (!isReady()) {
-        cdLog("reading TOC...");
-        cdLog("  - error : drive not ready!");
+        logLine("reading TOC...");
+        logLine("  - error : drive not ready!");
         return -1;
     }
     discLoaded.store(0, std::memory_order_release);
@@ -135,11 +135,11 @@ i32 CdDrive::loadDisc() {
     gCdToc.setDefault();
     gSectorCache.reset();
     gPpfPatches.clear();
-    cdLog("reading TOC...");
+    logLine("reading TOC...");
     u8 reply[CD_TOC_MAX_REPLY];
     std::memset(reply, 0, sizeof reply);
     if (readToc(reply) != 0 || gCdToc.parse(reply, 0, 1) != 0) {
-        cdLog("  - error : could not retrieve TOC!");
+        logLine("  - error : could not retrieve TOC!");
         // A refused reply may have touched the table; the absent disc's table holds.
         gCdToc.setDefault();
         return -1;

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "cdrom/cd_support.h"
+#include "core/crc32.h"
+#include "core/log.h"
 
 const u8 kCdTocDefaultReply[20] = {
     0x00, 0x12, 0x01, 0x01,                          // length 18, tracks 1..1
@@ -13,6 +14,10 @@ const u8 kCdTocDefaultReply[20] = {
 namespace {
 
 i32 entryLba(const CdTocEntry &e) { return e.minute * 4500 + e.second * 75 + e.frame - 150; }
+
+u32 crcOf(const void *data, u32 length, u32 previous = 0) {
+    return crc32(coreCrcTable(), static_cast<const u8 *>(data), previous, length, previous != 0);
+}
 
 i32 toBcd(i32 v) { return (v / 10) * 16 + v % 10; }
 
@@ -28,17 +33,17 @@ void putLe32(u8 *p, i32 v) {
 
 i32 CdToc::parse(const u8 *reply, i32 expectedLength, i32 verbose) {
     if (!reply) {
-        if (verbose) cdLog("  - error : no data!");
+        if (verbose) logLine("  - error : no data!");
         return -1;
     }
     i32 n = reply[0] * 256 + reply[1] + 2;
     if (n > CD_TOC_MAX_REPLY) {
-        if (verbose) cdLog("  - error : table too big! (len=%i)", n);
+        if (verbose) logLine("  - error : table too big! (len=%i)", n);
         return -1;
     }
     rawLength = n;
     if (expectedLength != 0 && rawLength > expectedLength) {
-        if (verbose) cdLog("  - error : uncomplete table! (len=%i/%i)", expectedLength, rawLength);
+        if (verbose) logLine("  - error : uncomplete table! (len=%i/%i)", expectedLength, rawLength);
         return -1;
     }
     std::memcpy(rawReply, reply, static_cast<size_t>(rawLength));
@@ -51,18 +56,18 @@ i32 CdToc::parse(const u8 *reply, i32 expectedLength, i32 verbose) {
     // come from bytes the length word covers only when it is 2 or more).
     for (i32 offset = 4;; offset += 8) {
         if (t > 100) {
-            if (verbose) cdLog("  - error : too many tracks! (>99)");
+            if (verbose) logLine("  - error : too many tracks! (>99)");
             return -1;
         }
         if (rawLength - offset < 8) {
-            if (verbose) cdLog("  - error : no lead out track!");
+            if (verbose) logLine("  - error : no lead out track!");
             return -1;
         }
         const u8 *d = rawReply + offset;
         if (d[2] == 0xAA) {
             leadOut = t;
         } else if (d[2] != t) {
-            if (verbose) cdLog("  - error : unexpected track index! (%i/%i)", t, d[2]);
+            if (verbose) logLine("  - error : unexpected track index! (%i/%i)", t, d[2]);
             return -1;
         } else {
             last = t;
@@ -77,7 +82,7 @@ i32 CdToc::parse(const u8 *reply, i32 expectedLength, i32 verbose) {
     }
     if (first <= 0 || leadOut == first) {
         if (verbose)
-            cdLog("  - error : incorrect track indexes! (first=%i last=%i leadout=%i)", first, last, leadOut);
+            logLine("  - error : incorrect track indexes! (first=%i last=%i leadout=%i)", first, last, leadOut);
         return -1;
     }
     for (i32 k = first; k <= last; ++k) {
@@ -91,7 +96,7 @@ i32 CdToc::parse(const u8 *reply, i32 expectedLength, i32 verbose) {
     trackCount = last - first + 1;
     if (verbose) {
         dump();
-        cdLog("  - OK, %i track(s)", trackCount);
+        logLine("  - OK, %i track(s)", trackCount);
     }
     return 0;
 }
@@ -108,7 +113,7 @@ void CdToc::clear() { trackCount = firstTrack = lastTrack = leadOutIndex = rawLe
 void CdToc::dump() const {
     for (i32 t = firstTrack; t <= lastTrack && t >= 1 && t < CD_TOC_ENTRIES; ++t) {
         const CdTocEntry &e = entries[t];
-        cdLog("  - track %2i [%02x]: %02i %02i %02i (%7i, %7i)", t, e.control, e.minute, e.second, e.frame,
+        logLine("  - track %2i [%02x]: %02i %02i %02i (%7i, %7i)", t, e.control, e.minute, e.second, e.frame,
               e.startLba, e.endLba);
     }
 }
@@ -156,12 +161,12 @@ u32 CdToc::crc() const {
         u8 bytes[12] = {e.control, e.minute, e.second, e.frame};
         putLe32(bytes + 4, e.startLba);
         putLe32(bytes + 8, e.endLba);
-        c = cdCrc32(bytes, 12, c);
+        c = crcOf(bytes, 12, c);
     }
     u8 counts[8];
     putLe32(counts, firstTrack);
     putLe32(counts + 4, lastTrack);
-    return cdCrc32(counts, 8, c);
+    return crcOf(counts, 8, c);
 }
 
 i32 CdToc::raw(const u8 **bytes) const {

@@ -3,8 +3,12 @@
 #include <cstring>
 
 #include "cdrom/cd_drive.h"
-#include "cdrom/cd_support.h"
+#include "config/config_store.h"
+#include "core/crc32.h"
 #include "core/host.h"
+#include "core/log.h"
+#include "core/memory.h"
+#include "core/threads.h"
 #include "machine/game_db.h"
 
 DriveScanner gDriveScanner;
@@ -25,6 +29,10 @@ void copyText(char *out, u32 size, const char *text) {
     out[n] = 0;
 }
 
+u32 crcOf(const void *data, u32 length, u32 previous = 0) {
+    return crc32(coreCrcTable(), static_cast<const u8 *>(data), previous, length, previous != 0);
+}
+
 bool isGameKind(i32 kind) { return kind >= DISC_PCE && kind <= DISC_PCFX; }
 
 }  // namespace
@@ -43,25 +51,26 @@ void DriveScanner::resetRecords() {
 }
 
 i32 DriveScanner::init() {
-    bool held = mutex && hostMutexLock(mutex, 0);
+    bool held = mutex && mutex->lock(0);
     if (!mutex || held) resetRecords();
-    if (held) hostMutexUnlock(mutex);
-    cdLog("\n[CD SCAN INIT]");
-    // not yet built: core/threads.h (HostMutex); the mutex slots directly until then
-    if (!mutex) mutex = hostMutexCreate();
-    if (!mutex) {
-        cdLog("creating mutex... error!");
+    if (held) mutex->unlock();
+    logLine("\n[CD SCAN INIT]");
+    if (!mutex) mutex = coreNew<HostMutex>();
+    if (!mutex || !mutex->handle) {
+        logLine("creating mutex... error!");
+        coreDelete(mutex);
+        mutex = nullptr;
         return 0;
     }
     quit.store(0, std::memory_order_release);
     thread = hostThreadCreate(0, &DriveScanner::threadProc, this);
     if (!thread) {
-        cdLog("creating thread... error!");
-        hostMutexDestroy(mutex);
-        mutex = 0;
+        logLine("creating thread... error!");
+        coreDelete(mutex);
+        mutex = nullptr;
         return 0;
     }
-    cdLog("creating thread... OK");
+    logLine("creating thread... OK");
     return 1;
 }
 
@@ -92,13 +101,12 @@ void DriveScanner::shutdown() {
     quit.store(1, std::memory_order_release);
     if (thread) hostThreadDestroy(thread);
     thread = 0;
-    if (mutex) hostMutexDestroy(mutex);
-    mutex = 0;
+    coreDelete(mutex);
+    mutex = nullptr;
 }
 
 i32 DriveScanner::speedSetting() const {
-    // not yet built: config_store (gConfigStore->speed once the settings object exists); its default until then
-    return 8;
+    return gConfigStore.live() ? gConfigStore->speed.value : 8;  // 8: the setting's default
 }
 
 void DriveScanner::scan() {
@@ -106,7 +114,7 @@ void DriveScanner::scan() {
     if (!hostCdChanged(&stamp)) return;
     changeStamp.store(stamp, std::memory_order_release);
     if (!hostCdScanBegin()) return;
-    bool held = mutex && hostMutexLock(mutex, 0);
+    bool held = mutex && mutex->lock(0);
     if (held) {
         auto refresh = [this](u32 id) {
             u32 s = static_cast<u32>(hostCdMediaStamp(static_cast<int>(id)));
@@ -128,7 +136,7 @@ void DriveScanner::scan() {
             refresh(id);
             if (isGameKind(records[id].kind)) hostCdSetSpeed(static_cast<int>(id), speed);
         }
-        hostMutexUnlock(mutex);
+        mutex->unlock();
     }
     hostCdScanEnd();
 }
@@ -168,8 +176,8 @@ i32 DriveScanner::identifyDisc(const GameDbRecord **record, u32 id) {
     if (cdExecute(&req) != 0) return DISC_ERROR;
     cdBuildRead10(&req, id, sector[1], start + 1, 1);
     if (cdExecute(&req) != 0) return DISC_ERROR;
-    i32 match = gameDbFindByToc(gGameDb, record, reply, 0, cdCrc32(sector[1], 2048));
-    u32 c = cdCrc32(sector[0], 2048);
+    i32 match = gameDbFindByToc(gGameDb, record, reply, 0, crcOf(sector[1], 2048));
+    u32 c = crcOf(sector[0], 2048);
     if (c == CD_CRC_PCE_BOOT) {
         if (match == GAME_DB_BY_SECTOR) return DISC_PCE_BAD;
         if (match == GAME_DB_BY_TOC) return DISC_PCE;
@@ -179,7 +187,7 @@ i32 DriveScanner::identifyDisc(const GameDbRecord **record, u32 id) {
             if (s == -1 || toc.field(k, 5) == -1) return DISC_PCE;
             cdBuildRead10(&req, id, sector[0], s, 1);
             if (cdExecute(&req) != 0) return DISC_PCE;
-            if (cdCrc32(sector[0], 2048) == CD_CRC_PCFX_BOOT) return DISC_PCE_PCFX;
+            if (crcOf(sector[0], 2048) == CD_CRC_PCFX_BOOT) return DISC_PCE_PCFX;
         }
         return DISC_PCE;
     }
@@ -195,10 +203,10 @@ i32 DriveScanner::identifyDisc(const GameDbRecord **record, u32 id) {
 }
 
 u32 DriveScanner::driveIds(u32 *ids, u32 max) {
-    if (!mutex || !hostMutexLock(mutex, 0)) return 0;
+    if (!mutex || !mutex->lock(0)) return 0;
     for (u32 i = 0; i < driveCount && i < max && i < 16; ++i) ids[i] = listedIds[i];
     u32 n = driveCount;
-    hostMutexUnlock(mutex);
+    mutex->unlock();
     return n;
 }
 
@@ -210,12 +218,12 @@ i32 DriveScanner::driveStatus(u32 id, i32 *kind, char *text, u32 size, const Gam
         return 0;
     };
     if (id < 1 || id > 15 || (!kind && !text && !record)) return fail();
-    if (!mutex || !hostMutexLock(mutex, 0)) return fail();
+    if (!mutex || !mutex->lock(0)) return fail();
     const DriveRecord &r = records[id];
     if (text) copyText(text, size, r.text);
     if (record) *record = r.game;
     if (kind) *kind = r.publishedKind;
-    hostMutexUnlock(mutex);
+    mutex->unlock();
     return 1;
 }
 
@@ -227,18 +235,18 @@ i32 DriveScanner::changed(i32 *stamp) const {
 }
 
 void DriveScanner::applySpeed(i32 speed) {
-    if (!mutex || !hostMutexLock(mutex, 0)) return;
+    if (!mutex || !mutex->lock(0)) return;
     for (u32 i = 0; i < driveCount && i < 16; ++i) {
         u32 id = listedIds[i];
         if (id <= 15 && isGameKind(records[id].kind)) hostCdSetSpeed(static_cast<int>(id), speed);
     }
-    hostMutexUnlock(mutex);
+    mutex->unlock();
 }
 
-i32 DriveScanner::lock() { return mutex ? (hostMutexLock(mutex, 0) ? 1 : 0) : 1; }
+i32 DriveScanner::lock() { return mutex ? (mutex->lock(0) ? 1 : 0) : 1; }
 
 void DriveScanner::unlock() {
-    if (mutex) hostMutexUnlock(mutex);
+    if (mutex) mutex->unlock();
 }
 
 const DriveRecord *DriveScanner::recordUnlocked(u32 id) const { return id <= 15 ? &records[id] : nullptr; }

@@ -8,6 +8,7 @@
 #include "core/types.h"
 
 struct GameDbRecord;
+class HostMutex;
 
 enum DiscKind : i32 {
     DISC_NONE = 0,       // "NO CD"
@@ -41,7 +42,7 @@ struct DriveScanner {
     std::atomic<i32> changeStamp;
     u32 thread;
     std::atomic<i32> quit;
-    u32 mutex;          // host mutex handle, 0 = none
+    HostMutex *mutex;   // null = none
     u8 sector[2][2048];
     CdToc toc;
     DriveRecord records[16];

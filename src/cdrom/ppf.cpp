@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "cdrom/cd_drive.h"
-#include "cdrom/cd_support.h"
+#include "core/format.h"
+#include "core/fs_node.h"
 #include "core/host.h"
 
 PpfPatches gPpfPatches;
@@ -54,7 +55,7 @@ u32 recordsWithoutDescription(const u8 *records, u32 size) {
 i32 PpfPatches::find(const char *folder, u32 crc) {
     if (!folder) return 0;
     char name[16];
-    cdFormat(name, sizeof name, "_%08x.ppf", crc);
+    coreFormat(name, sizeof name, "_%08x.ppf", crc);
     FindEntry entry;
     char path[256];
     if (hostFindFirst(2, &entry, folder, "*.ppf")) {
@@ -80,17 +81,16 @@ i32 PpfPatches::load(const char *path) {
     if (!track) return 0;
     i32 base = gCdToc.field(track, 4);
 
-    // not yet built: FsNode; the file slots directly until then
-    u32 file = hostFileOpen(path, "rb");
-    if (!file) return 0;
+    FsNode file;
+    if (!file.open(path, "rb")) return 0;
     auto refuse = [&]() {
-        hostFileClose(file);
+        file.close();
         clear();
         return 0;
     };
-    u32 size = hostFileSize(file);
+    u32 size = file.size();
     u8 header[kHeaderSize];
-    if (size > kMaxFileSize || size < kHeaderSize || hostFileRead(file, header, kHeaderSize) != kHeaderSize)
+    if (size > kMaxFileSize || size < kHeaderSize || file.read(header, kHeaderSize) != kHeaderSize)
         return refuse();
     if (std::memcmp(header, "PPF30", 5) != 0 || header[5] != 2 || header[56] != 0) return refuse();
     blockCheck = header[57];
@@ -98,12 +98,12 @@ i32 PpfPatches::load(const char *path) {
     i64 recordBytes = static_cast<i64>(size) - kHeaderSize;
     if (blockCheck) {
         recordBytes -= kCheckBlockSize;
-        if (recordBytes <= 0 || !hostFileSeek(file, kCheckBlockSize, 1)) return refuse();
+        if (recordBytes <= 0 || !file.seek(kCheckBlockSize, 1)) return refuse();
     }
     if (recordBytes <= 0) return refuse();
     u32 total = static_cast<u32>(recordBytes);
     records = static_cast<u8 *>(hostAlloc(total));
-    if (!records || hostFileRead(file, records, total) != total) return refuse();
+    if (!records || file.read(records, total) != total) return refuse();
     total = recordsWithoutDescription(records, total);
 
     // Count the pieces; a record of no bytes or one cut short means a damaged file.
@@ -159,7 +159,7 @@ i32 PpfPatches::load(const char *path) {
         at += 9 + c * (1 + undo);
     }
     loaded = 1;
-    hostFileClose(file);
+    file.close();
     return 1;
 }
 

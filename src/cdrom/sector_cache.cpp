@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/config_store.h"
 #include "core/host.h"
 
 SectorCache gSectorCache;
@@ -9,8 +10,8 @@ SectorCache gSectorCache;
 static_assert(sizeof(SectorBlock) == 4 * sizeof(void *) + 8 + 2048);
 
 i32 SectorCache::configure() {
-    // not yet built: config_store (gConfigStore->cache, gConfigStore->cache_size); their defaults until then
-    return configureWith(1, 512);
+    if (!gConfigStore.live()) return configureWith(1, 512);  // the settings' defaults
+    return configureWith(gConfigStore->cache.value, gConfigStore->cache_size.value);
 }
 
 i32 SectorCache::configureWith(i32 cacheOn, i32 cacheSizeKb) {
@@ -142,8 +143,8 @@ i32 SectorCache::store(i32 lba, const u8 *data) {
 void SectorCache::stats(SectorCacheStats *out) const {
     out->blocks = blockCount;
     out->lookups = lookups;
-    out->hitPercent = lookups ? hits * 100 / lookups : 0;
-    out->missPercent = lookups ? misses * 100 / lookups : 0;
+    out->hitPercent = lookups ? static_cast<u32>(u64(hits) * 100 / lookups) : 0;
+    out->missPercent = lookups ? static_cast<u32>(u64(misses) * 100 / lookups) : 0;
 }
 
 i32 SectorCache::contains(i32 lba) const {

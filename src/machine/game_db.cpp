@@ -1,6 +1,6 @@
 #include "machine/game_db.h"
 
-#include "cdrom/cd_support.h"
+#include "core/crc32.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ i32 gameDbFindByToc(const GameDb &db, const GameDbRecord **record, u8 *toc, i32 
     if (length == 0) length = tocLength(toc);
     if (length <= 3) return GAME_DB_UNKNOWN;
     gameDbNormalise(toc, length);
-    u32 crc = cdCrc32(toc, static_cast<u32>(length));
+    u32 crc = crc32(coreCrcTable(), toc, 0, static_cast<u32>(length), 0);
     for (i32 i = 0; i < db.count; ++i) {
         const GameDbRecord &row = db.rows[i];
         if (row.tocCrc != crc || !row.tocBytes || tocLength(row.tocBytes) != length) continue;

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-#include "cdrom/cd_support.h"
+#include "config/config_store.h"
+#include "core/format.h"
+#include "core/fs_node.h"
+#include "core/log.h"
 #include "core/host.h"
 #include "machine/machine.h"
 
@@ -45,8 +48,8 @@ bool joinPath(char *out, size_t size, const char *folder, const char *name) {
 }  // namespace
 
 i32 playTimeInit(PlayTimeLog *log) {
-    // not yet built: config_store (ConfigStore::configDir); the base folder is that setting's default
-    return playTimeInitIn(log, hostBaseDir());
+    if (!gConfigStore.live()) return 0;
+    return playTimeInitIn(log, gConfigStore->configDir());
 }
 
 i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
@@ -55,23 +58,16 @@ i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
     if (!configFolder || !joinPath(log->path, sizeof log->path, configFolder, "time.dat")) return 0;
     log->records = static_cast<PlayTimeRecord *>(hostAlloc(PLAY_TIME_MAX_RECORDS * sizeof(PlayTimeRecord)));
     if (!log->records) return 0;
-    // not yet built: FsNode; the file slots directly until then
-    u32 file = hostFileOpen(log->path, "rb");
-    if (!file) return 1;  // no log yet
-    u32 size = hostFileSize(file);
+    FsNode file;
+    if (!file.open(log->path, "rb")) return 1;  // no log yet
+    u32 size = file.size();
     if (size > kFileLimit) size = kFileLimit;
     size -= size % PLAY_TIME_RECORD_SIZE;
-    if (size == 0) {
-        hostFileClose(file);
-        return 1;
-    }
+    if (size == 0) return 1;
     u8 *bytes = static_cast<u8 *>(hostAlloc(size));
-    if (!bytes) {
-        hostFileClose(file);
-        return 0;
-    }
-    u32 got = hostFileRead(file, bytes, size);
-    hostFileClose(file);
+    if (!bytes) return 0;
+    u32 got = file.read(bytes, size);
+    file.close();
     if (got != size) {
         hostFree(bytes);
         return 0;
@@ -135,18 +131,17 @@ i32 playTimeSave(PlayTimeLog *log) {
         putLe32(p + 8, r.tocId);
         putLe32(p + 12, r.seconds);
     }
-    // not yet built: FsNode; the file slots directly until then
-    u32 file = hostFileOpen(temp, "wb");
-    bool ok = file != 0;
+    FsNode file;
+    bool ok = file.open(temp, "wb");
     if (ok) {
-        ok = hostFileWrite(file, bytes, size) == size;
-        hostFileClose(file);
+        ok = file.write(bytes, size) == size;
+        file.close();
         ok = ok && hostFileReplace(temp, log->path);
     }
     hostFree(bytes);
     if (!ok) {
         if (hostPathType(temp) == 1) hostFileDelete(temp);
-        cdLog("play time: could not write %s", log->path);
+        logLine("play time: could not write %s", log->path);
         return 0;
     }
     return 1;
@@ -164,7 +159,7 @@ i32 playTimeMark(Machine *machine) {
 i32 scanScreenshotFolder(const char *folder, const char *gameName, u32 gameId, i32 highest, i32 *count,
                          ScreenshotEntryProc proc, void *context) {
     char idTail[16];
-    cdFormat(idTail, sizeof idTail, "_%08x", gameId);
+    coreFormat(idTail, sizeof idTail, "_%08x", gameId);
     i32 found = 0;
     FindEntry entry;
     if (folder && hostFindFirst(3, &entry, folder, "*.*")) {
@@ -210,10 +205,10 @@ i32 countScreenshotsIn(const char *screenshots, const char *previews, const char
 }
 
 i32 countScreenshots(void *, const char *gameName, u32 gameId, u32, i32 *count, i32 *count2) {
-    // not yet built: config_store (screenshotsDir, previewsDir); the base folder is their default
-    const char *base = hostBaseDir();
     i32 n = 0;
-    i32 highest = countScreenshotsIn(base, base, gameName, gameId, &n);
+    i32 highest = gConfigStore.live() ? countScreenshotsIn(gConfigStore->screenshotsDir(), gConfigStore->previewsDir(),
+                                                           gameName, gameId, &n)
+                                      : 0;
     if (count) *count = n;
     if (count2) *count2 = n;
     return highest;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <thread>
 
-#include "cd_test_host.h"
+#include "cd_fixture.h"
 #include "cdrom/disc_images.h"
 #include "core/host.h"
 #include "discimage/disc_image_writer.h"
@@ -100,7 +100,7 @@ struct Layout {
 
 class ImageDrives : public ::testing::TestWithParam<Layout> {
 protected:
-    CdTestHost host;
+    CdHost host;
 };
 
 TEST_P(ImageDrives, TocAndSectorsMatchTheLayout) {
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ImageDriveApi : public ::testing::Test {
 protected:
-    CdTestHost host;
+    CdHost host;
     std::string write(const std::string &name, const std::string &text) {
         std::string path = host.baseDir + name;
         std::ofstream(path) << text;

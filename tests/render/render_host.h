@@ -1,32 +1,21 @@
-// A small host table for the renderer's tests: plain memory, a silent log,
-// and the software renderer's own slots. Replaceable slots stay settable.
+// Helpers of the renderer's tests: the test host, command lists, pixels.
 #pragma once
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "core/host.h"
 #include "host_parts.h"
 #include "render/render_dump.h"
+#include "support/test_host.h"
 
 namespace rendertest {
 
-inline void *testAlloc(u32 size) { return std::malloc(size ? size : 1); }
-inline void testFree(void *block) { std::free(block); }
-inline void testLog(const char *) {}
-
-// not yet built: tests/support/test_host.h (host layer) - replace with it when it lands
+// The test host with the renderer back in its first state. Tests replace
+// slots in table (the real host's slots behind the counting layer).
 struct RenderHost {
-    HostServices table;
-    RenderHost() {
-        std::memset(&table, 0, sizeof table);
-        table.hostAlloc = testAlloc;
-        table.hostFree = testFree;
-        table.hostLog = testLog;
-        hostFillRender(table);
-        hostRenderReset();
-        hostInstall(&table);
-    }
+    TestHost test;
+    HostServices &table;
+    RenderHost() : table(test.inner) { hostRenderReset(); }
     ~RenderHost() { hostRenderReset(); }
 };
 

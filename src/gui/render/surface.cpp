@@ -209,14 +209,14 @@ int Surface::tint(const u8 *c, i32 keep) {
 
 int Surface::allocRect(i32 *rect, i32 w, i32 h, i32 gap) {
     if (!w || !h || !rect) return 0;
-    i32 x = packX, y = packY;
+    i32 x = packX, y = packY, rowHeight = packRowHeight;
     if (x + w > width) {
         x = gap;
         y = packY + packRowHeight + gap;
-        packY = y;
-        packRowHeight = 0;
+        rowHeight = 0;
     }
     if (y + h > height) return 0;
+    packY = y;
     rect[0] = x;
     rect[1] = y;
     rect[2] = x + w;
@@ -224,7 +224,7 @@ int Surface::allocRect(i32 *rect, i32 w, i32 h, i32 gap) {
     rect[4] = w;
     rect[5] = h;
     packX = x + w + gap;
-    if (h > packRowHeight) packRowHeight = h;
+    packRowHeight = h > rowHeight ? h : rowHeight;
     return 1;
 }
 

@@ -1,0 +1,238 @@
+// Sound buffers pulled by the audio thread, mixed, and recorded by the WAV sink.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/host.h"
+#include "support/test_host.h"
+
+namespace {
+
+constexpr u32 kRate = 44100;
+
+struct Source {
+    i32 left = 0, right = 0;     // mixing-format buffers: full scale at 1 << 31
+    int result = 1;
+    bool silent = false;         // 16-bit buffers: hand the regions to hostSoundSilence
+    u32 handle = 0;
+    std::atomic<long> calls{0};
+    std::atomic<u64> frames{0};
+    std::atomic<u32> largestRequest{0};
+};
+
+int fillMixing(void *context, void *samples, SoundRegions *, const SoundFillInfo *info) {
+    auto *s = static_cast<Source *>(context);
+    s->calls.fetch_add(1);
+    s->frames.fetch_add(info->frameCount);
+    if (info->frameCount > s->largestRequest.load()) s->largestRequest.store(info->frameCount);
+    EXPECT_EQ(info->sampleRate, kRate);
+    auto *out = static_cast<i32 *>(samples);
+    for (u32 i = 0; i < info->frameCount; ++i) {
+        out[2 * i] = s->left;
+        out[2 * i + 1] = s->right;
+    }
+    return s->result;
+}
+
+int fill16(void *context, void *, SoundRegions *regions, const SoundFillInfo *) {
+    auto *s = static_cast<Source *>(context);
+    s->calls.fetch_add(1);
+    if (s->silent) {
+        hostSoundSilence(s->handle, regions);
+        return 1;
+    }
+    for (int p = 0; p < 2; ++p) {
+        auto *out = static_cast<i16 *>(regions->piece[p]);
+        for (u32 i = 0; out && i < regions->bytes[p] / 4; ++i) {
+            out[2 * i] = static_cast<i16>(s->left);
+            out[2 * i + 1] = static_cast<i16>(s->right);
+        }
+    }
+    return 1;
+}
+
+const SoundFormat kCdFormat = {4, 2, 44100, 16, 2, 4, 60, 735, 4, 44100, 1};
+
+u32 word(const std::string &b, std::size_t at) {
+    return static_cast<u8>(b[at]) | static_cast<u8>(b[at + 1]) << 8 | static_cast<u8>(b[at + 2]) << 16 |
+           static_cast<u32>(static_cast<u8>(b[at + 3])) << 24;
+}
+
+struct Frame {
+    i16 left, right;
+};
+
+std::vector<Frame> readWav(const std::string &path, std::string *header) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string bytes = s.str();
+    *header = bytes.substr(0, 44);
+    std::vector<Frame> frames((bytes.size() - 44) / 4);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        auto at = 44 + 4 * i;
+        frames[i].left = static_cast<i16>(static_cast<u8>(bytes[at]) | static_cast<u8>(bytes[at + 1]) << 8);
+        frames[i].right = static_cast<i16>(static_cast<u8>(bytes[at + 2]) | static_cast<u8>(bytes[at + 3]) << 8);
+    }
+    return frames;
+}
+
+void expectRange(const std::vector<Frame> &frames, std::size_t from, std::size_t to, int left, int right) {
+    for (std::size_t i = from; i < to; ++i) {
+        ASSERT_EQ(frames[i].left, left) << "frame " << i;
+        ASSERT_EQ(frames[i].right, right) << "frame " << i;
+    }
+}
+
+}  // namespace
+
+// Each stretch of virtual time is played exactly once, so the file can be checked
+// sample by sample: 50 ms = 2205 frames.
+TEST(Sound, WavSinkRecordsTheMixOfStartedBuffers) {
+    TestHostOptions options;
+    options.sound = LinuxSoundSink::Wav;
+    TestHost host(options);
+    ASSERT_TRUE(hostSoundAvailable());
+    EXPECT_EQ(hostSoundReady(), 1);
+
+    Source voice;
+    voice.left = 1000 << 16;
+    voice.right = -2000 << 16;
+    u32 a = hostCreateSoundBuffer(nullptr, 0);
+    ASSERT_NE(a, 0u);
+    hostSetSoundCallback(a, fillMixing, &voice);
+    hostSleep(50);  // created but not started: silence
+    ASSERT_EQ(hostStartSound(a), 1);
+    hostSleep(50);
+
+    Source cd;
+    cd.left = 100;
+    cd.right = 200;
+    u32 b = hostCreateSoundBuffer(&kCdFormat, 0);
+    ASSERT_NE(b, 0u);
+    cd.handle = b;
+    hostSetSoundCallback(b, fill16, &cd);
+    hostSetSoundVolume(b, 93, 1);
+    ASSERT_EQ(hostStartSound(b), 1);
+    hostSleep(50);
+
+    hostStopSound(a);
+    long callsAtStop = voice.calls.load();
+    hostSetSoundVolume(b, 31, 1);  // a third
+    hostSleep(50);
+    EXPECT_EQ(voice.calls.load(), callsAtStop);  // no callback after stop returned
+
+    cd.silent = true;
+    hostSleep(50);
+
+    cd.silent = false;
+    cd.left = 30000;
+    cd.right = -30000;
+    hostSetSoundVolume(b, 93, 1);
+    Source loud;
+    loud.left = 30000 << 16;
+    loud.right = -30000 << 16;
+    u32 c = hostCreateSoundBuffer(nullptr, 0);
+    hostSetSoundCallback(c, fillMixing, &loud);
+    hostStartSound(c);
+    hostSleep(50);  // clipped, not wrapped
+
+    loud.result = 2;  // "nothing written": its samples are not mixed
+    cd.left = cd.right = 7;
+    hostSetVolume(93);
+    hostSleep(50);
+    hostSetVolume(0);
+    hostSleep(50);
+
+    EXPECT_EQ(linuxHostSoundFramesPlayed(), 8u * 2205);
+    EXPECT_LE(voice.largestRequest.load(), 2205u);
+    EXPECT_EQ(voice.frames.load(), 2u * 2205);
+    linuxHostShutdown();  // closes the WAV file
+
+    std::string header;
+    std::vector<Frame> f = readWav(host.wavPath(), &header);
+    ASSERT_EQ(f.size(), 8u * 2205);
+    EXPECT_EQ(header.substr(0, 4), "RIFF");
+    EXPECT_EQ(header.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(word(header, 24), kRate);
+    EXPECT_EQ(word(header, 28), kRate * 4);
+    EXPECT_EQ(word(header, 34) & 0xFFFF, 16u);
+    EXPECT_EQ(word(header, 40), f.size() * 4);
+    EXPECT_EQ(word(header, 4), 36 + f.size() * 4);
+    const std::size_t n = 2205;
+    expectRange(f, 0, n, 0, 0);
+    expectRange(f, n, 2 * n, 1000, -2000);
+    expectRange(f, 2 * n, 3 * n, 1100, -1800);
+    expectRange(f, 3 * n, 4 * n, 33, 66);
+    expectRange(f, 4 * n, 5 * n, 0, 0);
+    expectRange(f, 5 * n, 6 * n, 32767, -32768);
+    expectRange(f, 6 * n, 7 * n, 7, 7);
+    expectRange(f, 7 * n, 8 * n, 0, 0);
+}
+
+TEST(Sound, FormatsOtherThanTheOutputAreRefused) {
+    TestHost host;
+    SoundFormat mono = kCdFormat;
+    mono.channels = 1;
+    SoundFormat rate = kCdFormat;
+    rate.sampleRate = 22050;
+    EXPECT_EQ(hostCreateSoundBuffer(&mono, 0), 0u);
+    EXPECT_EQ(hostCreateSoundBuffer(&rate, 0), 0u);
+    EXPECT_EQ(hostStartSound(0), 0);
+    EXPECT_EQ(hostStartSound(64), 0);
+    hostStopSound(999);  // unknown handles are ignored
+}
+
+TEST(Sound, NoSinkMeansNoSound) {
+    TestHostOptions options;
+    options.sound = LinuxSoundSink::None;
+    TestHost host(options);
+    EXPECT_FALSE(hostSoundAvailable());
+    EXPECT_NE(hostSoundReady(), 1);
+    EXPECT_EQ(hostCreateSoundBuffer(nullptr, 0), 0u);
+    hostSleep(10);  // no audio thread to wait for
+}
+
+// The core leaves the voice buffers open at exit; the host stops them.
+TEST(Sound, ShutdownStopsBuffersStillOpen) {
+    TestHost host;
+    Source voice;
+    u32 a = hostCreateSoundBuffer(nullptr, 0);
+    hostSetSoundCallback(a, fillMixing, &voice);
+    hostStartSound(a);
+    hostSleep(20);
+    EXPECT_GT(voice.calls.load(), 0);
+    EXPECT_EQ(linuxHostOpenSoundBuffers(), 1);
+    linuxHostShutdown();
+    EXPECT_EQ(linuxHostOpenSoundBuffers(), 0);
+    long calls = voice.calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(voice.calls.load(), calls);
+}
+
+TEST(Sound, VolumeAndGainTable) {
+    TestHost host;
+    EXPECT_EQ(hostGetVolume(), 93);
+    hostSetVolume(60);
+    EXPECT_EQ(hostGetVolume(), 60);
+    hostSetVolume(500);
+    EXPECT_EQ(hostGetVolume(), 93);
+
+    u32 table[93];
+    table[92] = 0xDEADBEEF;
+    hostBuildGainTable(table, 92, -1.5f);
+    EXPECT_EQ(table[92], 0xDEADBEEFu);  // count respected
+    EXPECT_EQ(table[0], 0x1000000u);
+    EXPECT_EQ(table[4], 8408526u);      // -6 dB: 0x1000000 * 10^-0.3 = 8408526.48
+    EXPECT_EQ(table[40], 16777u);       // -60 dB
+    for (int i = 1; i < 92; ++i) {
+        EXPECT_LE(table[i], table[i - 1]);
+        double want = 16777216.0 * std::pow(10.0, -1.5 * i / 20.0);
+        EXPECT_NEAR(table[i], want, 0.5) << i;
+    }
+    hostBuildGainTable(nullptr, 92, -1.5f);
+}

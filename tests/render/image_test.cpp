@@ -1,0 +1,287 @@
+// Pictures: the host's PNG decoder and writer, and Surface::loadImage.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "gui/render/surface.h"
+#include "render_host.h"
+
+using namespace rendertest;
+
+namespace {
+
+constexpr u32 rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
+const u32 MAGENTA = rgba(255, 0, 255, 255);
+
+std::vector<u8> encodePng(int w, int h, const std::vector<u32> &pixels) {
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels.data(), 0, nullptr));
+    std::vector<u8> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, pixels.data(), 0, nullptr));
+    out.resize(size);
+    return out;
+}
+
+void writeFile(const std::string &path, const std::vector<u8> &bytes) {
+    FILE *f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// The surface's bytes of pixel (x, y).
+std::vector<u8> bytesAt(Surface &s, int x, int y) {
+    void *p = nullptr;
+    int pitch = 0;
+    i32 format = 0;
+    if (!s.lock(&p, &pitch, &format)) return {};
+    int bpp = surfaceBytesPerPixel(format);
+    const u8 *q = static_cast<u8 *>(p) + y * pitch + x * bpp;
+    std::vector<u8> out(q, q + bpp);
+    s.unlock(0);
+    return out;
+}
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { gDrawList = &list; }
+    void TearDown() override { gDrawList = nullptr; }
+    RenderHost host;
+    DrawList list;
+};
+
+TEST_F(ImageTest, EmptySurfaceGetsThePictureSizeAndTheKeyBecomesTransparent) {
+    auto png = encodePng(3, 2, {MAGENTA, rgba(1, 2, 3, 128), rgba(255, 0, 254, 255), rgba(4, 5, 6, 255),
+                                MAGENTA & 0x00FFFFFF, rgba(7, 8, 9, 0)});
+    Surface s;
+    i32 w = 0, h = 0;
+    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(s.width, 3);
+    EXPECT_EQ(s.format(), SURFACE_RGBA);
+    EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{0, 0, 0, 0}));
+    EXPECT_EQ(bytesAt(s, 1, 0), (std::vector<u8>{1, 2, 3, 128}));
+    EXPECT_EQ(bytesAt(s, 2, 0), (std::vector<u8>{255, 0, 254, 255}));  // near the key is not the key
+    EXPECT_EQ(bytesAt(s, 1, 1), (std::vector<u8>{0, 0, 0, 0}));        // the key ignores alpha
+    s.release();
+}
+
+TEST_F(ImageTest, ConversionPerSurfaceFormat) {
+    auto png = encodePng(2, 1, {MAGENTA, rgba(10, 20, 30, 40)});
+    struct Case {
+        i32 format;
+        std::vector<u8> first, second;
+    } cases[] = {
+        {SURFACE_RGB, {255, 0, 255}, {10, 20, 30}},
+        {SURFACE_BGRA, {0, 0, 0, 0}, {30, 20, 10, 40}},
+        {SURFACE_ALPHA, {0}, {20}},
+        {SURFACE_LUM_ALPHA, {0, 0}, {255, 20}},
+    };
+    for (const Case &c : cases) {
+        Surface s;
+        ASSERT_TRUE(s.create(2, 1, c.format));
+        ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+        EXPECT_EQ(bytesAt(s, 0, 0), c.first) << "format " << c.format;
+        EXPECT_EQ(bytesAt(s, 1, 0), c.second) << "format " << c.format;
+        s.release();
+    }
+}
+
+TEST_F(ImageTest, AlphaFromTheRightHalf) {
+    // 4 x 1: colours on the left, grey mask on the right
+    auto png = encodePng(4, 1, {rgba(1, 2, 3, 255), MAGENTA, rgba(0, 77, 0, 255), rgba(9, 200, 9, 255)});
+    Surface narrow;
+    ASSERT_TRUE(narrow.create(2, 1, SURFACE_RGBA));
+    ASSERT_TRUE(narrow.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY,
+                                 IMAGE_ALPHA_FROM_RIGHT_HALF, nullptr, nullptr));
+    EXPECT_EQ(bytesAt(narrow, 0, 0), (std::vector<u8>{1, 2, 3, 77}));
+    EXPECT_EQ(bytesAt(narrow, 1, 0), (std::vector<u8>{0, 0, 0, 0}));
+    narrow.release();
+
+    // as wide as the picture: the flag is dropped, the picture's own alpha stays
+    Surface wide;
+    ASSERT_TRUE(wide.create(4, 1, SURFACE_RGBA));
+    ASSERT_TRUE(wide.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY,
+                               IMAGE_ALPHA_FROM_RIGHT_HALF, nullptr, nullptr));
+    EXPECT_EQ(bytesAt(wide, 0, 0), (std::vector<u8>{1, 2, 3, 255}));
+    wide.release();
+}
+
+TEST_F(ImageTest, HalvingAveragesPairsAndDropsAnOddLastRow) {
+    // 4 x 3; the first pair averages into row 0, the third row is dropped
+    auto png = encodePng(4, 3, {rgba(0, 0, 0, 255), rgba(4, 8, 0, 255), rgba(255, 0, 255, 255), rgba(255, 0, 255, 255),
+                                rgba(8, 0, 0, 255), rgba(0, 0, 4, 251), rgba(255, 0, 255, 255), rgba(255, 0, 255, 255),
+                                rgba(99, 99, 99, 99), rgba(99, 99, 99, 99), rgba(99, 99, 99, 99), rgba(99, 99, 99, 99)});
+    Surface s;
+    ASSERT_TRUE(s.create(2, 2, SURFACE_RGBA));
+    const u32 marker[4] = {0x01010101u, 0x01010101u, 0x01010101u, 0x01010101u};
+    s.writePixels(0, 0, 2, 2, marker);
+    i32 w = 0, h = 0;
+    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, IMAGE_HALVE, &w, &h));
+    // (0 + 4 + 8 + 0) >> 2 = 3, (0 + 8) >> 2 = 2, (0 + 4) >> 2 = 1, (255 * 3 + 251) >> 2 = 254
+    EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{3, 2, 1, 254}));
+    EXPECT_EQ(bytesAt(s, 1, 0), (std::vector<u8>{0, 0, 0, 0}));  // the average is the key
+    EXPECT_EQ(bytesAt(s, 0, 1), (std::vector<u8>{1, 1, 1, 1}));  // untouched
+    s.release();
+}
+
+TEST_F(ImageTest, PictureLargerThanTheSurfaceIsCut) {
+    std::vector<u32> pixels(5 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = rgba(static_cast<u32>(i), 0, 0, 255);
+    auto png = encodePng(5, 4, pixels);
+    Surface s;
+    ASSERT_TRUE(s.create(3, 2, SURFACE_RGBA));
+    i32 w = 0, h = 0;
+    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(s.width, 3);
+    EXPECT_EQ(bytesAt(s, 2, 1), (std::vector<u8>{7, 0, 0, 255}));
+    s.release();
+}
+
+TEST_F(ImageTest, TooWidePictureIsRefusedBeforeAnySurfaceIsMade) {
+    auto png = encodePng(2000, 1, std::vector<u32>(2000, rgba(1, 1, 1, 255)));
+    Surface s;
+    EXPECT_FALSE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_EQ(s.handle, 0u);
+    EXPECT_EQ(s.width, 0);
+    auto edge = encodePng(1024, 1, std::vector<u32>(1024, rgba(1, 1, 1, 255)));
+    EXPECT_TRUE(s.loadImage(nullptr, edge.data(), static_cast<u32>(edge.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    s.release();
+}
+
+TEST_F(ImageTest, DamagedOrTruncatedPngFailsCleanly) {
+    auto png = encodePng(8, 8, std::vector<u32>(64, rgba(10, 20, 30, 255)));
+    std::vector<std::vector<u8>> bad = {
+        std::vector<u8>(png.begin(), png.begin() + static_cast<long>(png.size()) / 2),  // truncated
+        std::vector<u8>(png.begin(), png.begin() + 8),                                  // signature only
+        {},                                                                             // nothing
+    };
+    auto flipped = png;
+    const u8 idat[4] = {'I', 'D', 'A', 'T'};
+    auto at = std::search(flipped.begin(), flipped.end(), idat, idat + 4);
+    ASSERT_NE(at, flipped.end());
+    at[6] ^= 0xFF;  // damaged image data
+    bad.push_back(flipped);
+    auto header = png;
+    header[1] = 'X';  // not a PNG signature
+    bad.push_back(header);
+    for (size_t i = 0; i < bad.size(); ++i) {
+        Surface s;
+        EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr)) << i << " of " << bad[i].size();
+        EXPECT_EQ(s.handle, 0u) << i;
+    }
+    EXPECT_FALSE(hostImageOpen(nullptr, nullptr, 100));
+    EXPECT_EQ(hostImageWidth(), 0);
+    u8 row[64];
+    EXPECT_FALSE(hostImageReadRow(row));
+}
+
+TEST_F(ImageTest, FromAFileByCorePath) {
+    auto png = encodePng(2, 2, {rgba(1, 0, 0, 255), rgba(2, 0, 0, 255), rgba(3, 0, 0, 255), rgba(4, 0, 0, 255)});
+    std::string path = host.test.posixPath("file.png");
+    writeFile(path, png);
+    std::string corePath = host.test.corePath("file.png");
+    Surface s;
+    ASSERT_TRUE(s.loadImage(corePath.c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_EQ(bytesAt(s, 1, 1), (std::vector<u8>{4, 0, 0, 255}));
+    Surface t;
+    EXPECT_FALSE(t.loadImage((corePath + ".missing").c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_FALSE(t.loadImage("D:\\image.png", nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));  // a drive, not a path
+    std::remove(path.c_str());
+    s.release();
+}
+
+int gRowsRead = 0, gFinished = 0, gClosed = 0;
+int (*gRealReadRow)(void *) = nullptr;
+int failSecondRow(void *row) { return ++gRowsRead == 2 ? 0 : gRealReadRow(row); }
+void countFinish() { ++gFinished; }
+void countClose() { ++gClosed; }
+
+TEST_F(ImageTest, FailedRowReadUnlocksUnchangedAndSkipsFinish) {
+    gRowsRead = gFinished = gClosed = 0;
+    gRealReadRow = host.table.hostImageReadRow;
+    host.table.hostImageReadRow = failSecondRow;
+    host.table.hostImageFinish = countFinish;
+    host.table.hostImageClose = countClose;
+    auto png = encodePng(1, 3, {rgba(1, 1, 1, 255), rgba(2, 2, 2, 255), rgba(3, 3, 3, 255)});
+    Surface s;
+    ASSERT_TRUE(s.create(1, 3, SURFACE_RGBA));
+    list.cachedTexture = 9;
+    EXPECT_FALSE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_EQ(gFinished, 0);
+    EXPECT_EQ(gClosed, 1);
+    EXPECT_EQ(list.cachedTexture, 9u);  // unlocked without changes
+    EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{0, 0, 0, 0}));
+    s.release();
+}
+
+TEST(PngWriter, ScreenshotOfEveryFormatWithHorizontalScale) {
+    RenderHost host;
+    struct Case {
+        int format;
+        std::vector<u8> pixel;
+    } cases[] = {
+        {10, {10, 20, 30, 255}}, {11, {30, 20, 10, 255}}, {9, {10, 20, 30}},
+    };
+    for (const Case &c : cases) {
+        std::string path = host.test.posixPath("shot.png");
+        std::vector<u8> pixels;
+        for (int i = 0; i < 2; ++i) pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
+        pixels.resize(pixels.size() + 4);  // pitch padding
+        int pitch = static_cast<int>(pixels.size()) / 1;
+        ASSERT_TRUE(hostSaveImagePng(host.test.corePath("shot.png").c_str(), pixels.data(), pitch, 2, 1, 3, 1, 32, c.format))
+            << c.format;
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+        EXPECT_EQ(image.width, 6u);
+        EXPECT_EQ(image.height, 1u);
+        image.format = PNG_FORMAT_RGB;
+        std::vector<u8> rgb(PNG_IMAGE_SIZE(image));
+        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+        EXPECT_EQ((std::vector<u8>(rgb.begin() + 15, rgb.begin() + 18)), (std::vector<u8>{10, 20, 30})) << c.format;
+        std::remove(path.c_str());
+    }
+    u8 any[16] = {};
+    const std::string bad = host.test.corePath("bad.png");
+    EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 4, 1, 1, 0, 1, 32, 10));
+    EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 2, 1, 1, 1, 1, 32, 10));
+    EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 4, 1, 1, 1, 1, 32, 7));
+    EXPECT_FALSE(hostSaveImagePng("C:\\nonexistent-folder\\x.png", any, 4, 1, 1, 1, 1, 32, 10));
+    EXPECT_FALSE(hostSaveImagePng(nullptr, any, 4, 1, 1, 1, 1, 32, 10));
+}
+
+TEST(RenderDump, TargetsAndPresentedScreenAsPng) {
+    RenderHost host;
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 3, 2, 10));
+    hostSetRenderTarget(target);
+    const u32 colour = rgba(9, 8, 7, 255);
+    hostClear(&colour);
+    std::string path = host.test.posixPath("dump.png");
+    ASSERT_TRUE(hostRenderDumpPng(target, path.c_str()));
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+    EXPECT_EQ(image.width, 3u);
+    EXPECT_EQ(image.height, 2u);
+    png_image_free(&image);
+    EXPECT_FALSE(hostRenderDumpPng(0, path.c_str()));  // nothing presented yet
+    hostPresent();
+    EXPECT_TRUE(hostRenderDumpPng(0, path.c_str()));
+    EXPECT_FALSE(hostRenderDumpPng(4242, path.c_str()));
+    std::remove(path.c_str());
+}
+
+}  // namespace

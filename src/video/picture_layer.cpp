@@ -50,7 +50,7 @@ int mjpegInit(MjpegUnit *unit) {
         Surface *surface = new Surface;
         if (!surface) return 0;
         if (!surface->create(256, 256, 10)) {
-            surface->release();
+            delete surface;
             return 0;
         }
         surface->setHint(1);
@@ -304,6 +304,6 @@ int mjpegLoadState(MjpegUnit *unit, ChunkFile *file, const char *tag, u32 versio
 }
 
 void mjpegShutdown(MjpegUnit *unit) {
-    if (unit->surface) unit->surface->release();
+    delete unit->surface;
     unit->surface = nullptr;
 }

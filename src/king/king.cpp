@@ -270,7 +270,8 @@ int kingReset(King *king, u32 kind) {
         kingCdAudioReset(king);
         scsiReset(king);
         kingCdReadReset(king);
-    } else if (king->currentSector != 0 && king->sectorsLeft != 0) {
+    } else {
+        // The halves predate the loaded state: always dropped, refilled when a read is in progress.
         kingSyncFill(king);
     }
     // not yet built: adpcm (ADPCM reset of the channels and the output side)

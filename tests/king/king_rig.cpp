@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include "core/host.h"
-#include "video/picture_decoder.h"
 
 KingRig *gRig = nullptr;
 

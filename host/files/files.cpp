@@ -17,6 +17,8 @@
 #include "files/paths.h"
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr int kMaxFiles = 256;
@@ -231,7 +233,7 @@ bool makeFolders(const std::string &path) {
 
 }  // namespace
 
-bool filesSetBase(const std::string &posixBase) {
+bool linuxhost::filesSetBase(const std::string &posixBase) {
     std::string base = posixBase;
     if (base.empty()) return false;
     if (base[0] != '/') {
@@ -251,12 +253,12 @@ bool filesSetBase(const std::string &posixBase) {
 
 const char *linuxHostBaseDirPosix() { return gBasePosix.c_str(); }
 
-void filesReset() {
+void linuxhost::filesReset() {
     for (int i = 1; i <= kMaxFiles; ++i) fileClose(static_cast<u32>(i));
     findReset();
 }
 
-void filesFill(HostServices &table) {
+void linuxhost::filesFill(HostServices &table) {
     table.hostGetDriveMask = driveMask;
     table.hostGetDriveType = driveType;
     table.hostGetDriveRoot = driveRoot;

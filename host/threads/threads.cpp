@@ -11,6 +11,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr int kMaxWorkers = 64;
@@ -203,13 +205,13 @@ void mutexUnlock(u32 handle) {
 
 }  // namespace
 
-void threadsReset() {
+void linuxhost::threadsReset() {
     for (int i = 1; i <= kMaxWorkers; ++i) threadDestroy(static_cast<u32>(i));
     std::lock_guard<std::mutex> lock(gMutexesLock);
     for (auto &m : gMutexes) m.reset();
 }
 
-void threadsFill(HostServices &table) {
+void linuxhost::threadsFill(HostServices &table) {
     table.hostMutexCreate = mutexCreate;
     table.hostMutexDestroy = mutexDestroy;
     table.hostMutexLock = mutexLock;

@@ -11,6 +11,7 @@
 #include "machine/game_db.h"
 #include "machine/game_patches.h"
 #include "machine/game_state.h"
+#include "machine/play_time.h"
 #include "machine/machine.h"
 #include "machine/v810.h"
 
@@ -105,9 +106,11 @@ int bootCdGame(Machine *machine) {
 
     scanStateSlots(machine);
     formatBackupImage(nullptr, gCpu.backupMemory);
-    machine->screenshotCounter = 0;  // not yet built: play_time (countScreenshots for the game)
+    i32 shots = 0, shots2 = 0;
+    machine->screenshotCounter =
+        static_cast<u32>(countScreenshots(nullptr, machine->gameName, gameId, tocId, &shots, &shots2));
     machine->screenshotRescan = 1;
-    machine->playFrames = 0;  // not yet built: play_time (the log's seconds for the game id x 60)
+    machine->playFrames = playTimeLookup(&gPlayTimeLog, gameId) * 60;
 
     applyGamePatches(machine, header.headerCrc);
 

@@ -171,10 +171,11 @@ int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 s
                         u32 sum = 0;
                         for (u32 row = 0; row < 2; row++) {
                             auto px = [&](u32 col) { return channel((g * 5 + col) * s, 2 * y + row, order[c]); };
-                            // Twice the whole columns, once the shared middle one: /40 = /(8 x 5).
+                            // Columns 0, 1 and half of 2 (or half of 2, 3, 4), counted twice
+                            // so that the half stays exact.
                             sum += half == 0 ? 2 * px(0) + 2 * px(1) + px(2) : px(2) + 2 * px(3) + 2 * px(4);
                         }
-                        rgb[c] = sum / 40;
+                        rgb[c] = sum / 80;
                     }
                     out[y * ow + g * 2 + half] = pack(rgb[0], rgb[1], rgb[2]);
                 }

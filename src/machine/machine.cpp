@@ -5,10 +5,20 @@
 
 #include <cstring>
 
+#include "core/profiler.h"
+#include "gui/render/draw_list.h"
+#include "gui/render/surface.h"
+#include "king/king.h"
+#include "machine/bios.h"
 #include "machine/bus.h"
+#include "machine/game_state.h"
 #include "machine/io_unit.h"
+#include "machine/play_time.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
+#include "video/picture_layer.h"
+
+void machineInstallKingLinks();
 
 Machine gMachine = {.screenshotRescan = 1};
 
@@ -17,33 +27,38 @@ static void setGameName(Machine *machine, const char *name) {
     machine->gameName[sizeof machine->gameName - 1] = 0;
 }
 
-int machineInit(Machine *) {
+int machineInit(Machine *machine) {
     if (!cpuInit(&gCpu)) return 0;
     if (!ioInit(&gIo)) return 0;
     // not yet built: sound (if (!adpcmUnitInit(...)) return 0)
     // not yet built: vce (if (!vceInit(&gVce)) return 0)
     // not yet built: vdc (if (!vdcPairInit()) return 0)
-    // not yet built: mjpeg (if (!mjpegInit()) return 0)
-    // not yet built: king (if (!kingInit(&gKing)) return 0)
-    // not yet built: game_state (the state-slot buffers)
-    // not yet built: render (machine->frameSurface = new Surface, createTarget(1024, 256, format 10))
-    // not yet built: config (setPictureAdjust(machine, gamma, saturation, contrast, brightness))
-    // not yet built: bios (return buildBiosRom(...))
-    return 1;
+    if (!mjpegInit(gMjpegUnit)) return 0;
+    machineInstallKingLinks();
+    if (!kingInit(gKing)) return 0;
+    if (!stateSlotInit()) return 0;
+    machine->frameSurface = new Surface;
+    if (!machine->frameSurface || !machine->frameSurface->createTarget(1024, 256, SURFACE_RGBA)) return 0;
+    // not yet built: vce (setPictureAdjust(machine, gamma, saturation, contrast, brightness) from the settings)
+    return buildBiosRom(&gBios);
 }
 
 void machineShutdown(Machine *machine) {
-    // not yet built: play_time (playTimeMark(machine))
-    // not yet built: game_state (free the state-slot buffers)
-    // not yet built: backup_files (close the BIOS's open files)
-    // not yet built: king (kingShutdown(&gKing))
+    playTimeMark(machine);
+    stateSlotFree();
+    biosShutdown(&gBios);
+    kingShutdown(gKing);
+    // The video display controllers and the colour encoder have nothing to shut down.
     cpuShutdown(&gCpu);
     machine->gameName[0] = 0;
     machine->gameId = 0;
     machine->tocId = 0;
     machine->bootHeaderCrc = 0;
-    // not yet built: render (release and delete machine->frameSurface)
-    machine->frameSurface = nullptr;
+    if (machine->frameSurface) {
+        machine->frameSurface->release();
+        delete machine->frameSurface;
+        machine->frameSurface = nullptr;
+    }
 }
 
 // Words the BIOS leaves in RAM for the games: font addresses, the last RAM
@@ -59,16 +74,17 @@ static void writeBiosWorkArea() {
 
 int machineReset(Machine *machine, int kind) {
     if (kind == 0) {
-        // not yet built: play_time (playTimeMark(machine))
+        playTimeMark(machine);
         machine->gameId = MachineSystemGameId;
         machine->tocId = 0;
         machine->bootHeaderCrc = 0;
         setGameName(machine, "fxsystem");
-        // not yet built: game_state (scanStateSlots(machine))
-        // not yet built: backup_files (formatBackupImage(machine, gCpu.backupMemory))
-        machine->screenshotCounter = 0; // not yet built: play_time (countScreenshots("fxsystem"))
+        scanStateSlots(machine);
+        formatBackupImage(machine, gCpu.backupMemory);
+        machine->screenshotCounter =
+            static_cast<u32>(countScreenshots(machine, machine->gameName, machine->gameId, 0, nullptr, nullptr));
         machine->screenshotRescan = 1;
-        machine->playFrames = 0; // not yet built: play_time (log seconds of 0x30000001 * 60)
+        machine->playFrames = playTimeLookup(&gPlayTimeLog, MachineSystemGameId) * 60;
         machine->frameCounter = 0;
         machine->playTimeMark = 0;
     }
@@ -78,9 +94,9 @@ int machineReset(Machine *machine, int kind) {
     // not yet built: vce (vceReset(&gVce, kind); its power-on reset queues the first scanline)
     if (kind == 0) scanlineCounterReset();
     // not yet built: vdc (vdcPairReset(kind))
-    // not yet built: mjpeg (mjpegReset(kind))
-    // not yet built: king (kingReset(&gKing, kind))
-    // not yet built: bios (biosReset(kind))
+    if (!mjpegReset(gMjpegUnit, static_cast<u32>(kind))) return 0;
+    if (!kingReset(gKing, static_cast<u32>(kind))) return 0;
+    if (!biosReset(&gBios, kind)) return 0;
     if (kind == 0) writeBiosWorkArea();
     return 1;
 }
@@ -98,21 +114,35 @@ u32 machineHalt(Machine *) {
     cpu->pc = MachineIdleAddress;
     if (cpu->budget > 1) cpu->budget = 1;
     busWrite16(MachineIdleAddress, BiosTrapIdle);
-    // not yet built: king (kingCdAudioHalt(&gKing) when CD audio plays or is paused)
+    kingCdAudioHalt(gKing);
     return MachineIdleAddress;
 }
 
 void machineSetPads(Machine *, const u32 *padWords, int count) { padSetInput(&gIo, padWords, count); }
 
+// Composes the emulated picture into the frame surface. Before the GUI's
+// render list exists there is nothing to draw with.
+static void drawFrame(Machine *machine, bool replay) {
+    if (!gDrawList || !machine->frameSurface) return;
+    gDrawList->setTarget(machine->frameSurface);
+    gDrawList->clear(0xFF000000); // not yet built: vce (vceYuvToHost(&gVce, 0x0088, 1))
+    gDrawList->beginScene();
+    // not yet built: vce (replay ? vceRedrawFrame : vceRenderFrame)(&gVce, 0, 0, 256, 224, 256)
+    (void)replay;
+    machine->frameSurface->setRect(0, 0, 256, 224); // not yet built: vce (vceFrameSize: width x scale)
+    gDrawList->endScene();
+    gDrawList->setTarget(nullptr);
+}
+
 void machineShowFrame(Machine *machine) {
-    // not yet built: render, vce (profiler section 3; DrawList::setTarget(frame surface);
-    // clear to vceYuvToHost(0x0088, ..., 1); begin scene; vceRenderFrame(&gVce, 0, 0, 256, 224, 256);
-    // Surface::setRect(0, 0, width x scale, 224); end scene; DrawList::setTarget(screen))
+    Profiler::start(PROFILE_SHOW_FRAME);
+    drawFrame(machine, false);
+    Profiler::stop(PROFILE_SHOW_FRAME);
     ++machine->framesShown;
 }
 
 int machineRedraw(Machine *machine) {
-    // not yet built: render, vce (as machineShowFrame with vceRedrawFrame)
+    drawFrame(machine, true);
     ++machine->framesShown;
     return 1;
 }
@@ -165,5 +195,5 @@ int machineCpuClock(Machine *, int *mhz) {
 }
 
 void machineSetAdpcmVolume(Machine *, int volume) {
-    (void)volume; // not yet built: king (kingAdpcmSetVolume(&gKing, volume))
+    (void)volume; // not yet built: adpcm (kingAdpcmSetVolume(&gKing, volume))
 }

@@ -2,9 +2,11 @@
 // the run loop that slices the processor between them, and the scanline step.
 #include "machine/scheduler.h"
 
+#include "king/king.h"
 #include "machine/io_unit.h"
 #include "machine/machine.h"
 #include "machine/v810.h"
+#include "video/picture_layer.h"
 
 constexpr i32 RebaseThreshold = 0x20000000;
 
@@ -73,9 +75,13 @@ using EventHandler = int (*)(int arg);
 
 static int noEvent(int) { return 0; }
 
+// KING's SCSI bus signals its request phases itself.
+static int scsiDataInEvent(int arg) { return arg ? 0 : scsiDataInReqEvent(); }
+static int scsiStatusEvent(int arg) { return arg ? 0 : scsiStatusReqEvent(); }
+
 static const EventHandler kEventHandlers[V810EventCount] = {
     noEvent, noEvent, noEvent, scanlineEvent, padIrqEvent, timerExpire, noEvent, noEvent,
-    noEvent, scsiDataInReqEvent, scsiStatusReqEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
+    noEvent, scsiDataInEvent, scsiStatusEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
     noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
     noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
 };
@@ -123,7 +129,7 @@ void scanlineCounterReset() {
 int scanlineEvent(int arg) {
     if (arg) return 0;
     if (!schedEvent(&gCpu, EventScanline, ScanlineCycles)) return RunError;
-    // not yet built: king (kingTransferStep(&gKing))
+    kingTransferStep(gKing);
     u32 line = sRasterLine + 1;
     int result = RunGoOn;
     if (line < LinesPerFrame - 1) {
@@ -147,31 +153,19 @@ int padIrqEvent(int arg) {
     return 0;
 }
 
-int scsiDataInReqEvent(int arg) {
-    if (arg) return 0;
-    // not yet built: king (KING's SCSI signal word = 0x64)
-    return 0;
-}
-
-int scsiStatusReqEvent(int arg) {
-    if (arg) return 0;
-    // not yet built: king (KING's SCSI signal word = 0x6C)
-    return 0;
-}
-
 void machineFrameEnd(Machine *machine, u32 frame) {
     machine->frameCounter = frame;
     // The IO unit and the processor have no frame step.
     // not yet built: vce (vceFrameStart(&gVce, frame))
     // not yet built: vdc (vdcFrameStart(frame))
-    // not yet built: mjpeg (mjpegFrameStart(frame))
-    // not yet built: king (kingFrameEnd(&gKing, frame))
+    mjpegFrameStart(gMjpegUnit);
+    kingFrameEnd(gKing, frame);
     // not yet built: sound (adpcmUnitFrameEnd(frame, machine->skipFrames))
 }
 
 void machineLineStep(Machine *, u32 line) {
     padLineStep(&gIo, line);
     // not yet built: vdc (vdcLineStep(line))
-    // not yet built: king (kingLineStep(&gKing, line))
+    kingLineStep(gKing, line);
     // not yet built: vce (vceLineStep(&gVce, line))
 }

@@ -42,8 +42,6 @@ int machineRun(Machine *machine);
 // with a non-zero argument they do nothing and return 0.
 int scanlineEvent(int arg);
 int padIrqEvent(int arg);
-int scsiDataInReqEvent(int arg);
-int scsiStatusReqEvent(int arg);
 
 // Per-frame and per-line fan-out to the units, from scanlineEvent only.
 void machineFrameEnd(Machine *machine, u32 frame);

@@ -1,0 +1,79 @@
+// The calls KING makes into the machine core, the CD layer and the settings,
+// installed before KING's init.
+#include <cstring>
+
+#include "cdrom/cd_drive.h"
+#include "config/config_store.h"
+#include "core/crc32.h"
+#include "core/log.h"
+#include "king/king_links.h"
+#include "machine/boot.h"
+#include "machine/io_unit.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
+#include "machine/v810.h"
+
+namespace {
+
+void queueEvent(u32 eventId, u32 cycles) { schedEvent(&gCpu, eventId, static_cast<i32>(cycles)); }
+void raiseLine(u32 line) { irqRaise(&gIo, line); }
+void clearLine(u32 line) { irqClear(&gIo, line); }
+void fatal(u32 code) { cpuFatal(&gCpu, code); }
+void halt() { machineHalt(&gMachine); }
+u32 bootHeaderCrc() { return gMachine.bootHeaderCrc; }
+u32 gameId() { return gMachine.gameId; }
+u32 tocId() { return gMachine.tocId; }
+void renameGame() { updateGameName(&gMachine); }
+
+int readSector(u8 *buffer, u32 bytes, u32 lba, u32 flags) {
+    return gCdDrive.readSector(buffer, static_cast<i32>(bytes), static_cast<i32>(lba), flags);
+}
+int readSectors(u8 *buffer, u32 bytes, u32 lba, u32 count, u32 flags) {
+    return gCdDrive.readSectors(buffer, static_cast<i32>(bytes), static_cast<i32>(lba), count, flags);
+}
+int tocField(int track, int field) { return gCdToc.field(track, static_cast<u32>(field)); }
+int tocTrackAt(u32 lba) { return gCdToc.trackAt(static_cast<i32>(lba)); }
+int tocFirstTrack() { return gCdToc.firstTrack; }
+int tocLastTrack() { return gCdToc.lastTrack; }
+int tocLeadOut() { return gCdToc.leadOutIndex; }
+
+u32 crc(const void *data, u32 length) { return crc32(coreCrcTable(), static_cast<const u8 *>(data), 0, length, 0); }
+
+int settingItem(const char *key, u32 index, i32 *value) {
+    const IntListSetting *list = nullptr;
+    if (!std::strcmp(key, "bg_adjust_5mhz")) list = &gConfigStore->bg_adjust_5mhz;
+    else if (!std::strcmp(key, "bg_adjust_7mhz")) list = &gConfigStore->bg_adjust_7mhz;
+    if (!list) return 0;
+    int item = 0;
+    if (!list->get(&item, index)) return 0;
+    *value = item;
+    return 1;
+}
+
+} // namespace
+
+void machineInstallKingLinks() {
+    KingLinks &links = gKingLinks;
+    links.queueEvent = queueEvent;
+    links.irqRaise = raiseLine;
+    links.irqClear = clearLine;
+    links.cpuFatal = fatal;
+    links.machineHalt = halt;
+    links.bootHeaderCrc = bootHeaderCrc;
+    links.gameId = gameId;
+    links.tocId = tocId;
+    links.updateGameName = renameGame;
+    links.mainRam = gCpu.ram;
+    links.readSector = readSector;
+    links.readSectors = readSectors;
+    links.tocField = tocField;
+    links.tocTrackAt = tocTrackAt;
+    links.tocFirstTrack = tocFirstTrack;
+    links.tocLastTrack = tocLastTrack;
+    links.tocLeadOut = tocLeadOut;
+    // not yet built: cdda player (cddaPlay, cddaStop, cddaPause, cddaResume, cddaSetMode,
+    // cddaSetStop, cddaReset, cddaPosition, cddaPlaying)
+    links.crc32 = crc;
+    links.log = logLine;
+    links.settingItem = settingItem;
+}

@@ -1,0 +1,330 @@
+// Pattern cache: slots, line requests, flushes and the host surface.
+#include <algorithm>
+#include <cstring>
+
+#include "gui/render/surface.h"
+#include "video/pattern_cache.h"
+
+namespace {
+
+constexpr PatternSlot kEmptySlot = {0, 0x8000AAAA, 0x80005555};
+
+u32 clampSlotCount(u32 n) { return (n == 0 || n > PATTERN_SLOTS) ? PATTERN_SLOTS : n; }
+
+} // namespace
+
+PatternCache::PatternCache() {
+    for (PatternSlot &slot : slots) slot = kEmptySlot;
+    for (u32 &word : cachedPalette) word = 0x80000000;
+    clearMergedTiles();
+    patternFillPlaneTable();
+}
+
+PatternCache::~PatternCache() {
+    delete surface;
+    surface = nullptr;
+}
+
+void PatternCache::setSource(const void *memory, u32 size, u32 mask, const u8 *counters, int isPlanar) {
+    source = static_cast<const u8 *>(memory);
+    memorySize = size;
+    addressMask = mask;
+    granules = counters;
+    planar = isPlanar ? 1 : 0;
+    granuleMask = size >= 32 ? (size >> 5) - 1 : 0;
+    source2 = nullptr;
+    granules2 = nullptr;
+    baseBank = baseOffset = 0;
+    mode = lastMode = 0;
+}
+
+void PatternCache::setSecondSource(const void *memory, const u8 *counters) {
+    source2 = static_cast<const u8 *>(memory);
+    granules2 = counters;
+}
+
+void PatternCache::setPalette(const u32 *words, u32 count, u32 format) {
+    paletteSource = words;
+    paletteCount = count;
+    paletteMask = count ? count - 1 : 0;
+    paletteFormat = format;
+}
+
+void PatternCache::setLayerId(u32 id) { layerId = id; }
+
+void PatternCache::setSize(u32 w, u32 h) {
+    requestedWidth = w;
+    requestedHeight = h;
+}
+
+void PatternCache::emptySlots(u32 count) {
+    u32 n = clampSlotCount(count);
+    for (u32 k = 0; k < n; k++) slots[k] = kEmptySlot;
+    slotCount = n;
+    lookups = hits = misses = 0;
+}
+
+void PatternCache::clearSlots(u32 count, u32 flags) {
+    u32 n = clampSlotCount(count);
+    if (flags & 1) slotCount = 0;
+    for (u32 k = slotCount; k < n; k++) slots[k] = kEmptySlot;
+    slotCount = n;
+    lookups = hits = misses = 0;
+}
+
+void PatternCache::requestRefresh() { refreshRequested = 1; }
+
+void PatternCache::recomputeMasks() {
+    tilesXMask = (width >> shiftX) - 1;
+    widthMask = width - 1;
+    tilesYMask = (height >> shiftY) - 1;
+    heightMask = height - 1;
+}
+
+void PatternCache::setMode(u32 newMode) {
+    if (newMode == mode) return;
+    if (newMode == PATTERN_OFF) {
+        mode = PATTERN_OFF;
+        return;
+    }
+    switch (newMode) {
+    case 1: shiftX = 7, shiftY = 1; break;
+    case 2: shiftX = 6, shiftY = 1; break;
+    case 3: shiftX = 5, shiftY = 1; break;
+    case 4: case 5: shiftX = 4, shiftY = 2; break;
+    case 9: case 10: case 11: shiftX = 3, shiftY = 3; break;
+    default: break;
+    }
+    pendingCount = 0;
+    pendingMerged = 0;
+    pendingRow = PATTERN_NO_ROW;
+    pendingStart = pendingEnd = 0;
+    tilesXMask = (width >> shiftX) - 1;
+    tilesYMask = (height >> shiftY) - 1;
+    mode = newMode;
+    if (mode != lastMode) {
+        lastMode = mode;
+        emptySlots((width >> shiftX) * (height >> shiftY));
+        refreshRequested = 1;
+    }
+}
+
+void PatternCache::setBaseAddress(u32 address) {
+    baseBank = address & ((memorySize - 1) ^ addressMask);
+    baseOffset = address & addressMask;
+}
+
+void PatternCache::setPaletteOffset(u32 offset) { paletteOffset = offset & paletteMask; }
+
+void PatternCache::setVram(const void *map) { mapMemory = static_cast<const u16 *>(map); }
+
+void PatternCache::setVram2(const void *map) { mapMemory2 = static_cast<const u16 *>(map); }
+
+void PatternCache::clearMergedTiles() {
+    for (PatternTileRecord &record : tileRecords) {
+        record.key0 = 0x80005555;
+        record.key1 = 0x8000AAAA;
+        record.generation = 0x80005555;
+        record.nonZero = 0;
+    }
+    recordLookups = recordHits = recordMisses = 0;
+}
+
+void PatternCache::drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha) {
+    if (!surface) return;
+    surface->setColourRecord(*record, alpha);
+    surface->drawQuad(x, y, w, h, uv);
+}
+
+int PatternCache::resetPending() {
+    pendingRow = PATTERN_NO_ROW;
+    pendingCount = 0;
+    pendingMerged = 0;
+    pendingStart = pendingEnd = 0;
+    lookups = hits = misses = 0;
+    recordLookups = recordHits = recordMisses = 0;
+    return 1;
+}
+
+int PatternCache::realloc() {
+    if (!allocSurface()) return 0;
+    return resetPending();
+}
+
+int PatternCache::allocSurface() {
+    if (requestedWidth == 0 || requestedHeight == 0 || requestedWidth > 1024 || requestedHeight > 1024)
+        requestedWidth = requestedHeight = 256;
+    if (surface && width == requestedWidth && height == requestedHeight) return 1;
+    if (!surface) surface = new Surface();
+    if (!surface || !surface->create(static_cast<int>(requestedWidth), static_cast<int>(requestedHeight), 10)) {
+        width = height = 0;
+        return 0;
+    }
+    surface->setHint(1);
+    width = requestedWidth;
+    height = requestedHeight;
+    recomputeMasks();
+    emptySlots((width >> shiftX) * (height >> shiftY));
+    return 1;
+}
+
+void PatternCache::upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels) {
+    uploads++;
+    if (surface) surface->writePixels(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
+                                      static_cast<int>(h), pixels);
+}
+
+// Requests -----------------------------------------------------------------
+
+void PatternCache::requestRow(u32 x, u32 y, u32 spanWidth, u32 merged) {
+    // No surface yet: nothing to request tiles for.
+    if (width == 0 || height == 0) return;
+    u32 span = spanWidth ? std::min(spanWidth - 1, widthMask) : 0;
+    u32 x0 = (x & widthMask) >> shiftX;
+    u32 x1 = ((x & widthMask) + span) >> shiftX;
+    u32 row = (y & heightMask) >> shiftY;
+    if (row == pendingRow) {
+        pendingCount++;
+        pendingMerged = merged;
+        pendingStart = std::min(pendingStart, x0);
+        pendingEnd = std::max(pendingEnd, x1);
+        return;
+    }
+    if (pendingCount) {
+        if (pendingMerged) flushMergedRow();
+        else flushRow();
+    }
+    pendingCount = 1;
+    pendingMerged = merged;
+    pendingRow = row;
+    pendingStart = x0;
+    pendingEnd = x1;
+}
+
+void PatternCache::markTilesDirty(u32 x, u32 y, u32 w) { requestRow(x, y, w, 0); }
+
+void PatternCache::markTilesDirtyMerged(u32 x, u32 y, u32 w) { requestRow(x, y, w, 1); }
+
+int PatternCache::flushDirtyTiles() {
+    if (pendingCount == 0) return 1;
+    pendingCount = 0;
+    if (pendingMerged) flushMergedRow();
+    else flushRow();
+    return 1;
+}
+
+namespace {
+
+// Columns of the pending row: the whole row when the span covers it.
+void normaliseColumns(u32 &start, u32 &end, u32 tilesXMask) {
+    if (end - start > tilesXMask) {
+        start = 0;
+        end = tilesXMask;
+    } else {
+        end &= tilesXMask;
+    }
+}
+
+} // namespace
+
+void PatternCache::flushRow() {
+    normaliseColumns(pendingStart, pendingEnd, tilesXMask);
+    u32 changed = refreshPalette();
+    if (changed) {
+        generation++;
+        for (u32 b = 0; b < 16; b++)
+            if (changed & (1u << b)) subGenerations[b]++;
+    }
+    if (mode == PATTERN_OFF || (mode > 5 && mode < 9) || mode > 11) return;
+    u32 row = pendingRow & tilesYMask;
+    u32 tilesX = tilesXMask + 1;
+    u32 x = pendingStart;
+    for (;;) {
+        u32 index = row * tilesX + x;
+        if (index < PATTERN_SLOTS) {
+            PatternSlot &slot = slots[index];
+            u32 key0, key1, current, subPalette = 0;
+            if (mode <= 5) {
+                u32 u = unitAddress(row, x, 0) >> 5;
+                key0 = (mode << 24) + u;
+                if (mode <= 3) {
+                    key1 = granuleAt(unitAddress(row, x, 0)) | granuleAt(unitAddress(row, x, 1)) << 8;
+                } else {
+                    key1 = 0;
+                    for (u32 line = 0; line < 4; line++) key1 |= granuleAt(unitAddress(row, x, line)) << (8 * line);
+                }
+                current = generation;
+            } else {
+                u32 t = mapMemory ? mapMemory[index] : 0;
+                u32 shift = mode == 9 ? 4 : mode == 10 ? 5 : 6;
+                u32 a = ((((t & 0xFFF) << shift) + baseOffset) & addressMask) + baseBank;
+                key0 = (mode << 24) + a;
+                subPalette = t >> 12;
+                if (mode == 11) {
+                    key1 = granuleAt(a) | granuleAt(a + 32) << 8;
+                    current = generation;
+                } else {
+                    key1 = granuleAt(a) + (t & 0xF000);
+                    current = subGenerations[subPalette];
+                }
+            }
+            lookups++;
+            if (slot.key0 == key0 && slot.key1 == key1) {
+                if (slot.generation == current) {
+                    hits++;
+                } else {
+                    slot.generation = current;
+                    misses++;
+                    int paletteOnly = mode == 2 || mode == 3 || mode >= 9;
+                    if (mode <= 5) decodeBitmap(x, row, paletteOnly);
+                    else decodeTile(x, row, key0, key1, subPalette, 1);
+                }
+            } else {
+                slot.key0 = key0;
+                slot.key1 = key1;
+                slot.generation = current;
+                misses++;
+                if (mode <= 5) decodeBitmap(x, row, 0);
+                else decodeTile(x, row, key0, key1, subPalette, 0);
+            }
+        }
+        if (x == pendingEnd) break;
+        x = (x + 1) & tilesXMask;
+    }
+}
+
+void PatternCache::flushMergedRow() {
+    normaliseColumns(pendingStart, pendingEnd, tilesXMask);
+    u32 changed = refreshPalette();
+    if (changed) {
+        generation++;
+        for (u32 b = 0; b < 16; b++)
+            if (changed & (1u << b)) subGenerations[b]++;
+    }
+    if (mode != PATTERN_TILES_4BIT || !mapMemory || !mapMemory2 || !granules2) return;
+    u32 row = pendingRow & tilesYMask;
+    u32 tilesX = tilesXMask + 1;
+    u32 x = pendingStart;
+    for (;;) {
+        u32 index = row * tilesX + x;
+        if (index < PATTERN_SLOTS) {
+            PatternSlot &slot = slots[index];
+            u32 tileA = mapMemory[index] & 0xFFF;
+            u32 tileB = mapMemory2[index] & 0xFFF;
+            u32 key0 = 0x1A000000 + tileA + (static_cast<u32>(granules[tileA]) << 16);
+            u32 key1 = tileB + (static_cast<u32>(granules2[tileB]) << 16);
+            lookups++;
+            if (slot.key0 == key0 && slot.key1 == key1 && slot.generation == generation) {
+                hits++;
+            } else {
+                slot.key0 = key0;
+                slot.key1 = key1;
+                slot.generation = generation;
+                misses++;
+                decodeMergedTile(x, row, key0, key1);
+            }
+        }
+        if (x == pendingEnd) break;
+        x = (x + 1) & tilesXMask;
+    }
+}

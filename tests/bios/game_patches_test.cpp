@@ -1,0 +1,110 @@
+#include "bios_fixture.h"
+#include "machine/game_patches.h"
+#include "machine/machine.h"
+
+namespace {
+
+using GamePatches = BiosFixture;
+
+TEST_F(GamePatches, PatchesAreWrittenByKey) {
+    // Other keys change nothing.
+    std::memset(busRam(), 0x33, BusRamSize);
+    u8 *copy = static_cast<u8 *>(std::malloc(BusRamSize));
+    std::memcpy(copy, busRam(), BusRamSize);
+    EXPECT_EQ(applyGamePatches(&gMachine, 0x12345678), 1);
+    EXPECT_EQ(std::memcmp(copy, busRam(), BusRamSize), 0);
+    std::free(copy);
+
+    struct Case {
+        u32 key, address, value;
+    } cases[] = {
+        {PatchGameWaitA, 0x101CC, 0xC810}, {PatchGamePollLoop, 0x8512, 0xC810}, {PatchGameWaitB, 0xC1D6, 0xC810},
+        {PatchGameWaitC, 0x28D62, 0xC810}, {PatchGameWaitD, 0x40840, 0xC810}, {PatchGameWaitD, 0x956E, 0xC811},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(applyGamePatches(&gMachine, c.key), 1);
+        EXPECT_EQ(ramRead16(c.address), c.value) << std::hex << c.key;
+    }
+}
+
+TEST_F(GamePatches, FirstGameConvertsOnlyExistingTraps) {
+    ramWrite16(0xAFB8, 0xC9FF);  // a trap form already there
+    ramWrite16(0xB0A6, 0x1234);  // not a trap: stays
+    EXPECT_EQ(applyGamePatches(&gMachine, PatchGameFileLoader), 1);
+    EXPECT_EQ(ramRead16(0xF7DE), 0xC81Du);  // always
+    EXPECT_EQ(ramRead16(0xC6A6), 0xC81Cu);
+    EXPECT_EQ(ramRead16(0x1A734), 0xC823u);
+    EXPECT_EQ(ramRead16(0xAFB8), 0xC810u);
+    EXPECT_EQ(ramRead16(0xB0A6), 0x1234u);
+    EXPECT_EQ(memLoad16(busRom() + 0xF0), 0xC803u);
+    // Applied again (as after a state load) the halfwords stay.
+    EXPECT_EQ(applyGamePatches(&gMachine, PatchGameFileLoader), 1);
+    EXPECT_EQ(ramRead16(0xAFB8), 0xC810u);
+}
+
+TEST_F(GamePatches, BusyWaitsEndTheSliceOrLeave) {
+    gMachine.bootHeaderCrc = PatchGameWaitA;
+    ramWrite16(0x1180C, 7);
+    gCpu.r[10] = 7;
+    gCpu.pc = 0x101CE;  // past the trap
+    gCpu.budget = 400;
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0x101CCu);  // back on the trap
+    EXPECT_EQ(gCpu.budget, 1);
+    gCpu.r[10] = 8;
+    gCpu.pc = 0x101CE;
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0x101D4u);
+
+    gMachine.bootHeaderCrc = PatchGameWaitB;
+    ramWrite32(0x6DC24, 0xABCDEF01);
+    gCpu.r[29] = 0xABCDEF01;
+    gCpu.pc = 0xC1D8;
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0xC1D6u);
+    gCpu.r[29] = 0;
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0xC1E2u);
+
+    gMachine.bootHeaderCrc = PatchGameWaitC;
+    ramWrite16(0x1B308C, 0x55AA);
+    gCpu.r[10] = 0x123455AA;  // only the low half counts
+    gCpu.pc = 0x28D64;
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0x28D62u);
+
+    // The first game's loads wait on code 3 while the transfer has bytes left.
+    gMachine.bootHeaderCrc = PatchGameFileLoader;
+    gCpu.r[31] = 0x2222;
+    gCpu.pc = 0xFFF000F2;
+    EXPECT_EQ(biosTrap(&gBios, 3), 1);
+    EXPECT_EQ(gCpu.pc, 0x2222u);  // nothing to load
+
+    for (u32 code : {0x18u, 0x21u, 0x25u, 0x40u}) EXPECT_EQ(biosTrap(&gBios, code), 0) << code;
+    gMachine.bootHeaderCrc = 0;
+}
+
+TEST_F(GamePatches, FileLookupByPattern) {
+    gMachine.bootHeaderCrc = PatchGameFileLoader;
+    // A directory table at 0x1E714: "TITLE.BIN" at sector 500, 3 sectors; then the end.
+    std::memset(busRam() + 0x1E714, 0, 48);
+    std::memcpy(busRam() + 0x1E714, "TITLE_A.BIN", 11);
+    ramWrite32(0x1E714 + 16, 500);
+    ramWrite32(0x1E714 + 20, 3);
+    ramWrite32(0x1E714 + 24 + 16, 0xFFFFFFFF);
+    put(0x3000, "TITLE A.BIN");  // a space asks for '_'
+    gCpu.r[6] = 0x3000;
+    gCpu.pc = 0xAFBA;
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0xFFF000F0u);  // waits in the ROM for the load
+    EXPECT_EQ(gCpu.r[31], 0xB082u);
+    put(0x3000, "NOTHING");
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0xB010u);
+    put(0x3000, "TITLE?A.*");
+    EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
+    EXPECT_EQ(gCpu.pc, 0xFFF000F0u);
+    gMachine.bootHeaderCrc = 0;
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "bios_fixture.h"
+#include "core/chunk_file.h"
+#include "machine/game_state.h"
+#include "machine/io_unit.h"
+#include "machine/machine.h"
+
+namespace {
+
+class GameState : public BiosFixture {
+protected:
+    void SetUp() override {
+        BiosFixture::SetUp();
+        ASSERT_EQ(ioInit(&gIo), 1);
+        ASSERT_EQ(stateSlotInit(), 1);
+        ASSERT_EQ(machineReset(&gMachine, 0), 1);
+        std::strcpy(gMachine.gameName, "FX_0BADF00D");
+        gMachine.gameId = 0x0BADF00D;
+    }
+    void TearDown() override {
+        stateSlotFree();
+        BiosFixture::TearDown();
+    }
+
+    std::string statePath(int slot) const { return host.posixPath("FX_0BADF00D.bv" + std::to_string(slot + 1)); }
+
+    // Something of every unit that the state holds.
+    void scribble(u32 seed) {
+        for (u32 i = 0; i < 64; i++) busRam()[0x8000 + i] = static_cast<u8>(seed + i);
+        gCpu.r[5] = seed;
+        gCpu.pc = 0x8000 + (seed & 0xFE);
+        std::snprintf(gBios.currentFolder, sizeof gBios.currentFolder, "/SRAM/F%u/", seed);
+    }
+    struct Seen {
+        std::string ram, folder;
+        u32 r5, pc;
+        bool operator==(const Seen &) const = default;
+    };
+    Seen seen() const {
+        return {std::string(reinterpret_cast<char *>(busRam() + 0x8000), 64), gBios.currentFolder, gCpu.r[5], gCpu.pc};
+    }
+};
+
+TEST_F(GameState, SaveAndLoadRestoreTheMachine) {
+    scribble(7);
+    Seen saved = seen();
+    ASSERT_EQ(saveGameState(&gMachine, 2), 1);
+    EXPECT_TRUE(host.logged("saving game state 3 : \""));
+    EXPECT_EQ(stateSlotMask(), 1u << 2);
+    StateSlot *record = nullptr;
+    ASSERT_EQ(stateSlotInfo(&gMachine, &record, 2), 1);
+    EXPECT_EQ(record->gameId, 0x0BADF00Du);
+    EXPECT_STREQ(record->fileName, "fx_0badf00d.bv3");
+    EXPECT_EQ(stateSlotInfo(&gMachine, &record, 1), 0);
+    EXPECT_EQ(record, nullptr);
+
+    scribble(99);
+    i32 h = open("/SRAM/SAVEGAME", 2);  // a file open at load time is closed by the warm reset
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(loadGameState(&gMachine, 2), 1);
+    EXPECT_TRUE(host.logged("loading game state 3 : \""));
+    EXPECT_TRUE(seen() == saved);
+    EXPECT_FALSE(std::filesystem::exists(host.posixPath("FX_0BADF00D.bvu")));
+
+    // A second save of the loaded machine is the same file, byte for byte.
+    ASSERT_EQ(saveGameState(&gMachine, 3), 1);
+    EXPECT_TRUE(slurp(statePath(3)) == slurp(statePath(2)));
+
+    // The warm reset after a load closes what was open.
+    EXPECT_EQ(biosReset(&gBios, 1), 1);  // as the machine's warm reset does
+    EXPECT_EQ(close(h), BiosErrHandle);
+}
+
+TEST_F(GameState, DamagedFilesFailAndLeaveTheMachineAsItWas) {
+    scribble(7);
+    ASSERT_EQ(saveGameState(&gMachine, 0), 1);
+    std::string good = slurp(statePath(0));
+    ASSERT_GT(good.size(), 1000u);
+    size_t system = good.rfind("SYSTEM");
+    ASSERT_NE(system, std::string::npos);
+
+    struct Damage {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"cut in the RAM", good.substr(0, good.size() / 2)},
+        {"cut in the last chunk", good.substr(0, good.size() - 100)},
+        {"unknown tag", good.substr(0, system) + "SYSTEX" + good.substr(system + 6)},
+        {"huge thumbnail", [&] {
+             std::string s = good;
+             size_t screen = s.find("SCREEN");
+             s[screen + 16] = static_cast<char>(0xFF);  // width
+             return s;
+         }()},
+        {"bad signature", "XXXX" + good.substr(4)},
+        {"empty", ""},
+    };
+    for (const Damage &d : cases) {
+        spit(statePath(0), d.bytes);
+        scribble(42);
+        Seen before = seen();
+        host.clearLog();
+        EXPECT_EQ(loadGameState(&gMachine, 0), 0) << d.what;
+        EXPECT_TRUE(host.logged("loading game state 1 : \"")) << d.what;
+        EXPECT_TRUE(host.logged("... error!")) << d.what;
+        EXPECT_TRUE(seen() == before) << d.what;
+        EXPECT_FALSE(std::filesystem::exists(host.posixPath("FX_0BADF00D.bvu"))) << d.what;
+    }
+    EXPECT_EQ(loadGameState(&gMachine, 5), 0);  // no such file
+}
+
+TEST_F(GameState, FailedSaveKeepsTheOldFile) {
+    scribble(7);
+    ASSERT_EQ(saveGameState(&gMachine, 0), 1);
+    std::string old = slurp(statePath(0));
+    scribble(8);
+    for (long after : {0L, 3L, 10L}) {
+        host.failSlot(&HostServices::hostFileWrite, after);
+        EXPECT_EQ(saveGameState(&gMachine, 0), 0) << after;
+        host.clearFailures();
+        EXPECT_EQ(slurp(statePath(0)), old) << after;
+        EXPECT_FALSE(std::filesystem::exists(statePath(0) + ".TMP")) << after;
+        // The slot still shows the state on disk.
+        EXPECT_EQ(stateSlotMask() & 1u, 1u) << after;
+    }
+    host.failSlot(&HostServices::hostFileOpen);
+    EXPECT_EQ(saveGameState(&gMachine, 1), 0);
+    host.clearFailures();
+    EXPECT_TRUE(host.logged("saving game state 2 : \""));
+    EXPECT_EQ(stateSlotMask() & 2u, 0u);
+}
+
+TEST_F(GameState, ChunksInAnyOrderLoad) {
+    scribble(7);
+    Seen saved = seen();
+    {
+        ChunkFile file;
+        ASSERT_EQ(file.open(host.corePath("FX_0BADF00D.bv5").c_str(), 1, CHUNK_KIND_PCFX), 1);
+        u32 words[3] = {1, 2, 3};
+        file.writeWords(words, 3);
+        biosSaveState(&gBios, &file);
+        ioSaveState(&gIo, &file);
+        cpuSaveState(&gCpu, &file);
+        ASSERT_EQ(file.status(), CHUNK_OK);
+        ASSERT_EQ(file.close(), 1);
+    }
+    scribble(50);
+    ASSERT_EQ(loadGameState(&gMachine, 4), 1);
+    EXPECT_TRUE(seen() == saved);
+}
+
+TEST_F(GameState, ScanFindsTheSlotsOfTheGame) {
+    scribble(1);
+    ASSERT_EQ(saveGameState(&gMachine, 0), 1);
+    ASSERT_EQ(saveGameState(&gMachine, 7), 1);
+    std::string state = slurp(statePath(0));
+    spit(host.posixPath("FX_0BADF00D.bv9"), state);    // not a slot
+    spit(host.posixPath("FX_0BADF00D.bv0"), state);
+    spit(host.posixPath("FX_0BADF00D.BV4"), state);    // upper case counts
+    spit(host.posixPath("FX_0BADF00D.bv3"), "junk");   // not a state file
+    spit(host.posixPath("FX_OTHER.bv2"), state);
+    EXPECT_EQ(scanStateSlots(&gMachine), (1u << 0) | (1u << 3) | (1u << 7));
+    StateSlot *record;
+    ASSERT_EQ(stateSlotInfo(&gMachine, &record, 3), 1);
+    EXPECT_STREQ(record->fileName, "fx_0badf00d.bv4");
+    EXPECT_EQ(record->frameCounter, 0u);
+    EXPECT_EQ(stateSlotInfo(&gMachine, &record, 9), 0);
+    EXPECT_EQ(stateSlotInfo(&gMachine, nullptr, 0), 0);
+
+    // A state of another game under this name is shown and loads.
+    std::strcpy(gMachine.gameName, "FX_OTHER");
+    gMachine.gameId = 0x12345678;
+    EXPECT_EQ(scanStateSlots(&gMachine), 1u << 1);
+    EXPECT_EQ(loadGameState(&gMachine, 1), 1);
+}
+
+TEST(Thumbnail, ReductionKindsAndSizes) {
+    static u8 frame[1024 * 4 * 224];
+    for (u32 y = 0; y < 224; y++)
+        for (u32 x = 0; x < 1024; x++) {
+            u8 *p = frame + (y * 1024 + x) * 4;
+            p[0] = 0xF8;  // red
+            p[1] = 0x80;  // green
+            p[2] = 0x08;  // blue
+            p[3] = 0xFF;
+        }
+    struct Case {
+        u32 width;
+        i32 format;
+        int kind;
+        u32 outWidth, outHeight;
+    } cases[] = {
+        {256, 10, 0, 128, 112}, {336, 10, 1, 134, 112}, {512, 10, 2, 128, 112},
+        {288, 11, 0, 144, 112}, {376, 10, 1, 150, 112}, {537, 10, 0, 0, 0},
+    };
+    static u16 out[150 * 112];
+    for (const Case &c : cases) {
+        u32 w = 99, h = 99;
+        EXPECT_EQ(reduceThumbnail(frame, 1024 * 4, c.format, c.width, 224, 1, out, &w, &h), c.kind) << c.width;
+        EXPECT_EQ(w, c.outWidth) << c.width;
+        EXPECT_EQ(h, c.outHeight) << c.width;
+        if (!w) continue;
+        // Red lands in bits 10-14 whichever the byte order.
+        u16 expected = c.format == 10 ? static_cast<u16>(0x1F << 10 | 0x10 << 5 | 0x01)
+                                      : static_cast<u16>(0x01 << 10 | 0x10 << 5 | 0x1F);
+        EXPECT_EQ(out[0], expected) << c.width;
+        EXPECT_EQ(out[w * h - 1], expected) << c.width;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The machine object: resets, the BIOS work area, the halt and the queries.
+#include "machine_fixture.h"
+
+namespace {
+
+TEST_F(MachineTest, PowerOnResetLaysOutTheWorkArea) {
+    EXPECT_STREQ(machineGameName(&gMachine), "fxsystem");
+    EXPECT_EQ(gMachine.gameId, 0x30000001u);
+    EXPECT_EQ(gMachine.bootHeaderCrc, 0u);
+    EXPECT_EQ(gMachine.tocId, 0u);
+    EXPECT_EQ(busRead32(0xFFF0001C), 0x00030002u);
+    const u32 fonts[] = {0xFFF95950, 0xFFFCD894, 0xFFFED0D4, 0xFFFEE0D4, 0xFFFEECD4, 0xFFFEF4D4};
+    for (u32 i = 0; i < 6; ++i) EXPECT_EQ(ramRead32(0x7F20 + 4 * i), fonts[i]);
+    EXPECT_EQ(ramRead32(0x7F5C), 0x001FFFFFu);
+    for (u32 a = 0x7FC0; a <= 0x7FFC; a += 4) EXPECT_EQ(ramRead32(a), a == 0x7FE4 ? 0x181Fu : 0x6800u) << std::hex << a;
+    // Processor: interrupts off, stack at the top of RAM, the idle trap first.
+    EXPECT_EQ(gCpu.sr[SrPsw], PswId);
+    EXPECT_EQ(gCpu.r[3], 0x200000u);
+    EXPECT_EQ(gCpu.pc, 0x4000u);
+    EXPECT_EQ(gIo.mask, 0xFFFBu);
+    EXPECT_TRUE(gCpu.events[EventScanline].flags & EventQueued);
+}
+
+TEST_F(MachineTest, WarmResetKeepsTheProgramAndClearsOnlyTheStop) {
+    gCpu.r[7] = 77;
+    gCpu.pc = 0x9000;
+    gCpu.ram[0x20000] = 0x5A;
+    ramWrite32(0x7FC0, 0x12345678);
+    gMachine.gameId = 0xABCD;
+    std::strcpy(gMachine.gameName, "game");
+    gIo.mask = 0x12;
+    cpuFatal(&gCpu, 3);
+    ASSERT_EQ(machineReset(&gMachine, 1), 1);
+    EXPECT_EQ(gCpu.r[7], 77u);
+    EXPECT_EQ(gCpu.pc, 0x9000u);
+    EXPECT_EQ(gCpu.ram[0x20000], 0x5A);
+    EXPECT_EQ(ramRead32(0x7FC0), 0x12345678u);
+    EXPECT_EQ(gMachine.gameId, 0xABCDu);
+    EXPECT_STREQ(gMachine.gameName, "game");
+    EXPECT_EQ(gIo.mask, 0x12u);
+    EXPECT_EQ(gCpu.stopRequest, 0u);
+    EXPECT_EQ(gCpu.errorCode, 0u);
+}
+
+std::vector<std::pair<u32, u32>> gPortLog;
+void logPortWrite(u32 port, u32 value) { gPortLog.emplace_back(port, value); }
+
+TEST_F(MachineTest, HaltSilencesTheSoundAndFreezesTheProgram) {
+    BusHandlerBlock *sound, *king;
+    ASSERT_EQ(busHandlerSlot(&gCpu, &sound, 0x100, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &king, 0x600, BusSlotIoPage), 1);
+    sound->write8 = logPortWrite;
+    king->write16 = logPortWrite;
+    gPortLog.clear();
+    cpuWritePsw(&gCpu, 0x3000F);
+    gCpu.pc = 0x9000;
+    gCpu.budget = 500;
+    gCpu.ram[0x4000] = 0;
+    EXPECT_EQ(machineHalt(&gMachine), 0x4000u);
+    const std::vector<std::pair<u32, u32>> expected = {
+        {0x102, 0}, {0x122, 0}, {0x124, 0}, {0x126, 0}, {0x128, 0}, {0x12A, 0}, {0x12C, 0}, {0x600, 0x50}, {0x604, 0}};
+    EXPECT_EQ(gPortLog, expected);
+    EXPECT_TRUE(halted());
+    EXPECT_EQ(flags(), 0u);
+    EXPECT_EQ(gCpu.budget, 1);
+    gCpu.budget = -3;
+    machineHalt(&gMachine);
+    EXPECT_EQ(gCpu.budget, -3);
+}
+
+TEST_F(MachineTest, FrameInfoReportsOnlyNewPictures) {
+    u32 frame = gMachine.framesShown;
+    int width = -1;
+    EXPECT_EQ(machineFrameInfo(&gMachine, nullptr, &width, nullptr, nullptr, nullptr, nullptr, &frame), 0);
+    EXPECT_EQ(width, -1);
+    EXPECT_EQ(frame, gMachine.framesShown);
+    machineShowFrame(&gMachine);
+    int height = 0, one = 0, zero = 7;
+    EXPECT_EQ(machineFrameInfo(&gMachine, nullptr, &width, &height, nullptr, &one, &zero, &frame), 1);
+    EXPECT_EQ(frame, gMachine.framesShown);
+    EXPECT_EQ(height, 224);
+    EXPECT_EQ(one, 1);
+    EXPECT_EQ(zero, 0);
+    EXPECT_EQ(machineFrameInfo(&gMachine, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 1);
+}
+
+TEST_F(MachineTest, QueriesOfTheView) {
+    int mhz = 99;
+    EXPECT_EQ(machineCpuClock(&gMachine, &mhz), 0);
+    EXPECT_EQ(mhz, 99);
+    gMachine.frameCounter = 600;
+    gMachine.playTimeMark = 120;
+    gMachine.playFrames = 3000;
+    EXPECT_EQ(machinePlaySeconds(&gMachine), (600u - 120 + 3000) / 60);
+    u32 words[2] = {0x001, 0x800};
+    machineSetPads(&gMachine, words, 2);
+    EXPECT_EQ(gIo.padData[1], 0xF0000020u);
+}
+
+TEST_F(MachineTest, ShutdownClearsTheGameAndFreesTheMemory) {
+    machineShutdown(&gMachine);
+    EXPECT_EQ(gCpu.memoryBlock, nullptr);
+    EXPECT_EQ(gCpu.ram, nullptr);
+    EXPECT_EQ(gCpu.rom, nullptr);
+    EXPECT_STREQ(gMachine.gameName, "");
+    EXPECT_EQ(gMachine.gameId, 0u);
+    // Init fails cleanly when the block cannot be had.
+    host.failSlot(&HostServices::hostAllocLarge);
+    EXPECT_EQ(machineInit(&gMachine), 0);
+    host.clearFailures();
+}
+
+} // namespace

@@ -1,0 +1,117 @@
+#include "video_rig.h"
+
+#include <cstring>
+
+#include "machine/io_unit.h"
+#include "machine/v810.h"
+
+#include <gtest/gtest.h>
+
+#include "config/config_store.h"
+#include "render/render_dump.h"
+
+VideoRig::VideoRig(int colorCorrection) {
+    useVideoTestSettings(colorCorrection);
+
+    EXPECT_EQ(cpuInit(&gCpu), 1);
+    EXPECT_EQ(cpuReset(&gCpu, 0), 1);
+    EXPECT_EQ(ioInit(&gIo), 1);
+    EXPECT_EQ(ioReset(&gIo, 0), 1);
+    gDrawList = new DrawList();
+    gDrawList->open();
+    gVdcPair.construct();
+    std::memset(static_cast<void *>(&gVce), 0, sizeof gVce);
+    EXPECT_EQ(vceInit(&gVce), 1);
+    EXPECT_EQ(vdcPairInit(gVdcPair.get()), 1);
+    EXPECT_EQ(vceReset(&gVce, 0), 1);
+    EXPECT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
+    frame = new Surface();
+    EXPECT_EQ(frame->createTarget(1024, 256, SURFACE_RGBA), 1);
+}
+
+VideoRig::~VideoRig() {
+    delete frame;
+    gVdcPair.destroy();
+    cpuShutdown(&gCpu);
+    delete gDrawList;
+    gDrawList = nullptr;
+    gConfigStore.destroy();
+}
+
+void VideoRig::vce(u32 reg, u32 value) {
+    vcePortWrite16(0x300, reg);
+    vcePortWrite16(0x304, value);
+}
+
+void VideoRig::palette(u32 index, u32 yuv) {
+    vce(VCE_PALETTE_ADDRESS, index);
+    vce(VCE_PALETTE_WRITE, yuv);
+}
+
+void VideoRig::vdc(int which, u32 reg, u32 value) {
+    u32 base = which ? 0x500 : 0x400;
+    vdcPortWrite16(base, reg);
+    vdcPortWrite16(base + 4, value);
+}
+
+void VideoRig::vram(int which, u32 address, const std::vector<u16> &words) {
+    vdc(which, VDC_MAWR, address);
+    vdcPortWrite16(which ? 0x500 : 0x400, VDC_VWR);
+    for (u16 w : words) vdcPortWrite16(which ? 0x504 : 0x404, w);
+}
+
+void VideoRig::vramFill(int which, u32 address, u32 count, u16 word) {
+    vdc(which, VDC_MAWR, address);
+    vdcPortWrite16(which ? 0x500 : 0x400, VDC_VWR);
+    for (u32 k = 0; k < count; k++) vdcPortWrite16(which ? 0x504 : 0x404, word);
+}
+
+void VideoRig::sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attributes) {
+    vram(which, 0x7F00 + entry * 4, {static_cast<u16>(y), static_cast<u16>(x), static_cast<u16>(pattern << 1),
+                                     static_cast<u16>(attributes)});
+    vdc(which, VDC_DVSSR, 0x7F00);
+}
+
+void VideoRig::runFrame(const std::function<void(u32)> &beforeLine) {
+    vceFrameStart(&gVce, gVce.frameCounter + 1);
+    vdcFrameStart(gVdcPair.get());
+    for (u32 line = 0; line < 263; line++) {
+        if (beforeLine) beforeLine(line);
+        vdcLineStep(gVdcPair.get(), line);
+        vceLineStep(&gVce, line);
+    }
+}
+
+void VideoRig::show(bool redraw) {
+    // not yet built: machine (machineShowFrame / machineRedraw do this into gMachine's frame surface)
+    DrawList *list = gDrawList;
+    list->setTarget(frame);
+    list->clear(vceYuvToHost(&gVce, 0x0088, 1));
+    list->beginScene();
+    if (redraw) vceRedrawFrame(&gVce, 0, 0, 256, 224, 256);
+    else vceRenderFrame(&gVce, 0, 0, 256, 224, 256);
+    int width, height;
+    vceFrameSize(&gVce, &width, &height);
+    frame->setRect(0, 0, width, height);
+    list->endScene();
+    list->setTarget(nullptr);
+}
+
+Rgb VideoRig::pixel(int x, int y) {
+    const u32 *pixels = nullptr;
+    int width = 0, height = 0;
+    EXPECT_EQ(hostRenderPixels(frame->handle, &pixels, &width, &height), 1);
+    if (!pixels || x >= width || y >= height) return {-1, -1, -1};
+    u32 p = pixels[y * width + x];
+    return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF)};
+}
+
+std::vector<u32> VideoRig::framePixels(int w, int h) {
+    const u32 *pixels = nullptr;
+    int width = 0, height = 0;
+    std::vector<u32> out;
+    EXPECT_EQ(hostRenderPixels(frame->handle, &pixels, &width, &height), 1);
+    if (!pixels) return out;
+    for (int y = 0; y < h && y < height; y++) out.insert(out.end(), pixels + y * width, pixels + y * width + w);
+    return out;
+}

@@ -5,202 +5,202 @@
 
 namespace {
 
-inline u32 kramHalf(const King *king, u32 half) {
+inline u32 kramHalf(const King &king, u32 half) {
     half &= 0x7FFFF;
-    return king->kram[half * 2] | (u32(king->kram[half * 2 + 1]) << 8);
+    return king.kram[half * 2] | (u32(king.kram[half * 2 + 1]) << 8);
 }
 
-inline void storeHalf(King *king, u32 half, u32 value) {
+inline void storeHalf(King &king, u32 half, u32 value) {
     half &= 0x7FFFF;
-    king->kram[half * 2] = static_cast<u8>(value);
-    king->kram[half * 2 + 1] = static_cast<u8>(value >> 8);
+    king.kram[half * 2] = static_cast<u8>(value);
+    king.kram[half * 2 + 1] = static_cast<u8>(value >> 8);
 }
 
-inline void bumpCounter(King *king, u32 index) {
+inline void bumpCounter(King &king, u32 index) {
     index &= 0x7FFF;
-    king->kramMap[index] = static_cast<u8>(king->kramMap[index] + 1);
+    king.kramMap[index] = static_cast<u8>(king.kramMap[index] + 1);
 }
 
-void recomputeActive(King *king) { king->active = king->sizeValid & king->modeActive & king->fetchMaskAny; }
+void recomputeActive(King &king) { king.active = king.sizeValid & king.modeActive & king.fetchMaskAny; }
 
 // not yet built: video (PatternCache::setMode / setSize / setVram / setBaseAddress / setPaletteOffset)
 
 }  // namespace
 
-void kingKramSetReadAddress(King *king) {
-    const u32 reg = king->regs[0x0C];
-    king->readAddress = reg & 0x3FFFF;
-    king->readIncrement = (reg >> 18) & 0x3FF;
-    king->readBank = (reg & 0x80000000u) ? 0x40000 : 0;
+void kingKramSetReadAddress(King &king) {
+    const u32 reg = king.regs[0x0C];
+    king.readAddress = reg & 0x3FFFF;
+    king.readIncrement = (reg >> 18) & 0x3FF;
+    king.readBank = (reg & 0x80000000u) ? 0x40000 : 0;
 }
 
-void kingKramSetWriteAddress(King *king) {
+void kingKramSetWriteAddress(King &king) {
     kingFoldWriteRun(king);
-    const u32 reg = king->regs[0x0D];
-    king->writeAddress = king->writeRunStart = reg & 0x3FFFF;
-    king->writeIncrement = (reg >> 18) & 0x3FF;
-    king->writeBank = (reg & 0x80000000u) ? 0x40000 : 0;
+    const u32 reg = king.regs[0x0D];
+    king.writeAddress = king.writeRunStart = reg & 0x3FFFF;
+    king.writeIncrement = (reg >> 18) & 0x3FF;
+    king.writeBank = (reg & 0x80000000u) ? 0x40000 : 0;
 }
 
-u32 kingKramRead(King *king) {
-    const u32 value = kramHalf(king, king->readBank + king->readAddress);
-    king->readAddress = (king->readAddress + king->readIncrement) & 0x3FFFF;
+u32 kingKramRead(King &king) {
+    const u32 value = kramHalf(king, king.readBank + king.readAddress);
+    king.readAddress = (king.readAddress + king.readIncrement) & 0x3FFFF;
     return value;
 }
 
-void kingKramWrite(King *king, u32 half) {
+void kingKramWrite(King &king, u32 half) {
     half &= 0xFFFF;
-    const u32 at = king->writeBank + king->writeAddress;
-    if (king->writeIncrement != 0) {
+    const u32 at = king.writeBank + king.writeAddress;
+    if (king.writeIncrement != 0) {
         storeHalf(king, at, half);
-        king->writeAddress = (king->writeAddress + king->writeIncrement) & 0x3FFFF;
+        king.writeAddress = (king.writeAddress + king.writeIncrement) & 0x3FFFF;
     } else if (kramHalf(king, at) != half) {
         storeHalf(king, at, half);
-        king->sameAddressChanged = 1;
+        king.sameAddressChanged = 1;
     }
 }
 
-void kingFoldWriteRun(King *king) {
-    const u32 bankBase = king->writeBank >> 4;
-    if (king->writeRunStart != king->writeAddress) {
-        const u32 first = (king->writeRunStart >> 4) & 0x3FFF;
-        const u32 end = ((king->writeAddress + 15) >> 4) & 0x3FFF;
+void kingFoldWriteRun(King &king) {
+    const u32 bankBase = king.writeBank >> 4;
+    if (king.writeRunStart != king.writeAddress) {
+        const u32 first = (king.writeRunStart >> 4) & 0x3FFF;
+        const u32 end = ((king.writeAddress + 15) >> 4) & 0x3FFF;
         // A run that went once round the whole bank touched every granule.
         u32 count = end == first ? 0x4000 : ((end - first) & 0x3FFF);
         for (u32 i = 0; i < count; ++i) bumpCounter(king, bankBase + ((first + i) & 0x3FFF));
-        king->writeRunStart = king->writeAddress;
-    } else if (king->sameAddressChanged) {
-        king->sameAddressChanged = 0;
-        bumpCounter(king, (king->writeRunStart + king->writeBank) >> 4);
+        king.writeRunStart = king.writeAddress;
+    } else if (king.sameAddressChanged) {
+        king.sameAddressChanged = 0;
+        bumpCounter(king, (king.writeRunStart + king.writeBank) >> 4);
     }
 }
 
-void kingMarkKramDirty(King *king, u32 bankBase, u32 first, u32 last, u32 wrapMask) {
+void kingMarkKramDirty(King &king, u32 bankBase, u32 first, u32 last, u32 wrapMask) {
     const u32 offset = bankBase >> 5;
     const u32 start = (first >> 5) & wrapMask;
     const u32 end = ((last + 31) >> 5) & wrapMask;
     for (u32 i = start; i != end; i = (i + 1) & wrapMask) bumpCounter(king, offset + i);
 }
 
-void kingSetBgEnable(King *king, u32 value) {
-    const u32 old = king->regs[0x15];
-    king->regs[0x15] = value;
-    if ((old ^ value) & 1) king->fetchMaskBit4 = king->fetchMaskBit3 = king->fetchMaskAny = 0;
+void kingSetBgEnable(King &king, u32 value) {
+    const u32 old = king.regs[0x15];
+    king.regs[0x15] = value;
+    if ((old ^ value) & 1) king.fetchMaskBit4 = king.fetchMaskBit3 = king.fetchMaskAny = 0;
     if (value & 1) {
         for (u32 i = 0; i < 16; ++i) {
-            const u32 word = king->fetchProgram[i];
+            const u32 word = king.fetchProgram[i];
             if (word & 0x100) continue;
             const u32 n = (word >> 6) & 3;
-            king->fetchMaskAny |= 1u << n;
-            if (n == 0) king->fetchMaskAny |= 0x10;
-            if (word & 0x10) king->fetchMaskBit4 |= 1u << n;
-            if (word & 0x08) king->fetchMaskBit3 |= 1u << n;
+            king.fetchMaskAny |= 1u << n;
+            if (n == 0) king.fetchMaskAny |= 0x10;
+            if (word & 0x10) king.fetchMaskBit4 |= 1u << n;
+            if (word & 0x08) king.fetchMaskBit3 |= 1u << n;
         }
     }
     recomputeActive(king);
 }
 
-void kingSetBgMode(King *king, u32 value) {
-    king->regs[0x10] = value;
-    king->modeActive = 0;
+void kingSetBgMode(King &king, u32 value) {
+    king.regs[0x10] = value;
+    king.modeActive = 0;
     for (u32 n = 0; n < 4; ++n) {
         u32 mode = (value >> (4 * n)) & 15;
         bool valid = mode >= 1 && mode <= 5;
         if (mode >= 9 && mode <= 11) {
-            const bool bothMasks = (king->fetchMaskBit4 & king->fetchMaskBit3 & (1u << n)) != 0;
+            const bool bothMasks = (king.fetchMaskBit4 & king.fetchMaskBit3 & (1u << n)) != 0;
             if (!bothMasks) mode &= 7;
             valid = true;
         }
         if (valid) {
-            king->modeActive |= 1u << n;
-            if (n == 0) king->modeActive |= 0x10;
+            king.modeActive |= 1u << n;
+            if (n == 0) king.modeActive |= 0x10;
         }
-        king->bgMode[n] = static_cast<u8>(mode);
+        king.bgMode[n] = static_cast<u8>(mode);
     }
     recomputeActive(king);
 }
 
-int kingSetBgSize(King *king, u32 bg, u32 value) {
+int kingSetBgSize(King &king, u32 bg, u32 value) {
     bg &= 3;
     const u32 limit = bg == 0 ? 1024 : 512;
     u32 width = 1u << ((value >> 4) & 15), height = 1u << (value & 15);
     if (width < 64 || width > limit || height < 64 || height > limit) width = height = 0;
-    king->bgWidth[bg] = width;
-    king->bgHeight[bg] = height;
-    king->bgWidthMask[bg] = width ? width - 1 : 0;
-    king->bgHeightMask[bg] = height ? height - 1 : 0;
-    if (width) king->sizeValid |= 1u << bg;
-    else king->sizeValid &= ~(1u << bg);
+    king.bgWidth[bg] = width;
+    king.bgHeight[bg] = height;
+    king.bgWidthMask[bg] = width ? width - 1 : 0;
+    king.bgHeightMask[bg] = height ? height - 1 : 0;
+    if (width) king.sizeValid |= 1u << bg;
+    else king.sizeValid &= ~(1u << bg);
     int result = width != 0;
     if (bg == 0) {
         u32 sw = 1u << ((value >> 12) & 15), sh = 1u << ((value >> 8) & 15);
         if (sw < 64 || sw > 1024 || sh < 64 || sh > 1024) sw = sh = 0;
-        king->subWidth = sw;
-        king->subHeight = sh;
-        king->subWidthMask = sw ? sw - 1 : 0;
-        king->subHeightMask = sh ? sh - 1 : 0;
-        if (sw) king->sizeValid |= 0x10;
-        else king->sizeValid &= ~0x10u;
+        king.subWidth = sw;
+        king.subHeight = sh;
+        king.subWidthMask = sw ? sw - 1 : 0;
+        king.subHeightMask = sh ? sh - 1 : 0;
+        if (sw) king.sizeValid |= 0x10;
+        else king.sizeValid &= ~0x10u;
         result |= sw != 0;
     }
     recomputeActive(king);
     return result;
 }
 
-void kingSetPaletteOffset(King *king, u32 bg, u32 value) {
+void kingSetPaletteOffset(King &king, u32 bg, u32 value) {
     if (bg < 1 || bg > 4) return;
-    king->paletteOffset[bg - 1] = (value * 2) & 0x1F0;
+    king.paletteOffset[bg - 1] = (value * 2) & 0x1F0;
 }
 
-void kingLineLatch(King *king, u32 line, u32 vceEnable) {
+void kingLineLatch(King &king, u32 line, u32 vceEnable) {
     line &= 255;
-    u32 enables = (vceEnable | ((vceEnable << 4) & 0x10)) & king->active;
+    u32 enables = (vceEnable | ((vceEnable << 4) & 0x10)) & king.active;
     if (enables) kingFoldWriteRun(king);
-    if (king->regs[0x22] == king->regs[0x20] && king->regs[0x23] == king->regs[0x21] &&
-        (king->regs[0x2C] & 0xFF) == ((king->regs[0x2C] >> 8) & 0xFF))
+    if (king.regs[0x22] == king.regs[0x20] && king.regs[0x23] == king.regs[0x21] &&
+        (king.regs[0x2C] & 0xFF) == ((king.regs[0x2C] >> 8) & 0xFF))
         enables &= ~0x10u;
-    king->lineEnable[line] = static_cast<u8>(enables);
-    king->linePriority[line] = king->regs[0x12];
-    king->lineWrap[line] = king->regs[0x16] & 15;
+    king.lineEnable[line] = static_cast<u8>(enables);
+    king.linePriority[line] = king.regs[0x12];
+    king.lineWrap[line] = king.regs[0x16] & 15;
     for (u32 n = 0; n < 4; ++n) {
-        if (!(king->modeActive & (1u << n))) continue;
-        if (line != 0) ++king->bgYLine[n];
-        king->lineX[n][line] = (king->regs[0x30 + 2 * n] + king->bgXOffset[n]) & 0xFFFF;
-        king->lineY[n][line] = (king->bgYLine[n] + king->regs[0x31 + 2 * n]) & 0xFFFF;
+        if (!(king.modeActive & (1u << n))) continue;
+        if (line != 0) ++king.bgYLine[n];
+        king.lineX[n][line] = (king.regs[0x30 + 2 * n] + king.bgXOffset[n]) & 0xFFFF;
+        king.lineY[n][line] = (king.bgYLine[n] + king.regs[0x31 + 2 * n]) & 0xFFFF;
         // not yet built: video (PatternCache::markTilesDirty for the tiles of this line)
     }
 }
 
-void kingBgFrameEnd(King *king) {
-    if (king->regs[0x15] & 1) kingSetBgEnable(king, king->regs[0x15]);
-    kingSetBgMode(king, king->regs[0x10]);
+void kingBgFrameEnd(King &king) {
+    if (king.regs[0x15] & 1) kingSetBgEnable(king, king.regs[0x15]);
+    kingSetBgMode(king, king.regs[0x10]);
     // not yet built: video (PatternCache::setVram / setBaseAddress from registers 0x20-0x2B)
-    for (u32 n = 0; n < 4; ++n) king->bgXOffset[n] = king->bgYLine[n] = 0;
+    for (u32 n = 0; n < 4; ++n) king.bgXOffset[n] = king.bgYLine[n] = 0;
 }
 
-void kingBgReset(King *king, u32 kind) {
-    std::memset(king->kramMap, 1, sizeof king->kramMap);
+void kingBgReset(King &king, u32 kind) {
+    std::memset(king.kramMap, 1, sizeof king.kramMap);
     if (kind == 0) {
-        king->fetchMaskBit4 = king->fetchMaskBit3 = king->fetchMaskAny = 0;
-        std::memset(king->bgMode, 0, sizeof king->bgMode);
-        std::memset(king->paletteOffset, 0, sizeof king->paletteOffset);
-        std::memset(king->lineEnable, 0, sizeof king->lineEnable);
-        king->modeActive = king->active = 0;
-        for (u32 &word : king->fetchProgram) word = 0x100;
-        king->readAddress = king->writeAddress = king->writeRunStart = 0;
-        king->readIncrement = king->writeIncrement = 1;
-        king->readBank = king->writeBank = 0;
-        king->sameAddressChanged = 0;
-        if (king->kram) std::memset(king->kram, 0, 4);
+        king.fetchMaskBit4 = king.fetchMaskBit3 = king.fetchMaskAny = 0;
+        std::memset(king.bgMode, 0, sizeof king.bgMode);
+        std::memset(king.paletteOffset, 0, sizeof king.paletteOffset);
+        std::memset(king.lineEnable, 0, sizeof king.lineEnable);
+        king.modeActive = king.active = 0;
+        for (u32 &word : king.fetchProgram) word = 0x100;
+        king.readAddress = king.writeAddress = king.writeRunStart = 0;
+        king.readIncrement = king.writeIncrement = 1;
+        king.readBank = king.writeBank = 0;
+        king.sameAddressChanged = 0;
+        if (king.kram) std::memset(king.kram, 0, 4);
     }
     // not yet built: video (PatternCache reset of slots and merged tiles, refresh request)
-    for (u32 n = 0; n < 4; ++n) kingSetBgSize(king, n, king->regs[0x2C + n]);
-    for (u32 n = 0; n < 4; ++n) king->bgXOffset[n] = king->bgYLine[n] = 0;
+    for (u32 n = 0; n < 4; ++n) kingSetBgSize(king, n, king.regs[0x2C + n]);
+    for (u32 n = 0; n < 4; ++n) king.bgXOffset[n] = king.bgYLine[n] = 0;
 }
 
-void kingComputeWindow(King *king, u32 scale) {
-    const i32 o = scale == 4 ? king->adjust7Offset : king->adjust5Offset;
-    const i32 w = scale == 4 ? king->adjust7Width : king->adjust5Width;
+void kingComputeWindow(King &king, u32 scale) {
+    const i32 o = scale == 4 ? king.adjust7Offset : king.adjust5Offset;
+    const i32 w = scale == 4 ? king.adjust7Width : king.adjust5Width;
     i32 width = 256, skip = 0, shift = 0;
     if (o > 0) {
         shift = o;
@@ -210,14 +210,14 @@ void kingComputeWindow(King *king, u32 scale) {
     }
     if (width < 1 || skip >= w) width = 0;
     else if (256 - shift + skip > w) width = w - skip;
-    king->windowWidth = static_cast<u32>(width < 0 ? 0 : width);
-    king->windowSkip = static_cast<u32>(skip);
-    king->windowShift = static_cast<u32>(shift);
+    king.windowWidth = static_cast<u32>(width < 0 ? 0 : width);
+    king.windowSkip = static_cast<u32>(skip);
+    king.windowShift = static_cast<u32>(shift);
 }
 
 // not yet built: video (PatternCache::realloc / flushDirtyTiles / resetPending / markTilesDirty)
 int kingReallocBgCaches(King &, u32) { return 1; }
-void kingUpdateBgCaches(King *king, u32) { kingFoldWriteRun(king); }
+void kingUpdateBgCaches(King &king, u32) { kingFoldWriteRun(king); }
 void kingFlushBgTiles(King &, u32) {}
 void kingInvalidateBgCaches(King &, u32) {}
 void kingReplayLineWindows(King &, u32) {}

@@ -167,9 +167,9 @@ ListSink gListSink;
 
 KingBgSink *kingListSink() { return &gListSink; }
 
-void kingRenderBgsTo(King *king, KingBgSink *sink, int x, int y, u32 scale, u32 mask) {
+void kingRenderBgsTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 mask) {
     kingComputeWindow(king, scale);
-    const Frame f = {king, sink, x, y, scale, nullptr};
+    const Frame f = {&king, sink, x, y, scale, nullptr};
     sink->disable(0);
     sink->enable(2);
     drawRuns(f, 0, 224, mask & 15, -1, 3);
@@ -177,18 +177,18 @@ void kingRenderBgsTo(King *king, KingBgSink *sink, int x, int y, u32 scale, u32 
     sink->enable(0);
 }
 
-void kingRenderBgLayerTo(King *king, KingBgSink *sink, int x, int y, u32 scale, u32 first, u32 end,
+void kingRenderBgLayerTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 first, u32 end,
                          const ColourRecord *record, u32 bg, u32 mask) {
     if (end > 224) end = 224;
-    const Frame f = {king, sink, x, y, scale, record};
+    const Frame f = {&king, sink, x, y, scale, record};
     sink->enable(2);
     drawRuns(f, first, end, mask & 15, static_cast<int>(bg & 3), 4);
     sink->disable(2);
 }
 
-void kingRenderBgs(King *king, int x, int y, u32 scale, u32 mask) { kingRenderBgsTo(king, &gListSink, x, y, scale, mask); }
+void kingRenderBgs(King &king, int x, int y, u32 scale, u32 mask) { kingRenderBgsTo(king, &gListSink, x, y, scale, mask); }
 
-void kingRenderBgLayer(King *king, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record, u32 bg,
+void kingRenderBgLayer(King &king, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record, u32 bg,
                        u32 mask) {
     kingRenderBgLayerTo(king, &gListSink, x, y, scale, first, end, record, bg, mask);
 }

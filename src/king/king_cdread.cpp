@@ -28,31 +28,31 @@ constexpr auto kAcquire = std::memory_order_acquire;
 constexpr auto kRelease = std::memory_order_release;
 constexpr auto kRelaxed = std::memory_order_relaxed;
 
-void readSingle(King *king) {
-    if (kingReadSector(king->singleBuffer, king->singleLba, 3) != 0) king->singleError.store(1, kRelaxed);
-    king->singleDone.store(1, kRelease);
+void readSingle(King &king) {
+    if (kingReadSector(king.singleBuffer, king.singleLba, 3) != 0) king.singleError.store(1, kRelaxed);
+    king.singleDone.store(1, kRelease);
 }
 
-void setHalf(King *king, u32 h, u32 first, u32 end) {
-    king->halfFirst[h].store(first, kRelaxed);
-    king->halfEnd[h].store(end, kRelaxed);
-    king->halfValid[h].store(1, kRelease);
+void setHalf(King &king, u32 h, u32 first, u32 end) {
+    king.halfFirst[h].store(first, kRelaxed);
+    king.halfEnd[h].store(end, kRelaxed);
+    king.halfValid[h].store(1, kRelease);
 }
 
 // Fills from the read-ahead position; 0 when nothing was read.
-u32 fillFromDrive(King *king, u8 *destination, u32 maxCount, u32 &first) {
-    const u32 left = king->readAheadLeft.load(kRelaxed);
-    if (!king->doubleBuffer || left == 0) return 0;
+u32 fillFromDrive(King &king, u8 *destination, u32 maxCount, u32 &first) {
+    const u32 left = king.readAheadLeft.load(kRelaxed);
+    if (!king.doubleBuffer || left == 0) return 0;
     const u32 count = left < maxCount ? left : maxCount;
-    first = king->readAheadNext.load(kRelaxed);
+    first = king.readAheadNext.load(kRelaxed);
     if (kingReadSectors(destination, first, count, 2) != 0) return 0;
-    king->readAheadNext.store(first + count, kRelaxed);
-    king->readAheadLeft.store(left - count, kRelaxed);
-    king->lastCount.store(count, kRelaxed);
+    king.readAheadNext.store(first + count, kRelaxed);
+    king.readAheadLeft.store(left - count, kRelaxed);
+    king.lastCount.store(count, kRelaxed);
     return count;
 }
 
-void setHalvesOfStart(King *king, u32 first, u32 count) {
+void setHalvesOfStart(King &king, u32 first, u32 count) {
     if (count <= 16) {
         setHalf(king, 0, first, first + count);
     } else {
@@ -62,33 +62,33 @@ void setHalvesOfStart(King *king, u32 first, u32 count) {
 }
 
 // Waits until the thread can take a message; 1 when it is idle.
-int threadReady(King *king) {
-    const int busy = hostThreadBusy(king->readThread);
+int threadReady(King &king) {
+    const int busy = hostThreadBusy(king.readThread);
     if (busy == 0) return 1;
-    if (busy == 1) return hostThreadWait(king->readThread) != 0;
+    if (busy == 1) return hostThreadWait(king.readThread) != 0;
     return 0;
 }
 
-void postRefill(King *king, u32 h) {
+void postRefill(King &king, u32 h) {
     if (!threadReady(king)) return;
-    king->halfValid[h].store(0, kRelaxed);
-    king->halfFirst[h].store(0, kRelaxed);
-    king->halfEnd[h].store(0, kRelaxed);
-    king->lastCount.store(0, kRelaxed);
-    hostThreadPost(king->readThread, h == 0 ? CD_READ_REFILL_0 : CD_READ_REFILL_1, 0);
+    king.halfValid[h].store(0, kRelaxed);
+    king.halfFirst[h].store(0, kRelaxed);
+    king.halfEnd[h].store(0, kRelaxed);
+    king.lastCount.store(0, kRelaxed);
+    hostThreadPost(king.readThread, h == 0 ? CD_READ_REFILL_0 : CD_READ_REFILL_1, 0);
 }
 
 }  // namespace
 
 int cdReadThreadMain(void *context, int message, volatile int * /*abort*/) {
-    King *king = static_cast<King *>(context);
+    King &king = *static_cast<King *>(context);
     u32 first = 0;
     switch (message) {
     case CD_READ_SINGLE:
         readSingle(king);
         break;
     case CD_READ_START: {
-        const u32 count = fillFromDrive(king, king->doubleBuffer, 32, first);
+        const u32 count = fillFromDrive(king, king.doubleBuffer, 32, first);
         if (count == 0) {
             readSingle(king);
             break;
@@ -96,15 +96,15 @@ int cdReadThreadMain(void *context, int message, volatile int * /*abort*/) {
         setHalvesOfStart(king, first, count);
         // The first sector stays at the buffer start; the hand-off copies it, so the
         // data buffer is never written behind a reply of another command.
-        king->dataBufferSector.store(first, kRelaxed);
-        king->firstSectorReady.store(kReadyInDoubleBuffer, kRelease);
+        king.dataBufferSector.store(first, kRelaxed);
+        king.firstSectorReady.store(kReadyInDoubleBuffer, kRelease);
         break;
     }
     case CD_READ_REFILL_0:
     case CD_READ_REFILL_1: {
         const u32 h = message == CD_READ_REFILL_0 ? 0 : 1;
-        if (!king->doubleBuffer) break;
-        const u32 count = fillFromDrive(king, king->doubleBuffer + h * 0x8000, 16, first);
+        if (!king.doubleBuffer) break;
+        const u32 count = fillFromDrive(king, king.doubleBuffer + h * 0x8000, 16, first);
         if (count) setHalf(king, h, first, first + count);
         break;
     }
@@ -114,23 +114,23 @@ int cdReadThreadMain(void *context, int message, volatile int * /*abort*/) {
     return 1;
 }
 
-int kingWaitReadThread(King *king) {
-    if (!king->readThread) return 1;
+int kingWaitReadThread(King &king) {
+    if (!king.readThread) return 1;
     return threadReady(king);
 }
 
-int scsiStartRead(King *king, u32 lba, u32 count) {
+int scsiStartRead(King &king, u32 lba, u32 count) {
     // A message still running would write the buffers cleared below.
-    const bool threadIdle = king->readThread && kingWaitReadThread(king);
-    king->readPending = 0;
-    king->dataBufferSector.store(0, kRelaxed);
-    king->firstSectorReady.store(0, kRelaxed);
+    const bool threadIdle = king.readThread && kingWaitReadThread(king);
+    king.readPending = 0;
+    king.dataBufferSector.store(0, kRelaxed);
+    king.firstSectorReady.store(0, kRelaxed);
 
     const u32 gameId = kingGameId();
     const bool discCheck = (gameId == 0xE94E1DCA && lba == 0x152C && count == 1) ||
                            (gameId == 0xFDAE217E && lba == 0x142D && count == 1);
     if (discCheck) {
-        if (kingReadSector(king->dataBuffer, lba, 2) != 0) {
+        if (kingReadSector(king.dataBuffer, lba, 2) != 0) {
             kingLog("cd read error (%i)", static_cast<int>(lba));
             return 0;
         }
@@ -140,118 +140,118 @@ int scsiStartRead(King *king, u32 lba, u32 count) {
         static const DiscCrc kFirst[] = {{0x55487612, 0x63488345}, {0xB2C2C996, 0x2A6A668C}};
         static const DiscCrc kSecond[] = {{0xD1A48C1B, 0xE8D76446}, {0x80EE1798, 0x2EF84D5B}};
         const DiscCrc *table = gameId == 0xE94E1DCA ? kFirst : kSecond;
-        const u32 crc = kingCrc32(king->dataBuffer, 2048);
+        const u32 crc = kingCrc32(king.dataBuffer, 2048);
         for (u32 i = 0; i < 2; ++i)
             if (table[i].crc == crc && kingTocId() != table[i].tocId) kingUpdateGameName();
     } else if (!threadIdle) {
-        if (kingReadSector(king->dataBuffer, lba, 3) != 0) {
+        if (kingReadSector(king.dataBuffer, lba, 3) != 0) {
             kingLog("cd read error (%i)", static_cast<int>(lba));
             return 0;
         }
     } else {
-        king->readAheadLeft.store(count, kRelaxed);
-        king->singleDone.store(0, kRelaxed);
-        king->singleError.store(0, kRelaxed);
-        king->halfValid[0].store(0, kRelaxed);
-        king->halfValid[1].store(0, kRelaxed);
-        king->singleLba = lba;
-        king->readAheadNext.store(lba, kRelaxed);
-        king->lastCount.store(0, kRelaxed);
-        king->lastTaken = 0;
-        if (!hostThreadPost(king->readThread, CD_READ_START, 0)) {
+        king.readAheadLeft.store(count, kRelaxed);
+        king.singleDone.store(0, kRelaxed);
+        king.singleError.store(0, kRelaxed);
+        king.halfValid[0].store(0, kRelaxed);
+        king.halfValid[1].store(0, kRelaxed);
+        king.singleLba = lba;
+        king.readAheadNext.store(lba, kRelaxed);
+        king.lastCount.store(0, kRelaxed);
+        king.lastTaken = 0;
+        if (!hostThreadPost(king.readThread, CD_READ_START, 0)) {
             kingLog("cd thread message error");
             return 0;
         }
-        king->readPending = 1;
+        king.readPending = 1;
         return 1;
     }
-    king->dataBufferSector.store(lba, kRelaxed);
-    king->firstSectorReady.store(kReadyInDataBuffer, kRelaxed);
-    king->readPending = 1;
+    king.dataBufferSector.store(lba, kRelaxed);
+    king.firstSectorReady.store(kReadyInDataBuffer, kRelaxed);
+    king.readPending = 1;
     return 1;
 }
 
-void kingCdHandOff(King *king) {
-    if (!king->readPending) return;
-    const u32 readyWord = king->firstSectorReady.load(kAcquire);
+void kingCdHandOff(King &king) {
+    if (!king.readPending) return;
+    const u32 readyWord = king.firstSectorReady.load(kAcquire);
     const bool ready = readyWord != 0;
-    const bool single = !ready && king->singleDone.load(kAcquire) != 0;
+    const bool single = !ready && king.singleDone.load(kAcquire) != 0;
     if (!ready && !single) return;
-    king->readPending = 0;
+    king.readPending = 0;
     bool failed = false;
     if (ready) {
-        king->firstSectorReady.store(0, kRelaxed);
-        if (readyWord == kReadyInDoubleBuffer) std::memcpy(king->dataBuffer, king->doubleBuffer, 2048);
+        king.firstSectorReady.store(0, kRelaxed);
+        if (readyWord == kReadyInDoubleBuffer) std::memcpy(king.dataBuffer, king.doubleBuffer, 2048);
     } else {
-        king->singleDone.store(0, kRelaxed);
-        if (king->singleError.load(kRelaxed)) {
-            kingLog("scsi thread: read error (%i)", static_cast<int>(king->singleLba));
-            king->singleError.store(0, kRelaxed);
+        king.singleDone.store(0, kRelaxed);
+        if (king.singleError.load(kRelaxed)) {
+            kingLog("scsi thread: read error (%i)", static_cast<int>(king.singleLba));
+            king.singleError.store(0, kRelaxed);
             failed = true;
         } else {
-            std::memcpy(king->dataBuffer, king->singleBuffer, 2048);
-            king->dataBufferSector.store(king->singleLba, kRelaxed);
+            std::memcpy(king.dataBuffer, king.singleBuffer, 2048);
+            king.dataBufferSector.store(king.singleLba, kRelaxed);
         }
     }
-    if (!failed && king->dataBufferSector.load(kRelaxed) == king->currentSector) {
-        --king->sectorsLeft;
-        ++king->currentSector;
-        king->dataInLeft = 2048;
-        king->dataInPosition = 0;
-        king->signals = PHASE_DATA_IN_WAIT;
+    if (!failed && king.dataBufferSector.load(kRelaxed) == king.currentSector) {
+        --king.sectorsLeft;
+        ++king.currentSector;
+        king.dataInLeft = 2048;
+        king.dataInPosition = 0;
+        king.signals = PHASE_DATA_IN_WAIT;
         kingQueueEvent(EVENT_SCSI_DATA_IN_REQ, 64);
         return;
     }
-    king->sectorsLeft = 0;
+    king.sectorsLeft = 0;
     scsiEnterStatus(king, 2);
 }
 
-int kingTakeFromDoubleBuffer(King *king, u32 lba) {
-    if (!king->doubleBuffer) return 0;
+int kingTakeFromDoubleBuffer(King &king, u32 lba) {
+    if (!king.doubleBuffer) return 0;
     for (u32 h = 0; h < 2; ++h) {
-        if (!king->halfValid[h].load(kAcquire)) continue;
-        const u32 first = king->halfFirst[h].load(kRelaxed);
-        if (lba < first || lba >= king->halfEnd[h].load(kRelaxed)) continue;
+        if (!king.halfValid[h].load(kAcquire)) continue;
+        const u32 first = king.halfFirst[h].load(kRelaxed);
+        if (lba < first || lba >= king.halfEnd[h].load(kRelaxed)) continue;
         const u32 index = lba - first;
-        std::memcpy(king->dataBuffer, king->doubleBuffer + h * 0x8000 + index * 2048, 2048);
-        king->lastTaken = lba;
-        if (index == 15 && king->readAheadLeft.load(kRelaxed) > 0 && king->readThread) postRefill(king, h);
+        std::memcpy(king.dataBuffer, king.doubleBuffer + h * 0x8000 + index * 2048, 2048);
+        king.lastTaken = lba;
+        if (index == 15 && king.readAheadLeft.load(kRelaxed) > 0 && king.readThread) postRefill(king, h);
         return 1;
     }
     return 0;
 }
 
-void kingSyncFill(King *king) {
+void kingSyncFill(King &king) {
     // The restarted read of a state load may still be filling the same halves.
     kingWaitReadThread(king);
-    king->halfValid[0].store(0, kRelaxed);
-    king->halfValid[1].store(0, kRelaxed);
-    if (king->currentSector == 0 || king->sectorsLeft == 0 || !king->doubleBuffer) return;
-    king->readAheadLeft.store(king->sectorsLeft, kRelaxed);
-    king->readAheadNext.store(king->currentSector, kRelaxed);
+    king.halfValid[0].store(0, kRelaxed);
+    king.halfValid[1].store(0, kRelaxed);
+    if (king.currentSector == 0 || king.sectorsLeft == 0 || !king.doubleBuffer) return;
+    king.readAheadLeft.store(king.sectorsLeft, kRelaxed);
+    king.readAheadNext.store(king.currentSector, kRelaxed);
     u32 first = 0;
-    const u32 count = fillFromDrive(king, king->doubleBuffer, 32, first);
+    const u32 count = fillFromDrive(king, king.doubleBuffer, 32, first);
     if (count) setHalvesOfStart(king, first, count);
 }
 
-void kingCdReadReset(King *king) {
+void kingCdReadReset(King &king) {
     kingWaitReadThread(king);
-    king->readPending = 0;
-    king->firstSectorReady.store(0, kRelaxed);
-    king->singleDone.store(0, kRelaxed);
-    king->singleError.store(0, kRelaxed);
-    king->singleLba = 0;
-    king->halfValid[0].store(0, kRelaxed);
-    king->halfValid[1].store(0, kRelaxed);
-    king->halfFirst[0].store(0, kRelaxed);
-    king->halfFirst[1].store(0, kRelaxed);
-    king->halfEnd[0].store(0, kRelaxed);
-    king->halfEnd[1].store(0, kRelaxed);
-    king->readAheadNext.store(0, kRelaxed);
-    king->readAheadLeft.store(0, kRelaxed);
-    king->lastCount.store(0, kRelaxed);
-    king->lastTaken = 0;
-    king->dataBufferSector.store(0, kRelaxed);
-    CdBackgroundTransfer &t = king->transfer;
+    king.readPending = 0;
+    king.firstSectorReady.store(0, kRelaxed);
+    king.singleDone.store(0, kRelaxed);
+    king.singleError.store(0, kRelaxed);
+    king.singleLba = 0;
+    king.halfValid[0].store(0, kRelaxed);
+    king.halfValid[1].store(0, kRelaxed);
+    king.halfFirst[0].store(0, kRelaxed);
+    king.halfFirst[1].store(0, kRelaxed);
+    king.halfEnd[0].store(0, kRelaxed);
+    king.halfEnd[1].store(0, kRelaxed);
+    king.readAheadNext.store(0, kRelaxed);
+    king.readAheadLeft.store(0, kRelaxed);
+    king.lastCount.store(0, kRelaxed);
+    king.lastTaken = 0;
+    king.dataBufferSector.store(0, kRelaxed);
+    CdBackgroundTransfer &t = king.transfer;
     t.bytesLeft = t.kind = t.bytesBuffered = t.bufferIndex = t.sectorsLeft = 0;
 }

@@ -15,10 +15,10 @@ u32 fromBcd(u8 v) { return (v >> 4) * 10 + (v & 15); }
 u32 msfToLba(u32 m, u32 s, u32 f) { return m * 4500 + s * 75 + f - 150; }
 
 // A reply in the data buffer; an empty one has nothing to send and goes straight to status.
-void reply(King *king, u32 length) {
-    king->dataInPosition = 0;
-    king->dataInLeft = length;
-    king->sectorsLeft = 0;
+void reply(King &king, u32 length) {
+    king.dataInPosition = 0;
+    king.dataInLeft = length;
+    king.sectorsLeft = 0;
     if (length == 0) {
         scsiGoodStatus(king);
         return;
@@ -26,89 +26,89 @@ void reply(King *king, u32 length) {
     scsiEnterDataIn(king);
 }
 
-void stopAudioForData(King *king) {
-    if (king->cdda.state == CDDA_PLAYING && kingCddaPlaying()) {
-        king->cdda.state = CDDA_STOPPED;
+void stopAudioForData(King &king) {
+    if (king.cdda.state == CDDA_PLAYING && kingCddaPlaying()) {
+        king.cdda.state = CDDA_STOPPED;
         kingCddaStop();
     }
-    king->cdda.state = CDDA_IDLE;
+    king.cdda.state = CDDA_IDLE;
 }
 
-void cddaFailed(King *king) {
+void cddaFailed(King &king) {
     scsiEnterStatus(king, 2);
     kingLog("cdda: error");
     kingMachineHalt();
 }
 
-void good(King *king) { scsiGoodStatus(king); }
+void good(King &king) { scsiGoodStatus(king); }
 
-void readData(King *king, u32 lba, u32 count) {
+void readData(King &king, u32 lba, u32 count) {
     stopAudioForData(king);
-    std::memset(king->dataBuffer, 0, sizeof king->dataBuffer);
-    king->dataInPosition = 0;
-    king->dataInLeft = 0;
-    king->currentSector = lba;
-    king->sectorsLeft = count;
+    std::memset(king.dataBuffer, 0, sizeof king.dataBuffer);
+    king.dataInPosition = 0;
+    king.dataInLeft = 0;
+    king.currentSector = lba;
+    king.sectorsLeft = count;
     kingLog("cd read: sector=%i cnt=%i", static_cast<int>(lba), static_cast<int>(count));
     if (count == 0) {
         scsiGoodStatus(king);
         return;
     }
     if (!scsiStartRead(king, lba, count)) {
-        king->sectorsLeft = 0;
+        king.sectorsLeft = 0;
         scsiEnterStatus(king, 2);
         kingMachineHalt();
     }
 }
 
-void read6(King *king) {
-    const u8 *c = king->cdb;
+void read6(King &king) {
+    const u8 *c = king.cdb;
     u32 lba = (u32(c[1] & 0x1F) << 16) | (u32(c[2]) << 8) | c[3];
     readData(king, lba, c[4] ? c[4] : 256);
 }
 
-void read10(King *king) { readData(king, be32(king->cdb + 2), be16(king->cdb + 7)); }
-void read12(King *king) { readData(king, be32(king->cdb + 2), be32(king->cdb + 6)); }
+void read10(King &king) { readData(king, be32(king.cdb + 2), be16(king.cdb + 7)); }
+void read12(King &king) { readData(king, be32(king.cdb + 2), be32(king.cdb + 6)); }
 
-void busFree(King *king) {
-    king->dataInLeft = 0;
-    king->dataInPosition = 0;
-    king->sectorsLeft = 0;
-    king->signals = PHASE_BUS_FREE;
-    king->statusByte = 0;
-    king->messageByte = 0;
-    king->lastCommand = 0;
+void busFree(King &king) {
+    king.dataInLeft = 0;
+    king.dataInPosition = 0;
+    king.sectorsLeft = 0;
+    king.signals = PHASE_BUS_FREE;
+    king.statusByte = 0;
+    king.messageByte = 0;
+    king.lastCommand = 0;
 }
 
-void inquiry(King *king) {
-    std::memset(king->dataBuffer, 0, 96);
-    std::memcpy(king->dataBuffer, kInquiry, sizeof kInquiry);
-    reply(king, king->cdb[4] < 96 ? king->cdb[4] : 96);
+void inquiry(King &king) {
+    std::memset(king.dataBuffer, 0, 96);
+    std::memcpy(king.dataBuffer, kInquiry, sizeof kInquiry);
+    reply(king, king.cdb[4] < 96 ? king.cdb[4] : 96);
 }
 
-void seek10(King *king) {
+void seek10(King &king) {
     stopAudioForData(king);
-    kingLog("scsi_seek: sector=%i", static_cast<int>(be32(king->cdb + 2)));
+    kingLog("scsi_seek: sector=%i", static_cast<int>(be32(king.cdb + 2)));
     scsiGoodStatus(king);
 }
 
-void readToc(King *king) {
-    u8 *out = king->dataBuffer;
+void readToc(King &king) {
+    u8 *out = king.dataBuffer;
     std::memset(out, 0, 804);
-    king->sectorsLeft = 0;
-    const u32 allocation = be16(king->cdb + 7);
+    king.sectorsLeft = 0;
+    const u32 allocation = be16(king.cdb + 7);
     if (allocation <= 3) {
         scsiEnterStatus(king, 2);
         return;
     }
     const int leadOut = kingTocLeadOut();
-    int start = king->cdb[6];
+    int start = king.cdb[6];
     if (start == 0) start = kingTocFirstTrack();
-    if (king->cdb[6] == 0xAA) start = leadOut;
+    if (king.cdb[6] == 0xAA) start = leadOut;
     out[2] = toBcd(static_cast<u32>(kingTocFirstTrack()));
     out[3] = toBcd(static_cast<u32>(kingTocLastTrack()));
     u32 length = 4;
-    const bool msf = (king->cdb[1] & 2) != 0;
+    const bool msf = (king.cdb[1] & 2) != 0;
     // The reply holds at most 100 entries of 8 bytes behind the header.
     for (int entry = start; entry <= leadOut && length + 8 <= allocation && length + 8 <= 804; ++entry) {
         u8 *e = out + length;
@@ -136,13 +136,13 @@ void readToc(King *king) {
     reply(king, length);
 }
 
-void readSubChannel(King *king) {
-    u8 *out = king->dataBuffer;
+void readSubChannel(King &king) {
+    u8 *out = king.dataBuffer;
     std::memset(out, 0, 16);
     const u32 lba = kingCddaPosition(nullptr);
     const int track = kingTocTrackAt(lba);
     u32 dataLength = 0;
-    if ((king->cdb[2] & 0x40) && king->cdb[3] == 1) {
+    if ((king.cdb[2] & 0x40) && king.cdb[3] == 1) {
         const u32 rel = lba - static_cast<u32>(kingTocField(track, 4));
         out[4] = 1;
         out[5] = static_cast<u8>(kingTocField(track, 0));
@@ -155,8 +155,8 @@ void readSubChannel(King *king) {
         dataLength = 12;
     }
     u8 status;
-    switch (king->cdda.state) {
-    case CDDA_PLAYING: status = lba < king->cdda.endSector ? 0x11 : 0x13; break;
+    switch (king.cdda.state) {
+    case CDDA_PLAYING: status = lba < king.cdda.endSector ? 0x11 : 0x13; break;
     case CDDA_PAUSED: status = 0x12; break;
     case CDDA_STOPPED: status = 0x13; break;
     default: status = 0x15; break;
@@ -168,38 +168,38 @@ void readSubChannel(King *king) {
     reply(king, dataLength + 4);
 }
 
-void playAudioTrack(King *king) {
-    const u32 start = static_cast<u32>(kingTocField(king->cdb[4], 4));
-    const u32 end = static_cast<u32>(kingTocField(king->cdb[7], 4));
-    king->cdda.startSector = start;
-    king->cdda.positionSector = start;
-    king->cdda.byteOffset = 0;
-    king->cdda.endSector = end;
-    king->cdda.mode = 3;
+void playAudioTrack(King &king) {
+    const u32 start = static_cast<u32>(kingTocField(king.cdb[4], 4));
+    const u32 end = static_cast<u32>(kingTocField(king.cdb[7], 4));
+    king.cdda.startSector = start;
+    king.cdda.positionSector = start;
+    king.cdda.byteOffset = 0;
+    king.cdda.endSector = end;
+    king.cdda.mode = 3;
     if (kingCddaPlay(start, start, 0, end, 3) != 0) {
         cddaFailed(king);
         return;
     }
-    king->cdda.state = CDDA_PLAYING;
+    king.cdda.state = CDDA_PLAYING;
     scsiGoodStatus(king);
 }
 
 u32 discEnd() { return static_cast<u32>(kingTocField(kingTocLastTrack(), 5)); }
 
-void playToDiscEnd(King *king) {
+void playToDiscEnd(King &king) {
     const u32 end = discEnd();
-    king->cdda.endSector = end;
-    king->cdda.mode = 3;
-    if (kingCddaPlay(king->cdda.startSector, king->cdda.startSector, 0, end, 3) != 0) {
+    king.cdda.endSector = end;
+    king.cdda.mode = 3;
+    if (kingCddaPlay(king.cdda.startSector, king.cdda.startSector, 0, end, 3) != 0) {
         cddaFailed(king);
         return;
     }
-    king->cdda.state = CDDA_PLAYING;
+    king.cdda.state = CDDA_PLAYING;
     scsiGoodStatus(king);
 }
 
-void audioSearch(King *king) {
-    const u8 *c = king->cdb;
+void audioSearch(King &king) {
+    const u8 *c = king.cdb;
     const u32 type = c[9] & 0xC0;
     u32 start;
     switch (type) {
@@ -208,13 +208,13 @@ void audioSearch(King *king) {
     case 0x80: start = static_cast<u32>(kingTocField(static_cast<int>(fromBcd(c[2])), 4)); break;
     default: start = kingCddaPosition(nullptr); break;
     }
-    king->cdda.startSector = start;
-    king->cdda.positionSector = start;
+    king.cdda.startSector = start;
+    king.cdda.positionSector = start;
     const bool play = c[1] & 1;
     if (type != 0xC0) {
         if (!play) {
-            if (king->cdda.state == CDDA_PLAYING || king->cdda.state == CDDA_PAUSED) {
-                king->cdda.state = CDDA_STOPPED;
+            if (king.cdda.state == CDDA_PLAYING || king.cdda.state == CDDA_PAUSED) {
+                king.cdda.state = CDDA_STOPPED;
                 if (kingCddaPlaying()) kingCddaStop();
             }
             scsiGoodStatus(king);
@@ -227,19 +227,19 @@ void audioSearch(King *king) {
         scsiGoodStatus(king);
         return;
     }
-    if (king->cdda.state == CDDA_PAUSED) {
-        king->cdda.state = CDDA_PLAYING;
+    if (king.cdda.state == CDDA_PAUSED) {
+        king.cdda.state = CDDA_PLAYING;
         kingCddaResume();
         scsiGoodStatus(king);
-    } else if (king->cdda.state == CDDA_PLAYING) {
+    } else if (king.cdda.state == CDDA_PLAYING) {
         scsiGoodStatus(king);
     } else {
         playToDiscEnd(king);
     }
 }
 
-void audioPlay(King *king) {
-    const u8 *c = king->cdb;
+void audioPlay(King &king) {
+    const u8 *c = king.cdb;
     const u32 mode = c[1] & 7;
     u32 end;
     switch (c[9] & 0xC0) {
@@ -248,35 +248,35 @@ void audioPlay(King *king) {
     case 0x80: end = static_cast<u32>(kingTocField(static_cast<int>(fromBcd(c[2])), 4)); break;
     default: end = discEnd(); break;
     }
-    if (king->cdda.state == CDDA_PLAYING || king->cdda.state == CDDA_PAUSED) {
-        if (king->cdda.state == CDDA_PAUSED) {
-            king->cdda.state = CDDA_PLAYING;
+    if (king.cdda.state == CDDA_PLAYING || king.cdda.state == CDDA_PAUSED) {
+        if (king.cdda.state == CDDA_PAUSED) {
+            king.cdda.state = CDDA_PLAYING;
             kingCddaResume();
         }
-        king->cdda.mode = mode;
-        king->cdda.endSector = end;
+        king.cdda.mode = mode;
+        king.cdda.endSector = end;
         kingCddaSetMode(mode);
         kingCddaSetStop(end);
     } else {
-        king->cdda.endSector = end;
-        king->cdda.mode = mode;
-        if (kingCddaPlay(king->cdda.startSector, king->cdda.positionSector, 0, end, mode) != 0) {
+        king.cdda.endSector = end;
+        king.cdda.mode = mode;
+        if (kingCddaPlay(king.cdda.startSector, king.cdda.positionSector, 0, end, mode) != 0) {
             cddaFailed(king);
             return;
         }
-        king->cdda.state = CDDA_PLAYING;
+        king.cdda.state = CDDA_PLAYING;
     }
     if (mode == 1 || mode == 2) {
         // The status stays pending while the play runs; nothing completes it.
-        king->signals = PHASE_STATUS_WAIT;
+        king.signals = PHASE_STATUS_WAIT;
         return;
     }
     scsiGoodStatus(king);
 }
 
-void audioPause(King *king) {
-    if (king->cdda.state == CDDA_PLAYING) {
-        king->cdda.state = CDDA_PAUSED;
+void audioPause(King &king) {
+    if (king.cdda.state == CDDA_PLAYING) {
+        king.cdda.state = CDDA_PAUSED;
         if (kingCddaPlaying()) kingCddaPause();
     }
     scsiGoodStatus(king);
@@ -288,19 +288,19 @@ void bcdMsf(u8 *out, u32 frames) {
     out[2] = toBcd(frames % 75);
 }
 
-void readSubQ(King *king) {
-    u8 *out = king->dataBuffer;
+void readSubQ(King &king) {
+    u8 *out = king.dataBuffer;
     const u32 lba = kingCddaPosition(nullptr);
     const int track = kingTocTrackAt(lba);
     const u32 rel = lba - static_cast<u32>(kingTocField(track, 4));
     u8 play;
-    switch (king->cdda.state) {
+    switch (king.cdda.state) {
     case CDDA_PLAYING:
-        play = lba < king->cdda.endSector ? 0 : (king->cdda.mode == 2 ? 2 : 3);
+        play = lba < king.cdda.endSector ? 0 : (king.cdda.mode == 2 ? 2 : 3);
         break;
     case CDDA_PAUSED:
     case CDDA_STOPPED:
-        play = king->cdda.mode == 2 ? 2 : 3;
+        play = king.cdda.mode == 2 ? 2 : 3;
         break;
     default:
         play = 2;
@@ -315,11 +315,11 @@ void readSubQ(King *king) {
     reply(king, 10);
 }
 
-void discInformation(King *king) {
-    u8 *out = king->dataBuffer;
+void discInformation(King &king) {
+    u8 *out = king.dataBuffer;
     std::memset(out, 0, 4);
-    const int track = static_cast<int>(fromBcd(king->cdb[2]));
-    switch (king->cdb[1] & 3) {
+    const int track = static_cast<int>(fromBcd(king.cdb[2]));
+    switch (king.cdb[1] & 3) {
     case 0:
         out[0] = toBcd(static_cast<u32>(kingTocFirstTrack()));
         out[1] = toBcd(static_cast<u32>(kingTocLastTrack()));
@@ -385,15 +385,15 @@ ScsiHandler scsiHandler(u32 opcode) {
     return nullptr;
 }
 
-void kingCdAudioHalt(King *king) {
-    if (king->cdda.state == CDDA_PLAYING || king->cdda.state == CDDA_PAUSED) {
-        king->cdda.state = CDDA_STOPPED;
+void kingCdAudioHalt(King &king) {
+    if (king.cdda.state == CDDA_PLAYING || king.cdda.state == CDDA_PAUSED) {
+        king.cdda.state = CDDA_STOPPED;
         if (kingCddaPlaying()) kingCddaStop();
     }
 }
 
-void kingCdAudioReset(King *king) {
-    if ((king->cdda.state == CDDA_PLAYING || king->cdda.state == CDDA_PAUSED) && kingCddaPlaying()) kingCddaStop();
-    std::memset(&king->cdda, 0, sizeof king->cdda);
-    king->cdda.spare[0] = 0x10000;
+void kingCdAudioReset(King &king) {
+    if ((king.cdda.state == CDDA_PLAYING || king.cdda.state == CDDA_PAUSED) && kingCddaPlaying()) kingCddaStop();
+    std::memset(&king.cdda, 0, sizeof king.cdda);
+    king.cdda.spare[0] = 0x10000;
 }

@@ -1,6 +1,6 @@
 // The calls KING makes into other units: scheduler, interrupt controller and
 // processor, machine object, CD drive, table of contents, CD-audio player, log
-// and settings. The machine installs them at init; tests install their own.
+// and settings. The machine installs them before KING's init; tests install their own.
 #pragma once
 #include "core/types.h"
 
@@ -15,7 +15,7 @@ struct KingLinks {
     u32 (*gameId)();
     u32 (*tocId)();
     void (*updateGameName)();
-    u8 *(*mainRam)();  // 2 MB of the processor's RAM
+    u8 *mainRam;  // 2 MB of the processor's RAM
 
     // CD drive: 0 on success, -1 on failure; flags 3 = cache and patches, 2 = patches only.
     int (*readSector)(u8 *buffer, u32 bytes, u32 lba, u32 flags);
@@ -47,8 +47,6 @@ struct KingLinks {
 
 extern KingLinks gKingLinks;
 
-// The links to the machine's own units (gCpu, gIo, gMachine, gCdDrive, gCdToc, the log, the settings).
-KingLinks kingDefaultLinks();
 
 void kingQueueEvent(u32 eventId, u32 cycles);
 void kingIrqRaise();

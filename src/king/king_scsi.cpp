@@ -32,10 +32,10 @@ u32 commandLength(u8 opcode) {
 
 bool isSelection(u32 value) { return value == 0x80 || value == 0x81 || value == 0x82 || value == 0x84; }
 
-void checkConditionFatal(King *king) {
-    king->statusByte = 2;
-    king->messageByte = 0;
-    king->signals = PHASE_STATUS_WAIT;
+void checkConditionFatal(King &king) {
+    king.statusByte = 2;
+    king.messageByte = 0;
+    king.signals = PHASE_STATUS_WAIT;
     kingQueueEvent(EVENT_SCSI_STATUS_REQ, 128);
     kingCpuFatal(4);
 }
@@ -47,99 +47,109 @@ bool kingLooseHandshake() {
     return crc == 0x45F60DDD || crc == 0x4B7140C3;
 }
 
-void scsiEnterDataIn(King *king) {
-    king->statusByte = 0;
-    king->messageByte = 0;
-    king->signals = PHASE_DATA_IN_WAIT;
+void scsiEnterDataIn(King &king) {
+    king.statusByte = 0;
+    king.messageByte = 0;
+    king.signals = PHASE_DATA_IN_WAIT;
     kingQueueEvent(EVENT_SCSI_DATA_IN_REQ, 64);
 }
 
-void scsiEnterStatus(King *king, u32 status) {
-    king->statusByte = status;
-    king->messageByte = 0;
-    king->signals = PHASE_STATUS_WAIT;
+void scsiEnterStatus(King &king, u32 status) {
+    king.statusByte = status;
+    king.messageByte = 0;
+    king.signals = PHASE_STATUS_WAIT;
     kingQueueEvent(EVENT_SCSI_STATUS_REQ, 128);
 }
 
-void scsiGoodStatus(King *king) { scsiEnterStatus(king, 0); }
+void scsiGoodStatus(King &king) { scsiEnterStatus(king, 0); }
 
 // A REQ that a bus reset or a new phase has overtaken raises nothing.
-void kingScsiDataInReq(King *king) {
-    if (king->signals == PHASE_DATA_IN_WAIT) king->signals = PHASE_DATA_IN;
+void kingScsiDataInReq(King &king) {
+    if (king.signals == PHASE_DATA_IN_WAIT) king.signals = PHASE_DATA_IN;
 }
 
-void kingScsiStatusReq(King *king) {
-    if (king->signals == PHASE_STATUS_WAIT) king->signals = PHASE_STATUS;
+void kingScsiStatusReq(King &king) {
+    if (king.signals == PHASE_STATUS_WAIT) king.signals = PHASE_STATUS;
 }
 
-void scsiBusReset(King *king) {
-    king->readPending = 0;
-    king->dataInLeft = 0;
-    king->dataInPosition = 0;
-    king->dataBufferSector.store(0, std::memory_order_relaxed);
-    king->firstSectorReady.store(0, std::memory_order_relaxed);
-    king->sectorsLeft = 0;
-    king->signals = PHASE_BUS_FREE;
-    king->statusByte = 0;
-    king->messageByte = 0;
-    king->lastCommand = 0;
+int scsiDataInReqEvent() {
+    kingScsiDataInReq(gKing);
+    return 0;
 }
 
-void scsiReset(King *king) {
-    king->signals = 0;
-    std::memset(king->cdb, 0, sizeof king->cdb);
-    king->commandCount = 0;
-    king->statusByte = 0;
-    king->messageByte = 0;
-    king->lastCommand = 0;
-    king->readPending = 0;
-    king->currentSector = 0;
-    king->sectorsLeft = 0;
-    king->dataInPosition = 0;
-    king->dataInLeft = 0;
-    king->dmaPhase = 0;
-    king->dmaPair = 0;
+int scsiStatusReqEvent() {
+    kingScsiStatusReq(gKing);
+    return 0;
 }
 
-void scsiWriteControl(King *king, u32 value) {
-    const u32 old = king->regs[0x01];
+void scsiBusReset(King &king) {
+    king.readPending = 0;
+    king.dataInLeft = 0;
+    king.dataInPosition = 0;
+    king.dataBufferSector.store(0, std::memory_order_relaxed);
+    king.firstSectorReady.store(0, std::memory_order_relaxed);
+    king.sectorsLeft = 0;
+    king.signals = PHASE_BUS_FREE;
+    king.statusByte = 0;
+    king.messageByte = 0;
+    king.lastCommand = 0;
+}
+
+void scsiReset(King &king) {
+    king.signals = 0;
+    std::memset(king.cdb, 0, sizeof king.cdb);
+    king.commandCount = 0;
+    king.statusByte = 0;
+    king.messageByte = 0;
+    king.lastCommand = 0;
+    king.readPending = 0;
+    king.currentSector = 0;
+    king.sectorsLeft = 0;
+    king.dataInPosition = 0;
+    king.dataInLeft = 0;
+    king.dmaPhase = 0;
+    king.dmaPair = 0;
+}
+
+void scsiWriteControl(King &king, u32 value) {
+    const u32 old = king.regs[0x01];
     const u32 next = value & 0xFFFF;
     const u32 diff = old ^ next;
     if (diff == 0) return;
-    if ((diff & INIT_ATN) && !(diff & 0x01) && (next & INIT_ATN)) king->signals = PHASE_MESSAGE_OUT;
+    if ((diff & INIT_ATN) && !(diff & 0x01) && (next & INIT_ATN)) king.signals = PHASE_MESSAGE_OUT;
 
     if (diff & INIT_SEL) {
-        if ((next & INIT_SEL) && king->signals == PHASE_BUS_FREE && isSelection(king->regs[0x00])) {
-            king->signals = PHASE_COMMAND;
-            king->commandCount = 0;
+        if ((next & INIT_SEL) && king.signals == PHASE_BUS_FREE && isSelection(king.regs[0x00])) {
+            king.signals = PHASE_COMMAND;
+            king.commandCount = 0;
         }
-        king->regs[0x01] = next;
+        king.regs[0x01] = next;
         return;
     }
     if ((diff & INIT_ACK) && (next & INIT_ACK)) {
-        switch (king->signals) {
+        switch (king.signals) {
         case PHASE_COMMAND:
-            king->cdb[king->commandCount & 15] = static_cast<u8>(king->regs[0x00]);
-            king->signals = PHASE_COMMAND_ACK;
-            king->regs[0x01] = next;
+            king.cdb[king.commandCount & 15] = static_cast<u8>(king.regs[0x00]);
+            king.signals = PHASE_COMMAND_ACK;
+            king.regs[0x01] = next;
             return;
         case PHASE_STATUS:
-            king->signals = PHASE_STATUS_WAIT;
-            king->regs[0x01] = next;
+            king.signals = PHASE_STATUS_WAIT;
+            king.regs[0x01] = next;
             return;
         case PHASE_MESSAGE_IN:
-            king->signals = PHASE_MESSAGE_IN_ACK;
-            king->regs[0x01] = next;
+            king.signals = PHASE_MESSAGE_IN_ACK;
+            king.regs[0x01] = next;
             return;
         case PHASE_MESSAGE_OUT:
-            if ((king->regs[0x00] & 0xFF) == 0x06 || kingLooseHandshake()) {
-                king->dataInLeft = 0;
-                king->dataInPosition = 0;
-                king->sectorsLeft = 0;
-                king->statusByte = 6;
-                king->messageByte = 0;
-                king->signals = PHASE_MESSAGE_OUT_ACK;
-                king->regs[0x01] = next;
+            if ((king.regs[0x00] & 0xFF) == 0x06 || kingLooseHandshake()) {
+                king.dataInLeft = 0;
+                king.dataInPosition = 0;
+                king.sectorsLeft = 0;
+                king.statusByte = 6;
+                king.messageByte = 0;
+                king.signals = PHASE_MESSAGE_OUT_ACK;
+                king.regs[0x01] = next;
             }
             return;
         default:
@@ -147,80 +157,80 @@ void scsiWriteControl(King *king, u32 value) {
         }
     }
     if ((diff & INIT_ACK) && !(next & INIT_ACK)) {
-        switch (king->signals) {
+        switch (king.signals) {
         case PHASE_COMMAND_ACK:
-            king->regs[0x01] = next;
+            king.regs[0x01] = next;
             scsiCommandByte(king);
             return;
         case PHASE_STATUS_WAIT:
             // The status byte has been taken: message in follows at once.
-            king->signals = PHASE_MESSAGE_IN;
-            king->regs[0x01] = next;
+            king.signals = PHASE_MESSAGE_IN;
+            king.regs[0x01] = next;
             return;
         case PHASE_MESSAGE_IN_ACK:
         case PHASE_MESSAGE_OUT_ACK:
-            king->signals = PHASE_BUS_FREE;
-            king->lastCommand = 0;
-            king->regs[0x01] = next;
+            king.signals = PHASE_BUS_FREE;
+            king.lastCommand = 0;
+            king.regs[0x01] = next;
             return;
         case PHASE_DATA_IN_WAIT:
             return;
         default:
-            if (kingBootHeaderCrc() == 0x4B7140C3) king->regs[0x01] = next;
+            if (kingBootHeaderCrc() == 0x4B7140C3) king.regs[0x01] = next;
             return;
         }
     }
     if ((diff & INIT_RST) && (next & INIT_RST)) {
         scsiBusReset(king);
-        king->regs[0x01] = next;
+        king.regs[0x01] = next;
         return;
     }
-    king->regs[0x01] = next;
+    king.regs[0x01] = next;
 }
 
-void scsiWritePhase(King *king, u32 value) {
+void scsiWritePhase(King &king, u32 value) {
     if (kingLooseHandshake()) return;
-    king->signals = (king->signals & 0xE3) | ((value & 7) << 2);
+    king.signals = (king.signals & 0xE3) | ((value & 7) << 2);
 }
 
-u32 scsiReadData(King *king) {
-    if (king->signals == PHASE_STATUS) return king->statusByte;
-    if (king->signals == PHASE_MESSAGE_IN) return king->messageByte;
+u32 scsiReadData(King &king) {
+    if (king.signals == PHASE_STATUS) return king.statusByte;
+    if (king.signals == PHASE_MESSAGE_IN) return king.messageByte;
     return 0;
 }
 
-u32 scsiReadDataHigh(King *king) {
-    if (king->dataInLeft == 0) return 0;
-    u32 byte = king->dataBuffer[king->dataInPosition & 2047];
+u32 scsiReadDataHigh(King &king) {
+    if (king.dataInLeft == 0) return 0;
+    u32 byte = king.dataBuffer[king.dataInPosition & 2047];
     scsiDataIn(king);
     return byte;
 }
 
-void scsiWriteDataHigh(King *king, u32 value) {
-    if (!kingLooseHandshake() || king->signals != PHASE_COMMAND) return;
-    king->cdb[king->commandCount & 15] = static_cast<u8>(value);
+void scsiWriteDataHigh(King &king, u32 value) {
+    if (!kingLooseHandshake() || king.signals != PHASE_COMMAND) return;
+    king.cdb[king.commandCount & 15] = static_cast<u8>(value);
     scsiCommandByte(king);
 }
 
-void scsiCommandByte(King *king) {
-    const u8 opcode = king->cdb[0];
+void scsiCommandByte(King &king) {
+    const u8 opcode = king.cdb[0];
     const u32 length = commandLength(opcode);
     if (length == 0) {
         kingLog("scsi: unknown cmd %x", opcode);
         checkConditionFatal(king);
         return;
     }
-    if (king->commandCount >= length - 1) {
+    if (king.commandCount >= length - 1) {
         scsiDispatch(king);
         return;
     }
-    king->signals |= SCSI_REQ;
-    ++king->commandCount;
+    king.signals |= SCSI_REQ;
+    ++king.commandCount;
 }
 
-void scsiDispatch(King *king) {
-    king->readPending = 0;
-    ScsiHandler handler = scsiHandler(king->cdb[0]);
+void scsiDispatch(King &king) {
+    king.readPending = 0;
+    ScsiHandler handler = scsiHandler(king.cdb[0]);
     if (!handler) {
         checkConditionFatal(king);
         return;
@@ -228,39 +238,39 @@ void scsiDispatch(King *king) {
     handler(king);
 }
 
-void scsiDataIn(King *king) {
-    if (king->dataInLeft == 0) return;
-    ++king->dataInPosition;
-    --king->dataInLeft;
-    if (king->dataInLeft > 0) {
-        king->signals |= SCSI_REQ;
+void scsiDataIn(King &king) {
+    if (king.dataInLeft == 0) return;
+    ++king.dataInPosition;
+    --king.dataInLeft;
+    if (king.dataInLeft > 0) {
+        king.signals |= SCSI_REQ;
         return;
     }
-    if (king->sectorsLeft == 0) {
+    if (king.sectorsLeft == 0) {
         scsiGoodStatus(king);
-        king->dataInPosition = 0;
+        king.dataInPosition = 0;
         return;
     }
-    if (!kingTakeFromDoubleBuffer(king, king->currentSector)) {
-        if (kingReadSector(king->dataBuffer, king->currentSector, 3) != 0) {
-            kingLog("cd read error (%i)", static_cast<int>(king->currentSector));
-            king->sectorsLeft = 0;
+    if (!kingTakeFromDoubleBuffer(king, king.currentSector)) {
+        if (kingReadSector(king.dataBuffer, king.currentSector, 3) != 0) {
+            kingLog("cd read error (%i)", static_cast<int>(king.currentSector));
+            king.sectorsLeft = 0;
             scsiEnterStatus(king, 2);
             kingMachineHalt();
             return;
         }
     }
-    --king->sectorsLeft;
-    ++king->currentSector;
-    king->signals |= SCSI_REQ;
-    king->dataInLeft = 2048;
-    king->dataInPosition = 0;
+    --king.sectorsLeft;
+    ++king.currentSector;
+    king.signals |= SCSI_REQ;
+    king.dataInLeft = 2048;
+    king.dataInPosition = 0;
 }
 
 namespace {
 
-void stepBackgroundTransfer(King *king) {
-    CdBackgroundTransfer &t = king->transfer;
+void stepBackgroundTransfer(King &king) {
+    CdBackgroundTransfer &t = king.transfer;
     if (t.bytesLeft == 0) return;
     for (u32 moved = 0; t.bytesLeft > 0 && moved < 20; ++moved) {
         if (t.bytesBuffered == 0) {
@@ -282,9 +292,9 @@ void stepBackgroundTransfer(King *king) {
             break;
         case 2: {
             u32 at = (t.kramBase * 2 + t.address) & 0xFFFFF;
-            king->kram[at] = byte;
+            king.kram[at] = byte;
             // The tiles over that byte must be decoded again.
-            king->kramMap[at >> 5] = static_cast<u8>(king->kramMap[at >> 5] + 1);
+            king.kramMap[at >> 5] = static_cast<u8>(king.kramMap[at >> 5] + 1);
             t.address = (t.address + 1) & 0x3FFFF;
             break;
         }
@@ -298,33 +308,33 @@ void stepBackgroundTransfer(King *king) {
     if (t.bytesLeft == 0 && (t.kind & 0x80)) kingRaiseCause(king, KING_STATUS_TRANSFER);
 }
 
-void stepScsiDma(King *king) {
-    if (!(king->regs[0x0B] & 1) || king->regs[0x0A] < 2 || king->dataInLeft == 0) return;
-    for (u32 moved = 0; moved < 24 && king->regs[0x0A] >= 2 && king->dataInLeft > 0; ++moved) {
-        const u8 byte = king->dataBuffer[king->dataInPosition & 2047];
+void stepScsiDma(King &king) {
+    if (!(king.regs[0x0B] & 1) || king.regs[0x0A] < 2 || king.dataInLeft == 0) return;
+    for (u32 moved = 0; moved < 24 && king.regs[0x0A] >= 2 && king.dataInLeft > 0; ++moved) {
+        const u8 byte = king.dataBuffer[king.dataInPosition & 2047];
         scsiDataIn(king);
-        if (king->dmaPhase == 0) {
-            king->dmaPair = (king->dmaPair & 0xFF00) | byte;
-            king->dmaPhase = 1;
+        if (king.dmaPhase == 0) {
+            king.dmaPair = (king.dmaPair & 0xFF00) | byte;
+            king.dmaPhase = 1;
         } else {
-            king->dmaPair = (king->dmaPair & 0x00FF) | (u32(byte) << 8);
-            king->dmaPhase = 0;
-            const u32 reg = king->regs[0x09];
-            const u32 half = (king->scsiDmaBank + (reg & 0x20000) + (reg & 0x1FFFF)) & 0x7FFFF;
-            king->kram[half * 2] = static_cast<u8>(king->dmaPair);
-            king->kram[half * 2 + 1] = static_cast<u8>(king->dmaPair >> 8);
+            king.dmaPair = (king.dmaPair & 0x00FF) | (u32(byte) << 8);
+            king.dmaPhase = 0;
+            const u32 reg = king.regs[0x09];
+            const u32 half = (king.scsiDmaBank + (reg & 0x20000) + (reg & 0x1FFFF)) & 0x7FFFF;
+            king.kram[half * 2] = static_cast<u8>(king.dmaPair);
+            king.kram[half * 2 + 1] = static_cast<u8>(king.dmaPair >> 8);
             const u32 window = (reg & 0x3FFFF) * 2;
-            kingMarkKramDirty(king, king->scsiDmaBank * 2, window, window + 2, 0x3FFF);
-            king->regs[0x09] = (reg & ~0x1FFFFu) | ((reg + 1) & 0x1FFFF);
+            kingMarkKramDirty(king, king.scsiDmaBank * 2, window, window + 2, 0x3FFF);
+            king.regs[0x09] = (reg & ~0x1FFFFu) | ((reg + 1) & 0x1FFFF);
         }
-        --king->regs[0x0A];
+        --king.regs[0x0A];
     }
-    if (king->regs[0x0A] < 2 && (king->regs[0x0B] & 2)) kingRaiseCause(king, KING_STATUS_TRANSFER);
+    if (king.regs[0x0A] < 2 && (king.regs[0x0B] & 2)) kingRaiseCause(king, KING_STATUS_TRANSFER);
 }
 
 }  // namespace
 
-void kingTransferStep(King *king) {
+void kingTransferStep(King &king) {
     stepBackgroundTransfer(king);
     stepScsiDma(king);
 }

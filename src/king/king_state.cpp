@@ -139,43 +139,43 @@ void applyDefaults(King &k, u32 version) {
 
 }  // namespace
 
-int kingWriteStateGroups(King *king, KingStateIo *io, u32 version) { return walkGroups(*king, io, version); }
+int kingWriteStateGroups(King &king, KingStateIo *io, u32 version) { return walkGroups(king, io, version); }
 
-int kingSaveStateTo(King *king, KingStateIo *io) {
-    if (gKingLinks.cddaPosition) king->cdda.positionSector = kingCddaPosition(&king->cdda.byteOffset);
-    if (king->readThread) kingWaitReadThread(king);
-    walkGroups(*king, io, kKingStateVersion);
+int kingSaveStateTo(King &king, KingStateIo *io) {
+    if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
+    if (king.readThread) kingWaitReadThread(king);
+    walkGroups(king, io, kKingStateVersion);
     return io->status();
 }
 
-int kingLoadStateFrom(King *king, KingStateIo *io, const char *tag, u32 version) {
+int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version) {
     if (!tag || std::strcmp(tag, "KING") != 0) return 0;
     // A newer layout than ours cannot be read field by field.
     if (version > kKingStateVersion) return 0;
     kingCddaReset();
-    if (king->readThread) kingWaitReadThread(king);
+    if (king.readThread) kingWaitReadThread(king);
 
     King *staging = coreNew<King>();
     u8 *stagingKram = static_cast<u8 *>(hostAllocLarge(0x100000));
-    if (!staging || !stagingKram || !king->kram) {
+    if (!staging || !stagingKram || !king.kram) {
         coreDelete(staging);
         hostFreeLarge(stagingKram);
         return 0;
     }
     staging->kram = stagingKram;
-    CopyIo fromLive(*staging, *king);
+    CopyIo fromLive(*staging, king);
     walkGroups(*staging, &fromLive, kKingStateVersion);
 
     int ok = walkGroups(*staging, io, version) && io->status() == 1;
     if (ok) {
         applyDefaults(*staging, version);
-        CopyIo toLive(*king, *staging);
-        walkGroups(*king, &toLive, kKingStateVersion);
+        CopyIo toLive(king, *staging);
+        walkGroups(king, &toLive, kKingStateVersion);
     }
     coreDelete(staging);
     hostFreeLarge(stagingKram);
     if (!ok) return 0;
-    if (version >= 260 && king->readPending) scsiStartRead(king, king->currentSector, 1);
+    if (version >= 260 && king.readPending) scsiStartRead(king, king.currentSector, 1);
     return io->status();
 }
 
@@ -197,19 +197,19 @@ int ChunkStateIo::halves(u8 *data, u32 count) {
 }
 int ChunkStateIo::status() const { return file->status(); }
 
-int kingSaveState(King *king, ChunkFile *file) {
+int kingSaveState(King &king, ChunkFile *file) {
     const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
     ChunkStateIo io(file, flags, true);
-    if (gKingLinks.cddaPosition) king->cdda.positionSector = kingCddaPosition(&king->cdda.byteOffset);
-    if (king->readThread) kingWaitReadThread(king);
+    if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
+    if (king.readThread) kingWaitReadThread(king);
     file->writeHeader("KING", kKingStateVersion, flags);
     file->beginChunk();
-    walkGroups(*king, &io, kKingStateVersion);
+    walkGroups(king, &io, kKingStateVersion);
     file->endChunk();
     return file->status();
 }
 
-int kingLoadState(King *king, ChunkFile *file, const char *tag, u32 version, u32 flags) {
+int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags) {
     ChunkStateIo io(file, flags, false);
     file->beginChunk();
     const int result = kingLoadStateFrom(king, &io, tag, version);

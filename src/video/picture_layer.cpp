@@ -3,6 +3,7 @@
 
 #include "king/king.h"
 #include "king/king_state.h"
+#include "config/config_store.h"
 #include "core/chunk_file.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
@@ -14,39 +15,40 @@ MjpegUnit gMjpegUnit;
 
 namespace {
 
-void readAdjust(MjpegUnit *unit) {
-    i32 v[4];
-    const bool ok = kingSettingItem("mjpeg_adjust_5mhz", 0, &v[0]) && kingSettingItem("mjpeg_adjust_5mhz", 1, &v[1]) &&
-                    kingSettingItem("mjpeg_adjust_7mhz", 0, &v[2]) && kingSettingItem("mjpeg_adjust_7mhz", 1, &v[3]);
+void readAdjust(MjpegUnit &unit) {
+    int v[4] = {};
+    const bool ok = gConfigStore.live() && gConfigStore->mjpeg_adjust_5mhz.get(&v[0], 0) &&
+                    gConfigStore->mjpeg_adjust_5mhz.get(&v[1], 1) && gConfigStore->mjpeg_adjust_7mhz.get(&v[2], 0) &&
+                    gConfigStore->mjpeg_adjust_7mhz.get(&v[3], 1);
     if (!ok) v[0] = v[2] = 4, v[1] = v[3] = 252;
-    unit->adjust5Offset = v[0];
-    unit->adjust5Width = v[1];
-    unit->adjust7Offset = v[2];
-    unit->adjust7Width = v[3];
+    unit.adjust5Offset = v[0];
+    unit.adjust5Width = v[1];
+    unit.adjust7Offset = v[2];
+    unit.adjust7Width = v[3];
 }
 
 bool pictureStartAt(const u8 *kram, u32 address) {
     return kram[address & 0x3FFFF] == 0xFF && (kram[(address + 1) & 0x3FFFF] & 0xF0) == 0xF0;
 }
 
-void hideLayer(MjpegUnit *unit, u32 line) {
-    unit->decodedFrame = 0;
-    unit->strips = 0;
-    unit->decodedHeight = 0;
-    unit->topLine = line;
+void hideLayer(MjpegUnit &unit, u32 line) {
+    unit.decodedFrame = 0;
+    unit.strips = 0;
+    unit.decodedHeight = 0;
+    unit.topLine = line;
 }
 
 bool scrollLocked() { return kingBootHeaderCrc() == 0xE95A8757; }
 
 }  // namespace
 
-int mjpegInit(MjpegUnit *unit) {
+int mjpegInit(MjpegUnit &unit) {
     BusHandlerBlock *page = nullptr;
     if (!busHandlerSlot(&gCpu, &page, 0x200, BusSlotIoPage)) return 0;
     page->write8 = mjpegPortWrite;
     page->write16 = mjpegPortWrite;
     page->write32 = mjpegPortWrite32;
-    if (!unit->surface) {
+    if (!unit.surface) {
         Surface *surface = new Surface;
         if (!surface) return 0;
         if (!surface->create(256, 256, 10)) {
@@ -54,7 +56,7 @@ int mjpegInit(MjpegUnit *unit) {
             return 0;
         }
         surface->setHint(1);
-        unit->surface = surface;
+        unit.surface = surface;
     }
     // not yet built: video (vcePaletteToHost as the decoder's run-length palette conversion)
     if (!mjpegDecoderInit()) return 0;
@@ -62,38 +64,38 @@ int mjpegInit(MjpegUnit *unit) {
     return 1;
 }
 
-int mjpegReset(MjpegUnit *unit, u32 kind) {
+int mjpegReset(MjpegUnit &unit, u32 kind) {
     if (kind == 0) {
-        unit->control = 0;
-        unit->fill.fillY = 128;
-        unit->fill.fillU = unit->fill.fillV = 0;
-        unit->scroll[0] = unit->scroll[1] = 0;
-        unit->reserved2 = 0;
-        unit->frameCounter = 1;
-        unit->decodedFrame = unit->decodedHeight = unit->topLine = unit->strips = 0;
-        unit->windowWidth = 0;
-        std::memset(unit->lineFlags, 0, sizeof unit->lineFlags);
-        std::memset(unit->lineScroll, 0, sizeof unit->lineScroll);
-        std::memset(&unit->key, 0, sizeof unit->key);
+        unit.control = 0;
+        unit.fill.fillY = 128;
+        unit.fill.fillU = unit.fill.fillV = 0;
+        unit.scroll[0] = unit.scroll[1] = 0;
+        unit.reserved2 = 0;
+        unit.frameCounter = 1;
+        unit.decodedFrame = unit.decodedHeight = unit.topLine = unit.strips = 0;
+        unit.windowWidth = 0;
+        std::memset(unit.lineFlags, 0, sizeof unit.lineFlags);
+        std::memset(unit.lineScroll, 0, sizeof unit.lineScroll);
+        std::memset(&unit.key, 0, sizeof unit.key);
     } else {
-        unit->frameCounter = 1;
-        unit->decodedFrame = 0;
+        unit.frameCounter = 1;
+        unit.decodedFrame = 0;
     }
     return mjpegDecoderInit();
 }
 
-void mjpegFrameStart(MjpegUnit *unit) { ++unit->frameCounter; }
+void mjpegFrameStart(MjpegUnit &unit) { ++unit.frameCounter; }
 
-void mjpegSetPaletteOffset(MjpegUnit *unit, u32 byte) {
-    unit->paletteOffset = (byte * 2) & 0x1F0;
-    gMjpegDecoder.paletteOffset = unit->paletteOffset;
+void mjpegSetPaletteOffset(MjpegUnit &unit, u32 byte) {
+    unit.paletteOffset = (byte * 2) & 0x1F0;
+    gMjpegDecoder.paletteOffset = unit.paletteOffset;
 }
 
-void mjpegSetYuvKey(MjpegUnit *unit, u32 n, u32 word) {
+void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word) {
     if (n > 2) return;
     const i32 low = static_cast<i32>(word & 0xFF) - 129;
     const i32 high = static_cast<i32>((word >> 8) & 0xFF) - 126;
-    PictureKeyRecord &k = unit->key;
+    PictureKeyRecord &k = unit.key;
     (&k.keyY)[n] = word;
     (&k.lowY)[n] = low;
     (&k.highY)[n] = high;
@@ -103,15 +105,15 @@ void mjpegSetYuvKey(MjpegUnit *unit, u32 n, u32 word) {
     }
 }
 
-void mjpegLineLatch(MjpegUnit *unit, u32 index, u32 enable) {
+void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable) {
     index &= 255;
-    unit->lineFlags[index] = static_cast<u8>((unit->control & 2) | (enable & 1));
-    unit->lineScroll[index] = mjpegScroll(unit) & 0x1FF;
+    unit.lineFlags[index] = static_cast<u8>((unit.control & 2) | (enable & 1));
+    unit.lineScroll[index] = mjpegScroll(unit) & 0x1FF;
 }
 
-u32 mjpegScroll(const MjpegUnit *unit) { return unit->scroll[0] | (u32(unit->scroll[1]) << 8); }
+u32 mjpegScroll(const MjpegUnit &unit) { return unit.scroll[0] | (u32(unit.scroll[1]) << 8); }
 
-u32 mjpegDecodeLine(MjpegUnit *unit, const u8 *kram, u32 address, u32 strips, u32 line) {
+u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line) {
     if (strips > 16) strips = 16;
     if (strips == 0) {
         hideLayer(unit, line);
@@ -132,49 +134,49 @@ u32 mjpegDecodeLine(MjpegUnit *unit, const u8 *kram, u32 address, u32 strips, u3
     int pitch = 0;
     i32 format = 0;
     // The decoder writes rows 1024 bytes apart; any other layout is not decoded into.
-    if (unit->surface && unit->surface->lock(&pixels, &pitch, &format)) {
+    if (unit.surface && unit.surface->lock(&pixels, &pitch, &format)) {
         if (pixels && pitch == 1024) {
             u32 done = 0;
-            result = mjpegDecodePicture(static_cast<u32 *>(pixels), kram, at, strips, &unit->key, &unit->fill, &done);
-            unit->decodedFrame = unit->frameCounter;
+            result = mjpegDecodePicture(static_cast<u32 *>(pixels), kram, at, strips, &unit.key, &unit.fill, &done);
+            unit.decodedFrame = unit.frameCounter;
         }
-        unit->surface->unlock(1);
+        unit.surface->unlock(1);
     }
-    unit->strips = strips;
-    unit->decodedHeight = strips * 16;
-    unit->topLine = line;
+    unit.strips = strips;
+    unit.decodedHeight = strips * 16;
+    unit.topLine = line;
     return result;
 }
 
-void mjpegPrepare(MjpegUnit *unit, int, int, u32 scale, u32) {
+void mjpegPrepare(MjpegUnit &unit, int, int, u32 scale, u32) {
     if (scale == 4) {
-        unit->windowOffset = static_cast<u32>(unit->adjust7Offset);
-        unit->windowWidth = static_cast<u32>(unit->adjust7Width);
+        unit.windowOffset = static_cast<u32>(unit.adjust7Offset);
+        unit.windowWidth = static_cast<u32>(unit.adjust7Width);
     } else {
-        unit->windowOffset = static_cast<u32>(unit->adjust5Offset);
-        unit->windowWidth = static_cast<u32>(unit->adjust5Width);
+        unit.windowOffset = static_cast<u32>(unit.adjust5Offset);
+        unit.windowWidth = static_cast<u32>(unit.adjust5Width);
     }
 }
 
 namespace {
 
-void drawRows(MjpegUnit *unit, int x, int y, u32 scale, int d, int sx, int width, int top, int s, int e,
+void drawRows(MjpegUnit &unit, int x, int y, u32 scale, int d, int sx, int width, int top, int s, int e,
               const ColourRecord &record) {
     // Rows r of the picture lie on visible line top + r.
     const int first = top > s ? top : s;
-    const int end = (top + static_cast<int>(unit->decodedHeight)) < e ? top + static_cast<int>(unit->decodedHeight) : e;
+    const int end = (top + static_cast<int>(unit.decodedHeight)) < e ? top + static_cast<int>(unit.decodedHeight) : e;
     if (end <= first) return;
     const int sourceRow = first - top;
     const int count = end - first;
-    unit->surface->setColourRecord(record, 256);
+    unit.surface->setColourRecord(record, 256);
     const i32 texels[4] = {sx, sourceRow, sx + width, sourceRow + count};
-    unit->surface->drawQuad((x + d) * static_cast<int>(scale), y + first, width * static_cast<int>(scale), count, texels);
+    unit.surface->drawQuad((x + d) * static_cast<int>(scale), y + first, width * static_cast<int>(scale), count, texels);
 }
 
-void drawRun(MjpegUnit *unit, int x, int y, u32 scale, u32 s, u32 e, const ColourRecord &record) {
-    int sx = static_cast<int>(unit->lineScroll[s + 8]);
-    const bool wrap = unit->lineFlags[s + 8] & 2;
-    int offset = static_cast<int>(unit->windowOffset);
+void drawRun(MjpegUnit &unit, int x, int y, u32 scale, u32 s, u32 e, const ColourRecord &record) {
+    int sx = static_cast<int>(unit.lineScroll[s + 8]);
+    const bool wrap = unit.lineFlags[s + 8] & 2;
+    int offset = static_cast<int>(unit.windowOffset);
     int width = 256, d = 0;
     if (!wrap && sx >= 256) {
         offset += sx - 512;
@@ -188,9 +190,9 @@ void drawRun(MjpegUnit *unit, int x, int y, u32 scale, u32 s, u32 e, const Colou
         width = 256 - offset;
     }
     if (!wrap && sx + width > 256) width = 256 - sx;
-    if (d + width > static_cast<int>(unit->windowWidth)) width = static_cast<int>(unit->windowWidth) - d;
+    if (d + width > static_cast<int>(unit.windowWidth)) width = static_cast<int>(unit.windowWidth) - d;
     if (width < 1) return;
-    const int top = static_cast<int>(unit->topLine) - 14;
+    const int top = static_cast<int>(unit.topLine) - 14;
     drawRows(unit, x, y, scale, d, sx, width, top, static_cast<int>(s), static_cast<int>(e), record);
     // Rows past raster line 262 come round to the top of the display.
     drawRows(unit, x, y, scale, d, sx, width, top - 262, static_cast<int>(s), static_cast<int>(e), record);
@@ -198,15 +200,15 @@ void drawRun(MjpegUnit *unit, int x, int y, u32 scale, u32 s, u32 e, const Colou
 
 }  // namespace
 
-void mjpegRenderLines(MjpegUnit *unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record) {
-    if (unit->decodedFrame != unit->frameCounter || unit->decodedHeight == 0 || unit->windowWidth == 0) return;
-    if (!unit->surface || !record || end > 224) return;
+void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record) {
+    if (unit.decodedFrame != unit.frameCounter || unit.decodedHeight == 0 || unit.windowWidth == 0) return;
+    if (!unit.surface || !record || end > 224) return;
     u32 runStart = first;
     bool inRun = false;
     for (u32 line = first; line <= end; ++line) {
-        const bool shown = line < end && (unit->lineFlags[line + 8] & 1);
-        const bool same = inRun && shown && unit->lineFlags[line + 8] == unit->lineFlags[runStart + 8] &&
-                          unit->lineScroll[line + 8] == unit->lineScroll[runStart + 8];
+        const bool shown = line < end && (unit.lineFlags[line + 8] & 1);
+        const bool same = inRun && shown && unit.lineFlags[line + 8] == unit.lineFlags[runStart + 8] &&
+                          unit.lineScroll[line + 8] == unit.lineScroll[runStart + 8];
         if (inRun && !same) {
             drawRun(unit, x, y, scale, runStart, line, *record);
             inRun = false;
@@ -219,16 +221,16 @@ void mjpegRenderLines(MjpegUnit *unit, int x, int y, u32 scale, u32 first, u32 e
 }
 
 void mjpegPortWrite(u32 port, u32 value) {
-    MjpegUnit *unit = &gMjpegUnit;
+    MjpegUnit &unit = gMjpegUnit;
     const u32 byte = value & 0xFF;
     switch (port & 0xFFF) {
-    case 0x200: unit->scroll[0] = static_cast<u8>(scrollLocked() ? 0 : byte); break;
-    case 0x202: unit->scroll[1] = static_cast<u8>(scrollLocked() ? 0 : byte); break;
-    case 0x204: unit->control = byte; break;
-    case 0x208: unit->fill.fillY = byte; break;
-    case 0x20C: unit->fill.fillU = byte; break;
-    case 0x210: unit->fill.fillV = byte; break;
-    case 0x214: unit->port214 = byte; break;
+    case 0x200: unit.scroll[0] = static_cast<u8>(scrollLocked() ? 0 : byte); break;
+    case 0x202: unit.scroll[1] = static_cast<u8>(scrollLocked() ? 0 : byte); break;
+    case 0x204: unit.control = byte; break;
+    case 0x208: unit.fill.fillY = byte; break;
+    case 0x20C: unit.fill.fillU = byte; break;
+    case 0x210: unit.fill.fillV = byte; break;
+    case 0x214: unit.port214 = byte; break;
     default: break;
     }
 }
@@ -241,52 +243,52 @@ void mjpegPortWrite32(u32 port, u32 value) {
 
 namespace {
 
-int mjpegStateGroups(MjpegUnit *unit, KingStateIo *io, u32 version) {
+int mjpegStateGroups(MjpegUnit &unit, KingStateIo *io, u32 version) {
     u32 scrollWord = mjpegScroll(unit);
-    u32 head[8] = {unit->control, unit->fill.fillY, unit->fill.fillU, unit->fill.fillV, scrollWord, unit->reserved2};
+    u32 head[8] = {unit.control, unit.fill.fillY, unit.fill.fillU, unit.fill.fillV, scrollWord, unit.reserved2};
     u32 key[11];
-    std::memcpy(key, &unit->key, sizeof key);
+    std::memcpy(key, &unit.key, sizeof key);
     int ok = io->words(head, 6) && io->words(key, 11);
     if (!ok) return 0;
-    u32 palette = unit->paletteOffset;
+    u32 palette = unit.paletteOffset;
     if (version >= 257 && !io->words(&palette, 1)) return 0;
     u8 flags[256];
     u32 scroll[256];
-    std::memcpy(flags, unit->lineFlags, sizeof flags);
-    std::memcpy(scroll, unit->lineScroll, sizeof scroll);
+    std::memcpy(flags, unit.lineFlags, sizeof flags);
+    std::memcpy(scroll, unit.lineScroll, sizeof scroll);
     if (version > 257 && !(io->bytes(flags, 256) && io->words(scroll, 256))) return 0;
     if (!io->saving()) {
-        unit->control = head[0];
-        unit->fill = {head[1], head[2], head[3]};
-        unit->scroll[0] = static_cast<u8>(head[4]);
-        unit->scroll[1] = static_cast<u8>(head[4] >> 8);
-        unit->reserved2 = head[5];
-        std::memcpy(&unit->key, key, sizeof key);
-        unit->key.keyYLow = static_cast<i32>(unit->key.keyY & 0xFF) - 128;
-        unit->key.keyYHigh = static_cast<i32>((unit->key.keyY >> 8) & 0xFF) - 128;
-        if (version >= 257) unit->paletteOffset = palette;
-        std::memcpy(unit->lineFlags, flags, sizeof flags);
-        std::memcpy(unit->lineScroll, scroll, sizeof scroll);
+        unit.control = head[0];
+        unit.fill = {head[1], head[2], head[3]};
+        unit.scroll[0] = static_cast<u8>(head[4]);
+        unit.scroll[1] = static_cast<u8>(head[4] >> 8);
+        unit.reserved2 = head[5];
+        std::memcpy(&unit.key, key, sizeof key);
+        unit.key.keyYLow = static_cast<i32>(unit.key.keyY & 0xFF) - 128;
+        unit.key.keyYHigh = static_cast<i32>((unit.key.keyY >> 8) & 0xFF) - 128;
+        if (version >= 257) unit.paletteOffset = palette;
+        std::memcpy(unit.lineFlags, flags, sizeof flags);
+        std::memcpy(unit.lineScroll, scroll, sizeof scroll);
         // not yet built: video (older chunks take the offset from colour-encoder register 7)
-        gMjpegDecoder.paletteOffset = unit->paletteOffset;
+        gMjpegDecoder.paletteOffset = unit.paletteOffset;
     }
     return 1;
 }
 
 }  // namespace
 
-int mjpegSaveStateTo(MjpegUnit *unit, KingStateIo *io) {
+int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io) {
     mjpegStateGroups(unit, io, 258);
     return io->status();
 }
 
-int mjpegLoadStateFrom(MjpegUnit *unit, KingStateIo *io, const char *tag, u32 version) {
+int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version) {
     if (!tag || std::strcmp(tag, "MJPEG") != 0) return 0;
     if (version >= 256 && !mjpegStateGroups(unit, io, version)) return 0;
     return io->status();
 }
 
-int mjpegSaveState(MjpegUnit *unit, ChunkFile *file) {
+int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) {
     ChunkStateIo io(file, 0, true);
     file->writeHeader("MJPEG", 258, 0);
     file->beginChunk();
@@ -295,7 +297,7 @@ int mjpegSaveState(MjpegUnit *unit, ChunkFile *file) {
     return file->status();
 }
 
-int mjpegLoadState(MjpegUnit *unit, ChunkFile *file, const char *tag, u32 version) {
+int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version) {
     ChunkStateIo io(file, 0, false);
     file->beginChunk();
     const int result = mjpegLoadStateFrom(unit, &io, tag, version);
@@ -303,7 +305,7 @@ int mjpegLoadState(MjpegUnit *unit, ChunkFile *file, const char *tag, u32 versio
     return result;
 }
 
-void mjpegShutdown(MjpegUnit *unit) {
-    delete unit->surface;
-    unit->surface = nullptr;
+void mjpegShutdown(MjpegUnit &unit) {
+    delete unit.surface;
+    unit.surface = nullptr;
 }

@@ -32,25 +32,25 @@ struct MjpegUnit {
 
 extern MjpegUnit gMjpegUnit;
 
-int mjpegInit(MjpegUnit *unit);
-int mjpegReset(MjpegUnit *unit, u32 kind);
-void mjpegFrameStart(MjpegUnit *unit);
-void mjpegSetPaletteOffset(MjpegUnit *unit, u32 byte);
-void mjpegSetYuvKey(MjpegUnit *unit, u32 n, u32 word);
-void mjpegLineLatch(MjpegUnit *unit, u32 index, u32 enable);
-u32 mjpegDecodeLine(MjpegUnit *unit, const u8 *kram, u32 address, u32 strips, u32 line);
-void mjpegPrepare(MjpegUnit *unit, int x, int y, u32 scale, u32 one);
+int mjpegInit(MjpegUnit &unit);
+int mjpegReset(MjpegUnit &unit, u32 kind);
+void mjpegFrameStart(MjpegUnit &unit);
+void mjpegSetPaletteOffset(MjpegUnit &unit, u32 byte);
+void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word);
+void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable);
+u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line);
+void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 one);
 // Draws visible lines first..end-1 of the picture decoded in this frame.
-void mjpegRenderLines(MjpegUnit *unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record);
-void mjpegShutdown(MjpegUnit *unit);
+void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record);
+void mjpegShutdown(MjpegUnit &unit);
 
 void mjpegPortWrite(u32 port, u32 value);  // 8- and 16-bit writes
 void mjpegPortWrite32(u32 port, u32 value);
 
-u32 mjpegScroll(const MjpegUnit *unit);
+u32 mjpegScroll(const MjpegUnit &unit);
 
 class ChunkFile;
-int mjpegSaveState(MjpegUnit *unit, ChunkFile *file);
-int mjpegLoadState(MjpegUnit *unit, ChunkFile *file, const char *tag, u32 version);
-int mjpegSaveStateTo(MjpegUnit *unit, KingStateIo *io);
-int mjpegLoadStateFrom(MjpegUnit *unit, KingStateIo *io, const char *tag, u32 version);
+int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
+int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
+int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io);
+int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version);

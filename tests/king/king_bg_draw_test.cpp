@@ -32,10 +32,10 @@ struct Scene {
     // Latches every raster line 21..260 as the colour encoder does, calling `between` first.
     template <typename F>
     void latchFrame(uint32_t vceEnable, F between) {
-        kingFrameEnd(&gKing, 1);
+        kingFrameEnd(gKing, 1);
         for (uint32_t line = 0; line < 240; ++line) {
             between(line);
-            kingLineLatch(&gKing, line, vceEnable);
+            kingLineLatch(gKing, line, vceEnable);
         }
     }
     void latchFrame(uint32_t vceEnable) {
@@ -53,7 +53,7 @@ TEST(KingBgDraw, TilePlaneWithScrollIsOneQuadClippedToThePlane) {
     rig.writeReg(0x31, 20);
     scene.latchFrame(0x1);
     Recorder r;
-    kingRenderBgsTo(&gKing, &r, 0, 8, 2, 0xF);  // bg_adjust 4, 252: shift 4, 252 columns
+    kingRenderBgsTo(gKing, &r, 0, 8, 2, 0xF);  // bg_adjust 4, 252: shift 4, 252 columns
     // Visible line 0 is latched line 8: Y = 20 + 8. Plane columns 14..255 exist, 256..265 do not.
     EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
                                                "quad 1 at 0,8 484x224 from 14,28-256,252", "disable 2",
@@ -73,7 +73,7 @@ TEST(KingBgDraw, WrapBitRepeatsThePlaneAndScrollChangesSplitQuads) {
     Recorder r;
     gKing.adjust5Offset = 0;
     gKing.adjust5Width = 256;
-    kingRenderBgsTo(&gKing, &r, 0, 0, 1, 0x1);
+    kingRenderBgsTo(gKing, &r, 0, 0, 1, 0x1);
     // Lines 0..99 from (0, 8); from visible line 100 X is 300 & 127 = 44 and Y continues.
     EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
                                                "quad 1 at 0,0 256x100 from 0,8-256,108",
@@ -106,7 +106,7 @@ TEST(KingBgDraw, PrioritiesRankTheBgsForTheMarkTest) {
         gKing.adjust5Offset = 0;
         gKing.adjust5Width = 256;
         Recorder all;
-        kingRenderBgsTo(&gKing, &all, 0, 0, 1, 0x3);
+        kingRenderBgsTo(gKing, &all, 0, 0, 1, 0x3);
         EXPECT_EQ(std::vector<std::string>(all.ops.begin() + 2, all.ops.end() - 2), c.expected) << c.name;
     }
     // One layer for the compositor: only that BG, with test operation 4 and its rank's value.
@@ -120,9 +120,9 @@ TEST(KingBgDraw, PrioritiesRankTheBgsForTheMarkTest) {
     scene.latchFrame(0x3);
     gKing.adjust5Offset = 0;
     gKing.adjust5Width = 256;
-    kingComputeWindow(&gKing, 1);
+    kingComputeWindow(gKing, 1);
     Recorder layer;
-    kingRenderBgLayerTo(&gKing, &layer, 0, 0, 1, 0, 224, nullptr, 0, 0x3);
+    kingRenderBgLayerTo(gKing, &layer, 0, 0, 1, 0, 224, nullptr, 0, 0x3);
     EXPECT_EQ(layer.ops, (std::vector<std::string>{"enable 2", "test 4 3 7", bg0, "disable 2"}));
 }
 
@@ -140,7 +140,7 @@ TEST(KingBgDraw, PriorityRunsAndLinesWithoutTheBg) {
     Recorder r;
     gKing.adjust5Offset = 0;
     gKing.adjust5Width = 256;
-    kingRenderBgsTo(&gKing, &r, 0, 0, 1, 0x1);
+    kingRenderBgsTo(gKing, &r, 0, 0, 1, 0x1);
     EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
                                                "quad 1 at 0,0 256x50 from 0,8-256,58", "test 3 4 7",
                                                "quad 1 at 0,50 256x100 from 0,58-256,158",
@@ -161,7 +161,7 @@ TEST(KingBgDraw, SubScreenFillsAroundTheMainPlane) {
     Recorder r;
     gKing.adjust5Offset = 0;
     gKing.adjust5Width = 256;
-    kingRenderBgsTo(&gKing, &r, 0, 0, 1, 0x1);
+    kingRenderBgsTo(gKing, &r, 0, 0, 1, 0x1);
     // Main plane at window (16, 8) 64 x 64. Above it and to its left lie rows and columns outside the
     // sub-screen too; below and to the right the sub-screen fills in.
     EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",

@@ -40,7 +40,7 @@ TEST(KingStateFile, SavesAndLoadsThroughTheChunkFileRawAndCompressed) {
         {
             ChunkFile file;
             ASSERT_EQ(file.open(path.c_str(), 1, CHUNK_KIND_PCFX), 1);
-            EXPECT_EQ(kingSaveState(&gKing, &file), 1);
+            EXPECT_EQ(kingSaveState(gKing, &file), 1);
             ASSERT_EQ(file.close(), 1);
         }
         FILE *raw = std::fopen(rig.host.posixPath("state.bv0").c_str(), "rb");
@@ -61,7 +61,7 @@ TEST(KingStateFile, SavesAndLoadsThroughTheChunkFileRawAndCompressed) {
         EXPECT_STREQ(tag, "KING");
         EXPECT_EQ(version, 0x105u);
         EXPECT_EQ(flags, compress ? 0x80u : 0u);
-        EXPECT_EQ(kingLoadState(&gKing, &file, tag, version, flags), 1);
+        EXPECT_EQ(kingLoadState(gKing, &file, tag, version, flags), 1);
         file.close();
         EXPECT_EQ(gKing.regs[0x30], 77u);
         EXPECT_EQ(gKing.kram[0x7F000], 0x7F);
@@ -86,7 +86,7 @@ TEST(KingReadAhead, RefillsFollowTheSectorsTaken) {
         KingRig rig;
         rig.sendCommand(read10(1000, c.count));
         take(rig, c.takeSectors * 2048 + 1);
-        ASSERT_EQ(kingWaitReadThread(&gKing), 1);
+        ASSERT_EQ(kingWaitReadThread(gKing), 1);
         EXPECT_EQ(gKing.halfValid[c.half].load(), 1u) << c.count << "/" << c.takeSectors;
         EXPECT_EQ(gKing.halfFirst[c.half].load(), 1000 + c.first) << c.count << "/" << c.takeSectors;
         EXPECT_EQ(gKing.halfEnd[c.half].load(), 1000 + c.end) << c.count << "/" << c.takeSectors;
@@ -97,9 +97,9 @@ TEST(KingReadAhead, WarmResetRefillsFromTheCurrentSector) {
     KingRig rig;
     rig.sendCommand(read10(2000, 50));
     take(rig, 3 * 2048 + 10);
-    kingWaitReadThread(&gKing);
+    kingWaitReadThread(gKing);
     const int before = rig.sectorsRead.load();
-    kingReset(&gKing, 1);
+    kingReset(gKing, 1);
     EXPECT_EQ(rig.sectorsRead.load() - before, 32);
     EXPECT_EQ(gKing.halfFirst[0].load(), 2004u);
     EXPECT_EQ(gKing.halfEnd[1].load(), 2036u);
@@ -115,9 +115,9 @@ TEST(KingReadAhead, WarmResetDoesNotRefillAReadFromSectorZero) {
     KingRig zero;
     zero.sendCommand(read10(0, 40));
     take(zero, 2048);
-    kingWaitReadThread(&gKing);
+    kingWaitReadThread(gKing);
     gKing.currentSector = 0;
-    kingReset(&gKing, 1);
+    kingReset(gKing, 1);
     EXPECT_EQ(gKing.halfValid[0].load() | gKing.halfValid[1].load(), 0u);
 }
 
@@ -166,7 +166,7 @@ TEST(KingReadAhead, SectorOtherThanTheCurrentOneGivesCheckCondition) {
     gKing.sectorsLeft = 1;
     gKing.dataBufferSector = 555;
     gKing.firstSectorReady = 1;
-    kingLineStep(&gKing, 5);
+    kingLineStep(gKing, 5);
     EXPECT_EQ(gKing.signals, 0x4Cu);
     EXPECT_EQ(gKing.statusByte, 2u);
 }

@@ -130,13 +130,13 @@ KingRig::KingRig() {
     lastTrack = 3;
 
     std::memset(static_cast<void *>(&gKing), 0, sizeof(King));
-    EXPECT_EQ(kingInit(&gKing), 1);
-    EXPECT_EQ(kingReset(&gKing, 0), 1);
+    EXPECT_EQ(kingInit(gKing), 1);
+    EXPECT_EQ(kingReset(gKing, 0), 1);
 }
 
 KingRig::~KingRig() {
-    kingShutdown(&gKing);
-    gKingLinks = kingDefaultLinks();
+    kingShutdown(gKing);
+    gKingLinks = KingLinks{};
     gRig = nullptr;
 }
 
@@ -146,8 +146,8 @@ void KingRig::advance(uint64_t cycles) {
         if (events[i].due <= now) {
             uint32_t id = events[i].id;
             events.erase(events.begin() + static_cast<long>(i));
-            if (id == EVENT_SCSI_DATA_IN_REQ) kingScsiDataInReq(&gKing);
-            if (id == EVENT_SCSI_STATUS_REQ) kingScsiStatusReq(&gKing);
+            if (id == EVENT_SCSI_DATA_IN_REQ) kingScsiDataInReq(gKing);
+            if (id == EVENT_SCSI_STATUS_REQ) kingScsiStatusReq(gKing);
         } else {
             ++i;
         }
@@ -155,9 +155,9 @@ void KingRig::advance(uint64_t cycles) {
 }
 
 void KingRig::line() {
-    kingTransferStep(&gKing);
+    kingTransferStep(gKing);
     advance(1376);
-    kingLineStep(&gKing, static_cast<u32>((now / 1376) % 263));
+    kingLineStep(gKing, static_cast<u32>((now / 1376) % 263));
 }
 
 bool KingRig::runUntil(uint32_t a, uint32_t b, int lineLimit) {

@@ -13,15 +13,15 @@ namespace {
 TEST(KingRegisters, StatusReadsClearTheirCauseAndTheInterruptLine) {
     KingRig rig;
     gKing.regs[0x53] = 0x5;  // set by the ADPCM channels
-    kingRaiseCause(&gKing, KING_STATUS_ADPCM);
+    kingRaiseCause(gKing, KING_STATUS_ADPCM);
     EXPECT_TRUE(rig.irq);
     EXPECT_EQ(kingPortRead16(0x600) & 0xFF00, 0x0400u);
     EXPECT_EQ(rig.readReg(0x53), 0x5u);
     EXPECT_EQ(rig.readReg(0x53), 0u);
     EXPECT_FALSE(rig.irq);
     // Two causes: the line stays up until both are read.
-    kingRaiseCause(&gKing, KING_STATUS_ADPCM);
-    kingRaiseCause(&gKing, KING_STATUS_TRANSFER);
+    kingRaiseCause(gKing, KING_STATUS_ADPCM);
+    kingRaiseCause(gKing, KING_STATUS_TRANSFER);
     rig.readReg(0x0B);
     EXPECT_TRUE(rig.irq);
     rig.readReg(0x53);
@@ -54,7 +54,7 @@ TEST(KingRegisters, ModeWriteOfTheSameValueWaitsForTheFrameEnd) {
     rig.writeReg(0x15, 0);  // masks cleared
     rig.writeReg(0x10, 0x0009);
     EXPECT_EQ(gKing.bgMode[0], 9) << "same value: not recomputed";
-    kingFrameEnd(&gKing, 1);
+    kingFrameEnd(gKing, 1);
     EXPECT_EQ(gKing.bgMode[0], 1);
 }
 
@@ -71,7 +71,7 @@ TEST(KingBackgrounds, ModesAndSizes) {
     rig.writeReg(0x15, 1);
     const ModeCase modes[] = {{1, 1, true}, {5, 5, true}, {10, 2, true}, {0, 0, false}, {6, 6, false}, {12, 12, false}};
     for (const ModeCase &c : modes) {
-        kingSetBgMode(&gKing, c.mode << 4);
+        kingSetBgMode(gKing, c.mode << 4);
         EXPECT_EQ(gKing.bgMode[1], c.expected) << c.mode;
         EXPECT_EQ((gKing.modeActive >> 1) & 1, c.active ? 1u : 0u) << c.mode;
     }
@@ -111,9 +111,9 @@ TEST(KingBackgrounds, LineLatchKeepsScrollPriorityAndWrapPerLine) {
     rig.writeReg(0x30, 5);
     rig.writeReg(0x31, 100);
     rig.writeReg(0x32, 0xFFFF);
-    for (uint32_t line = 0; line < 4; ++line) kingLineLatch(&gKing, line, 0x3);
+    for (uint32_t line = 0; line < 4; ++line) kingLineLatch(gKing, line, 0x3);
     rig.writeReg(0x12, 0x0011);
-    kingLineLatch(&gKing, 4, 0x1);
+    kingLineLatch(gKing, 4, 0x1);
     EXPECT_EQ(gKing.lineX[0][2], 5u);
     EXPECT_EQ(gKing.lineY[0][0], 100u);
     EXPECT_EQ(gKing.lineY[0][3], 103u);
@@ -124,10 +124,10 @@ TEST(KingBackgrounds, LineLatchKeepsScrollPriorityAndWrapPerLine) {
     EXPECT_EQ(gKing.lineEnable[0], 0x03u) << "sub-screen registers equal the main plane's: not shown";
     EXPECT_EQ(gKing.lineEnable[4], 0x01u);
     rig.writeReg(0x22, 0x10);
-    kingLineLatch(&gKing, 5, 0x1);
+    kingLineLatch(gKing, 5, 0x1);
     EXPECT_EQ(gKing.lineEnable[5], 0x11u);
-    kingFrameEnd(&gKing, 1);
-    kingLineLatch(&gKing, 0, 0x1);
+    kingFrameEnd(gKing, 1);
+    kingLineLatch(gKing, 0, 0x1);
     EXPECT_EQ(gKing.lineY[0][0], 100u) << "the frame end restarts the line counters";
 }
 
@@ -142,7 +142,7 @@ TEST(KingBackgrounds, HorizontalWindowFromTheAdjustSettings) {
     for (const Case &c : cases) {
         gKing.adjust5Offset = c.offset;
         gKing.adjust5Width = c.width;
-        kingComputeWindow(&gKing, 2);
+        kingComputeWindow(gKing, 2);
         EXPECT_EQ(gKing.windowWidth, c.drawn) << c.offset << "," << c.width;
         EXPECT_EQ(gKing.windowSkip, c.skip);
         EXPECT_EQ(gKing.windowShift, c.shift);
@@ -201,7 +201,7 @@ TEST(KingKram, WriteRunThatWrapsMarksBothEndsOfTheBank) {
     rig.writeReg(0x0E, 0x77);
     rig.writeReg(0x0E, 0x77);
     const uint8_t granule = gKing.kramMap[0x3];
-    kingLineLatch(&gKing, 0, 0);  // no BG enabled: no fold
+    kingLineLatch(gKing, 0, 0);  // no BG enabled: no fold
     EXPECT_EQ(gKing.kramMap[0x3], granule);
     rig.writeReg(0x0D, 0);
     EXPECT_EQ(gKing.kramMap[0x3], uint8_t(granule + 1));
@@ -270,8 +270,8 @@ struct MemoryIo final : KingStateIo {
 
 std::vector<uint8_t> saved(uint32_t version = kKingStateVersion) {
     MemoryIo io;
-    if (version == kKingStateVersion) EXPECT_EQ(kingSaveStateTo(&gKing, &io), 1);
-    else kingWriteStateGroups(&gKing, &io, version);
+    if (version == kKingStateVersion) EXPECT_EQ(kingSaveStateTo(gKing, &io), 1);
+    else kingWriteStateGroups(gKing, &io, version);
     return io.data;
 }
 
@@ -279,7 +279,7 @@ int load(const std::vector<uint8_t> &data, uint32_t version, const char *tag = "
     MemoryIo io;
     io.writing = false;
     io.data = data;
-    return kingLoadStateFrom(&gKing, &io, tag, version);
+    return kingLoadStateFrom(gKing, &io, tag, version);
 }
 
 void scramble(uint32_t seed) {
@@ -362,7 +362,7 @@ TEST(KingState, PendingReadIsRestartedOnLoad) {
     gKing.sectorsLeft = 4;
     gKing.signals = 0x00;
     const std::vector<uint8_t> state = saved();
-    kingReset(&gKing, 0);
+    kingReset(gKing, 0);
     ASSERT_EQ(load(state, kKingStateVersion), 1);
     EXPECT_EQ(gKing.readPending, 1u);
     ASSERT_TRUE(rig.runUntil(0x64));

@@ -24,11 +24,11 @@ struct PictureLayerTest : ::testing::Test {
     void SetUp() override {
         std::memset(static_cast<void *>(&unit), 0, sizeof unit);
         std::memset(&gMjpegDecoder, 0, sizeof gMjpegDecoder);
-        ASSERT_EQ(mjpegInit(&unit), 1);
-        ASSERT_EQ(mjpegReset(&unit, 0), 1);
+        ASSERT_EQ(mjpegInit(unit), 1);
+        ASSERT_EQ(mjpegReset(unit, 0), 1);
         gMjpegDecoder.paletteProc = palette;
     }
-    void TearDown() override { mjpegShutdown(&unit); }
+    void TearDown() override { mjpegShutdown(unit); }
     uint32_t pixel(int x, int y) {
         void *pixels = nullptr;
         int pitch = 0;
@@ -61,20 +61,20 @@ TEST_F(PictureLayerTest, PortsKeepTheLowByte) {
     EXPECT_EQ(unit.fill.fillU, 0x12u);
     EXPECT_EQ(unit.fill.fillV, 0x34u);
     mjpegPortWrite(0x202, 0x01);
-    EXPECT_EQ(mjpegScroll(&unit), 0x100u);
+    EXPECT_EQ(mjpegScroll(unit), 0x100u);
     mjpegPortWrite32(0x200, 0x00010080);
-    EXPECT_EQ(mjpegScroll(&unit), 0x180u);
+    EXPECT_EQ(mjpegScroll(unit), 0x180u);
     mjpegPortWrite32(0x204, 0x55);
     EXPECT_EQ(unit.control, 0xF2u) << "32-bit writes reach only port 0x200";
     rig.bootCrc = 0xE95A8757;
     mjpegPortWrite(0x200, 0x44);
-    EXPECT_EQ(mjpegScroll(&unit), 0x100u) << "this game's scroll writes give 0";
+    EXPECT_EQ(mjpegScroll(unit), 0x100u) << "this game's scroll writes give 0";
 }
 
 TEST_F(PictureLayerTest, KeyBoundsAndLineLatch) {
-    mjpegSetYuvKey(&unit, 0, 0x9070);
-    mjpegSetYuvKey(&unit, 2, 0x2010);
-    mjpegSetYuvKey(&unit, 3, 0xFFFF);
+    mjpegSetYuvKey(unit, 0, 0x9070);
+    mjpegSetYuvKey(unit, 2, 0x2010);
+    mjpegSetYuvKey(unit, 3, 0xFFFF);
     EXPECT_EQ(unit.key.lowY, 0x70 - 129);
     EXPECT_EQ(unit.key.highY, 0x90 - 126);
     EXPECT_EQ(unit.key.keyYLow, 0x70 - 128);
@@ -84,10 +84,10 @@ TEST_F(PictureLayerTest, KeyBoundsAndLineLatch) {
     EXPECT_EQ(unit.key.keyU, 0u);
     mjpegPortWrite(0x204, 2);
     mjpegPortWrite32(0x200, 0x00030045);
-    mjpegLineLatch(&unit, 30, 1);
+    mjpegLineLatch(unit, 30, 1);
     EXPECT_EQ(unit.lineFlags[30], 3);
     EXPECT_EQ(unit.lineScroll[30], 0x145u);
-    mjpegSetPaletteOffset(&unit, 0x1FF);
+    mjpegSetPaletteOffset(unit, 0x1FF);
     EXPECT_EQ(unit.paletteOffset, 0x1F0u);
 }
 
@@ -95,19 +95,19 @@ TEST_F(PictureLayerTest, DecodeLineFillsTheSurfaceForThisFrameOnly) {
     PictureStream s;
     s.at = 0x100;
     s.segment(0xF0, {0x20, 0xFF}, true);  // colour 2, 256 pixels: the whole first row
-    EXPECT_EQ(mjpegDecodeLine(&unit, s.kram.data(), 0x10, 1, 40), s.at);
+    EXPECT_EQ(mjpegDecodeLine(unit, s.kram.data(), 0x10, 1, 40), s.at);
     EXPECT_EQ(unit.decodedFrame, unit.frameCounter);
     EXPECT_EQ(unit.decodedHeight, 16u);
     EXPECT_EQ(unit.topLine, 40u);
     EXPECT_EQ(pixel(0, 0), 0xFF000002u);
     EXPECT_EQ(pixel(255, 0), 0xFF000002u);
-    mjpegFrameStart(&unit);
+    mjpegFrameStart(unit);
     EXPECT_NE(unit.decodedFrame, unit.frameCounter);
 
     // Strips 0, or no picture start within 4096 bytes: the layer is hidden.
-    EXPECT_EQ(mjpegDecodeLine(&unit, s.kram.data(), 0x50, 0, 41), 0x50u);
+    EXPECT_EQ(mjpegDecodeLine(unit, s.kram.data(), 0x50, 0, 41), 0x50u);
     EXPECT_EQ(unit.decodedFrame, 0u);
-    EXPECT_EQ(mjpegDecodeLine(&unit, s.kram.data(), 0x1000, 3, 42), 0x1000u);
+    EXPECT_EQ(mjpegDecodeLine(unit, s.kram.data(), 0x1000, 3, 42), 0x1000u);
     EXPECT_EQ(unit.decodedFrame, 0u);
     EXPECT_EQ(unit.topLine, 42u);
 }
@@ -121,9 +121,9 @@ TEST_F(PictureLayerTest, KingStartsTheDecodeOnTheProgrammedLine) {
     rig.writeReg(0x42, 77);
     rig.writeReg(0x43, 1);
     rig.writeReg(0x40, 1);
-    kingLineStep(&gKing, 76);
+    kingLineStep(gKing, 76);
     EXPECT_EQ(unit.decodedFrame, 0u);
-    kingLineStep(&gKing, 77);
+    kingLineStep(gKing, 77);
     EXPECT_EQ(unit.topLine, 77u);
     EXPECT_EQ(unit.decodedFrame, unit.frameCounter);
     EXPECT_EQ(pixel(6, 0), 0xFF000001u);

@@ -251,7 +251,7 @@ int kingInit(King &king) {
     region->write16 = kingDataWrite16;
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));
     king.doubleBufferSize = king.doubleBuffer ? 0x10000 : 0;
-    // not yet built: video (five PatternCache objects, setSource, setPalette, layer ids)
+    if (!kingCreateBgCaches(king)) return 0;
     // not yet built: adpcm (kingAdpcmInit)
     readBgAdjust(king);
     king.readThread = hostThreadCreate(0, cdReadThreadMain, &king);
@@ -288,7 +288,7 @@ void kingShutdown(King &king) {
     hostFreeLarge(king.doubleBuffer);
     king.doubleBuffer = nullptr;
     king.doubleBufferSize = 0;
-    // not yet built: video (delete the five pattern caches)
+    kingDeleteBgCaches(king);
     hostFreeLarge(king.kram);
     king.kram = nullptr;
 }

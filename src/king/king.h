@@ -238,6 +238,8 @@ void kingRenderBgsTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 
 void kingRenderBgLayerTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 first, u32 end,
                          const ColourRecord *record, u32 bg, u32 mask);
 KingBgSink *kingListSink();
+int kingCreateBgCaches(King &king);
+void kingDeleteBgCaches(King &king);
 int kingReallocBgCaches(King &king, u32 mask);
 void kingUpdateBgCaches(King &king, u32 mask);
 void kingFlushBgTiles(King &king, u32 mask);

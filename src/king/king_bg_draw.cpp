@@ -3,11 +3,13 @@
 // and the BG0 sub-screen around it.
 #include "gui/render/draw_list.h"
 #include "king/king.h"
+#include "video/pattern_cache.h"
 
 namespace {
 
 // The render list and the five caches behind the drawing.
 struct ListSink final : KingBgSink {
+    King *king = nullptr;
     void enable(u32 capability) override {
         if (gDrawList) gDrawList->enable(capability);
     }
@@ -17,8 +19,8 @@ struct ListSink final : KingBgSink {
     void setTest(u32 operation, u32 value, u32 mask) override {
         if (gDrawList) gDrawList->setTest(operation, value, mask);
     }
-    void quad(u32, int, int, int, int, const int *, const ColourRecord *) override {
-        // not yet built: video (PatternCache::drawQuad of the BG's cache)
+    void quad(u32 cache, int x, int y, int w, int h, const int *uv, const ColourRecord *record) override {
+        if (king && cache < 5 && king->caches[cache]) king->caches[cache]->drawQuad(x, y, w, h, uv, record, 256);
     }
 };
 
@@ -186,9 +188,13 @@ void kingRenderBgLayerTo(King &king, KingBgSink *sink, int x, int y, u32 scale, 
     sink->disable(2);
 }
 
-void kingRenderBgs(King &king, int x, int y, u32 scale, u32 mask) { kingRenderBgsTo(king, &gListSink, x, y, scale, mask); }
+void kingRenderBgs(King &king, int x, int y, u32 scale, u32 mask) {
+    gListSink.king = &king;
+    kingRenderBgsTo(king, &gListSink, x, y, scale, mask);
+}
 
 void kingRenderBgLayer(King &king, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record, u32 bg,
                        u32 mask) {
+    gListSink.king = &king;
     kingRenderBgLayerTo(king, &gListSink, x, y, scale, first, end, record, bg, mask);
 }

@@ -10,6 +10,7 @@
 #include "machine/bus.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"
+#include "video/vce.h"
 
 MjpegUnit gMjpegUnit;
 
@@ -40,6 +41,12 @@ void hideLayer(MjpegUnit &unit, u32 line) {
 
 bool scrollLocked() { return kingBootHeaderCrc() == 0xE95A8757; }
 
+// The run-length palette from the colour encoder's palette: 16 to 128 entries, entry 0 transparent.
+u32 encoderPalette(u32 *out, u32 *cached, u32 first, u32 count, u32 *generation) {
+    const u32 mode = count <= 16 ? 16 : count <= 32 ? 17 : count <= 64 ? 18 : 19;
+    return vcePaletteToHost(&gVce, out, cached, first, mode, generation);
+}
+
 }  // namespace
 
 int mjpegInit(MjpegUnit &unit) {
@@ -58,7 +65,7 @@ int mjpegInit(MjpegUnit &unit) {
         surface->setHint(1);
         unit.surface = surface;
     }
-    // not yet built: video (vcePaletteToHost as the decoder's run-length palette conversion)
+    gMjpegDecoder.paletteProc = encoderPalette;
     if (!mjpegDecoderInit()) return 0;
     readAdjust(unit);
     return 1;
@@ -266,10 +273,9 @@ int mjpegStateGroups(MjpegUnit &unit, KingStateIo *io, u32 version) {
         std::memcpy(&unit.key, key, sizeof key);
         unit.key.keyYLow = static_cast<i32>(unit.key.keyY & 0xFF) - 128;
         unit.key.keyYHigh = static_cast<i32>((unit.key.keyY >> 8) & 0xFF) - 128;
-        if (version >= 257) unit.paletteOffset = palette;
+        unit.paletteOffset = version >= 257 ? palette : (gVce.registers[7] * 2) & 0x1F0;
         std::memcpy(unit.lineFlags, flags, sizeof flags);
         std::memcpy(unit.lineScroll, scroll, sizeof scroll);
-        // not yet built: video (older chunks take the offset from colour-encoder register 7)
         gMjpegDecoder.paletteOffset = unit.paletteOffset;
     }
     return 1;

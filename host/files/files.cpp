@@ -80,9 +80,10 @@ void fileClose(u32 handle) {
 }
 
 u32 fileSize(u32 handle) {
-    std::FILE *file = fileOf(handle);
+    bool reading = false;
+    std::FILE *file = fileOf(handle, &reading);
     if (!file) return 0;
-    std::fflush(file);
+    if (!reading) std::fflush(file);  // bytes still in the stdio buffer count
     struct stat info;
     if (::fstat(fileno(file), &info) != 0) return 0;
     return info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<u32>(info.st_size);

@@ -179,27 +179,27 @@ int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version)
     return io->status();
 }
 
-ChunkStateIo::ChunkStateIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
-int ChunkStateIo::words(u32 *data, u32 count) {
+KingChunkIo::KingChunkIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
+int KingChunkIo::words(u32 *data, u32 count) {
     if (writing) file->writeWords(data, count);
     else file->readWords(data, count, 0);
     return file->status() == CHUNK_OK;
 }
-int ChunkStateIo::bytes(u8 *data, u32 count) {
+int KingChunkIo::bytes(u8 *data, u32 count) {
     if (writing) file->writeBytes(data, count, 0);
     else file->readBytes(data, count, 0);
     return file->status() == CHUNK_OK;
 }
-int ChunkStateIo::halves(u8 *data, u32 count) {
+int KingChunkIo::halves(u8 *data, u32 count) {
     if (writing) file->writeHalves(data, count, flags);
     else file->readHalves(data, count, flags);
     return file->status() == CHUNK_OK;
 }
-int ChunkStateIo::status() const { return file->status(); }
+int KingChunkIo::status() const { return file->status(); }
 
 int kingSaveState(King &king, ChunkFile *file) {
     const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
-    ChunkStateIo io(file, flags, true);
+    KingChunkIo io(file, flags, true);
     if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
     if (king.readThread) kingWaitReadThread(king);
     file->writeHeader("KING", kKingStateVersion, flags);
@@ -210,7 +210,7 @@ int kingSaveState(King &king, ChunkFile *file) {
 }
 
 int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    ChunkStateIo io(file, flags, false);
+    KingChunkIo io(file, flags, false);
     file->beginChunk();
     const int result = kingLoadStateFrom(king, &io, tag, version);
     file->endChunk();

@@ -21,11 +21,11 @@ constexpr u32 kKingStateVersion = 0x105;
 class ChunkFile;
 
 // The game-state file's chunk behind the walk; half-word arrays take the chunk's flags.
-struct ChunkStateIo final : KingStateIo {
+struct KingChunkIo final : KingStateIo {
     ChunkFile *file;
     u32 flags;
     bool writing;
-    ChunkStateIo(ChunkFile *f, u32 chunkFlags, bool save);
+    KingChunkIo(ChunkFile *f, u32 chunkFlags, bool save);
     int words(u32 *data, u32 count) override;
     int bytes(u8 *data, u32 count) override;
     int halves(u8 *data, u32 count) override;

@@ -295,7 +295,7 @@ int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 ve
 }
 
 int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) {
-    ChunkStateIo io(file, 0, true);
+    KingChunkIo io(file, 0, true);
     file->writeHeader("MJPEG", 258, 0);
     file->beginChunk();
     mjpegStateGroups(unit, &io, 258);
@@ -304,7 +304,7 @@ int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) {
 }
 
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version) {
-    ChunkStateIo io(file, 0, false);
+    KingChunkIo io(file, 0, false);
     file->beginChunk();
     const int result = mjpegLoadStateFrom(unit, &io, tag, version);
     file->endChunk();

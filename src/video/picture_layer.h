@@ -54,3 +54,7 @@ int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
 int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io);
 int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version);
+inline int mjpegSaveState(MjpegUnit &unit, KingStateIo &io) { return mjpegSaveStateTo(unit, &io); }
+inline int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version) {
+    return mjpegLoadStateFrom(unit, &io, tag, version);
+}

@@ -384,6 +384,23 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     EXPECT_TRUE(alone == shared);
 }
 
+TEST(SoftRenderer, ANewHostTableStartsAFreshRenderer) {
+    u32 leftover = 0;
+    {
+        RenderHost host;
+        ASSERT_TRUE(hostCreateSurface(&leftover, 2, 2, 10));
+        submit({level(10), blend(2), colour(rgba(1, 2, 3, 4))});
+    }
+    RenderHost host;
+    EXPECT_EQ(hostSurfaceFormat(leftover), 0);
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 1, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    submit({fill(0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), WHITE);  // default colour, replace, level 256
+}
+
 TEST(SoftRenderer, ClearResetsColourAndMarks) {
     RenderHost host;
     u32 target = 0;

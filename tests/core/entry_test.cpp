@@ -92,7 +92,8 @@ TEST_F(EntryTest, HostFailuresGiveTheirExitCodes) {
     } cases[] = {
         {"no scancode table", [](FakeHost &h) { h.scancodeTable = false; }, EXIT_SCANCODES},
         {"device inputs refused", [](FakeHost &h) { h.deviceCount = 2; h.deviceInputsFail = true; }, EXIT_INPUT_DEVICE},
-        {"device memory", [](FakeHost &h) { h.deviceCount = 1; h.failAllocAt = 2; }, EXIT_INPUT_DEVICE},
+        {"no worker threads", [](FakeHost &h) { h.failThreads = true; }, EXIT_CD_LAYER},
+        {"no mutexes", [](FakeHost &h) { h.table.hostMutexCreate = []() -> u32 { return 0; }; }, EXIT_CD_LAYER},
     };
     for (const Case &c : cases) {
         FakeHost fresh;
@@ -131,7 +132,14 @@ TEST_F(EntryTest, FailingEachAllocationReachesEveryAllocatingStep) {
         codes.insert(code);
     }
     host.install();
-    EXPECT_EQ(codes, (std::set<int>{EXIT_OK, EXIT_INPUT_DEVICE, EXIT_SETTINGS, EXIT_KEY_MAPS}));
+    // Every result is a start-up code; the frame's own allocating steps are all
+    // reached (the units behind the other steps decide for themselves which of
+    // their failures they report).
+    const std::set<int> known = {EXIT_OK, 203, 204, 205, 208, 214, 215, 216, 217, 218, 219, 220, 222,
+                                 301, 303, 304, 305, 306, 307, 308, 310, 311, 312, 313, 500, 501};
+    for (int code : codes) EXPECT_TRUE(known.count(code)) << code;
+    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_SETTINGS, EXIT_KEY_MAPS})
+        EXPECT_TRUE(codes.count(code)) << code;
 }
 
 TEST_F(EntryTest, FramesArePacedByTheFrameTimer) {

@@ -41,6 +41,11 @@ struct FakeHost {
     std::vector<FindEntry> searchEntries;
     size_t searchPosition = 0;
 
+    // Workers: handles only, posted messages never run.
+    bool failThreads = false;
+    uint32_t threads = 0;
+    uint32_t surfaces = 0;
+
     // Time.
     uint64_t now = 1000000;
     uint64_t tickStep = 5;      // each reading advances the clock

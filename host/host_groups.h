@@ -6,6 +6,9 @@
 
 #include "linux_host.h"
 
+// Kept in a namespace: names such as soundStop would clash with the core's.
+namespace linuxhost {
+
 void memoryFill(HostServices &table);
 
 bool filesSetBase(const std::string &posixBase);   // false when it cannot be made or named
@@ -15,7 +18,6 @@ void filesReset();                                 // closes open files and sear
 void logOpen(const LinuxHostOptions &options);
 void logFill(HostServices &table);
 void logClose();
-void logLine(const char *line);                    // what hostLog does, for the host's own lines
 
 void clockStart(bool virtualClock);
 void clockFill(HostServices &table);
@@ -43,3 +45,5 @@ void keyboardFill(HostServices &table);
 void keyboardReset();
 
 void mathsFill(HostServices &table);
+
+}  // namespace linuxhost

@@ -7,6 +7,8 @@
 #include "host_parts.h"
 #include "host_slots.h"
 
+using namespace linuxhost;
+
 static bool gBuilt = false;
 
 static std::string defaultBaseDir() {

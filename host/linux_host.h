@@ -39,7 +39,7 @@ struct LinuxHostOptions {
     std::string logPath;
     std::function<void(const char *line)> logCapture;
 
-    // hostKeepRunning answers 0 once it has been called this many times; < 0 = no limit.
+    // The first frameLimit calls of hostKeepRunning answer 1, later ones 0; < 0 = no limit.
     long frameLimit = -1;
 
     int systemVolume = 93;        // hostGetVolume's first answer (0..93)

@@ -16,6 +16,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
+#include "video/vdc.h"
 
 namespace {
 
@@ -120,10 +121,12 @@ void benchCpu(double seconds) {
     hostInstall(&table);
     gConfigStore.construct();
     gConfigStore->init(0, nullptr);
+    gVdcPair.construct();
     if (machineInit(&gMachine)) {
         for (const Workload &w : {aluLoop(), loadStoreLoop(), floatLoop()}) runWorkload(w, seconds);
         machineShutdown(&gMachine);
     }
+    gVdcPair.destroy();
     gConfigStore.destroy();
     linuxHostShutdown();
     std::error_code ignored;

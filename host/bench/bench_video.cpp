@@ -92,8 +92,9 @@ void buildScene(bool sevenMhz) {
 }
 
 // One played frame: line steps with a scroll that moves per frame and a
-// split-screen band, then the machine's show into the frame surface.
-void playFrame(Surface *frame, u32 n) {
+// split-screen band, then (unless only the chips' side is measured) the
+// machine's show into the frame surface.
+void playFrame(Surface *frame, u32 n, bool show = true) {
     vceFrameStart(&gVce, n);
     vdcFrameStart(gVdcPair.get());
     for (u32 line = 0; line < 263; line++) {
@@ -110,6 +111,7 @@ void playFrame(Surface *frame, u32 n) {
         vdcLineStep(gVdcPair.get(), line);
         vceLineStep(&gVce, line);
     }
+    if (!show) return;
     DrawList *list = gDrawList;
     list->setTarget(frame);
     list->clear(vceYuvToHost(&gVce, 0x0088, 1));
@@ -162,6 +164,18 @@ void runVideo(double seconds) {
             elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         benchPrint(w.name, frames / elapsed, "frames/s");
+        if (!w.sevenMhz) {
+            // The chips' own share: the same frames without composing them
+            // (reported apart, never as a frame rate of the emulator).
+            start = std::chrono::steady_clock::now();
+            u32 stepped = 0;
+            elapsed = 0;
+            while (elapsed < seconds / 2) {
+                for (int k = 0; k < 20; k++) playFrame(frame, 30 + frames + stepped++, false);
+                elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+            benchPrint("video.line_steps_only", stepped / elapsed, "frames/s");
+        }
         vdcPairShutdown(gVdcPair.get());
         gVdcPair.destroy();
     }

@@ -1,5 +1,6 @@
 #include "cdrom/disc_image.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
@@ -71,6 +72,20 @@ void msfOf(int lba, u8 *out) {
     out[0] = static_cast<u8>(a / 4500);
     out[1] = static_cast<u8>((a / 75) % 60);
     out[2] = static_cast<u8>(a % 75);
+}
+
+// A sheet made on a system that ignores case may name "GAME.BIN" for game.bin.
+std::string findIgnoringCase(const std::string &folder, const std::string &name) {
+    std::string found;
+    if (DIR *dir = ::opendir(folder.c_str())) {
+        while (dirent *e = ::readdir(dir))
+            if (lower(e->d_name) == lower(name)) {
+                found = realPath(folder + "/" + e->d_name);
+                break;
+            }
+        ::closedir(dir);
+    }
+    return found;
 }
 
 bool isData(ImageTrackMode m) { return m != ImageTrackMode::Audio; }
@@ -172,10 +187,12 @@ bool DiscImage::parseCue(const std::string &text, std::string *error) {
             if (w.size() != 3) return fail("FILE needs a name and a type");
             if (upper(w[2]) != "BINARY") return fail("file type " + w[2] + " is not supported (only BINARY)");
             const std::string &name = w[1];
-            if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos)
+            std::string relative = name;  // sheets written elsewhere use '\\' between folders
+            std::replace(relative.begin(), relative.end(), '\\', '/');
+            if (relative.empty() || relative[0] == '/' || (relative.size() > 1 && relative[1] == ':'))
                 return fail("'" + name + "' must be a file in the cue sheet's folder");
-            std::string full = folder_ + "/" + name;
-            std::string real = realPath(full);
+            std::string real = realPath(folder_ + "/" + relative);
+            if (real.empty() && relative.find('/') == std::string::npos) real = findIgnoringCase(folder_, relative);
             if (real.empty()) return fail("cannot open '" + name + "'");
             if (folderReal.empty() || real.compare(0, folderReal.size() + 1, folderReal + "/") != 0)
                 return fail("'" + name + "' lies outside the cue sheet's folder");

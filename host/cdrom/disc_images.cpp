@@ -116,6 +116,13 @@ int cdromAddImageFolder(const std::string &folder, std::string *error) {
     return added;
 }
 
+int cdromAddPath(const std::string &path, std::string *error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return std::max(0, cdromAddImageFolder(path, error));
+    if (path.compare(0, 5, "/dev/") == 0) return cdromAddRealDrive(path, error) ? 1 : 0;
+    return cdromAddImage(path, error) ? 1 : 0;
+}
+
 bool cdromInsertImage(int id, const std::string &path, std::string *error) {
     std::shared_ptr<CdromDrive> drive = cdromDrive(id);
     if (!drive || drive->real) {

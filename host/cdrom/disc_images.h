@@ -22,6 +22,9 @@ int cdromAddImage(const std::string &path, std::string *error);
 // Adds every .cue and .iso of a folder, in name order; the count added, or -1.
 // Images that fail are skipped and their messages joined into error.
 int cdromAddImageFolder(const std::string &folder, std::string *error);
+// A command-line argument: a folder of images, a /dev/ device, or one image;
+// the count of drives added (0 with a message).
+int cdromAddPath(const std::string &path, std::string *error);
 // Loads an image into an existing drive (replacing its disc); false with a message.
 bool cdromInsertImage(int id, const std::string &path, std::string *error);
 // The image is removed; the drive stays, empty. Real drives open their tray.

@@ -5,6 +5,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 // The GUI pump drains the queue every frame; the cap only guards against a
@@ -64,12 +66,12 @@ void setMousePos(int x, int y) {
 
 }  // namespace
 
-void eventsStart(const LinuxHostOptions &options) {
+void linuxhost::eventsStart(const LinuxHostOptions &options) {
     eventsReset();
     gFrameLimit.store(options.frameLimit);
 }
 
-void eventsReset() {
+void linuxhost::eventsReset() {
     {
         std::lock_guard<std::mutex> lock(gQueueLock);
         gQueue.clear();
@@ -96,7 +98,7 @@ void linuxHostMousePos(int *x, int *y) {
     if (y) *y = gMouseY;
 }
 
-void eventsFill(HostServices &table) {
+void linuxhost::eventsFill(HostServices &table) {
     table.hostKeepRunning = keepRunning;
     table.hostPostEvent = postEvent;
     table.hostPollEvent = pollEvent;

@@ -17,6 +17,8 @@
 #include "files/paths.h"
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr int kMaxFiles = 256;
@@ -78,9 +80,10 @@ void fileClose(u32 handle) {
 }
 
 u32 fileSize(u32 handle) {
-    std::FILE *file = fileOf(handle);
+    bool reading = false;
+    std::FILE *file = fileOf(handle, &reading);
     if (!file) return 0;
-    std::fflush(file);
+    if (!reading) std::fflush(file);  // bytes still in the stdio buffer count
     struct stat info;
     if (::fstat(fileno(file), &info) != 0) return 0;
     return info.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<u32>(info.st_size);
@@ -231,7 +234,7 @@ bool makeFolders(const std::string &path) {
 
 }  // namespace
 
-bool filesSetBase(const std::string &posixBase) {
+bool linuxhost::filesSetBase(const std::string &posixBase) {
     std::string base = posixBase;
     if (base.empty()) return false;
     if (base[0] != '/') {
@@ -251,12 +254,12 @@ bool filesSetBase(const std::string &posixBase) {
 
 const char *linuxHostBaseDirPosix() { return gBasePosix.c_str(); }
 
-void filesReset() {
+void linuxhost::filesReset() {
     for (int i = 1; i <= kMaxFiles; ++i) fileClose(static_cast<u32>(i));
     findReset();
 }
 
-void filesFill(HostServices &table) {
+void linuxhost::filesFill(HostServices &table) {
     table.hostGetDriveMask = driveMask;
     table.hostGetDriveType = driveType;
     table.hostGetDriveRoot = driveRoot;

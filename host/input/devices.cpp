@@ -4,6 +4,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr int kMaxDevices = 16;
@@ -57,13 +59,13 @@ void linuxHostSetDevices(LinuxHostDevice *devices, int count) {
     for (int i = 0; i < count && i < kMaxDevices; ++i) gDevices.push_back(devices[i]);
 }
 
-void inputReset() {
+void linuxhost::inputReset() {
     keyboardReset();
     std::lock_guard<std::mutex> lock(gDevicesLock);
     gDevices.clear();
 }
 
-void inputFill(HostServices &table) {
+void linuxhost::inputFill(HostServices &table) {
     keyboardFill(table);
     table.hostDeviceCount = deviceCount;
     table.hostGetDevicePicture = devicePicture;

@@ -6,6 +6,8 @@
 #include "host_groups.h"
 #include "input/scancodes.h"
 
+using namespace linuxhost;
+
 namespace {
 
 struct KeyRow {
@@ -66,11 +68,11 @@ void linuxHostSetKey(int scancode, bool down) {
     gKeys[scancode].store(down ? 0x80 : 0, std::memory_order_relaxed);
 }
 
-void keyboardReset() {
+void linuxhost::keyboardReset() {
     for (auto &key : gKeys) key.store(0);
 }
 
-void keyboardFill(HostServices &table) {
+void linuxhost::keyboardFill(HostServices &table) {
     table.hostGetScancodeTable = scancodeTable;
     table.hostGetKeyState = keyState;
 }

@@ -4,6 +4,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 std::mutex gLogLock;  // lines come from the main thread, workers and the audio thread
@@ -28,7 +30,7 @@ void logRawSlot(const char *text) { writeText(text, false); }
 
 }  // namespace
 
-void logOpen(const LinuxHostOptions &options) {
+void linuxhost::logOpen(const LinuxHostOptions &options) {
     std::lock_guard<std::mutex> lock(gLogLock);
     gCapture = options.logCapture;
     if (!gCapture && !options.logPath.empty()) {
@@ -38,16 +40,14 @@ void logOpen(const LinuxHostOptions &options) {
     }
 }
 
-void logClose() {
+void linuxhost::logClose() {
     std::lock_guard<std::mutex> lock(gLogLock);
     if (gFile) std::fclose(gFile);
     gFile = nullptr;
     gCapture = nullptr;
 }
 
-void logLine(const char *line) { writeText(line, true); }
-
-void logFill(HostServices &table) {
+void linuxhost::logFill(HostServices &table) {
     table.hostLog = logSlot;
     table.hostLogRaw = logRawSlot;
 }

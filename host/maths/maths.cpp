@@ -3,6 +3,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 double tanSlot(double x) { return std::tan(x); }
 double powSlot(double x, double y) { return std::pow(x, y); }
@@ -10,7 +12,7 @@ double sqrtSlot(double x) { return std::sqrt(x); }
 double fabsSlot(double x) { return std::fabs(x); }
 }  // namespace
 
-void mathsFill(HostServices &table) {
+void linuxhost::mathsFill(HostServices &table) {
     table.hostTan = tanSlot;
     table.hostPow = powSlot;
     table.hostSqrt = sqrtSlot;

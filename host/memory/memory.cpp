@@ -3,6 +3,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr std::size_t kLargeAlign = 64;
@@ -19,7 +21,7 @@ void *allocLarge(u32 size) {
 
 }  // namespace
 
-void memoryFill(HostServices &table) {
+void linuxhost::memoryFill(HostServices &table) {
     table.hostAlloc = alloc;
     table.hostRealloc = reallocBlock;
     table.hostFree = freeBlock;

@@ -14,8 +14,8 @@ namespace render {
 namespace {
 
 constexpr u32 MAX_IMAGE_SIDE = 16384;
-constexpr u64 MAX_IMAGE_PIXELS = 64ull << 20;
-constexpr long MAX_FILE_BYTES = 256l << 20;
+constexpr u64 MAX_IMAGE_PIXELS = 16ull << 20;  // 64 MB decoded
+constexpr long MAX_FILE_BYTES = 64l << 20;
 
 struct OpenImage {
     bool open = false;

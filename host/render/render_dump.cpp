@@ -1,6 +1,7 @@
 #include "render/render_dump.h"
 
 #include "render/image_png.h"
+#include "render/render_threads.h"
 #include "render/soft_render.h"
 
 using namespace render;
@@ -44,3 +45,5 @@ const u32 *hostRenderPresented(int *width, int *height) {
 int hostRenderPresentCount() { return renderer().presentCount; }
 
 void hostRenderReset() { rendererReset(); }
+
+void hostRenderSetThreads(int helpers) { setHelperThreads(helpers); }

@@ -1,4 +1,5 @@
-// Access to what the software renderer drew, for tests and pcfx-headless.
+// Access to what the software renderer drew, for tests and pcfx-headless,
+// and the renderer's one setting.
 #pragma once
 #include "core/types.h"
 
@@ -20,3 +21,7 @@ int hostRenderPresentCount();
 
 // Releases every surface and restores a black 640 x 480 screen as target.
 void hostRenderReset();
+
+// Helper threads that share the rows of large primitives (0, the default:
+// the calling thread draws alone). The picture does not depend on it.
+void hostRenderSetThreads(int helpers);

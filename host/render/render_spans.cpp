@@ -18,17 +18,16 @@ union Chunk {
 };
 
 typedef u16 V16 __attribute__((vector_size(16)));  // two pixels, one channel a lane
-typedef u8 V8 __attribute__((vector_size(8)));
+typedef u8 B16 __attribute__((vector_size(16)));   // four pixels as bytes
+typedef u8 B8 __attribute__((vector_size(8)));
 
-inline V16 load2(const u32 *p) {
-    V8 b;
-    std::memcpy(&b, p, 8);
-    return __builtin_convertvector(b, V16);
+inline V16 low(B16 b) {
+    const B16 z = {};
+    return reinterpret_cast<V16>(__builtin_shuffle(b, z, (B16){0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23}));
 }
-
-inline void store2(u32 *p, V16 v) {
-    V8 b = __builtin_convertvector(v, V8);
-    std::memcpy(p, &b, 8);
+inline V16 high(B16 b) {
+    const B16 z = {};
+    return reinterpret_cast<V16>(__builtin_shuffle(b, z, (B16){8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31}));
 }
 
 inline V16 div255v(V16 x) {
@@ -36,26 +35,36 @@ inline V16 div255v(V16 x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// The colour-record blend without marks at full level, two pixels at a time
-// in registers: the video layers' hot path.
-void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *__restrict cols, int n) {
+// Two pixels of the colour-record blend: s + d * a per colour, d's alpha kept,
+// d itself where the source alpha is 0.
+inline V16 recordPair(V16 s, V16 d) {
     const V16 alphaLane = {0, 0, 0, 255, 0, 0, 0, 255};
     const V16 colourLanes = {255, 255, 255, 0, 255, 255, 255, 0};
+    const V16 top = {255, 255, 255, 255, 255, 255, 255, 255};
+    V16 a = __builtin_shuffle(s, (V16){3, 3, 3, 3, 7, 7, 7, 7});
+    V16 r = (s & colourLanes) + div255v(d * (a | alphaLane));
+    r = r > top ? top : r;
+    V16 keep = a == 0;
+    return (r & ~keep) | (d & keep);
+}
+
+// The colour-record blend without marks at full level, four pixels at a
+// time in registers: the video layers' hot path.
+void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *__restrict cols, int n) {
     int i = 0;
-    for (; i + 2 <= n; i += 2) {
-        V16 s, d = load2(dst + i);
+    for (; i + 4 <= n; i += 4) {
+        B16 sb, db;
         if (cols) {
-            const u32 pair[2] = {src[cols[i]], src[cols[i + 1]]};
-            s = load2(pair);
+            const u32 quad[4] = {src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
+            std::memcpy(&sb, quad, 16);
         } else {
-            s = load2(src + i);
+            std::memcpy(&sb, src + i, 16);
         }
-        V16 a = __builtin_shuffle(s, (V16){3, 3, 3, 3, 7, 7, 7, 7});
-        V16 f = a | alphaLane;
-        V16 r = (s & colourLanes) + div255v(d * f);
-        r = r > 255 ? (V16){255, 255, 255, 255, 255, 255, 255, 255} : r;
-        V16 keep = a == 0;
-        store2(dst + i, (r & ~keep) | (d & keep));
+        std::memcpy(&db, dst + i, 16);
+        B8 lo = __builtin_convertvector(recordPair(low(sb), low(db)), B8);
+        B8 hi = __builtin_convertvector(recordPair(high(sb), high(db)), B8);
+        std::memcpy(dst + i, &lo, 8);
+        std::memcpy(dst + i + 2, &hi, 8);
     }
     for (; i < n; ++i) {
         u32 s = cols ? src[cols[i]] : src[i], d = dst[i], a = s >> 24, o = d & 0xFF000000u;

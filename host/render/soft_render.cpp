@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render/render_spans.h"
+#include "render/render_threads.h"
 
 namespace render {
 
@@ -177,13 +178,31 @@ void runSpan(Frame &f, SpanFn fn, int x, int y, int n, const u32 *tex, const int
     fn(t->rgba() + at, t->marks.data() + at, tex, cols, n, f.params);
 }
 
-void fillRect(Frame &f, i32 left, i32 top, i32 right, i32 bottom) {
+// Rows [top, bottom) of a primitive n pixels wide, shared with the helper
+// threads when the primitive is large enough to pay for the hand-over.
+constexpr i64 BAND_PIXELS = 1 << 16;
+
+template <typename Rows>
+void forRows(i64 top, i64 bottom, i64 n, const Rows &rows) {
+    i64 count = bottom - top;
+    int helpers = helperThreads();
+    if (!helpers || count < 2 || count * n < BAND_PIXELS) {
+        rows(top, bottom);
+        return;
+    }
+    int bands = static_cast<int>(std::min<i64>(helpers + 1, count));
+    runBands(bands, [&](int i) { rows(top + count * i / bands, top + count * (i + 1) / bands); });
+}
+
+void fillRect(Frame &f, i64 left, i64 top, i64 right, i64 bottom) {
     if (!f.flat) return;
     SoftSurface *t = f.target;
     i64 l = std::max<i64>(left, 0), r = std::min<i64>(right, t->width);
     i64 tp = std::max<i64>(top, 0), b = std::min<i64>(bottom, t->height);
     if (l >= r || tp >= b) return;
-    for (i64 y = tp; y < b; ++y) runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
+    forRows(tp, b, r - l, [&](i64 y0, i64 y1) {
+        for (i64 y = y0; y < y1; ++y) runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
+    });
 }
 
 void plot(Frame &f, i64 x, i64 y) {
@@ -195,46 +214,38 @@ void plot(Frame &f, i64 x, i64 y) {
 void drawLine(Frame &f, i32 x0, i32 y0, i32 x1, i32 y1) {
     if (!f.flat) return;
     if (y0 == y1) {
-        if (x1 > x0) fillRect(f, x0, y0, x1, y0 + 1);
-        else if (x1 < x0) fillRect(f, x1 + 1, y0, x0 + 1, y0 + 1);
+        if (x1 > x0) fillRect(f, x0, y0, x1, i64{y0} + 1);
+        else if (x1 < x0) fillRect(f, i64{x1} + 1, y0, i64{x0} + 1, i64{y0} + 1);
         return;
     }
     if (x0 == x1) {
-        if (y1 > y0) fillRect(f, x0, y0, x0 + 1, y1);
-        else fillRect(f, x0, y1 + 1, x0 + 1, y0 + 1);
+        if (y1 > y0) fillRect(f, x0, y0, i64{x0} + 1, y1);
+        else fillRect(f, x0, i64{y1} + 1, i64{x0} + 1, i64{y0} + 1);
         return;
     }
+    // Step j of the long axis moves the short one floor((2 * minor * j + major - 1) / (2 * major))
+    // times (the loop form of Bresenham's decision); only the steps that fall
+    // on the target are visited, however long the line.
     i64 dx = std::abs(static_cast<i64>(x1) - x0), dy = std::abs(static_cast<i64>(y1) - y0);
     int sx = x1 > x0 ? 1 : -1, sy = y1 > y0 ? 1 : -1;
-    i64 x = x0, y = y0;
-    if (dx >= dy) {
-        i64 err = 2 * dy - dx;
-        for (i64 i = 0; i < dx; ++i) {
-            plot(f, x, y);
-            if (err > 0) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
-        }
+    bool xMajor = dx >= dy;
+    i64 major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    i64 start = xMajor ? x0 : y0, step = xMajor ? sx : sy;
+    i64 size = xMajor ? f.target->width : f.target->height;
+    i64 lo = 0, hi = major - 1;
+    if (step > 0) {
+        lo = std::max(lo, -start);
+        hi = std::min(hi, size - 1 - start);
     } else {
-        i64 err = 2 * dx - dy;
-        for (i64 i = 0; i < dy; ++i) {
-            plot(f, x, y);
-            if (err > 0) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+        lo = std::max(lo, start - (size - 1));
+        hi = std::min(hi, start);
     }
-}
-
-i64 floorDiv(i64 a, i64 b) {
-    i64 q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+    for (i64 j = lo; j <= hi; ++j) {
+        i64 moved = static_cast<i64>((static_cast<__int128>(2 * minor) * j + major - 1) / (2 * major));
+        i64 a = start + step * j;
+        if (xMajor) plot(f, a, y0 + sy * moved);
+        else plot(f, x0 + sx * moved, a);
+    }
 }
 
 i64 wrap(i64 v, i64 size) {
@@ -245,7 +256,12 @@ i64 wrap(i64 v, i64 size) {
 // Texel i of n across [s0, s1): the texel under the centre of pixel i.
 // s1 < s0 walks the texels backwards (a mirrored quad); any texel outside
 // the surface repeats it.
-i64 sampleAt(i64 i, i64 n, i64 s0, i64 s1) { return s0 + floorDiv((2 * i + 1) * (s1 - s0), 2 * n); }
+i64 sampleAt(i64 i, i64 n, i64 s0, i64 s1) {
+    __int128 a = static_cast<__int128>(2 * i + 1) * (s1 - s0), b = 2 * n;
+    __int128 q = a / b;
+    if (a % b != 0 && a < 0) --q;  // b > 0: round towards minus infinity
+    return s0 + static_cast<i64>(q);
+}
 
 void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *t = f.target;
@@ -263,15 +279,18 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *tex = s.texturing ? surfaceOf(s.texture) : nullptr;
     if (s.texturing && !tex) return;  // the bound surface is gone
     if (!tex) {
-        if (f.flat)
-            for (i64 y = tp; y < b; ++y) runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), n, nullptr);
+        fillRect(f, l, tp, r, b);
         return;
     }
     if (!f.textured) return;
     const u32 *texels = tex->sampleRows();
     i64 tw = tex->width, th = tex->height;
-
     Renderer &rd = renderer();
+    if (tex == t) {  // drawing a target into itself reads it as it was before the quad
+        rd.selfCopy.assign(texels, texels + tw * th);
+        texels = rd.selfCopy.data();
+    }
+
     rd.columnTable.resize(n);
     int *cols = rd.columnTable.data();
     bool straight = true;  // one texel per pixel, left to right, inside the surface
@@ -288,32 +307,36 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     const bool modulateFirst = !white && !straight && hi - lo + 1 <= n;
     if (modulateFirst)
         for (int i = 0; i < n; ++i) cols[i] -= lo;  // index the modulated texels
-    rd.rowBuffer.resize(n);
-    rd.texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
-    u32 *row = rd.rowBuffer.data();
-    u32 *used = rd.texelBuffer.data();
-    for (i64 y = tp; y < b; ++y) {
-        i64 v = wrap(sampleAt(y - top, qh, t0, t1), th);
-        const u32 *src = texels + v * tw;
-        const u32 *use;
-        const int *gather = nullptr;
-        if (straight) {
-            use = src + cols[0];
-            if (!white) {
-                modulate(use, n, s.colour, row);
+    forRows(tp, b, n, [&](i64 y0, i64 y1) {
+        // scratch rows of the thread that runs the band
+        thread_local std::vector<u32> rowBuffer, texelBuffer;
+        rowBuffer.resize(n);
+        texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
+        u32 *row = rowBuffer.data();
+        u32 *used = texelBuffer.data();
+        for (i64 y = y0; y < y1; ++y) {
+            i64 v = wrap(sampleAt(y - top, qh, t0, t1), th);
+            const u32 *src = texels + v * tw;
+            const u32 *use;
+            const int *gather = nullptr;
+            if (straight) {
+                use = src + cols[0];
+                if (!white) {
+                    modulate(use, n, s.colour, row);
+                    use = row;
+                }
+            } else if (white || modulateFirst) {
+                if (!white) modulate(src + lo, hi - lo + 1, s.colour, used);
+                use = white ? src : used;
+                gather = cols;
+            } else {
+                for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
+                modulate(row, n, s.colour, row);
                 use = row;
             }
-        } else if (white || modulateFirst) {
-            if (!white) modulate(src + lo, hi - lo + 1, s.colour, used);
-            use = white ? src : used;
-            gather = cols;
-        } else {
-            for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
-            modulate(row, n, s.colour, row);
-            use = row;
+            runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);
         }
-        runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);
-    }
+    });
 }
 
 }  // namespace

@@ -49,9 +49,8 @@ struct Renderer {
     bool targetValid = true;
     DrawState state;
     int vsync = 0;
-    std::vector<u32> rowBuffer;
     std::vector<int> columnTable;
-    std::vector<u32> texelBuffer;
+    std::vector<u32> selfCopy;
 };
 
 Renderer &renderer();

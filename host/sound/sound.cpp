@@ -22,6 +22,8 @@
 #include "host_groups.h"
 #include "sound/wav_file.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr u32 kRate = 44100;
@@ -54,7 +56,7 @@ u64 gPlayed = 0;                  // under gPaceLock
 std::atomic<u64> gPlayedSeen{0};
 bool gQuit = false;
 std::thread gAudio;
-bool gAudioRunning = false;
+std::atomic<bool> gAudioRunning{false};
 
 int clampVolume(int v) { return std::clamp(v, 0, kFullVolume); }
 
@@ -182,7 +184,7 @@ void stopSound(u32 handle) {
 
 }  // namespace
 
-bool soundStart(const LinuxHostOptions &options) {
+bool linuxhost::soundStart(const LinuxHostOptions &options) {
     soundStop();
     gSink = options.sound;
     gAvailable = gSink != LinuxSoundSink::None;
@@ -204,14 +206,14 @@ bool soundStart(const LinuxHostOptions &options) {
     return true;
 }
 
-void soundCatchUp() {
+void linuxhost::soundCatchUp() {
     if (!gAudioRunning) return;
     std::unique_lock<std::mutex> lock(gPaceLock);
     gWake.notify_all();
     gCaught.wait(lock, [] { return gQuit || gPlayed >= framesDue(); });
 }
 
-void soundStop() {
+void linuxhost::soundStop() {
     if (gAudioRunning) {
         {
             std::lock_guard<std::mutex> lock(gPaceLock);
@@ -238,7 +240,7 @@ int linuxHostOpenSoundBuffers() {
     return static_cast<int>(std::count_if(gBuffers.begin(), gBuffers.end(), [](const Buffer &b) { return b.used; }));
 }
 
-void soundFill(HostServices &table) {
+void linuxhost::soundFill(HostServices &table) {
     table.hostSoundAvailable = soundAvailable;
     table.hostSoundReady = soundReady;
     table.hostGetVolume = getVolume;

@@ -11,6 +11,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 constexpr int kMaxWorkers = 64;
@@ -31,21 +33,23 @@ struct Worker {
 };
 
 std::mutex gWorkersLock;
-std::array<std::unique_ptr<Worker>, kMaxWorkers> gWorkers;
+// Shared so a call racing a destroy on another thread never touches freed memory.
+std::array<std::shared_ptr<Worker>, kMaxWorkers> gWorkers;
 
-Worker *workerOf(u32 handle) {
+std::shared_ptr<Worker> workerOf(u32 handle) {
     if (handle == 0 || handle > kMaxWorkers) return nullptr;
     std::lock_guard<std::mutex> lock(gWorkersLock);
-    return gWorkers[handle - 1].get();
+    return gWorkers[handle - 1];
 }
 
 void setAbort(Worker *w, int value) { __atomic_store_n(&w->abort, value, __ATOMIC_RELEASE); }
 
-void workerLoop(Worker *w) {
+void workerLoop(std::shared_ptr<Worker> self) {
+    Worker *w = self.get();
     clockMarkHostThread();
     std::unique_lock<std::mutex> lock(w->lock);
     for (;;) {
-        w->wake.wait(lock, [w] { return w->quit || !w->queue.empty(); });
+        w->wake.wait(lock, [&w] { return w->quit || !w->queue.empty(); });
         if (w->quit) break;
         int message = w->queue.front();
         w->queue.pop_front();
@@ -66,11 +70,11 @@ u32 threadCreate(int, WorkerProc proc, void *context) {
     std::lock_guard<std::mutex> lock(gWorkersLock);
     for (int i = 0; i < kMaxWorkers; ++i) {
         if (gWorkers[i]) continue;
-        auto w = std::make_unique<Worker>();
+        auto w = std::make_shared<Worker>();
         w->proc = proc;
         w->context = context;
         try {
-            w->thread = std::thread(workerLoop, w.get());
+            w->thread = std::thread(workerLoop, w);
         } catch (...) {
             return 0;
         }
@@ -81,7 +85,7 @@ u32 threadCreate(int, WorkerProc proc, void *context) {
 }
 
 int threadBusy(u32 handle) {
-    Worker *w = workerOf(handle);
+    std::shared_ptr<Worker> w = workerOf(handle);
     if (!w) return 0;
     std::lock_guard<std::mutex> lock(w->lock);
     return w->running || !w->queue.empty() ? 1 : 0;
@@ -90,25 +94,25 @@ int threadBusy(u32 handle) {
 // Waits until everything posted has run. From the worker itself it would never
 // return, so it refuses.
 int threadWait(u32 handle) {
-    Worker *w = workerOf(handle);
+    std::shared_ptr<Worker> w = workerOf(handle);
     if (!w || std::this_thread::get_id() == w->thread.get_id()) return 0;
     std::unique_lock<std::mutex> lock(w->lock);
-    w->done.wait(lock, [w] { return w->quit || (!w->running && w->queue.empty()); });
+    w->done.wait(lock, [&w] { return w->quit || (!w->running && w->queue.empty()); });
     return 1;
 }
 
 void threadAbort(u32 handle, int wait) {
-    Worker *w = workerOf(handle);
+    std::shared_ptr<Worker> w = workerOf(handle);
     if (!w) return;
     std::unique_lock<std::mutex> lock(w->lock);
     if (!w->running) return;
-    setAbort(w, 1);
+    setAbort(w.get(), 1);
     if (wait && std::this_thread::get_id() != w->thread.get_id())
-        w->done.wait(lock, [w] { return !w->running; });
+        w->done.wait(lock, [&w] { return !w->running; });
 }
 
 int threadPost(u32 handle, int message, int) {
-    Worker *w = workerOf(handle);
+    std::shared_ptr<Worker> w = workerOf(handle);
     if (!w) return 0;
     std::lock_guard<std::mutex> lock(w->lock);
     if (w->quit || w->queue.size() >= kMaxQueued) return 0;
@@ -118,7 +122,7 @@ int threadPost(u32 handle, int message, int) {
 }
 
 void threadDestroy(u32 handle) {
-    std::unique_ptr<Worker> w;
+    std::shared_ptr<Worker> w;
     {
         std::lock_guard<std::mutex> lock(gWorkersLock);
         if (handle == 0 || handle > kMaxWorkers) return;
@@ -132,13 +136,11 @@ void threadDestroy(u32 handle) {
         setAbort(w.get(), 1);
         w->wake.notify_all();
     }
-    if (std::this_thread::get_id() == w->thread.get_id()) {
-        // Destroyed from its own procedure: it ends when that returns.
+    // Destroyed from its own procedure: it ends when that returns, keeping itself alive.
+    if (std::this_thread::get_id() == w->thread.get_id())
         w->thread.detach();
-        w.release();
-        return;
-    }
-    w->thread.join();
+    else
+        w->thread.join();
 }
 
 // Mutexes: not recursive; a lock by the owner or an unlock by another thread is refused
@@ -151,19 +153,19 @@ struct HostMutex {
 };
 
 std::mutex gMutexesLock;
-std::array<std::unique_ptr<HostMutex>, kMaxMutexes> gMutexes;
+std::array<std::shared_ptr<HostMutex>, kMaxMutexes> gMutexes;
 
-HostMutex *mutexOf(u32 handle) {
+std::shared_ptr<HostMutex> mutexOf(u32 handle) {
     if (handle == 0 || handle > kMaxMutexes) return nullptr;
     std::lock_guard<std::mutex> lock(gMutexesLock);
-    return gMutexes[handle - 1].get();
+    return gMutexes[handle - 1];
 }
 
 u32 mutexCreate() {
     std::lock_guard<std::mutex> lock(gMutexesLock);
     for (int i = 0; i < kMaxMutexes; ++i) {
         if (gMutexes[i]) continue;
-        gMutexes[i] = std::make_unique<HostMutex>();
+        gMutexes[i] = std::make_shared<HostMutex>();
         return static_cast<u32>(i + 1);
     }
     return 0;
@@ -177,12 +179,12 @@ void mutexDestroy(u32 handle) {
 
 // timeout 0 tries once, a positive timeout waits that many milliseconds, a negative one for ever.
 int mutexLock(u32 handle, int timeout) {
-    HostMutex *m = mutexOf(handle);
+    std::shared_ptr<HostMutex> m = mutexOf(handle);
     if (!m) return 0;
     std::unique_lock<std::mutex> lock(m->lock);
     auto me = std::this_thread::get_id();
     if (m->held && m->owner == me) return 0;
-    auto isFree = [m] { return !m->held; };
+    auto isFree = [&m] { return !m->held; };
     if (timeout < 0)
         m->freed.wait(lock, isFree);
     else if (!m->freed.wait_for(lock, std::chrono::milliseconds(timeout), isFree))
@@ -193,7 +195,7 @@ int mutexLock(u32 handle, int timeout) {
 }
 
 void mutexUnlock(u32 handle) {
-    HostMutex *m = mutexOf(handle);
+    std::shared_ptr<HostMutex> m = mutexOf(handle);
     if (!m) return;
     std::lock_guard<std::mutex> lock(m->lock);
     if (!m->held || m->owner != std::this_thread::get_id()) return;
@@ -203,13 +205,13 @@ void mutexUnlock(u32 handle) {
 
 }  // namespace
 
-void threadsReset() {
+void linuxhost::threadsReset() {
     for (int i = 1; i <= kMaxWorkers; ++i) threadDestroy(static_cast<u32>(i));
     std::lock_guard<std::mutex> lock(gMutexesLock);
     for (auto &m : gMutexes) m.reset();
 }
 
-void threadsFill(HostServices &table) {
+void linuxhost::threadsFill(HostServices &table) {
     table.hostMutexCreate = mutexCreate;
     table.hostMutexDestroy = mutexDestroy;
     table.hostMutexLock = mutexLock;

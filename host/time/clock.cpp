@@ -7,6 +7,8 @@
 
 #include "host_groups.h"
 
+using namespace linuxhost;
+
 namespace {
 
 bool gVirtual = false;
@@ -50,21 +52,21 @@ void localTime(char *buffer16) {
 
 }  // namespace
 
-void clockStart(bool virtualClock) {
+void linuxhost::clockStart(bool virtualClock) {
     gVirtual = virtualClock;
     gVirtualMicros.store(0);
     gStart = std::chrono::steady_clock::now();
 }
 
-bool clockIsVirtual() { return gVirtual; }
+bool linuxhost::clockIsVirtual() { return gVirtual; }
 
-u64 clockMicros() {
+u64 linuxhost::clockMicros() {
     if (gVirtual) return gVirtualMicros.load(std::memory_order_acquire);
     auto elapsed = std::chrono::steady_clock::now() - gStart;
     return static_cast<u64>(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count());
 }
 
-void clockMarkHostThread() { tHostThread = true; }
+void linuxhost::clockMarkHostThread() { tHostThread = true; }
 
 u64 linuxHostTicks() { return clockMicros(); }
 
@@ -74,7 +76,7 @@ void linuxHostAdvanceClock(u64 micros) {
     soundCatchUp();
 }
 
-void clockFill(HostServices &table) {
+void linuxhost::clockFill(HostServices &table) {
     table.hostGetTicks = getTicks;
     table.hostGetLocalTime = localTime;
     table.hostSleep = sleepSlot;

@@ -8,8 +8,8 @@
 #include "core/host.h"
 #include "core/log.h"
 
-CdDrive gCdDrive;
-CdToc gCdToc;
+constinit CdDrive gCdDrive;
+constinit CdToc gCdToc{};
 
 namespace {
 

@@ -25,16 +25,16 @@ void cdBuildReadCd(ScsiRequest *request, u32 driveId, u8 *buffer, i32 lba, u32 c
 i32 cdExecute(ScsiRequest *request);
 
 struct CdDrive {
-    std::atomic<i32> discLoaded;
-    u32 mediaStamp;
-    i32 firstTrack, lastTrack, leadOutIndex;
-    u32 driveIds[16];
-    i32 driveCount;
-    i32 changeStamp;
-    std::atomic<u32> currentDriveId;  // 0 = no drive; read by the CD read and CD-audio threads
-    std::atomic<i32> ready;
-    i32 inquiryLength;
-    u8 inquiry[CD_INQUIRY_LENGTH];
+    std::atomic<i32> discLoaded{};
+    u32 mediaStamp{};
+    i32 firstTrack{}, lastTrack{}, leadOutIndex{};
+    u32 driveIds[16]{};
+    i32 driveCount{};
+    i32 changeStamp{};
+    std::atomic<u32> currentDriveId{};  // 0 = no drive; read by the CD read and CD-audio threads
+    std::atomic<i32> ready{};
+    i32 inquiryLength{};
+    u8 inquiry[CD_INQUIRY_LENGTH]{};
 
     i32 init();
     i32 select(u32 id);

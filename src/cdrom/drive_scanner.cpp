@@ -11,7 +11,7 @@
 #include "core/threads.h"
 #include "machine/game_db.h"
 
-DriveScanner gDriveScanner;
+constinit DriveScanner gDriveScanner;
 
 namespace {
 
@@ -106,7 +106,7 @@ void DriveScanner::shutdown() {
 }
 
 i32 DriveScanner::speedSetting() const {
-    return gConfigStore.live() ? gConfigStore->speed.value : 8;  // 8: the setting's default
+    return gConfigStore.live() ? gConfigStore->speed.value : 0;  // 0: no settings yet, no speed
 }
 
 void DriveScanner::scan() {
@@ -134,7 +134,7 @@ void DriveScanner::scan() {
             u32 id = listedIds[i];
             if (id > 15) continue;
             refresh(id);
-            if (isGameKind(records[id].kind)) hostCdSetSpeed(static_cast<int>(id), speed);
+            if (speed > 0 && isGameKind(records[id].kind)) hostCdSetSpeed(static_cast<int>(id), speed);
         }
         mutex->unlock();
     }

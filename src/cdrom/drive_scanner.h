@@ -37,15 +37,15 @@ struct DriveRecord {
 };
 
 struct DriveScanner {
-    u32 driveCount;
-    u32 listedIds[16];  // as hostCdListDrives gave them
-    std::atomic<i32> changeStamp;
-    u32 thread;
-    std::atomic<i32> quit;
-    HostMutex *mutex;   // null = none
-    u8 sector[2][2048];
-    CdToc toc;
-    DriveRecord records[16];
+    u32 driveCount{};
+    u32 listedIds[16]{};  // as hostCdListDrives gave them
+    std::atomic<i32> changeStamp{};
+    u32 thread{};
+    std::atomic<i32> quit{};
+    HostMutex *mutex{};  // null = none
+    u8 sector[2][2048]{};
+    CdToc toc{};
+    DriveRecord records[16]{};
 
     i32 init();
     static int threadProc(void *scanner, int message, volatile int *abort);
@@ -68,7 +68,7 @@ struct DriveScanner {
     void setRecord(u32 id, i32 kind, const char *text, const GameDbRecord *game);
 
 private:
-    i32 speedSetting() const;
+    i32 speedSetting() const;  // 0 before the settings object exists
 };
 
 extern DriveScanner gDriveScanner;

@@ -5,7 +5,7 @@
 #include "config/config_store.h"
 #include "core/host.h"
 
-SectorCache gSectorCache;
+constinit SectorCache gSectorCache;
 
 static_assert(sizeof(SectorBlock) == 4 * sizeof(void *) + 8 + 2048);
 

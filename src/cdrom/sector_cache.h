@@ -23,14 +23,14 @@ struct SectorCacheStats {
 };
 
 struct SectorCache {
-    SectorBlock *buckets[256];
-    SectorBlock *freeList;
-    SectorBlock *lruHead;  // least recently used
-    SectorBlock *lruTail;  // most recently used
-    i32 blockCount;        // 0 = cache off
-    SectorBlock *blockMemory;
-    u32 lookups, hits, misses;
-    std::atomic_flag busy; // the main thread and the CD read thread may both read through the cache
+    SectorBlock *buckets[256]{};
+    SectorBlock *freeList{};
+    SectorBlock *lruHead{};  // least recently used
+    SectorBlock *lruTail{};  // most recently used
+    i32 blockCount{};      // 0 = cache off
+    SectorBlock *blockMemory{};
+    u32 lookups{}, hits{}, misses{};
+    std::atomic_flag busy{};  // the main thread and the CD read thread may both read through the cache
 
     // Applies the settings cache and cache_size. 0 / -1 (allocation failed, cache off).
     i32 configure();

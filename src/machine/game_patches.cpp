@@ -8,6 +8,8 @@
 #include "machine/bus.h"
 #include "machine/machine.h"
 #include "machine/v810.h"
+#include "king/king.h"
+#include "video/vce.h"
 
 namespace {
 
@@ -69,20 +71,13 @@ int jump(u32 address) {
     return 1;
 }
 
-// The fields of KING's CD background transfer that the hooks set.
-struct HookTransfer {
-    u32 bytesLeft, kind, kramBase, address, nextSector, sectorsLeft, bytesBuffered;
-};
-HookTransfer gHookTransfer;
-// not yet built: king (the hooks' loads go to gKing.transfer, which kingTransferStep moves)
-HookTransfer &transfer() { return gHookTransfer; }
-// not yet built: king (KING's SCSI transfer bank base)
-u32 scsiTransferBank() { return 0; }
-// not yet built: vce (the colour encoder's raster line)
-u32 rasterLine() { return 255; }
+// KING's CD background transfer, which kingTransferStep moves along the scanlines.
+CdBackgroundTransfer &transfer() { return gKing.transfer; }
+u32 scsiTransferBank() { return gKing.scsiDmaBank; }
+u32 rasterLine() { return gVce.rasterLine; }
 
 void startLoad(u32 sector, u32 count, u32 address) {
-    HookTransfer &t = transfer();
+    CdBackgroundTransfer &t = transfer();
     t.nextSector = sector;
     t.sectorsLeft = count;
     t.bytesLeft = count * 2048;
@@ -144,7 +139,7 @@ int readSectorInto(u32 address, u32 lba) {
 void continueKramLoad() {
     u32 left = busRead32(0x183B64);
     u32 n = left < 64 ? left : 64;
-    HookTransfer &t = transfer();
+    CdBackgroundTransfer &t = transfer();
     t.sectorsLeft = n;
     t.bytesLeft = n * 2048;
 }
@@ -171,7 +166,7 @@ int fileLoaderPadRoutine() {
             } else {
                 busOut32(p.dataPort, busRead32(p.wordAddress));
                 busOut16(p.port, v);
-                busWrite16(p.statusAddress, (p.writeIdle ? 1 : 0x10) | (h & 0xFF00));
+                busWrite16(p.statusAddress, 0x10 | (h & 0xFF00));
             }
             cycles += p.extra;
         } else if (p.writeIdle) {
@@ -184,7 +179,7 @@ int fileLoaderPadRoutine() {
 }
 
 int fileLoaderHook(u32 code) {
-    HookTransfer &t = transfer();
+    CdBackgroundTransfer &t = transfer();
     switch (code) {
     case 3: return t.bytesLeft ? wait() : returnToCaller();
     case 0x10: return loadFile(gCpu.r[6], 0x1E714, 0x97B64, 0xB082, 0xB010);

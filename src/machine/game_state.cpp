@@ -12,6 +12,12 @@
 #include "machine/io_unit.h"
 #include "machine/machine.h"
 #include "machine/v810.h"
+#include "gui/render/surface.h"
+#include "king/king.h"
+#include "king/king_state.h"
+#include "video/picture_layer.h"
+#include "video/vce.h"
+#include "video/vdc.h"
 
 StateSlots gStateSlots;
 
@@ -45,6 +51,76 @@ int saveCpu(ChunkFile *f) { return cpuSaveState(&gCpu, f); }
 int loadCpu(ChunkFile *f, const char *tag, u32 version, u32 flags) { return cpuLoadState(&gCpu, f, tag, version, flags); }
 int saveIo(ChunkFile *f) { return ioSaveState(&gIo, f); }
 int loadIo(ChunkFile *f, const char *tag, u32 version, u32 flags) { return ioLoadState(&gIo, f, tag, version, flags); }
+int saveVce(ChunkFile *f) { return vceSaveState(&gVce, f); }
+int loadVce(ChunkFile *f, const char *tag, u32 version, u32) {
+    int r = vceLoadState(&gVce, f, tag, version);
+    if (r == CHUNK_OK) {
+        gMachine.frameCounter = gVce.frameCounter;
+        gMachine.playTimeMark = gVce.frameCounter;
+    }
+    return r;
+}
+int saveVdc(ChunkFile *f) { return vdcPairSaveState(gVdcPair.get(), f); }
+int loadVdc(ChunkFile *f, const char *tag, u32 version, u32 flags) {
+    return vdcPairLoadState(gVdcPair.get(), f, tag, version, flags);
+}
+
+// The units that read and write through KingStateIo, over the chunk file.
+class ChunkStateIo : public KingStateIo {
+public:
+    ChunkStateIo(ChunkFile *file, u32 flags, bool save) : file_(file), flags_(flags), save_(save) {}
+    int words(u32 *data, u32 count) override {
+        if (save_) file_->writeWords(data, count);
+        else file_->readWords(data, count, flags_);
+        return status();
+    }
+    int bytes(u8 *data, u32 count) override {
+        if (save_) file_->writeBytes(data, count, flags_);
+        else file_->readBytes(data, count, flags_);
+        return status();
+    }
+    int halves(u8 *data, u32 count) override {
+        if (save_) file_->writeHalves(data, count, flags_);
+        else file_->readHalves(data, count, flags_);
+        return status();
+    }
+    bool saving() const override { return save_; }
+    int status() const override { return file_->status() == CHUNK_OK; }
+
+private:
+    ChunkFile *file_;
+    u32 flags_;
+    bool save_;
+};
+
+u32 compressFlags() { return gConfigStore->compress_state_file.value == 1 ? CHUNK_FLAG_COMPRESSED : 0; }
+
+int saveMjpeg(ChunkFile *f) {
+    f->writeHeader("MJPEG", 0x102, 0);
+    ChunkStateIo io(f, 0, true);
+    mjpegSaveState(gMjpegUnit, io);
+    f->endChunk();
+    return f->status();
+}
+int loadMjpeg(ChunkFile *f, const char *tag, u32 version, u32 flags) {
+    ChunkStateIo io(f, flags, false);
+    if (!mjpegLoadState(gMjpegUnit, io, tag, version)) f->fail();
+    return f->status();
+}
+int saveKing(ChunkFile *f) {
+    u32 flags = compressFlags();
+    f->writeHeader("KING", kKingStateVersion, flags);
+    ChunkStateIo io(f, flags, true);
+    kingSaveState(gKing, io);  // waits for the CD read thread to be idle
+    f->endChunk();
+    return f->status();
+}
+int loadKing(ChunkFile *f, const char *tag, u32 version, u32 flags) {
+    ChunkStateIo io(f, flags, false);
+    if (!kingLoadState(gKing, io, tag, version)) f->fail();
+    return f->status();
+}
+
 int saveBios(ChunkFile *f) { return biosSaveState(&gBios, f); }
 int loadBios(ChunkFile *f, const char *tag, u32 version, u32) { return biosLoadState(&gBios, f, tag, version); }
 
@@ -54,11 +130,15 @@ struct UnitChunk {
     LoadFn load;
 };
 
-// not yet built: psg ("PSG"), adpcm ("ADPCM"), vce ("VCE"), vdc ("VDC_A", "VDC_B"),
-// mjpeg ("MJPEG"), king ("KING"): their chunks join this table in file order.
+// not yet built: psg ("PSG"), adpcm ("ADPCM"): their chunks join this table after "IO".
 constexpr UnitChunk kUnits[] = {
     {"CPU", saveCpu, loadCpu},
     {"IO", saveIo, loadIo},
+    {"VCE", saveVce, loadVce},
+    {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
+    {"VDC_B", nullptr, loadVdc},
+    {"MJPEG", saveMjpeg, loadMjpeg},
+    {"KING", saveKing, loadKing},
     {"SYSTEM", saveBios, loadBios},
 };
 
@@ -97,6 +177,7 @@ int writeState(Machine *machine, ChunkFile *file, StateSlot *slot) {
     writeTocChunk(file);
     if (file->status() != CHUNK_OK) return 0;
     for (const UnitChunk &u : kUnits) {
+        if (!u.save) continue;
         u.save(file);
         if (file->status() != CHUNK_OK) return 0;
     }
@@ -129,7 +210,6 @@ int readChunks(Machine *machine, ChunkFile *file) {
         const UnitChunk *unit = unitOf(tag);
         if (!unit) return 0;
         if (unit->load(file, tag, version, flags) != CHUNK_OK || file->status() != CHUNK_OK) return 0;
-        // not yet built: vce (after "VCE": frame counter and play-time mark := the encoder's frame counter)
     }
 }
 
@@ -220,12 +300,19 @@ void setSlotThumbnail(StateSlot *slot, const u16 *pixels, u32 width, u32 height)
 }
 
 void captureThumbnail(Machine *machine, StateSlot *slot, ChunkFile *file, u16 *buffer) {
-    (void)machine;
     u32 width = 0, height = 0;
     u32 kind = 0;
-    // not yet built: surface (machineFrameInfo, Surface::lockRect of the frame
-    // surface, reduceThumbnail of its pixels, Surface::unlock); until then the
-    // state carries the empty thumbnail that a surface that cannot be locked gives.
+    Surface *surface = nullptr;
+    int w = 0, h = 0, scale = 1;
+    machineFrameInfo(machine, &surface, &w, &h, &scale, nullptr, nullptr, nullptr);
+    void *pixels = nullptr;
+    int pitch = 0;
+    i32 format = 0;
+    if (surface && buffer && w > 0 && h > 0 && surface->lockRect(&pixels, &pitch, &format, 0, 0, w, h)) {
+        kind = static_cast<u32>(reduceThumbnail(static_cast<const u8 *>(pixels), pitch, format, static_cast<u32>(w),
+                                                static_cast<u32>(h), scale, buffer, &width, &height));
+        surface->unlock(0);
+    }
     u32 words[3] = {width, height, kind};
     file->writeWords(words, 3);
     if (buffer) file->writeHalves(buffer, width * height, 0);
@@ -348,7 +435,7 @@ int loadGameState(Machine *machine, int slot) {
     if (hostPathType(undo) == 1) hostFileDelete(undo);
     logLine("loading game state %i : \"%s\"... OK", slot + 1, path);
     applyGamePatches(machine, machine->bootHeaderCrc);
-    // not yet built: king (CD-audio state 1, playing, becomes 4: restarted by the view)
+    if (gKing.cdda.state == 1) gKing.cdda.state = 4;  // restarted by the view
     return 1;
 }
 

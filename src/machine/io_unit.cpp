@@ -5,6 +5,7 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
+#include "video/vdc.h"
 
 IoUnit gIo;
 
@@ -159,8 +160,8 @@ u32 ioPortRead(u32 port) {
         padTaken(io, pad);
         return value;
     }
-    case 0xC00: return 0; // not yet built: vdc (register number selected in the first VDC)
-    case 0xC40: return 0; // not yet built: vdc (register number selected in the second VDC)
+    case 0xC00: return gVdcPair.live() ? gVdcPair->a.registerIndex : 0;
+    case 0xC40: return gVdcPair.live() ? gVdcPair->b.registerIndex : 0;
     case 0xE40: return io->mask;
     case 0xE80: return io->priority0;
     case 0xEC0: return io->priority1;

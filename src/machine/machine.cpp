@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "config/config_store.h"
 #include "core/profiler.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
@@ -17,6 +18,8 @@
 #include "machine/scheduler.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"
+#include "video/vce.h"
+#include "video/vdc.h"
 
 void machineInstallKingLinks();
 
@@ -31,15 +34,16 @@ int machineInit(Machine *machine) {
     if (!cpuInit(&gCpu)) return 0;
     if (!ioInit(&gIo)) return 0;
     // not yet built: sound (if (!adpcmUnitInit(...)) return 0)
-    // not yet built: vce (if (!vceInit(&gVce)) return 0)
-    // not yet built: vdc (if (!vdcPairInit()) return 0)
+    if (!vceInit(&gVce)) return 0;
+    if (!vdcPairInit(gVdcPair.get())) return 0;
     if (!mjpegInit(gMjpegUnit)) return 0;
     machineInstallKingLinks();
     if (!kingInit(gKing)) return 0;
     if (!stateSlotInit()) return 0;
     machine->frameSurface = new Surface;
     if (!machine->frameSurface || !machine->frameSurface->createTarget(1024, 256, SURFACE_RGBA)) return 0;
-    // not yet built: vce (setPictureAdjust(machine, gamma, saturation, contrast, brightness) from the settings)
+    setPictureAdjust(machine, gConfigStore->gamma.value, gConfigStore->saturation.value, gConfigStore->contrast.value,
+                     gConfigStore->brightness.value);
     return buildBiosRom(&gBios);
 }
 
@@ -48,7 +52,8 @@ void machineShutdown(Machine *machine) {
     stateSlotFree();
     biosShutdown(&gBios);
     kingShutdown(gKing);
-    // The video display controllers and the colour encoder have nothing to shut down.
+    if (gVdcPair.live()) vdcPairShutdown(gVdcPair.get());
+    vceShutdown(&gVce);
     cpuShutdown(&gCpu);
     machine->gameName[0] = 0;
     machine->gameId = 0;
@@ -91,9 +96,10 @@ int machineReset(Machine *machine, int kind) {
     if (!cpuReset(&gCpu, kind)) return 0;
     if (!ioReset(&gIo, kind)) return 0;
     // not yet built: sound (psgReset, adpcmUnitReset)
-    // not yet built: vce (vceReset(&gVce, kind); its power-on reset queues the first scanline)
-    if (kind == 0) scanlineCounterReset();
-    // not yet built: vdc (vdcPairReset(kind))
+    if (!vceReset(&gVce, kind)) return 0; // the power-on reset queues the first scanline
+    // The VDC pair is built by the core's start-up; a machine without one
+    // (tests of the BIOS and the boot) has none to reset.
+    if (gVdcPair.live() && !vdcPairReset(gVdcPair.get(), kind)) return 0;
     if (!mjpegReset(gMjpegUnit, static_cast<u32>(kind))) return 0;
     if (!kingReset(gKing, static_cast<u32>(kind))) return 0;
     if (!biosReset(&gBios, kind)) return 0;
@@ -125,11 +131,13 @@ void machineSetPads(Machine *, const u32 *padWords, int count) { padSetInput(&gI
 static void drawFrame(Machine *machine, bool replay) {
     if (!gDrawList || !machine->frameSurface) return;
     gDrawList->setTarget(machine->frameSurface);
-    gDrawList->clear(0xFF000000); // not yet built: vce (vceYuvToHost(&gVce, 0x0088, 1))
+    gDrawList->clear(vceYuvToHost(&gVce, 0x0088, 1)); // black
     gDrawList->beginScene();
-    // not yet built: vce (replay ? vceRedrawFrame : vceRenderFrame)(&gVce, 0, 0, 256, 224, 256)
-    (void)replay;
-    machine->frameSurface->setRect(0, 0, 256, 224); // not yet built: vce (vceFrameSize: width x scale)
+    if (replay) vceRedrawFrame(&gVce, 0, 0, 256, VCE_VISIBLE_LINES, 256);
+    else vceRenderFrame(&gVce, 0, 0, 256, VCE_VISIBLE_LINES, 256);
+    int width = 0, height = 0;
+    vceFrameSize(&gVce, &width, &height);
+    machine->frameSurface->setRect(0, 0, width, height);
     gDrawList->endScene();
     gDrawList->setTarget(nullptr);
 }
@@ -148,38 +156,34 @@ int machineRedraw(Machine *machine) {
 }
 
 void machineUpdateWidth(Machine *machine) {
-    // not yet built: vce (vceUpdateWidth(&gVce))
+    vceUpdateWidth(&gVce);
     machineRedraw(machine);
 }
 
 int setPictureAdjust(Machine *, int gamma, int saturation, int contrast, int brightness) {
-    (void)gamma;
-    (void)saturation;
-    (void)contrast;
-    (void)brightness;
-    // not yet built: vce (compare with and store gamma' = 1.625 - gamma * 0.03125, saturation / 40,
-    // contrast / 20, brightness / 20 in the encoder; its change counter and flags)
-    return 0;
+    // The settings run 0..40 with 20 neutral.
+    return vceSetAdjustments(&gVce, 1.625f - static_cast<float>(gamma) * 0.03125f, static_cast<float>(saturation) / 40.0f,
+                             static_cast<float>(contrast) / 20.0f, static_cast<float>(brightness) / 20.0f);
 }
 
 int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale, int *one,
                      int *zero, u32 *frameNumber) {
     if (frameNumber && *frameNumber == machine->framesShown) return 0;
     if (surface) *surface = machine->frameSurface;
-    if (width) *width = 256; // not yet built: vce (output width)
-    if (height) *height = 224;
-    if (scale) *scale = 1; // not yet built: vce (horizontal scale)
+    if (width) *width = static_cast<int>(gVce.outputWidth);
+    if (height) *height = VCE_VISIBLE_LINES;
+    if (scale) *scale = static_cast<int>(gVce.outputScale);
     if (one) *one = 1;
     if (zero) *zero = 0;
     if (frameNumber) *frameNumber = machine->framesShown;
     return 1;
 }
 
-int machineDotWidth() { return 256; } // not yet built: vce (current dot width)
+int machineDotWidth() { return static_cast<int>(gVce.baseWidth); }
 
 void machineScreenSize(Machine *, int *width, int *height) {
-    if (width) *width = 256; // not yet built: vce (output width)
-    if (height) *height = 224;
+    if (width) *width = static_cast<int>(gVce.outputWidth);
+    if (height) *height = VCE_VISIBLE_LINES;
 }
 
 const char *machineGameName(Machine *machine) { return machine->gameName; }

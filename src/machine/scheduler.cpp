@@ -7,6 +7,8 @@
 #include "machine/machine.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"
+#include "video/vce.h"
+#include "video/vdc.h"
 
 constexpr i32 RebaseThreshold = 0x20000000;
 
@@ -116,34 +118,25 @@ int machineRun(Machine *) {
     }
 }
 
-// not yet built: vce (the raster line and frame counter live in the Vce record)
-static u32 sRasterLine = 0;
-static u32 sVceFrameCounter = 0;
-
-void scanlineCounterReset() {
-    sRasterLine = 0;
-    sVceFrameCounter = 0;
-    schedEvent(&gCpu, EventScanline, ScanlineCycles);
-}
-
 int scanlineEvent(int arg) {
     if (arg) return 0;
     if (!schedEvent(&gCpu, EventScanline, ScanlineCycles)) return RunError;
     kingTransferStep(gKing);
-    u32 line = sRasterLine + 1;
+    Vce *vce = &gVce;
+    u32 line = vce->rasterLine + 1;
     int result = RunGoOn;
     if (line < LinesPerFrame - 1) {
-        sRasterLine = line;
+        vce->rasterLine = line;
     } else if (line == LinesPerFrame - 1) {
-        sRasterLine = line;
+        vce->rasterLine = line;
         result = RunLine262;
     } else {
-        ++sVceFrameCounter;
-        sRasterLine = 0;
-        machineFrameEnd(&gMachine, sVceFrameCounter);
+        ++vce->frameCounter;
+        vce->rasterLine = 0;
+        machineFrameEnd(&gMachine, vce->frameCounter);
         result = RunNewFrame;
     }
-    machineLineStep(&gMachine, sRasterLine);
+    machineLineStep(&gMachine, vce->rasterLine);
     return result;
 }
 
@@ -156,8 +149,8 @@ int padIrqEvent(int arg) {
 void machineFrameEnd(Machine *machine, u32 frame) {
     machine->frameCounter = frame;
     // The IO unit and the processor have no frame step.
-    // not yet built: vce (vceFrameStart(&gVce, frame))
-    // not yet built: vdc (vdcFrameStart(frame))
+    vceFrameStart(&gVce, frame);
+    if (gVdcPair.live()) vdcFrameStart(gVdcPair.get());
     mjpegFrameStart(gMjpegUnit);
     kingFrameEnd(gKing, frame);
     // not yet built: sound (adpcmUnitFrameEnd(frame, machine->skipFrames))
@@ -165,7 +158,7 @@ void machineFrameEnd(Machine *machine, u32 frame) {
 
 void machineLineStep(Machine *, u32 line) {
     padLineStep(&gIo, line);
-    // not yet built: vdc (vdcLineStep(line))
+    if (gVdcPair.live()) vdcLineStep(gVdcPair.get(), line);
     kingLineStep(gKing, line);
-    // not yet built: vce (vceLineStep(&gVce, line))
+    vceLineStep(&gVce, line);
 }

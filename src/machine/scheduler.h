@@ -46,7 +46,3 @@ int padIrqEvent(int arg);
 // Per-frame and per-line fan-out to the units, from scanlineEvent only.
 void machineFrameEnd(Machine *machine, u32 frame);
 void machineLineStep(Machine *machine, u32 line);
-
-// Raster line 0 and frame counter 0, the first scanline queued: part of the
-// colour encoder's power-on reset.
-void scanlineCounterReset(); // not yet built: vce (goes with vceReset and the Vce record)

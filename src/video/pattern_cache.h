@@ -5,6 +5,7 @@
 //   pattern_cache.cpp   slots, requests, flushes, surface
 //   pattern_decode.cpp  per-mode decoders, tile records, palette refresh
 #pragma once
+#include "core/memory.h"
 #include "core/types.h"
 #include "gui/render/draw_list.h"
 
@@ -44,7 +45,7 @@ struct PatternTileRecord {
 extern u32 planeExpandTable[256];
 void patternFillPlaneTable();
 
-class PatternCache {
+class PatternCache : public HostObject {
 public:
     PatternCache();
     ~PatternCache();

@@ -98,6 +98,11 @@ u32 PatternCache::refreshPalette() {
         force = 1;
     }
     int swapped = format == 11;
+    u32 entries = blockSize * blocks;
+    // Most flushes find the palette unchanged: one block compare settles it.
+    if (!force && paletteFormat == 0 && ((paletteOffset + entries - 1) & paletteMask) == paletteOffset + entries - 1 &&
+        std::memcmp(cachedPalette, paletteSource + paletteOffset, entries * sizeof(u32)) == 0)
+        return 0;
     u32 changed = 0;
     for (u32 b = 0; b < blocks; b++) {
         for (u32 e = 0; e < blockSize; e++) {
@@ -231,6 +236,8 @@ void PatternCache::decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1) {
         return;
     }
     recordMisses++;
+    // Merged tiles address whole VRAMs (4096 tiles of 32 bytes) on both sides.
+    if (!source || !source2 || memorySize < 0x1000 * 32) return;
     const u8 *tileA = source + (key0 & 0xFFF) * 32;
     const u8 *tileB = source2 + (key1 & 0xFFF) * 32;
     u32 nonZero = 0;

@@ -50,8 +50,6 @@ u32 kingMask(u32 used) {
 }
 
 void renderLayer(Vce *vce, u32 id, int x, int y, int first, int end, const ColourRecord &record) {
-    u32 used = vce->armedLayers ^ VCE_ARMED_ALL;
-    (void)used;
     switch (id) {
     case LAYER_VDC_BACKGROUND:
         vdcRenderBackground(gVdcPair.get(), x, y, static_cast<int>(vce->vdcScale), first, end, &record, 0x33);
@@ -65,7 +63,7 @@ void renderLayer(Vce *vce, u32 id, int x, int y, int first, int end, const Colou
         break;
     default:
         // not yet built: king (kingRenderBgLayer(king, x, y, kingScale, first, end, &record, id - 1,
-        // kingMask(used)))
+        // kingMask(armedLayers ^ 0x7F00)))
         break;
     }
 }

@@ -342,12 +342,23 @@ void vdcDrawBackground(Vdc *vdc, int x, int y, int scale, int first, int end, co
     i32 dx = x + scale * static_cast<i32>(vdc->windowDest);
     i32 runStart = -1;
     u32 runX = 0, runY = 0, lastY = 0;
+    i32 cacheWidth = static_cast<i32>(vdc->cache.width);
     auto emit = [&](i32 stop) {
         i32 length = stop - runStart;
-        i32 sx = static_cast<i32>(runX + vdc->windowSource);
         i32 sy = static_cast<i32>(runY);
-        const int uv[4] = {sx, sy, sx + w, sy + length};
-        vdc->cache.drawQuad(dx, y + runStart, w * scale, length, uv, record, 256);
+        if (cacheWidth <= 0) return;
+        // Split at the right edge of the cache surface rather than let the
+        // host repeat the texture: the picture is the same, and each part is
+        // a plain copy of texel rows at scale 1.
+        i32 u = static_cast<i32>((runX + vdc->windowSource) % static_cast<u32>(cacheWidth));
+        i32 done = 0;
+        while (done < w) {
+            i32 part = std::min(w - done, cacheWidth - u);
+            const int uv[4] = {u, sy, u + part, sy + length};
+            vdc->cache.drawQuad(dx + done * scale, y + runStart, part * scale, length, uv, record, 256);
+            done += part;
+            u = 0;
+        }
     };
     for (i32 line = first; line < end; line++) {
         u32 i = static_cast<u32>(line) + 8;

@@ -214,3 +214,49 @@ TEST_F(Boot, UpdateGameNameKeepsTheGameId) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PPF 3.0 file with one record: bytes at an offset of the first data track.
+std::string ppfFile(u32 offset, const std::string &bytes) {
+    std::string f = "PPF30";
+    f += '\x02';
+    f += std::string(50, ' ');
+    f += std::string(4, '\0');  // image type, block check, undo data, dummy
+    for (int i = 0; i < 8; i++) f += static_cast<char>(i < 4 ? (offset >> (8 * i)) & 0xFF : 0);
+    f += static_cast<char>(bytes.size());
+    return f + bytes;
+}
+
+TEST_F(Boot, PatchFileByHeaderCrcPatchesTheProgramByGameIdOnlyLaterReads) {
+    for (bool byHeader : {true, false}) {
+        SCOPED_TRACE(byHeader ? "by boot-header CRC" : "by game id");
+        MadeDisc m = makeDisc(false, 3, 0x10000, 0x10000);
+        insert(discimage::writeCue(m.disc, host.baseDir(), byHeader ? "ppfa" : "ppfb"));
+        int start = m.disc.trackStart(m.bootTrack);
+        std::vector<u8> program;
+        for (int i = 0; i < 3; i++) {
+            std::vector<u8> s = m.disc.userData(start + 4 + i);
+            program.insert(program.end(), s.begin(), s.end());
+        }
+        std::vector<u8> header = m.disc.userData(start + 1);
+        u32 key = byHeader ? crcOf(header.data(), 2048) : crcOf(program.data(), program.size());
+        char name[32];
+        std::snprintf(name, sizeof name, "game_%08x.ppf", key);
+        spit(host.posixPath(name), ppfFile(4 * 2048 + 10, "PATCH"));
+
+        ASSERT_EQ(bootCdGame(&gMachine), 1);
+        std::string loaded(reinterpret_cast<char *>(busRam() + 0x10000 + 10), 5);
+        if (byHeader) EXPECT_EQ(loaded, "PATCH");
+        else EXPECT_EQ(loaded, std::string(reinterpret_cast<char *>(program.data()) + 10, 5));
+        EXPECT_EQ(gMachine.gameId, crcOf(busRam() + 0x10000, 3 * 2048));
+        // Later patched reads see the patch either way.
+        u8 sector[2048];
+        ASSERT_EQ(gCdDrive.readSector(sector, 2048, start + 4, CD_READ_PATCHED), 0);
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(sector) + 10, 5), "PATCH");
+        std::filesystem::remove(host.posixPath(name));
+        cdromRemoveAllDrives();
+    }
+}
+
+}  // namespace

@@ -107,4 +107,35 @@ TEST_F(GamePatches, FileLookupByPattern) {
     gMachine.bootHeaderCrc = 0;
 }
 
+TEST_F(GamePatches, FirstGamePadRoutine) {
+    gMachine.bootHeaderCrc = PatchGameFileLoader;
+    struct Case {
+        u32 pad1, pad2;          // halfwords at RAM 2 and 6
+        u32 status1, status2;    // halfwords at RAM 0 and 4 afterwards
+        i32 cycles;
+    } cases[] = {
+        {0x0000, 0x0000, 0xEEEE, 0x0001, 144},           // no transfer: only the second status is written
+        {0x4100, 0x0000, 0x4100, 0x0001, 155},           // bit 14: a read transfer of the first pad
+        {0xA200, 0x2300, 0xA210, 0x2310, 144 + 11 + 8},  // bit 13: write transfers of both
+    };
+    for (const Case &c : cases) {
+        ramWrite16(0, 0xEEEE);
+        ramWrite16(4, 0xEEEE);
+        ramWrite16(2, c.pad1);
+        ramWrite16(6, c.pad2);
+        ramWrite32(8, 0b1100);       // record 0: word 0 now, word 1 before
+        ramWrite32(12, 0b0110);
+        gCpu.r[31] = 0x1000;
+        gCpu.budget = 1000;
+        EXPECT_EQ(biosTrap(&gBios, 0x23), 1);
+        EXPECT_EQ(gCpu.pc, 0x1000u);
+        EXPECT_EQ(ramRead16(0), c.status1) << std::hex << c.pad1;
+        EXPECT_EQ(ramRead16(4), c.status2) << std::hex << c.pad2;
+        EXPECT_EQ(1000 - gCpu.budget, c.cycles) << std::hex << c.pad1;
+        EXPECT_EQ(ramRead32(12), 0b1100u);   // word 1 = word 0
+        EXPECT_EQ(ramRead32(16), 0b1000u);   // newly set bits
+    }
+    gMachine.bootHeaderCrc = 0;
+}
+
 }  // namespace

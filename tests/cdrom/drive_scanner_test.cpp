@@ -12,6 +12,7 @@
 #include "core/host.h"
 #include "discimage/disc_image_writer.h"
 #include "forge.h"
+#include "config/config_store.h"
 #include "machine/game_db.h"
 
 using discimage::Disc;
@@ -23,8 +24,15 @@ class DriveScannerTest : public ::testing::Test {
 protected:
     CdHost host{TestHostOptions{.virtualClock = false}};
     DriveScanner &scanner = gDriveScanner;
-    DriveScannerTest() { EXPECT_EQ(scanner.init(), 1); }
-    ~DriveScannerTest() override { scanner.shutdown(); }
+    DriveScannerTest() {
+        gConfigStore.construct();
+        gConfigStore->init(0, nullptr);
+        EXPECT_EQ(scanner.init(), 1);
+    }
+    ~DriveScannerTest() override {
+        scanner.shutdown();
+        gConfigStore.destroy();
+    }
 
     int add(const Disc &disc, const std::string &name) {
         std::string error;
@@ -172,6 +180,12 @@ TEST_F(DriveScannerTest, RecordsForTheMenus) {
     EXPECT_EQ(kind(3), DISC_NONE);
     scanner.applySpeed(4);
     EXPECT_EQ(host.host.calls(&HostServices::hostCdSetSpeed), 4);
+    // Before the settings object exists a pass sends no speed.
+    gConfigStore.destroy();
+    cdromEject(2);
+    scanner.scan();
+    EXPECT_EQ(host.host.calls(&HostServices::hostCdSetSpeed), 4);
+    gConfigStore.construct();
 
     // A busy mutex: readers get nothing at once, and a pass skips its work.
     ASSERT_EQ(scanner.lock(), 1);

@@ -2,6 +2,7 @@
 // values worked out by hand; broken cue sheets; eject, letters and labels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -216,14 +217,23 @@ TEST_F(ImageDriveApi, BrokenCueSheetsNameTheFileAndLine) {
     std::filesystem::remove(host.baseDir + "../outside-pcfx-test.bin");
 }
 
-TEST_F(ImageDriveApi, SubfoldersAndIndexesInsideTheFolderAreFine) {
+TEST_F(ImageDriveApi, SubfoldersOtherSeparatorsAndCaseInsideTheFolderAreFine) {
     std::filesystem::create_directory(host.baseDir + "tracks");
     blob("tracks/a.bin", 2352 * 20);
+    blob("Game.bin", 2352 * 20);
+    const char *names[] = {"tracks/a.bin", "tracks\\a.bin", "GAME.BIN"};
+    for (const char *name : names) {
+        std::string error;
+        int id = cdromAddImage(write("sub.cue", std::string("REM made by hand\r\nFILE \"") + name +
+                                                    "\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                                    "    INDEX 02 00:00:05\r\n"),
+                               &error);
+        EXPECT_NE(id, 0) << name << ": " << error;
+    }
     std::string error;
-    int id = cdromAddImage(write("sub.cue", "REM made by hand\r\nFILE \"tracks/a.bin\" BINARY\r\n"
-                                            "  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n    INDEX 02 00:00:05\r\n"),
-                           &error);
-    EXPECT_EQ(id, 1) << error;
+    EXPECT_EQ(cdromAddImage(write("win.cue", "FILE \"C:\\discs\\a.bin\" BINARY\n"), &error), 0);
+    EXPECT_EQ(error, host.baseDir + "win.cue:1: 'C:\\discs\\a.bin' must be a file in the cue sheet's folder");
+    EXPECT_EQ(cdromAddImage(write("esc.cue", "FILE \"tracks\\..\\..\\x.bin\" BINARY\n"), &error), 0);
 }
 
 TEST_F(ImageDriveApi, EjectLettersStampsAndLabels) {
@@ -387,6 +397,61 @@ TEST_F(ImageDriveApi, PassThroughServesFourThreadsAtOnce) {
     stop = true;
     churn.join();
     EXPECT_EQ(faults, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RealDrives, DevicesThatAreNoCdDrivesAreRefused) {
+    CdHost host;
+    std::string error;
+    EXPECT_EQ(cdromAddRealDrive("/dev/null", &error), 0);
+    EXPECT_EQ(error, "/dev/null: not a CD-ROM drive");
+    EXPECT_EQ(cdromAddPath("/dev/sr97", &error), 0);
+    EXPECT_EQ(error, "/dev/sr97: No such file or directory");
+    EXPECT_EQ(hostCdDriveCount(), 0);
+    // A folder argument adds its images; a file argument its one image.
+    Disc disc;
+    disc.addTrack(Mode::Mode1_2048, 20);
+    discimage::writeIso(disc, host.baseDir, "one");
+    EXPECT_EQ(cdromAddPath(host.baseDir, &error), 1);
+    EXPECT_EQ(cdromAddPath(host.baseDir + "one.iso", &error), 1);
+    EXPECT_EQ(hostCdDriveCount(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImageDrivePregap, PregapNotInTheFileIsSilenceAndShiftsWhatFollows) {
+    CdHost host;
+    {
+        std::ofstream bin(host.baseDir + "g.bin", std::ios::binary);
+        std::vector<char> data(2048 * 10, 0x44), audio(2352 * 20, 0x55);
+        bin.write(data.data(), static_cast<std::streamsize>(data.size()));
+        bin.write(audio.data(), static_cast<std::streamsize>(audio.size()));
+        std::ofstream(host.baseDir + "g.cue") << "FILE \"g.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+                                                 "  TRACK 02 AUDIO\n    PREGAP 00:00:05\n    INDEX 01 00:00:10\n";
+    }
+    std::string error;
+    ASSERT_EQ(cdromAddImage(host.baseDir + "g.cue", &error), 1) << error;
+    u8 toc[804] = {};
+    ASSERT_EQ(readToc(1, toc, sizeof toc), 0);
+    // Track 2 at LBA 15 (00:02:15), lead-out at 35 (00:02:35).
+    EXPECT_EQ(std::vector<u8>(toc, toc + 28), hex("001A 0102 | 00140100 00000200 | 00100200 0000020F | 0010AA00 00000223"));
+    u8 sector[2352];
+    EXPECT_EQ(read10(1, sector, 9, 1), 0);
+    EXPECT_EQ(sector[0], 0x44);
+    EXPECT_EQ(read10(1, sector, 10, 1), -1);  // the gap holds no data
+    std::memset(sector, 1, sizeof sector);
+    EXPECT_EQ(readCd(1, sector, 12, 1), 0);
+    EXPECT_EQ(sector[0], 0);
+    EXPECT_EQ(sector[2351], 0);
+    EXPECT_EQ(readCd(1, sector, 15, 1), 0);
+    EXPECT_EQ(sector[0], 0x55);
+    EXPECT_EQ(readCd(1, sector, 34, 1), 0);
+    EXPECT_EQ(readCd(1, sector, 35, 1), -1);
 }
 
 }  // namespace

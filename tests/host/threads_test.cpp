@@ -156,3 +156,23 @@ TEST(Threads, MutexWaiterGetsItWhenReleased) {
     EXPECT_EQ(got.load(), 1);
     hostMutexDestroy(m);
 }
+
+// A procedure may end its own worker; the thread then finishes on its own.
+TEST(Threads, DestroyFromTheWorkersOwnProcedure) {
+    TestHost host;
+    struct Self {
+        u32 handle = 0;
+        std::atomic<bool> done{false};
+        static int proc(void *context, int, volatile int *) {
+            auto *self = static_cast<Self *>(context);
+            hostThreadDestroy(self->handle);
+            self->done.store(true);
+            return 1;
+        }
+    } self;
+    self.handle = hostThreadCreate(0, Self::proc, &self);
+    ASSERT_TRUE(hostThreadPost(self.handle, 0x10, 0));
+    while (!self.done.load()) std::this_thread::yield();
+    EXPECT_EQ(hostThreadPost(self.handle, 0x10, 0), 0);
+    EXPECT_EQ(hostThreadBusy(self.handle), 0);
+}

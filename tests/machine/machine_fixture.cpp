@@ -1,5 +1,7 @@
 #include "machine_fixture.h"
 
+#include "video/vdc.h"
+
 namespace {
 
 int testTrap(u32 code) {
@@ -27,6 +29,7 @@ int MachineTest::trapAnswer;
 void MachineTest::SetUp() {
     gConfigStore.construct();
     gConfigStore->init(0, nullptr);
+    gVdcPair.construct();
     std::memset(&gCpu, 0, sizeof gCpu);
     std::memset(&gIo, 0, sizeof gIo);
     ASSERT_EQ(machineInit(&gMachine), 1);
@@ -43,6 +46,7 @@ void MachineTest::SetUp() {
 void MachineTest::TearDown() {
     cpuSetBiosTrapHandler(nullptr);
     machineShutdown(&gMachine);
+    gVdcPair.destroy();
     gConfigStore.destroy();
 }
 

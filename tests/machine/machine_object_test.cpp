@@ -1,4 +1,5 @@
 // The machine object: resets, the BIOS work area, the halt and the queries.
+#include "king/king_links.h"
 #include "machine_fixture.h"
 
 namespace {
@@ -108,6 +109,93 @@ TEST_F(MachineTest, ShutdownClearsTheGameAndFreesTheMemory) {
     host.failSlot(&HostServices::hostAllocLarge);
     EXPECT_EQ(machineInit(&gMachine), 0);
     host.clearFailures();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MachineTest, ExecutionOutsideRamAndRomHalts) {
+    for (u32 target : {0x00200000u, 0x10000000u, 0xFFEFFFFEu}) {
+        gCpu.r[5] = target;
+        load("jmp [r5]");
+        gCpu.pc = 0x8000;
+        gCpu.budget = 100;
+        cpuExecute();
+        EXPECT_TRUE(halted()) << std::hex << target;
+    }
+}
+
+TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
+    EXPECT_EQ(gKingLinks.mainRam, gCpu.ram);
+    cpuSetClock(&gCpu, 7);
+    i32 now = schedNow(&gCpu);
+    gKingLinks.queueEvent(EventScsiStatusReq, 128);
+    EXPECT_EQ(gCpu.events[EventScsiStatusReq].due, now + 128 / 3);
+    gIo.mask = 0;
+    gKingLinks.irqRaise(IrqKing);
+    EXPECT_TRUE(gIo.pending & (1u << (IrqKing ^ 15)));
+    gKingLinks.irqClear(IrqKing);
+    EXPECT_EQ(gIo.pending, 0u);
+    gMachine.bootHeaderCrc = 0x1234;
+    EXPECT_EQ(gKingLinks.bootHeaderCrc(), 0x1234u);
+    gKingLinks.machineHalt();
+    EXPECT_TRUE(halted());
+}
+
+} // namespace
+
+#include "gui/render/draw_list.h"
+#include "gui/render/surface.h"
+#include "video/vce.h"
+
+namespace {
+
+TEST_F(MachineTest, PictureAdjustmentFromNeutralSettingsChangesNothing) {
+    EXPECT_EQ(setPictureAdjust(&gMachine, 20, 20, 20, 20), 0);
+    EXPECT_EQ(setPictureAdjust(&gMachine, 0, 20, 20, 20), 1);
+    EXPECT_FLOAT_EQ(gVce.gamma, 1.625f);
+    EXPECT_EQ(setPictureAdjust(&gMachine, 0, 20, 20, 20), 0);
+}
+
+TEST_F(MachineTest, ShowFrameDrawsIntoTheFrameSurface) {
+    ASSERT_NE(gMachine.frameSurface, nullptr);
+    DrawList *list = new DrawList;
+    ASSERT_EQ(list->open(), 1);
+    gDrawList = list;
+    // Run a frame, then show it.
+    while (machineRun(&gMachine) != RunNewFrame) {
+    }
+    u32 shown = gMachine.framesShown;
+    machineShowFrame(&gMachine);
+    EXPECT_EQ(gMachine.framesShown, shown + 1);
+    EXPECT_EQ(machineRedraw(&gMachine), 1);
+    EXPECT_EQ(gMachine.framesShown, shown + 2);
+    Surface *surface = nullptr;
+    int width = 0, scale = 0;
+    u32 frame = 0;
+    EXPECT_EQ(machineFrameInfo(&gMachine, &surface, &width, nullptr, &scale, nullptr, nullptr, &frame), 1);
+    EXPECT_EQ(surface, gMachine.frameSurface);
+    EXPECT_EQ(width, static_cast<int>(gVce.outputWidth));
+    EXPECT_EQ(machineDotWidth(), 256);
+    gDrawList = nullptr;
+    delete list;
+}
+
+} // namespace
+
+#include "machine/bios.h"
+
+namespace {
+
+TEST_F(MachineTest, TrapReachesTheBuiltInBiosAndAnUnknownCallHalts) {
+    ASSERT_EQ(buildBiosRom(&gBios), 1); // installs the BIOS's own trap handler again
+    load("bios 0x3FE\nbios 2");
+    gCpu.pc = 0x8000;
+    gCpu.budget = 100;
+    cpuExecute();
+    EXPECT_EQ(trapCalls, 0);
+    EXPECT_TRUE(halted());
 }
 
 } // namespace

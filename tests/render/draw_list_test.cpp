@@ -192,6 +192,10 @@ TEST_F(DrawListTest, ColourWords) {
     EXPECT_EQ(list.records[list.writePosition - 1].word[0], 0x64112233u);
     list.setColour(0xFF112233u, 256);
     EXPECT_EQ(list.records[list.writePosition - 1].word[0], 0xFF112233u);
+    list.setColour(0xFF112233u, 300);  // beyond the range: as 256, not a wrapped alpha
+    EXPECT_EQ(list.records[list.writePosition - 1].word[0], 0xFF112233u);
+    list.setColour(0xFF112233u, -5);
+    EXPECT_EQ(list.records[list.writePosition - 1].word[0], 0x00112233u);
 
     // k = 128 * 256 >> 8 = 128: 200 * 128 / 255 = 100, 100 -> 50, 50 -> 25
     const ColourRecord rec2 = {(128u << 24) | (50u << 16) | (100u << 8) | 200u, 2};

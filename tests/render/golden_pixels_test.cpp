@@ -161,6 +161,10 @@ const Scene kScenes[] = {
          return list({colour(WHITE), fill(-5, -5, 1, 1), fill(3, 3, 1000000, 1000000), fill(INT_MIN, 1, INT_MAX, 2)});
      },
      {{0, 0, WHITE, -1}, {1, 0, BLACK, -1}, {3, 3, WHITE, -1}, {2, 3, BLACK, -1}, {0, 1, WHITE, -1}, {3, 1, WHITE, -1}}},
+    // 2^32 - 1 pixels over 2^32 - 1 texels: one texel per pixel, pixel 0 is 2^31 texels in
+    {"huge quads clip without overflow", BLACK, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(INT_MIN, 0, INT_MAX, 1, INT_MIN, 0, INT_MAX, 1)}); },
+     {{0, 0, TA, -1}, {1, 0, TB, -1}, {3, 0, TD, -1}}},
     {"empty and inverted rectangles draw nothing", BLACK, {},
      [](u32) { return list({colour(WHITE), fill(2, 2, 2, 3), fill(3, 3, 1, 1), quad(3, 0, 1, 2, 0, 0, 1, 1)}); },
      {{2, 2, BLACK, -1}, {1, 1, BLACK, -1}, {2, 0, BLACK, -1}}},
@@ -176,9 +180,17 @@ const Scene kScenes[] = {
     {"shallow line", BLACK, {},
      [](u32) { return list({colour(WHITE), lineCmd(0, 0, 4, 2)}); },
      {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 1, WHITE, -1}, {3, 1, WHITE, -1}, {1, 1, BLACK, -1}}},
+    // x = 0 is step 1000000: floor((2 * 2 * 1000000 + 2000000 - 1) / 4000000) = 1 row down
+    {"long lines are clipped without walking them", BLACK, {},
+     [](u32) { return list({colour(WHITE), lineCmd(-1000000, 0, 1000000, 2), lineCmd(0, INT_MIN, 1, INT_MAX)}); },
+     {{0, 1, WHITE, -1}, {3, 1, WHITE, -1}, {0, 0, BLACK, -1}, {2, 2, BLACK, -1}}},
     {"lines clip outside the target", BLACK, {},
-     [](u32) { return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100)}); },
-     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1}}},
+     [](u32) {
+         return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100), lineCmd(INT_MAX, 2, INT_MIN, 2),
+                      lineCmd(5, INT_MAX, 5, INT_MIN)});
+     },
+     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1},
+      {0, 2, WHITE, -1}, {3, 2, WHITE, -1}, {3, 1, BLACK, -1}}},
 };
 
 class GoldenPixels : public ::testing::TestWithParam<int> {};
@@ -316,6 +328,51 @@ TEST(SoftRenderer, DisplayModes) {
     int depth = 0;
     hostGetDesktopSize(nullptr, nullptr, &depth);
     EXPECT_EQ(depth, 32);
+}
+
+TEST(SoftRenderer, ATargetDrawnIntoItselfReadsItsOldPixels) {
+    RenderHost host;
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 4, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    submit({colour(TA), fill(0, 0, 1, 1), colour(TB), fill(1, 0, 2, 1)});
+    // shift right by one: every pixel takes its left neighbour as it was
+    submit({bind(target), texturing(true), colour(WHITE), quad(1, 0, 4, 1, 0, 0, 3, 1)});
+    EXPECT_EQ(pixelAt(target, 1, 0), TA);
+    EXPECT_EQ(pixelAt(target, 2, 0), TB);
+    EXPECT_EQ(pixelAt(target, 3, 0), BLACK);
+}
+
+// A busy scene drawn alone and with helper threads must come out the same.
+TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
+    RenderHost host;
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 512, 300, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 64, 32, 10));
+    std::vector<u32> texels(64 * 32);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<u32>(i * 2654435761u) | (i % 5 ? 0xFF000000u : 0);
+    hostWriteSurfacePixels(texture, 0, 0, 64, 32, texels.data());
+    auto draw = [&] {
+        hostSetRenderTarget(target);
+        hostClear(&BLACK);
+        submit({level(256), blend(0), colour(rgba(10, 200, 30, 255)), fill(-10, 5, 600, 290), disable(0), enable(2), test(2, 16, 16),
+                bind(texture), texturing(true), colour(WHITE), quad(0, 0, 512, 300, 0, 0, 128, 64), enable(0),
+                test(4, 16, 16), blend(3), colour(rgba(40, 20, 10, 128)), quad(3, 0, 509, 300, 64, 32, 0, 0),
+                disable(2), blend(2), level(200), colour(rgba(255, 255, 255, 100)), quad(0, 0, 512, 300, 0, 0, 512, 300)});
+        const u32 *p = nullptr;
+        int w = 0, h = 0;
+        hostRenderPixels(target, &p, &w, &h);
+        std::vector<u32> out(p, p + w * h);
+        const u8 *m = hostRenderMarks(target, &w, &h);
+        for (int i = 0; i < w * h; ++i) out.push_back(m[i]);
+        return out;
+    };
+    std::vector<u32> alone = draw();
+    hostRenderSetThreads(3);
+    std::vector<u32> shared = draw();
+    hostRenderSetThreads(0);
+    EXPECT_TRUE(alone == shared);
 }
 
 TEST(SoftRenderer, ClearResetsColourAndMarks) {

@@ -1,6 +1,7 @@
 // Pictures: the host's PNG decoder and writer, and Surface::loadImage.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -181,6 +182,20 @@ TEST_F(ImageTest, DamagedOrTruncatedPngFailsCleanly) {
         EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr)) << i << " of " << bad[i].size();
         EXPECT_EQ(s.handle, 0u) << i;
     }
+    // a header that promises 20000 x 20000 pixels is refused before anything is decoded
+    std::vector<u8> huge = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const u8 ihdr[13] = {0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 6, 0, 0, 0};
+    huge.insert(huge.end(), ihdr, ihdr + 13);
+    u32 crc = static_cast<u32>(crc32(crc32(0, huge.data() + 12, 4), ihdr, 13));
+    for (int i = 3; i >= 0; --i) huge.push_back(static_cast<u8>(crc >> (8 * i)));
+    const u8 emptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    huge.insert(huge.end(), emptyIdat, emptyIdat + 12);
+    png_image probe = {};
+    probe.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&probe, huge.data(), huge.size()));  // a readable header
+    EXPECT_EQ(probe.width, 20000u);
+    png_image_free(&probe);
+    EXPECT_FALSE(hostImageOpen(nullptr, huge.data(), static_cast<u32>(huge.size())));
     EXPECT_FALSE(hostImageOpen(nullptr, nullptr, 100));
     EXPECT_EQ(hostImageWidth(), 0);
     u8 row[64];
@@ -282,6 +297,105 @@ TEST(RenderDump, TargetsAndPresentedScreenAsPng) {
     EXPECT_TRUE(hostRenderDumpPng(0, path.c_str()));
     EXPECT_FALSE(hostRenderDumpPng(4242, path.c_str()));
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+void put16(std::vector<u8> &b, size_t at, u32 v) {
+    b[at] = v & 0xFF;
+    b[at + 1] = (v >> 8) & 0xFF;
+}
+void put32(std::vector<u8> &b, size_t at, u32 v) {
+    put16(b, at, v & 0xFFFF);
+    put16(b, at + 2, v >> 16);
+}
+
+// A 2 x 2 24-bit picture: bottom row first, blue-green-red, rows padded to 8 bytes.
+std::vector<u8> smallBmp() {
+    std::vector<u8> b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(b, 10, 54);
+    put32(b, 14, 40);
+    put32(b, 18, 2);
+    put32(b, 22, 2);
+    put16(b, 26, 1);
+    put16(b, 28, 24);
+    const u8 rows[16] = {3, 2, 1, 255, 0, 255, 0, 0,    // bottom: (1, 2, 3), magenta
+                         30, 20, 10, 60, 50, 40, 0, 0};  // top: (10, 20, 30), (40, 50, 60)
+    b.insert(b.end(), rows, rows + 16);
+    return b;
+}
+
+TEST_F(ImageTest, BmpReader) {
+    std::string core = host.test.corePath("small.bmp");
+    writeFile(host.test.posixPath("small.bmp"), smallBmp());
+    Surface rgb;
+    ASSERT_TRUE(rgb.loadBmp(core.c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_EQ(rgb.format(), SURFACE_RGB);
+    EXPECT_EQ(bytesAt(rgb, 0, 0), (std::vector<u8>{10, 20, 30}));
+    EXPECT_EQ(bytesAt(rgb, 1, 1), (std::vector<u8>{255, 0, 255}));
+    Surface bgra;
+    ASSERT_TRUE(bgra.create(2, 2, SURFACE_BGRA));
+    ASSERT_TRUE(bgra.loadBmp(core.c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_EQ(bytesAt(bgra, 1, 0), (std::vector<u8>{60, 50, 40, 255}));
+    EXPECT_EQ(bytesAt(bgra, 1, 1), (std::vector<u8>{0, 0, 0, 0}));
+
+    auto truncated = smallBmp();
+    truncated.resize(60);
+    writeFile(host.test.posixPath("short.bmp"), truncated);
+    Surface t;
+    EXPECT_FALSE(t.loadBmp(host.test.corePath("short.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    auto compressed = smallBmp();
+    compressed[30] = 1;
+    writeFile(host.test.posixPath("rle.bmp"), compressed);
+    EXPECT_FALSE(t.loadBmp(host.test.corePath("rle.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    auto wide = smallBmp();
+    put32(wide, 18, 2000);
+    writeFile(host.test.posixPath("wide.bmp"), wide);
+    Surface w;
+    EXPECT_FALSE(w.loadBmp(host.test.corePath("wide.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_EQ(w.handle, 0u);
+    rgb.release();
+    bgra.release();
+    t.release();
+}
+
+// A 3 x 1 picture in planes: red, green, blue lines of 4 bytes each.
+std::vector<u8> smallPcx() {
+    std::vector<u8> b(128, 0);
+    b[3] = 8;
+    put16(b, 8, 2);  // xmax
+    put16(b, 10, 0);
+    b[65] = 3;
+    put16(b, 66, 4);
+    const u8 data[] = {0xC3, 7, 0,          // red: 7, 7, 7 repeated, then 0
+                       0xC4, 0xC1,          // green: 0xC1 four times
+                       0xC1, 255, 0, 0xC1, 255, 0};  // blue: 255, 0, 255, 0 (a byte of 0xC0 up is a run)
+    b.insert(b.end(), data, data + sizeof data);
+    return b;
+}
+
+TEST_F(ImageTest, PcxReader) {
+    writeFile(host.test.posixPath("small.pcx"), smallPcx());
+    std::string core = host.test.corePath("small.pcx");
+    Surface none;
+    EXPECT_FALSE(none.loadPcx(core.c_str(), IMAGE_COLOUR_KEY, nullptr, nullptr));  // needs a size
+    Surface s;
+    ASSERT_TRUE(s.create(4, 1, SURFACE_RGBA));
+    i32 w = 0, h = 0;
+    ASSERT_TRUE(s.loadPcx(core.c_str(), IMAGE_COLOUR_KEY, &w, &h));
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 1);
+    EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{7, 0xC1, 255, 255}));
+    EXPECT_EQ(bytesAt(s, 1, 0), (std::vector<u8>{7, 0xC1, 0, 255}));
+    auto cut = smallPcx();
+    cut.resize(cut.size() - 3);
+    writeFile(host.test.posixPath("cut.pcx"), cut);
+    EXPECT_FALSE(s.loadPcx(host.test.corePath("cut.pcx").c_str(), IMAGE_COLOUR_KEY, nullptr, nullptr));
+    s.release();
 }
 
 }  // namespace

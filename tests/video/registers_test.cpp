@@ -231,4 +231,29 @@ TEST_F(Registers, VdcRasterAndVblankInterrupts) {
     EXPECT_EQ(rig.b().status, 0u);
 }
 
+TEST_F(Registers, VdcWindowPerDotClock) {
+    // adjust 5 MHz (0, 256): origin 24; adjust 7 MHz (3, 336): origin 41.
+    struct Case {
+        int scale;
+        u32 hsr, hdr;
+        u32 width, dest, source;
+    } cases[] = {
+        {1, 0x0202, 0x001F, 256, 0, 0},   // display start 24 = origin
+        {4, 0x0302, 0x001F, 248, 8, 0},   // starts 8 dots later: cut at the adjust width
+        {1, 0x0102, 0x001F, 248, 0, 8},   // starts 8 dots earlier: the first 8 are skipped
+        {3, 0x0202, 0x0029, 319, 0, 17},  // 7 MHz pair
+        {3, 0x7F02, 0x0029, 0, 0, 0},     // starts beyond the window: nothing
+    };
+    for (const Case &c : cases) {
+        Vdc &a = rig.a();
+        rig.vdc(0, VDC_HSR, c.hsr);
+        rig.vdc(0, VDC_HDR, c.hdr);
+        vdcFrameStart(gVdcPair.get());
+        vdcPrepare(&a, 0, 0, c.scale, 0x20, 0x30, 0x10);
+        EXPECT_EQ(a.windowWidth, c.width) << c.scale << " " << c.hsr;
+        EXPECT_EQ(a.windowDest, c.dest) << c.scale << " " << c.hsr;
+        EXPECT_EQ(a.windowSource, c.source) << c.scale << " " << c.hsr;
+    }
+}
+
 } // namespace

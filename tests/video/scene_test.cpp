@@ -97,6 +97,25 @@ TEST_F(Scene, SpriteInFrontOfAndBehindTheBackground) {
     }
 }
 
+TEST_F(Scene, SpritePatternIsTakenAfterItsLastLine) {
+    setUpVdc(0);
+    fillMap(0, kClearTile);
+    rig.vce(VCE_VDC_PALETTES, 0x8000);
+    rig.palette(0x101, grey(192));
+    rig.palette(0x102, grey(80));
+    rig.vce(VCE_CONTROL, 0x0200);
+    rig.sprite(0, 0, 72, 92, kSpriteCell, 0x80); // visible lines 20 to 35
+    // While the sprite is on screen its cell turns to colour 2.
+    std::vector<u16> planes(32, 0);
+    for (int r = 0; r < 16; r++) planes[16 + r] = 0xFFFF;
+    rig.runFrame([&](u32 line) {
+        if (line == 29 + 25) rig.vram(0, kSpriteCell * 64, planes);
+    });
+    rig.show();
+    EXPECT_EQ(level(44, 20), 80);
+    EXPECT_EQ(level(44, 35), 80);
+}
+
 TEST_F(Scene, TwoVdcs) {
     // Unmerged: VDC B's background covers VDC A's.
     setUpVdc(0);
@@ -196,6 +215,27 @@ TEST_F(Scene, CellophaneModes) {
     rig.show();
     EXPECT_EQ(level(0, 10), 192);
     EXPECT_EQ(level(4, 10), 64);
+}
+
+TEST_F(Scene, SpriteCellophaneFollowsThePaletteMask) {
+    setUpVdc(0);
+    fillMap(0, kClearTile);
+    rig.vce(VCE_VDC_PALETTES, 0x8000);
+    rig.palette(0x101, grey(192)); // sprite palette 0
+    rig.palette(0x111, grey(192)); // sprite palette 1
+    rig.vce(VCE_CONTROL, 0x0200);
+    rig.vce(VCE_FIXED_COLOUR, grey(64));
+    rig.vce(VCE_CELLOPHANE, 0x8000 | 0x0004); // mode 2, sprites through selector 1
+    rig.vce(VCE_COEFFICIENT_0, 0x0400);
+    rig.vce(VCE_COEFFICIENT_0 + 1, 0x0400);
+    rig.vce(VCE_SPRITE_CELLOPHANE, 0x0001);    // only palette 0 takes part
+    rig.sprite(0, 0, 72, 92, kSpriteCell, 0x80);
+    rig.sprite(0, 1, 72 + 32, 92, kSpriteCell, 0x81);
+    rig.runFrame();
+    rig.show();
+    EXPECT_NEAR(level(44, 25), 192 * 127 / 255 + 64 * 127 / 255, 2);
+    EXPECT_EQ(level(76, 25), 192);
+    EXPECT_EQ(level(60, 25), 64);
 }
 
 TEST_F(Scene, ColourCorrectionOverlay) {

@@ -6,6 +6,8 @@
 #pragma once
 #include "core/types.h"
 
+class Surface;
+
 enum FontType : i32 {
     FONT_KANJI16 = 0,  // 7150 glyphs of 32 bytes
     FONT_KANJI12 = 1,  // 7150 glyphs of 18 bytes
@@ -44,14 +46,14 @@ struct GlyphRect {
 };
 
 // The text font drawn from the embedded bitmaps.
-// not yet built: font (BitmapFont derives Font; create, addGlyphs, getGlyph,
-// measure and the atlas need Font and Surface)
+// not yet built: font (BitmapFont derives Font; create, addGlyphs, getGlyph
+// and measure are its slots and fill Font's glyph records and atlas)
 class BitmapFont {
 public:
     // One kanji placed in the atlas, chained by the low byte of its code.
     struct KanjiEntry {
         KanjiEntry *next;
-        void *atlas;  // not yet built: surface
+        Surface *atlas;
         GlyphRect rect;
         u32 code;
     };

@@ -145,9 +145,12 @@ void DrawList::blendForRecord(const ColourRecord &record) {
     setBlend(record.level != 0 ? BLEND_RECORD : BLEND_REPLACE);
 }
 
+// Opacity factors run 0..256; outside values would wrap the alpha byte.
+static u32 opacity(i32 alpha) { return alpha < 0 ? 0u : alpha > 256 ? 256u : static_cast<u32>(alpha); }
+
 void DrawList::setColour(u32 colour, i32 alpha) {
-    u32 a = ((colour >> 24) * static_cast<u32>(alpha)) >> 8;
-    put(DL_COLOUR)->word[0] = (colour & 0xFFFFFF) | (a & 0xFF) << 24;
+    u32 a = ((colour >> 24) * opacity(alpha)) >> 8;
+    put(DL_COLOUR)->word[0] = (colour & 0xFFFFFF) | a << 24;
 }
 
 void DrawList::setRawColour(u32 colour) { put(DL_COLOUR)->word[0] = colour; }
@@ -159,13 +162,13 @@ void DrawList::setThemeColour(int index, i32 alpha) {
 }
 
 void DrawList::setColourPremultiplied(const ColourRecord &record, i32 alpha) {
-    u32 k = ((record.colour >> 24) * static_cast<u32>(alpha)) >> 8;
+    u32 k = ((record.colour >> 24) * opacity(alpha)) >> 8;
     u32 r = (record.colour & 0xFF) * k / 255;
     u32 g = ((record.colour >> 8) & 0xFF) * k / 255;
     u32 b = ((record.colour >> 16) & 0xFF) * k / 255;
     u32 a = 255;
     if (cachedBlend != BLEND_REPLACE) {
-        a = ((static_cast<u32>(alpha) * record.level) >> 8) & 0xFF;
+        a = ((opacity(alpha) * record.level) >> 8) & 0xFF;
         if (a <= 4) a = 5;  // an alpha near 0 would be taken as transparent
     }
     put(DL_COLOUR)->word[0] = (r & 0xFF) | (g & 0xFF) << 8 | (b & 0xFF) << 16 | a << 24;

@@ -259,6 +259,22 @@ TEST_F(EntryTest, DeviceInputsReachTheirControlsEveryFrame) {
     EXPECT_EQ(control.values, (std::vector<int>{17, 17, 17}));
 }
 
+TEST_F(EntryTest, AtMostFiveInputDevicesAreKept) {
+    host.deviceCount = 7;
+    host.keepRunningFrames = 1;
+    static u32 seen;
+    static int lookup;
+    host.onKeepRunning = [](long) {
+        seen = gCoreApp->devices.count();
+        InputDevice *device = reinterpret_cast<InputDevice *>(1);
+        lookup = gCoreApp->devices.device(&device, 5) + (device == nullptr ? 10 : 0);
+        lookup += gCoreApp->devices.device(nullptr, 4) * 100;
+    };
+    EXPECT_EQ(run(), EXIT_OK);
+    EXPECT_EQ(seen, 5u);
+    EXPECT_EQ(lookup, 110);   // index 5: 0 and NULL; index 4 exists
+}
+
 TEST_F(EntryTest, FindDisplayModeSearchesExactSizeAndDepth) {
     host.modes = {{800, 600, 16, 60}, {800, 600, 32, 60}};
     int code = 0;

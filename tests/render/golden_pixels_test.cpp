@@ -134,6 +134,15 @@ const Scene kScenes[] = {
     {"alpha-0 texels change neither colour nor mark", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, TC, TD},
      [](u32 t) { return list({enable(2), test(2, 16, 16), bind(t), texturing(true), colour(WHITE), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
      {{0, 0, rgba(5, 5, 5, 255), 0}, {1, 0, TB, 16}}},
+    // source (255, 0, 0, 128): blend gives red 128, alpha 255; level 128 halves the step: 64
+    {"translucent texel, alpha blend and level", BLACK, {rgba(255, 255, 255, 128), TB, TC, TD},
+     [](u32 t) { return list({blend(2), level(128), bind(t), texturing(true), colour(rgba(255, 0, 0, 255)), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
+     {{0, 0, rgba(64, 0, 0, 255), -1}}},
+    // texel alpha 0 times the record's alpha is 0: dropped, although mode 3 reads alpha as "keep"
+    {"alpha-0 texels are dropped in colour record mode too", rgba(50, 60, 70, 255), {rgba(9, 9, 9, 0), rgba(10, 0, 0, 255), TC, TD},
+     [](u32 t) { return list({blend(3), bind(t), texturing(true), colour(rgba(255, 255, 255, 128)), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
+     // pixel 1: 10 + round(50 * 128 / 255) = 35, round(60 * 128 / 255) = 30, round(70 * 128 / 255) = 35
+     {{0, 0, rgba(50, 60, 70, 255), -1}, {1, 0, rgba(35, 30, 35, 255), -1}}},
     {"one texel per pixel", BLACK, {TA, TB, TC, TD},
      [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1)}); },
      {{0, 0, TA, -1}, {1, 0, TB, -1}, {2, 0, TC, -1}, {3, 0, TD, -1}}},

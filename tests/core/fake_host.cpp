@@ -22,12 +22,15 @@ void *fakeAlloc(u32 size) {
     ++h.allocCount;
     if (h.failAllAllocs || (h.failAllocAt && h.allocCount == h.failAllocAt)) return nullptr;
     ++h.liveBlocks;
-    return std::malloc(size ? size : 1);
+    void *block = std::malloc(size ? size : 1);
+    h.liveSizes[block] = size;
+    return block;
 }
 
 void fakeFree(void *block) {
     CALL;
     --gFake->liveBlocks;
+    gFake->liveSizes.erase(block);
     std::free(block);
 }
 

@@ -21,6 +21,7 @@ struct FakeHost {
     long failAllocAt = 0;
     bool failAllAllocs = false;
     long liveBlocks = 0;
+    std::map<void *, uint32_t> liveSizes;   // block -> size, to name a leak
 
     // Files: path -> bytes.
     std::map<std::string, std::vector<uint8_t>> files;

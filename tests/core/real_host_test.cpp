@@ -17,12 +17,8 @@ std::string readPosix(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The frame timer polls the clock for the last millisecond of each frame, so
-// it runs on the real clock here: the virtual one moves only with sleeps.
 TEST(RealHost, RunsStartUpFramesAndShutDown) {
-    TestHostOptions options;
-    options.virtualClock = false;
-    TestHost host(options);
+    TestHost host;   // virtual clock: it moves only with sleeps
     host.setFrameLimit(5);
     LaunchInfo launch{};
     EXPECT_EQ(coreEntry(host.table(), nullptr, nullptr, &launch), EXIT_OK);
@@ -35,6 +31,19 @@ TEST(RealHost, RunsStartUpFramesAndShutDown) {
     host.setFrameLimit(2);
     EXPECT_EQ(coreEntry(host.table(), nullptr, nullptr, &launch), EXIT_OK);
     EXPECT_EQ(host.calls(&HostServices::hostPresent), 2);
+}
+
+TEST(RealHost, RealClockPacesTheFrames) {
+    TestHostOptions options;
+    options.virtualClock = false;
+    TestHost host(options);
+    host.setFrameLimit(6);
+    LaunchInfo launch{};
+    u64 before = 0, after = 0;
+    host.table()->hostGetTicks(&before);
+    EXPECT_EQ(coreEntry(host.table(), nullptr, nullptr, &launch), EXIT_OK);
+    host.table()->hostGetTicks(&after);
+    EXPECT_GE(after - before, 5u * 16712u);   // six frames take at least five periods
 }
 
 TEST(RealHost, FailedSaveKeepsTheOldFileOnDisk) {

@@ -60,6 +60,14 @@ TEST_F(TimerTest, TargetSeveralPeriodsAheadIsReachedByPolling) {
     EXPECT_GE(timer.frameIndex(), index + 3);
 }
 
+TEST_F(TimerTest, ClockThatMovesOnlyBySleepingStillEndsTheWait) {
+    host.tickStep = 0;
+    host.now = timer.start + 16712 + 16000;   // 712 us short of period 2
+    EXPECT_EQ(timer.waitFrame(2), 3u);
+    EXPECT_EQ(host.sleeps, 1);                 // one millisecond, once the clock stood still
+    EXPECT_EQ(host.now, timer.start + 16712 + 17000);
+}
+
 TEST_F(TimerTest, ElapsedMillisecondsAndPeriod) {
     host.now = timer.start + 123456;
     EXPECT_EQ(timer.elapsedMs(), 123u);

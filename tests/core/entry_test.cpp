@@ -132,7 +132,7 @@ TEST_F(EntryTest, NoHostTableForTheAppObjectIs200) {
 // of a step that allocates, shuts down cleanly and leaks nothing.
 TEST_F(EntryTest, FailingEachAllocationReachesEveryAllocatingStep) {
     std::set<int> codes;
-    for (long n = 1; n < 500; ++n) {
+    for (long n = 1; n < 20000; ++n) {
         FakeHost fresh;
         fresh.deviceCount = 1;
         fresh.keepRunningFrames = 1;
@@ -270,6 +270,17 @@ TEST_F(EntryTest, DeviceInputsReachTheirControlsEveryFrame) {
     host.install();
     EXPECT_EQ(run(), EXIT_OK);
     EXPECT_EQ(control.values, (std::vector<int>{17, 17, 17}));
+}
+
+TEST_F(EntryTest, StepInterfaceAnswersAQuitAtOnce) {
+    gCoreStarted = 0;
+    requestQuitFlag = 0;
+    EXPECT_EQ(coreStop(7), 7);   // not started: only the quit flag
+    EXPECT_EQ(requestQuitFlag, 1);
+    long calls = host.calls;
+    EXPECT_EQ(coreRunFrame(), 0);
+    EXPECT_EQ(coreEndFrame(), 1);
+    EXPECT_EQ(host.calls, calls);
 }
 
 TEST_F(EntryTest, AtMostFiveInputDevicesAreKept) {

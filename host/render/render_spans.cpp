@@ -20,6 +20,7 @@ union Chunk {
 typedef u16 V16 __attribute__((vector_size(16)));  // two pixels, one channel a lane
 typedef u8 B16 __attribute__((vector_size(16)));   // four pixels as bytes
 typedef u8 B8 __attribute__((vector_size(8)));
+typedef u32 W4 __attribute__((vector_size(16)));
 
 inline V16 low(B16 b) {
     const B16 z = {};
@@ -55,8 +56,9 @@ void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *_
     for (; i + 4 <= n; i += 4) {
         B16 sb, db;
         if (cols) {
-            const u32 quad[4] = {src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
-            std::memcpy(&sb, quad, 16);
+            // built in registers: four stores and a wide load would stall
+            W4 v = {src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
+            sb = reinterpret_cast<B16>(v);
         } else {
             std::memcpy(&sb, src + i, 16);
         }
@@ -86,8 +88,11 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
     const u8 keep = static_cast<u8>(~mask), put = static_cast<u8>(ref & mask);
 
     if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
-        if (colour >> 24)
-            for (int i = 0; i < n; ++i) dst[i] = colour;
+        if (!(colour >> 24)) return;
+        int i = 0;
+        for (; i + CHUNK <= n; i += CHUNK)
+            for (int k = 0; k < CHUNK; ++k) dst[i + k] = colour;
+        for (; i < n; ++i) dst[i] = colour;
         return;
     }
     if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
@@ -96,7 +101,14 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
     }
     if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
         // the picture drawn onto the screen: a copy that skips transparent texels
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+        if (!cols)
+            for (; i + CHUNK <= n; i += CHUNK)
+                for (int k = 0; k < CHUNK; ++k) {
+                    u32 t = tex[i + k];
+                    dst[i + k] = (t >> 24) ? t : dst[i + k];
+                }
+        for (; i < n; ++i) {
             u32 t = cols ? tex[cols[i]] : tex[i];
             dst[i] = (t >> 24) ? t : dst[i];
         }
@@ -106,7 +118,14 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         const int k = n - at < CHUNK ? n - at : CHUNK;
         alignas(16) Chunk s, d, o, f;
         alignas(16) u32 m[CHUNK];
-        if (Textured && cols) {
+        if (Textured && cols && k == CHUNK) {
+            // gathered four at a time in registers, stored whole for the loops below
+            for (int q = 0; q < CHUNK; q += 4) {
+                const int *c = cols + at + q;
+                W4 v = {tex[c[0]], tex[c[1]], tex[c[2]], tex[c[3]]};
+                std::memcpy(s.px + q, &v, 16);
+            }
+        } else if (Textured && cols) {
             for (int i = 0; i < CHUNK; ++i) s.px[i] = i < k ? tex[cols[at + i]] : 0;
         } else if (Textured) {
             if (k == CHUNK) {

@@ -94,6 +94,14 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         spanRecordFast(dst, tex, cols, n);
         return;
     }
+    if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
+        // the picture drawn onto the screen: a copy that skips transparent texels
+        for (int i = 0; i < n; ++i) {
+            u32 t = cols ? tex[cols[i]] : tex[i];
+            dst[i] = (t >> 24) ? t : dst[i];
+        }
+        return;
+    }
     for (int at = 0; at < n; at += CHUNK) {
         const int k = n - at < CHUNK ? n - at : CHUNK;
         alignas(16) Chunk s, d, o, f;

@@ -143,6 +143,9 @@ const Scene kScenes[] = {
      [](u32 t) { return list({blend(3), bind(t), texturing(true), colour(rgba(255, 255, 255, 128)), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
      // pixel 1: 10 + round(50 * 128 / 255) = 35, round(60 * 128 / 255) = 30, round(70 * 128 / 255) = 35
      {{0, 0, rgba(50, 60, 70, 255), -1}, {1, 0, rgba(35, 30, 35, 255), -1}}},
+    {"a plain copy skips alpha-0 texels", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, rgba(1, 1, 1, 1), TD},
+     [](u32 t) { return list({blend(0), bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1), quad(0, 1, 4, 2, 0, 0, 2, 1)}); },
+     {{0, 0, rgba(5, 5, 5, 255), -1}, {1, 0, TB, -1}, {2, 0, rgba(1, 1, 1, 1), -1}, {1, 1, rgba(5, 5, 5, 255), -1}, {2, 1, TB, -1}}},
     {"one texel per pixel", BLACK, {TA, TB, TC, TD},
      [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1)}); },
      {{0, 0, TA, -1}, {1, 0, TB, -1}, {2, 0, TC, -1}, {3, 0, TD, -1}}},
@@ -382,6 +385,23 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     std::vector<u32> shared = draw();
     hostRenderSetThreads(0);
     EXPECT_TRUE(alone == shared);
+}
+
+TEST(SoftRenderer, ANewHostTableStartsAFreshRenderer) {
+    u32 leftover = 0;
+    {
+        RenderHost host;
+        ASSERT_TRUE(hostCreateSurface(&leftover, 2, 2, 10));
+        submit({level(10), blend(2), colour(rgba(1, 2, 3, 4))});
+    }
+    RenderHost host;
+    EXPECT_EQ(hostSurfaceFormat(leftover), 0);
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 1, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    submit({fill(0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), WHITE);  // default colour, replace, level 256
 }
 
 TEST(SoftRenderer, ClearResetsColourAndMarks) {

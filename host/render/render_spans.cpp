@@ -257,19 +257,22 @@ SpanFn pickTest(int test, bool write, bool textured, u32 level) {
 }  // namespace
 
 void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
-    alignas(16) u8 colourBytes[CHUNK * 4];
-    for (int j = 0; j < CHUNK * 4; ++j) colourBytes[j] = static_cast<u8>(colour >> (8 * (j & 3)));
     const int whole = n - n % CHUNK;
-    for (int at = 0; at < whole; at += CHUNK) {
-        alignas(16) Chunk t;
-        std::memcpy(t.px, texels + at, sizeof t.px);
-        for (int j = 0; j < CHUNK * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * colourBytes[j])));
-        std::memcpy(out + at, t.px, sizeof t.px);
+    if (whole) {
+        alignas(16) Chunk c;
+        for (int i = 0; i < CHUNK; ++i) c.px[i] = colour;
+        for (int at = 0; at < whole; at += CHUNK) {
+            alignas(16) Chunk t;
+            std::memcpy(t.px, texels + at, sizeof t.px);
+            for (int j = 0; j < CHUNK * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * c.b[j])));
+            std::memcpy(out + at, t.px, sizeof t.px);
+        }
     }
+    const u32 cr = colour & 0xFF, cg = (colour >> 8) & 0xFF, cb = (colour >> 16) & 0xFF, ca = colour >> 24;
     for (int i = whole; i < n; ++i) {
-        u32 t = texels[i], o = 0;
-        for (int c = 0; c < 4; ++c) o |= div255(static_cast<u16>(((t >> (8 * c)) & 0xFF) * ((colour >> (8 * c)) & 0xFF))) << (8 * c);
-        out[i] = o;
+        u32 t = texels[i];
+        out[i] = div255(static_cast<u16>((t & 0xFF) * cr)) | div255(static_cast<u16>(((t >> 8) & 0xFF) * cg)) << 8 |
+                 div255(static_cast<u16>(((t >> 16) & 0xFF) * cb)) << 16 | static_cast<u32>(div255(static_cast<u16>((t >> 24) * ca))) << 24;
     }
 }
 

@@ -404,6 +404,62 @@ TEST(SoftRenderer, ANewHostTableStartsAFreshRenderer) {
     EXPECT_EQ(pixelAt(target, 0, 0), WHITE);  // default colour, replace, level 256
 }
 
+// Long spans go through the chunked loops, short ends pixel by pixel: a wide
+// quad and the same quad cut into one-pixel columns must agree in every case.
+TEST(SoftRenderer, ChunkedSpansAgreeWithSinglePixels) {
+    RenderHost host;
+    constexpr int W = 40;
+    u32 wide = 0, narrow = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&wide, W, 1, 10));
+    ASSERT_TRUE(hostCreateRenderTarget(&narrow, W, 1, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, W, 1, 10));
+    std::vector<u32> texels(W);
+    for (int i = 0; i < W; ++i) texels[i] = static_cast<u32>(i * 0x9E3779B1u) ^ (i % 3 ? 0u : 0xFF000000u);
+    texels[5] &= 0x00FFFFFF;  // a transparent texel
+    hostWriteSurfacePixels(texture, 0, 0, W, 1, texels.data());
+    int cases = 0;
+    for (int mode : {0, 2, 3})
+        for (int op : {0, 2, 3, 4})
+            for (int write : {1, 0})
+                for (int lvl : {256, 100})
+                    for (int textured : {1, 0}) {
+                        auto draw = [&](u32 target, bool columns) {
+                            hostSetRenderTarget(target);
+                            const u32 background = rgba(90, 140, 200, 230);
+                            hostClear(&background);
+                            std::vector<DrawCommand> l = {level(256), disable(0), enable(2), texturing(false)};
+                            for (int x = 0; x < W; ++x) {
+                                l.push_back(test(2, (x * 37) & 0xFF, 0xFF));
+                                l.push_back(fill(x, 0, x + 1, 1));
+                            }
+                            l.push_back(enable(0));
+                            l.push_back(op ? enable(2) : disable(2));
+                            l.push_back(test(op ? op : 2, 0x24, 0x3C));
+                            l.push_back(write ? enable(0) : disable(0));
+                            l.push_back(blend(mode));
+                            l.push_back(level(lvl));
+                            l.push_back(colour(rgba(200, 120, 40, 180)));
+                            l.push_back(bind(texture));
+                            l.push_back(texturing(textured != 0));
+                            if (columns)
+                                for (int x = 0; x < W; ++x) l.push_back(quad(x, 0, x + 1, 1, x, 0, x + 1, 1));
+                            else
+                                l.push_back(quad(0, 0, W, 1, 0, 0, W, 1));
+                            submit(l);
+                        };
+                        draw(wide, false);
+                        draw(narrow, true);
+                        for (int x = 0; x < W; ++x) {
+                            EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0))
+                                << "mode " << mode << " test " << op << " write " << write << " level " << lvl
+                                << " textured " << textured << " x " << x;
+                            EXPECT_EQ(markAt(wide, x, 0), markAt(narrow, x, 0)) << "mode " << mode << " test " << op << " x " << x;
+                        }
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 96);
+}
+
 TEST(SoftRenderer, ClearResetsColourAndMarks) {
     RenderHost host;
     u32 target = 0;

@@ -52,7 +52,7 @@ void runRender(double seconds) {
     u32 black = 0xFF000000u;
     hostClear(&black);
     const double frame = 1024.0 * 256.0;
-    double part = seconds / 4;
+    double part = seconds / 6;
 
     std::vector<DrawCommand> fill = {
         command(5, {0}), command(6, {0}), command(13, {0xFF336699u}), command(3, {1}),
@@ -74,6 +74,29 @@ void runRender(double seconds) {
         command(2, {3}), command(8, {4, 16, 208}), command(6, {0}), command(13, {0xFFFFFFFFu}), command(5, {2, texture}),
         command(5, {1}), command(3, {2}), command(17, {0, 0, 1024, 256, 0, 0, 1024, 256}), command(4, {})};
     benchPrint("render.quad_marked", measure(tested, frame, part), "Mpx/s");
+
+    // The emulated picture scaled onto a 1280 x 960 screen, opaque.
+    hostSetDisplayMode(1280, 960, 32, 60, 0x100, 1, 32);
+    hostSetRenderTarget(0);
+    std::vector<DrawCommand> scaled = {
+        command(2, {2}), command(6, {0}), command(13, {0xFFFFFFFFu}), command(5, {2, texture}), command(5, {1}),
+        command(3, {2}), command(17, {0, 0, 1280, 960, 0, 0, 320, 224}), command(4, {})};
+    benchPrint("render.quad_scaled", measure(scaled, 1280.0 * 960.0, part), "Mpx/s");
+    hostSetRenderTarget(target);
+
+    // Text: one primitive of 64 glyph quads (8 x 16) from an alpha atlas, blended.
+    u32 atlas = 0;
+    hostCreateSurface(&atlas, 256, 256, 4);
+    std::vector<u8> coverage(256 * 256);
+    for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<u8>(i * 37);
+    hostWriteSurfacePixels(atlas, 0, 0, 256, 256, coverage.data());
+    std::vector<DrawCommand> text = {command(2, {2}), command(6, {2}), command(13, {0xFF20E0FFu}),
+                                     command(5, {2, atlas}), command(5, {1}), command(3, {2})};
+    for (u32 g = 0; g < 64; ++g)
+        text.push_back(command(17, {g * 8 % 1016, g / 127 * 16, g * 8 % 1016 + 8, g / 127 * 16 + 16, g * 8 % 248, 0,
+                                    g * 8 % 248 + 8, 16}));
+    text.push_back(command(4, {}));
+    benchPrint("render.text", measure(text, 64.0 * 8 * 16, part), "Mpx/s");
 
     // The layer quad again with rows shared by three helper threads.
     hostRenderSetThreads(3);

@@ -151,7 +151,11 @@ int setDisplayMode(int width, int height, int, int, int, int, int) {
 
 }  // namespace
 
+// A new table starts a new renderer: no surfaces, no image, default state.
 void hostFillRender(HostServices &t) {
+    rendererReset();
+    imageClose();
+
     t.hostSaveImagePng = saveImagePng;
     t.hostImageOpen = imageOpen;
     t.hostImageWidth = imageWidth;

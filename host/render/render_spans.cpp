@@ -8,8 +8,8 @@ namespace {
 
 // Spans are worked in chunks of 16 pixels held in small local buffers: every
 // inner loop has a fixed trip count over plain bytes or words, which the
-// compiler turns into vector code; a short last chunk is padded with
-// transparent pixels that the mask keeps out.
+// compiler turns into vector code; the pixels short of a whole chunk go one
+// by one through the same rules.
 constexpr int CHUNK = 16;
 
 union Chunk {
@@ -20,6 +20,7 @@ union Chunk {
 typedef u16 V16 __attribute__((vector_size(16)));  // two pixels, one channel a lane
 typedef u8 B16 __attribute__((vector_size(16)));   // four pixels as bytes
 typedef u8 B8 __attribute__((vector_size(8)));
+typedef u32 W4 __attribute__((vector_size(16)));
 
 inline V16 low(B16 b) {
     const B16 z = {};
@@ -55,8 +56,9 @@ void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *_
     for (; i + 4 <= n; i += 4) {
         B16 sb, db;
         if (cols) {
-            const u32 quad[4] = {src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
-            std::memcpy(&sb, quad, 16);
+            // built in registers: four stores and a wide load would stall
+            W4 v = {src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
+            sb = reinterpret_cast<B16>(v);
         } else {
             std::memcpy(&sb, src + i, 16);
         }
@@ -77,6 +79,52 @@ void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *_
     }
 }
 
+// round(x / 255) in both 16-bit lanes (each x at most 65025)
+inline u32 div255Lanes(u32 x) {
+    x += 0x00800080u;
+    return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// each 16-bit lane (at most 510) kept to 255
+inline u32 saturateLanes(u32 x) {
+    u32 over = x & 0x01000100u;
+    return (x | (over - (over >> 8))) & 0x00FF00FFu;
+}
+
+// One pixel by the same rules, for the short ends of spans: a partly filled
+// chunk would cost more in memory stalls than it saves.
+template <int Mode, int Test, bool Write, bool FullLevel>
+inline void onePixel(u32 s, u32 &dst, u8 &mark, const SpanParams &p) {
+    const u8 mask = static_cast<u8>(p.mask), ref = static_cast<u8>(p.ref);
+    bool draw = (s >> 24) != 0;
+    if (Test != TEST_NONE) {
+        u8 v = static_cast<u8>(mark & mask);
+        if (Test == TEST_EQUAL) draw = draw && v == ref;
+        if (Test == TEST_CLAIM) draw = draw && v < ref;
+        if ((Test == TEST_SET || Test == TEST_CLAIM) && draw) mark = static_cast<u8>((mark & ~mask) | (ref & mask));
+    }
+    if (!Write || !draw) return;
+    // two channels a word: red and blue, then green and alpha, in 16-bit lanes
+    const u32 d = dst, a = s >> 24, lanes = 0x00FF00FFu;
+    const u32 drb = d & lanes, dga = (d >> 8) & lanes;
+    u32 rb, ga;
+    if (Mode == 3) {
+        rb = saturateLanes((s & lanes) + div255Lanes(drb * a));
+        ga = saturateLanes(((s >> 8) & 0xFF) + div255Lanes((dga & 0xFF) * a)) | (dga & 0x00FF0000u);
+    } else if (Mode == 2) {
+        rb = div255Lanes((s & lanes) * a + drb * (255 - a));
+        ga = div255Lanes((((s >> 8) & 0xFF) | 0x00FF0000u) * a + dga * (255 - a));
+    } else {
+        rb = s & lanes;
+        ga = (s >> 8) & lanes;
+    }
+    if (!FullLevel) {
+        rb = ((rb * p.level + drb * (256 - p.level)) >> 8) & lanes;
+        ga = ((ga * p.level + dga * (256 - p.level)) >> 8) & lanes;
+    }
+    dst = rb | ga << 8;
+}
+
 template <int Mode, int Test, bool Write, bool FullLevel, bool Textured>
 void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
           const int *__restrict cols, int n, const SpanParams &p) {
@@ -86,55 +134,69 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
     const u8 keep = static_cast<u8>(~mask), put = static_cast<u8>(ref & mask);
 
     if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
-        if (colour >> 24)
-            for (int i = 0; i < n; ++i) dst[i] = colour;
+        if (!(colour >> 24)) return;
+        int i = 0;
+        for (; i + CHUNK <= n; i += CHUNK)
+            for (int k = 0; k < CHUNK; ++k) dst[i + k] = colour;
+        for (; i < n; ++i) dst[i] = colour;
         return;
     }
     if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
         spanRecordFast(dst, tex, cols, n);
         return;
     }
-    for (int at = 0; at < n; at += CHUNK) {
-        const int k = n - at < CHUNK ? n - at : CHUNK;
+    if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
+        // the picture drawn onto the screen: a copy that skips transparent texels
+        int i = 0;
+        if (!cols)
+            for (; i + CHUNK <= n; i += CHUNK)
+                for (int k = 0; k < CHUNK; ++k) {
+                    u32 t = tex[i + k];
+                    dst[i + k] = (t >> 24) ? t : dst[i + k];
+                }
+        for (; i < n; ++i) {
+            u32 t = cols ? tex[cols[i]] : tex[i];
+            dst[i] = (t >> 24) ? t : dst[i];
+        }
+        return;
+    }
+    const int whole = n - n % CHUNK;
+    for (int i = whole; i < n; ++i) {
+        u32 src = Textured ? (cols ? tex[cols[i]] : tex[i]) : colour;
+        u8 unusedMark = 0;
+        onePixel<Mode, Test, Write, FullLevel>(src, dst[i], Test != TEST_NONE ? marks[i] : unusedMark, p);
+    }
+    for (int at = 0; at < whole; at += CHUNK) {
         alignas(16) Chunk s, d, o, f;
         alignas(16) u32 m[CHUNK];
         if (Textured && cols) {
-            for (int i = 0; i < CHUNK; ++i) s.px[i] = i < k ? tex[cols[at + i]] : 0;
-        } else if (Textured) {
-            if (k == CHUNK) {
-                std::memcpy(s.px, tex + at, sizeof s.px);
-            } else {
-                std::memset(s.px, 0, sizeof s.px);
-                std::memcpy(s.px, tex + at, static_cast<size_t>(k) * 4);
+            // gathered four at a time in registers, stored whole for the loops below
+            for (int q = 0; q < CHUNK; q += 4) {
+                const int *c = cols + at + q;
+                W4 v = {tex[c[0]], tex[c[1]], tex[c[2]], tex[c[3]]};
+                std::memcpy(s.px + q, &v, 16);
             }
+        } else if (Textured) {
+            std::memcpy(s.px, tex + at, sizeof s.px);
         } else {
-            for (int i = 0; i < CHUNK; ++i) s.px[i] = i < k ? colour : 0;
+            for (int i = 0; i < CHUNK; ++i) s.px[i] = colour;
         }
         for (int i = 0; i < CHUNK; ++i) m[i] = (s.px[i] >> 24) ? 0xFFFFFFFFu : 0;
 
         if (Test != TEST_NONE) {
-            alignas(16) u8 mk[CHUNK] = {};
-            if (k == CHUNK) std::memcpy(mk, marks + at, CHUNK);
-            else std::memcpy(mk, marks + at, static_cast<size_t>(k));
+            alignas(16) u8 mk[CHUNK];
+            std::memcpy(mk, marks + at, CHUNK);
             for (int i = 0; i < CHUNK; ++i) {
                 u8 v = static_cast<u8>(mk[i] & mask);
                 bool pass = Test == TEST_EQUAL ? v == ref : Test == TEST_CLAIM ? v < ref : true;
                 m[i] = pass ? m[i] : 0;
                 if (Test == TEST_SET || Test == TEST_CLAIM) mk[i] = m[i] ? static_cast<u8>((mk[i] & keep) | put) : mk[i];
             }
-            if (Test == TEST_SET || Test == TEST_CLAIM) {
-                if (k == CHUNK) std::memcpy(marks + at, mk, CHUNK);
-                else std::memcpy(marks + at, mk, static_cast<size_t>(k));
-            }
+            if (Test == TEST_SET || Test == TEST_CLAIM) std::memcpy(marks + at, mk, CHUNK);
         }
         if (!Write) continue;
 
-        if (k == CHUNK) {
-            std::memcpy(d.px, dst + at, sizeof d.px);
-        } else {
-            std::memset(d.px, 0, sizeof d.px);
-            std::memcpy(d.px, dst + at, static_cast<size_t>(k) * 4);
-        }
+        std::memcpy(d.px, dst + at, sizeof d.px);
         if (Mode == 3) {
             // colour bytes: s + d * a; the alpha byte: 0 + d * 255 / 255 = d
             for (int i = 0; i < CHUNK; ++i) {
@@ -162,8 +224,7 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
             for (int j = 0; j < CHUNK * 4; ++j)
                 o.b[j] = static_cast<u8>((o.b[j] * level + d.b[j] * rest) >> 8);
         for (int i = 0; i < CHUNK; ++i) o.px[i] = (o.px[i] & m[i]) | (d.px[i] & ~m[i]);
-        if (k == CHUNK) std::memcpy(dst + at, o.px, sizeof o.px);
-        else std::memcpy(dst + at, o.px, static_cast<size_t>(k) * 4);
+        std::memcpy(dst + at, o.px, sizeof o.px);
     }
 }
 
@@ -196,16 +257,22 @@ SpanFn pickTest(int test, bool write, bool textured, u32 level) {
 }  // namespace
 
 void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
-    alignas(16) u8 colourBytes[CHUNK * 4];
-    for (int j = 0; j < CHUNK * 4; ++j) colourBytes[j] = static_cast<u8>(colour >> (8 * (j & 3)));
-    for (int at = 0; at < n; at += CHUNK) {
-        const int k = n - at < CHUNK ? n - at : CHUNK;
-        alignas(16) Chunk t;
-        if (k == CHUNK) std::memcpy(t.px, texels + at, sizeof t.px);
-        else std::memcpy(t.px, texels + at, static_cast<size_t>(k) * 4);
-        for (int j = 0; j < CHUNK * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * colourBytes[j])));
-        if (k == CHUNK) std::memcpy(out + at, t.px, sizeof t.px);
-        else std::memcpy(out + at, t.px, static_cast<size_t>(k) * 4);
+    const int whole = n - n % CHUNK;
+    if (whole) {
+        alignas(16) Chunk c;
+        for (int i = 0; i < CHUNK; ++i) c.px[i] = colour;
+        for (int at = 0; at < whole; at += CHUNK) {
+            alignas(16) Chunk t;
+            std::memcpy(t.px, texels + at, sizeof t.px);
+            for (int j = 0; j < CHUNK * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * c.b[j])));
+            std::memcpy(out + at, t.px, sizeof t.px);
+        }
+    }
+    const u32 cr = colour & 0xFF, cg = (colour >> 8) & 0xFF, cb = (colour >> 16) & 0xFF, ca = colour >> 24;
+    for (int i = whole; i < n; ++i) {
+        u32 t = texels[i];
+        out[i] = div255(static_cast<u16>((t & 0xFF) * cr)) | div255(static_cast<u16>(((t >> 8) & 0xFF) * cg)) << 8 |
+                 div255(static_cast<u16>(((t >> 16) & 0xFF) * cb)) << 16 | static_cast<u32>(div255(static_cast<u16>((t >> 24) * ca))) << 24;
     }
 }
 

@@ -249,6 +249,7 @@ void drawLine(Frame &f, i32 x0, i32 y0, i32 x1, i32 y1) {
 }
 
 i64 wrap(i64 v, i64 size) {
+    if (v >= 0 && v < size) return v;
     i64 m = v % size;
     return m < 0 ? m + size : m;
 }
@@ -262,6 +263,32 @@ i64 sampleAt(i64 i, i64 n, i64 s0, i64 s1) {
     if (a % b != 0 && a < 0) --q;  // b > 0: round towards minus infinity
     return s0 + static_cast<i64>(q);
 }
+
+// sampleAt for i, i + 1, ... without a division per step: the numerator
+// grows by 2 (s1 - s0) each step, kept as a quotient and a remainder.
+struct Sampler {
+    i64 value, rest, stepValue, stepRest, divisor;
+    Sampler(i64 i, i64 n, i64 s0, i64 s1) : divisor(2 * n) {
+        value = sampleAt(i, n, s0, s1);
+        __int128 a = static_cast<__int128>(2 * i + 1) * (s1 - s0);
+        rest = static_cast<i64>(a - static_cast<__int128>(value - s0) * divisor);
+        i64 step = 2 * (s1 - s0);
+        stepValue = step / divisor;
+        stepRest = step % divisor;
+        if (stepRest < 0) {
+            stepRest += divisor;
+            --stepValue;
+        }
+    }
+    void next() {
+        value += stepValue;
+        rest += stepRest;
+        if (rest >= divisor) {
+            rest -= divisor;
+            ++value;
+        }
+    }
+};
 
 void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *t = f.target;
@@ -295,8 +322,9 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     int *cols = rd.columnTable.data();
     bool straight = true;  // one texel per pixel, left to right, inside the surface
     int lo = INT32_MAX, hi = -1;
-    for (int i = 0; i < n; ++i) {
-        cols[i] = static_cast<int>(wrap(sampleAt(l - left + i, qw, s0, s1), tw));
+    Sampler across(l - left, qw, s0, s1);
+    for (int i = 0; i < n; ++i, across.next()) {
+        cols[i] = static_cast<int>(wrap(across.value, tw));
         if (i && cols[i] != cols[i - 1] + 1) straight = false;
         lo = std::min(lo, cols[i]);
         hi = std::max(hi, cols[i]);
@@ -314,8 +342,9 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
         texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
         u32 *row = rowBuffer.data();
         u32 *used = texelBuffer.data();
-        for (i64 y = y0; y < y1; ++y) {
-            i64 v = wrap(sampleAt(y - top, qh, t0, t1), th);
+        Sampler down(y0 - top, qh, t0, t1);
+        for (i64 y = y0; y < y1; ++y, down.next()) {
+            i64 v = wrap(down.value, th);
             const u32 *src = texels + v * tw;
             const u32 *use;
             const int *gather = nullptr;

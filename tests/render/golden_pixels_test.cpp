@@ -134,6 +134,18 @@ const Scene kScenes[] = {
     {"alpha-0 texels change neither colour nor mark", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, TC, TD},
      [](u32 t) { return list({enable(2), test(2, 16, 16), bind(t), texturing(true), colour(WHITE), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
      {{0, 0, rgba(5, 5, 5, 255), 0}, {1, 0, TB, 16}}},
+    // source (255, 0, 0, 128): blend gives red 128, alpha 255; level 128 halves the step: 64
+    {"translucent texel, alpha blend and level", BLACK, {rgba(255, 255, 255, 128), TB, TC, TD},
+     [](u32 t) { return list({blend(2), level(128), bind(t), texturing(true), colour(rgba(255, 0, 0, 255)), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
+     {{0, 0, rgba(64, 0, 0, 255), -1}}},
+    // texel alpha 0 times the record's alpha is 0: dropped, although mode 3 reads alpha as "keep"
+    {"alpha-0 texels are dropped in colour record mode too", rgba(50, 60, 70, 255), {rgba(9, 9, 9, 0), rgba(10, 0, 0, 255), TC, TD},
+     [](u32 t) { return list({blend(3), bind(t), texturing(true), colour(rgba(255, 255, 255, 128)), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
+     // pixel 1: 10 + round(50 * 128 / 255) = 35, round(60 * 128 / 255) = 30, round(70 * 128 / 255) = 35
+     {{0, 0, rgba(50, 60, 70, 255), -1}, {1, 0, rgba(35, 30, 35, 255), -1}}},
+    {"a plain copy skips alpha-0 texels", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, rgba(1, 1, 1, 1), TD},
+     [](u32 t) { return list({blend(0), bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1), quad(0, 1, 4, 2, 0, 0, 2, 1)}); },
+     {{0, 0, rgba(5, 5, 5, 255), -1}, {1, 0, TB, -1}, {2, 0, rgba(1, 1, 1, 1), -1}, {1, 1, rgba(5, 5, 5, 255), -1}, {2, 1, TB, -1}}},
     {"one texel per pixel", BLACK, {TA, TB, TC, TD},
      [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1)}); },
      {{0, 0, TA, -1}, {1, 0, TB, -1}, {2, 0, TC, -1}, {3, 0, TD, -1}}},
@@ -373,6 +385,79 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     std::vector<u32> shared = draw();
     hostRenderSetThreads(0);
     EXPECT_TRUE(alone == shared);
+}
+
+TEST(SoftRenderer, ANewHostTableStartsAFreshRenderer) {
+    u32 leftover = 0;
+    {
+        RenderHost host;
+        ASSERT_TRUE(hostCreateSurface(&leftover, 2, 2, 10));
+        submit({level(10), blend(2), colour(rgba(1, 2, 3, 4))});
+    }
+    RenderHost host;
+    EXPECT_EQ(hostSurfaceFormat(leftover), 0);
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 1, 1, 10));
+    hostSetRenderTarget(target);
+    hostClear(&BLACK);
+    submit({fill(0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), WHITE);  // default colour, replace, level 256
+}
+
+// Long spans go through the chunked loops, short ends pixel by pixel: a wide
+// quad and the same quad cut into one-pixel columns must agree in every case.
+TEST(SoftRenderer, ChunkedSpansAgreeWithSinglePixels) {
+    RenderHost host;
+    constexpr int W = 40;
+    u32 wide = 0, narrow = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&wide, W, 1, 10));
+    ASSERT_TRUE(hostCreateRenderTarget(&narrow, W, 1, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, W, 1, 10));
+    std::vector<u32> texels(W);
+    for (int i = 0; i < W; ++i) texels[i] = static_cast<u32>(i * 0x9E3779B1u) ^ (i % 3 ? 0u : 0xFF000000u);
+    texels[5] &= 0x00FFFFFF;  // a transparent texel
+    hostWriteSurfacePixels(texture, 0, 0, W, 1, texels.data());
+    int cases = 0;
+    for (int mode : {0, 2, 3})
+        for (int op : {0, 2, 3, 4})
+            for (int write : {1, 0})
+                for (int lvl : {256, 100})
+                    for (int textured : {1, 0}) {
+                        auto draw = [&](u32 target, bool columns) {
+                            hostSetRenderTarget(target);
+                            const u32 background = rgba(90, 140, 200, 230);
+                            hostClear(&background);
+                            std::vector<DrawCommand> l = {level(256), disable(0), enable(2), texturing(false)};
+                            for (int x = 0; x < W; ++x) {
+                                l.push_back(test(2, (x * 37) & 0xFF, 0xFF));
+                                l.push_back(fill(x, 0, x + 1, 1));
+                            }
+                            l.push_back(enable(0));
+                            l.push_back(op ? enable(2) : disable(2));
+                            l.push_back(test(op ? op : 2, 0x24, 0x3C));
+                            l.push_back(write ? enable(0) : disable(0));
+                            l.push_back(blend(mode));
+                            l.push_back(level(lvl));
+                            l.push_back(colour(rgba(200, 120, 40, 180)));
+                            l.push_back(bind(texture));
+                            l.push_back(texturing(textured != 0));
+                            if (columns)
+                                for (int x = 0; x < W; ++x) l.push_back(quad(x, 0, x + 1, 1, x, 0, x + 1, 1));
+                            else
+                                l.push_back(quad(0, 0, W, 1, 0, 0, W, 1));
+                            submit(l);
+                        };
+                        draw(wide, false);
+                        draw(narrow, true);
+                        for (int x = 0; x < W; ++x) {
+                            EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0))
+                                << "mode " << mode << " test " << op << " write " << write << " level " << lvl
+                                << " textured " << textured << " x " << x;
+                            EXPECT_EQ(markAt(wide, x, 0), markAt(narrow, x, 0)) << "mode " << mode << " test " << op << " x " << x;
+                        }
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 96);
 }
 
 TEST(SoftRenderer, ClearResetsColourAndMarks) {

@@ -15,8 +15,7 @@ namespace rendertest {
 struct RenderHost {
     TestHost test;
     HostServices &table;
-    RenderHost() : table(test.inner) { hostRenderReset(); }
-    ~RenderHost() { hostRenderReset(); }
+    RenderHost() : table(test.inner) {}
 };
 
 inline DrawCommand cmd(u32 code, std::initializer_list<i64> words = {}) {

@@ -59,8 +59,7 @@ void Surface::release() {
     dropHostSurface();
 }
 
-int Surface::createWith(int (*make)(u32 *, int, int, int), i32 w, i32 h, i32 format,
-                        bool retryAlpha) {
+int Surface::createWith(bool target, i32 w, i32 h, i32 format) {
     if (handle && width == w && height == h && pixelFormat == format) return 1;
     if (handle) {
         hostReleaseSurface(handle);
@@ -69,11 +68,14 @@ int Surface::createWith(int (*make)(u32 *, int, int, int), i32 w, i32 h, i32 for
         pixelFormat = 0;
         forgetTexture();
     }
+    auto make = [&](u32 *out, i32 f) {
+        return target ? hostCreateRenderTarget(out, w, h, f) : hostCreateSurface(out, w, h, f);
+    };
     u32 made = 0;
-    if (!make(&made, w, h, format) || !made) {
+    if (!make(&made, format) || !made) {
         made = 0;
-        if (!retryAlpha || format != SURFACE_ALPHA || !make(&made, w, h, SURFACE_RGBA) || !made)
-            return 0;
+        // a host may refuse alpha-only surfaces; the core then works in colour words
+        if (target || format != SURFACE_ALPHA || !make(&made, SURFACE_RGBA) || !made) return 0;
     }
     handle = made;
     width = w;
@@ -84,11 +86,11 @@ int Surface::createWith(int (*make)(u32 *, int, int, int), i32 w, i32 h, i32 for
 }
 
 int Surface::create(i32 w, i32 h, i32 format) {
-    return createWith(gHost->hostCreateSurface, w, h, format, true);
+    return createWith(false, w, h, format);
 }
 
 int Surface::createTarget(i32 w, i32 h, i32 format) {
-    return createWith(gHost->hostCreateRenderTarget, w, h, format, false);
+    return createWith(true, w, h, format);
 }
 
 int Surface::lock(void **pixels, int *pitch, i32 *format) {

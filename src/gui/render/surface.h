@@ -94,7 +94,7 @@ public:
     u32 slot130Values[2];
 
 private:
-    int createWith(int (*make)(u32 *, int, int, int), i32 w, i32 h, i32 format, bool retryAlpha);
+    int createWith(bool target, i32 w, i32 h, i32 format);
     void dropHostSurface();
 };
 

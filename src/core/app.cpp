@@ -4,6 +4,10 @@
 #include "core/crc32.h"
 #include "core/profiler.h"
 #include "core/threads.h"
+#include "cdrom/cd_drive.h"
+#include "gui/render/draw_list.h"
+#include "gui/render/kanji_font.h"
+#include "gui/render/surface.h"
 #include "input/input.h"
 
 namespace {
@@ -12,24 +16,15 @@ namespace {
 u32 gNextFrame;
 
 int startDrawList() {
-    return 1;  // not yet built: render command list (allocate, construct, make global, DrawList::open)
+    gDrawList = new DrawList();
+    return gDrawList && gDrawList->open();
 }
 
-int startSurfaces() {
-    return 1;  // not yet built: surfaces (surface module start)
+// The one list goes with the run, so that the core can be entered again.
+void stopDrawList() {
+    delete gDrawList;
+    gDrawList = nullptr;
 }
-
-int startKanjiStore() {
-    return 1;  // not yet built: kanji glyph store (kanjiCacheInit)
-}
-
-int startCdLayer() {
-    return 1;  // not yet built: CD drive object (CdDrive::init (drive) == 0)
-}
-
-void stopKanjiStore() {}  // not yet built: kanji glyph store (free)
-void stopSurfaces() {}    // not yet built: surfaces (surface module stop)
-void stopCdLayer() {}     // not yet built: CD drive object (CdDrive::shutdown, stops the CD threads)
 
 void guiDraw() {}  // not yet built: GUI host (guiDraw)
 
@@ -44,13 +39,11 @@ int guiFrame() {
 
 // Clear, begin scene, draw the GUI, end scene, present.
 int drawFrame() {
-    // not yet built: render command list (DrawList::clear, beginScene, endScene, present)
-    const u32 black = 0xFF000000u;
-    hostClear(&black);
-    if (!hostBeginScene()) return 0;
+    gDrawList->clear(0xFF000000u);
+    if (!gDrawList->beginScene()) return 0;
     guiDraw();
-    if (!hostEndScene()) return 0;
-    hostPresent();
+    if (!gDrawList->endScene()) return 0;
+    gDrawList->present();
     return 1;
 }
 
@@ -73,8 +66,8 @@ int CoreApp::init(const HostServices *host) {
     if (!threadLayerStart()) return fail(EXIT_THREAD_LAYER);
     if (!crc32Table(crcTable)) return fail(EXIT_CRC_TABLE);
     if (!startDrawList()) return fail(EXIT_DRAW_LIST);
-    if (!startSurfaces()) return fail(EXIT_SURFACES);
-    if (!startKanjiStore()) return fail(EXIT_KANJI_STORE);
+    if (!surfaceModuleStart()) return fail(EXIT_SURFACES);
+    if (!kanjiCacheInit()) return fail(EXIT_KANJI_STORE);
     if (!gInputManager->initKeyboard()) return fail(EXIT_SCANCODES);
 
     for (InputDevice *&slot : devices.devices) slot = nullptr;
@@ -88,7 +81,7 @@ int CoreApp::init(const HostServices *host) {
     }
 
     if (!inputModuleInit()) return fail(EXIT_DEVICE_PICTURES);
-    if (!startCdLayer()) return fail(EXIT_CD_LAYER);
+    if (gCdDrive.init() != 0) return fail(EXIT_CD_LAYER);
     framesToSkip = 0;
     skipCounter = 0;
     gNextFrame = 0;
@@ -96,9 +89,9 @@ int CoreApp::init(const HostServices *host) {
 }
 
 void CoreApp::shutdown() {
-    stopKanjiStore();
-    stopSurfaces();
-    stopCdLayer();
+    kanjiCacheFree();
+    surfaceModuleStop();
+    gCdDrive.shutdown();
     inputModuleExit();
     for (InputDevice *&device : devices.devices) {
         if (!device) continue;
@@ -111,6 +104,7 @@ void CoreApp::shutdown() {
     threadLayerStop();
     mutexLayerStop();
     timer.shutdown();
+    stopDrawList();
     log.destroy();
 }
 

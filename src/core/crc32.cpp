@@ -1,5 +1,7 @@
 #include "core/crc32.h"
 
+#include <array>
+
 #include "core/app.h"
 
 int crc32Table(u32 table[256]) {
@@ -18,16 +20,23 @@ u32 crc32(const u32 table[256], const u8 *data, u32 previous, u32 length, int re
 }
 
 namespace {
-// Used only when no application object exists (tests, tools).
-u32 gLooseTable[256];
-bool gLooseTableFilled;
+
+constexpr std::array<u32, 256> buildTable() {
+    std::array<u32, 256> table{};
+    for (u32 n = 0; n < 256; ++n) {
+        u32 c = n;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        table[n] = c;
+    }
+    return table;
+}
+
+// Built by the compiler: no start-up step, and safe to read from any thread.
+constexpr std::array<u32, 256> kFixedTable = buildTable();
+
 }  // namespace
 
 const u32 *coreCrcTable() {
     if (gCoreApp.live() && gCoreApp->crcTable[1]) return gCoreApp->crcTable;
-    if (!gLooseTableFilled) {
-        crc32Table(gLooseTable);
-        gLooseTableFilled = true;
-    }
-    return gLooseTable;
+    return kFixedTable.data();
 }

@@ -2,6 +2,13 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "core/startup.h"
+#include "cdrom/cd_drive.h"
+#include "cdrom/drive_scanner.h"
+#include "cdrom/sector_cache.h"
+#include "machine/boot.h"
+#include "machine/game_db.h"
+#include "machine/machine.h"
+#include "machine/play_time.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
 
@@ -19,15 +26,17 @@ int gFullscreenCode;      // the display state's requested full-screen code
 // Steps for units that have not landed yet do the least they need. Each
 // returns 0 on success or its exit code.
 
+// A drive that cannot be opened now is still the chosen one: the boot and
+// the drive scanner report it.
 int selectDrive(int number) {
     gChosenDrive = number;
-    return 0;  // not yet built: CD drive object (CdDrive::select (drive, number))
+    gCdDrive.select(static_cast<u32>(number));
+    return 0;
 }
 
 int driveLetter(int number, u32 *letter) {
-    // not yet built: CD drive object (CdDrive::driveInfo (drive, number, &info))
     CdDriveInfo info = {};
-    if (hostCdDriveInfo(number, &info) != 0) return 0;
+    if (gCdDrive.driveInfo(number, &info) != 0) return 0;
     *letter = info.letter;
     return 1;
 }
@@ -40,7 +49,8 @@ int stepLanguage() {
 }
 
 int stepDriveScan() {
-    return 0;  // not yet built: drive scanner (DriveScanner::scan, one synchronous pass)
+    gDriveScanner.scan();
+    return 0;
 }
 
 // Boot text first: 0x01, a drive letter or a drive number starts without
@@ -76,9 +86,7 @@ int stepDriveChoice() {
     return chosen ? selectDrive(chosen) : 0;
 }
 
-int stepSectorCache() {
-    return 0;  // not yet built: sector cache (SectorCache::configure (cache) != 0 -> EXIT_SECTOR_CACHE)
-}
+int stepSectorCache() { return gSectorCache.configure() != 0 ? EXIT_SECTOR_CACHE : 0; }
 
 int stepVolumeAndPeriod() {
     hostSetVolume(gConfigStore->master_audio_volume.value * 3);
@@ -104,31 +112,21 @@ int stepKeyboardMap() {
     return 0;
 }
 
-int stepPlayTime() {
-    return 0;  // not yet built: play-time log (playTimeInit (playTimeLog) == 0 -> EXIT_PLAY_TIME)
-}
+int stepPlayTime() { return playTimeInit(&gPlayTimeLog) ? 0 : EXIT_PLAY_TIME; }
 
-int stepGameDb() {
-    return 0;  // not yet built: game database (gameDbInit (gameDatabase) == 0 -> EXIT_GAME_DB)
-}
+int stepGameDb() { return gameDbInit() ? 0 : EXIT_GAME_DB; }
 
 int stepSound() {
     return 0;  // not yet built: sound (soundInit (sound) != 0 -> EXIT_SOUND)
 }
 
-int stepMachineInit() {
-    return 0;  // not yet built: machine object (machineInit (machine) == 0 -> EXIT_MACHINE_INIT)
-}
+int stepMachineInit() { return machineInit(&gMachine) ? 0 : EXIT_MACHINE_INIT; }
 
-int stepMachineReset() {
-    return 0;  // not yet built: machine object (machineReset (machine, 0) == 0 -> EXIT_MACHINE_RESET)
-}
+int stepMachineReset() { return machineReset(&gMachine, 0) ? 0 : EXIT_MACHINE_RESET; }
 
 int stepBoot() {
     // A failed boot leaves the disc-less machine: no start-up failure.
-    if (!gStartInMenu) {
-        // not yet built: disc boot (bootCdGame (machine))
-    }
+    if (!gStartInMenu) bootCdGame(&gMachine);
     return 0;
 }
 
@@ -172,7 +170,9 @@ int stepFullscreenCode() {
 }
 
 int machineScreenWidth() {
-    return 256;  // not yet built: machine object (machineScreenSize)
+    int width = 0, height = 0;
+    machineScreenSize(&gMachine, &width, &height);
+    return width;
 }
 
 int stepCustomResolution() {
@@ -282,10 +282,10 @@ void coreShutdown() {
         return;
     }
     // not yet built: GUI host (guiDestroyRoot (displayState))
-    // not yet built: machine object (machineShutdown (machine))
+    machineShutdown(&gMachine);
     // not yet built: sound (soundShutdown (sound))
-    // not yet built: play-time log (playTimeFree (playTimeLog))
-    // not yet built: game database (gameDbShutdown (gameDatabase))
+    playTimeFree(&gPlayTimeLog);
+    gameDbShutdown();
     saveKeyConfig();
     for (int n = 0; n <= 5; ++n) gInputManager->freeMap(n);
     destroyControls();

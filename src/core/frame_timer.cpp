@@ -29,13 +29,14 @@ int FrameTimer::init() {
     return 1;
 }
 
-u32 FrameTimer::frameIndex() {
-    u64 now = ticksNow();
+u32 FrameTimer::indexAt(u64 now) {
     u64 elapsed;
     u64Subtract(&elapsed, &now, &start);
     u64Divide(&frameIndex_, &elapsed, period_);
     return frameIndex_;
 }
+
+u32 FrameTimer::frameIndex() { return indexAt(ticksNow()); }
 
 u32 FrameTimer::elapsedMs() const {
     u64 now = ticksNow();
@@ -54,9 +55,22 @@ u32 FrameTimer::waitFrame(u32 target) {
         if (index > target) return index;
         hostSleep(static_cast<int>(ms - 1));
     }
+    // A microsecond counter moves within a few dozen readings; one that stands
+    // still for thousands (a host's virtual clock, which moves only by sleeps)
+    // would hold the loop for ever, so then give it a millisecond.
+    u64 last = 0;
+    u32 unchanged = 0;
     for (;;) {
-        u32 index = frameIndex();
+        u64 now = ticksNow();
+        u32 index = indexAt(now);
         if (index == target) return index + 1;
         if (index > target) return index;
+        if (now != last) {
+            last = now;
+            unchanged = 0;
+        } else if (++unchanged >= kStalledReadings) {
+            hostSleep(1);
+            unchanged = 0;
+        }
     }
 }

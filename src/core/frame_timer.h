@@ -10,6 +10,7 @@ u32 u64DivMod(u64 *remainder, const u64 *a, u32 b);
 class FrameTimer {
 public:
     static constexpr u32 kDefaultPeriod = 16712;
+    static constexpr u32 kStalledReadings = 4096;
 
     u64 start = 0;
     u32 period_ = kDefaultPeriod;
@@ -24,4 +25,7 @@ public:
     u32 waitFrame(u32 target);
     u32 resync() { return waitFrame(frameIndex()); }
     void shutdown() {}
+
+private:
+    u32 indexAt(u64 now);
 };

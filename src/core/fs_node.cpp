@@ -109,12 +109,9 @@ int FsNode::setName(const char *text) {
 }
 
 int FsNode::setInfo(const FindEntry *entry) {
-    if (!entry) return 0;
-    // The host's name field is bounded; never read past it.
-    char entryName[sizeof entry->name + 1];
-    std::memcpy(entryName, entry->name, sizeof entry->name);
-    entryName[sizeof entry->name] = 0;
-    if (!setName(entryName)) return 0;
+    // A name that fills the host's field without its NUL may be cut: refused.
+    if (!entry || !std::memchr(entry->name, 0, sizeof entry->name)) return 0;
+    if (!setName(entry->name)) return 0;
     attributes = entry->attributes;
     for (int i = 0; i < 3; ++i) info[i] = entry->unread[i];
     key = entry->hashKey;
@@ -191,11 +188,8 @@ int FsNode::matches(const FindEntry *entry) const {
     if (!entry) return 0;
     for (int i = 0; i < 3; ++i)
         if (info[i] != entry->unread[i]) return 0;
-    if (attributes != entry->attributes) return 0;
-    char entryName[sizeof entry->name + 1];
-    std::memcpy(entryName, entry->name, sizeof entry->name);
-    entryName[sizeof entry->name] = 0;
-    return nameString && nameString->compare(entryName) == 0;
+    if (attributes != entry->attributes || !std::memchr(entry->name, 0, sizeof entry->name)) return 0;
+    return nameString && nameString->compare(entry->name) == 0;
 }
 
 int FsNode::compare(const FsNode *other) const {

@@ -67,6 +67,8 @@ int FsDirectory::listChildren(u32 flags) {
     std::memset(&entry, 0, sizeof entry);
     if (hostFindFirst(1, &entry, folder.text(), "*.*")) {
         do {
+            // A name the host could not end within its field may be cut: skipped.
+            if (!std::memchr(entry.name, 0, sizeof entry.name)) continue;
             FsNode *child = nullptr;
             if (entry.attributes & FIND_ATTR_FOLDER) {
                 if (flags & 2) child = new FsDirectory(this);
@@ -108,8 +110,8 @@ int FsDrive::fill(int driveIndex) {
     kind = type == 2 ? FS_KIND_DRIVE_TYPE2 : type == 4 ? FS_KIND_DRIVE_TYPE4 : FS_KIND_DRIVE;
     hostDriveType = static_cast<u32>(type);
     char buffer[65] = {};
-    if (!hostGetDriveRoot(driveIndex, buffer, 64)) return 0;
-    buffer[64] = 0;
+    // A root path that fills the buffer without its NUL may be cut: no drive.
+    if (!hostGetDriveRoot(driveIndex, buffer, 64) || !std::memchr(buffer, 0, 64)) return 0;
     if (!pathName->assign(buffer)) return 0;
     std::memset(buffer, 0, sizeof buffer);
     if (hostGetDriveLabel(driveIndex, buffer, 64)) {

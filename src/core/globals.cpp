@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "input/input.h"
+#include "video/vdc.h"
 
 CoreGlobal<CoreApp> gCoreApp;
 CoreGlobal<ConfigStore> gConfigStore;
@@ -12,9 +13,11 @@ void coreGlobalsConstruct() {
     gCoreApp.construct();
     gConfigStore.construct();
     gInputManager.construct();
+    gVdcPair.construct();   // defined with its unit
 }
 
 void coreGlobalsDestroy() {
+    gVdcPair.destroy();
     gInputManager.destroy();
     gConfigStore.destroy();
     gCoreApp.destroy();

@@ -14,9 +14,17 @@ void LogChannel::destroy() { line.release(); }
 
 void LogChannel::vprintf(int lineLevel, const char *format, va_list args) {
     if (disabled || lineLevel > level) return;
-    line.vformat(format, args);
-    // A line that could not be formatted has no buffer: the host writes nothing.
-    hostLog(line.buffer());
+    int idle = 0;
+    if (lineBusy.compare_exchange_strong(idle, 1, std::memory_order_acquire)) {
+        line.vformat(format, args);
+        // A line that could not be formatted has no buffer: the host writes nothing.
+        hostLog(line.buffer());
+        lineBusy.store(0, std::memory_order_release);
+        return;
+    }
+    char local[512];
+    coreVformat(local, sizeof local, format, args);
+    hostLog(local);
 }
 
 void LogChannel::printf(int lineLevel, const char *format, ...) {
@@ -43,11 +51,12 @@ void LogChannel::printStamped(const char *text) {
 }
 
 void LogChannel::printRaw(const char *format, ...) {
+    char local[512];
     va_list args;
     va_start(args, format);
-    line.vformat(format, args);
+    coreVformat(local, sizeof local, format, args);
     va_end(args);
-    hostLogRaw(line.buffer());
+    hostLogRaw(local);
 }
 
 void logLine(const char *format, ...) {

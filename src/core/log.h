@@ -1,5 +1,6 @@
 // The one log channel of the core; every line goes to the host's log slot.
 #pragma once
+#include <atomic>
 #include <cstdarg>
 
 #include "core/text_string.h"
@@ -9,6 +10,10 @@ public:
     u32 disabled = 0;    // 0 lets lines through; the core never sets it
     i32 level = 2;       // the highest line level written
     String line;         // reused line buffer
+    // Held while a thread formats into the line buffer; another thread that
+    // logs meanwhile formats on its own stack, so the buffer is never grown
+    // under a writer.
+    std::atomic<int> lineBusy{0};
 
     int init();          // enabled, level 2, 248 bytes reserved
     void destroy();      // frees the line buffer

@@ -3,6 +3,8 @@
 
 #include "core/host.h"
 #include "king/king.h"
+#include "machine/bus.h"
+#include "machine/v810.h"
 #include "video/picture_layer.h"
 
 King gKing;
@@ -236,10 +238,20 @@ int kingInit(King &king) {
     king.kram = static_cast<u8 *>(hostAllocLarge(0x100000));
     if (!king.kram) return 0;
     std::memset(king.kram, 0, 0x100000);
-    // not yet built: cpu (busHandlerSlot for page 0x600 and region 0xBC000000)
+    BusHandlerBlock *page = nullptr, *region = nullptr;
+    if (!busHandlerSlot(&gCpu, &page, 0x600, BusSlotIoPage) || !busHandlerSlot(&gCpu, &region, 0xBC000000u, BusSlotRegion))
+        return 0;
+    page->read8 = kingPortRead8;
+    page->read16 = kingPortRead16;
+    page->read32 = kingPortRead32;
+    page->write8 = kingPortWrite8;
+    page->write16 = kingPortWrite16;
+    page->write32 = kingPortWrite32;
+    region->read16 = kingDataRead16;
+    region->write16 = kingDataWrite16;
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));
     king.doubleBufferSize = king.doubleBuffer ? 0x10000 : 0;
-    // not yet built: video (five PatternCache objects, setSource, setPalette, layer ids)
+    if (!kingCreateBgCaches(king)) return 0;
     // not yet built: adpcm (kingAdpcmInit)
     readBgAdjust(king);
     king.readThread = hostThreadCreate(0, cdReadThreadMain, &king);
@@ -258,7 +270,8 @@ int kingReset(King &king, u32 kind) {
         kingCdAudioReset(king);
         scsiReset(king);
         kingCdReadReset(king);
-    } else if (king.currentSector != 0 && king.sectorsLeft != 0) {
+    } else {
+        // The halves predate the loaded state: always dropped, refilled when a read is in progress.
         kingSyncFill(king);
     }
     // not yet built: adpcm (ADPCM reset of the channels and the output side)
@@ -275,7 +288,7 @@ void kingShutdown(King &king) {
     hostFreeLarge(king.doubleBuffer);
     king.doubleBuffer = nullptr;
     king.doubleBufferSize = 0;
-    // not yet built: video (delete the five pattern caches)
+    kingDeleteBgCaches(king);
     hostFreeLarge(king.kram);
     king.kram = nullptr;
 }

@@ -2,7 +2,8 @@
 // 0xBC000000, KRAM and the four background layers, the SCSI bus with the
 // emulated CD-ROM drive, the CD read thread and the state chunk.
 //   king.cpp          record life cycle, ports and register table, line and frame steps
-//   king_bg.cpp       KRAM ports, write tracking, BG modes, sizes, line latch, drawing
+//   king_bg.cpp       KRAM ports, write tracking, BG modes, sizes, line latch
+//   king_bg_draw.cpp  drawing the latched lines: priority runs, mark-test ranks, quads, sub-screen
 //   king_scsi.cpp     bus phases, handshake, data-in path, DMA into KRAM, transfer step
 //   king_drive.cpp    the emulated drive's command set
 //   king_cdread.cpp   CD read thread, double buffer, hand-off, background transfer record
@@ -14,7 +15,17 @@
 #include "core/types.h"
 #include "king/king_links.h"
 
-struct PatternCache;
+class PatternCache;
+struct ColourRecord;
+
+// Where the background drawing goes: the render list and the BG caches
+// (cache 0 the sub-screen, 1..4 BG0..BG3), or a test's recorder.
+struct KingBgSink {
+    virtual void enable(u32 capability) = 0;
+    virtual void disable(u32 capability) = 0;
+    virtual void setTest(u32 operation, u32 value, u32 mask) = 0;
+    virtual void quad(u32 cache, int x, int y, int w, int h, const int *uv, const ColourRecord *record) = 0;
+};
 
 // CD data moved straight into RAM or KRAM by the per-game hooks.
 struct CdBackgroundTransfer {
@@ -218,6 +229,17 @@ void kingLineLatch(King &king, u32 line, u32 vceEnable);
 void kingBgFrameEnd(King &king);
 void kingBgReset(King &king, u32 kind);
 void kingComputeWindow(King &king, u32 scale);
+
+// Drawing for the compositor (king_bg_draw.cpp); visible line v reads latched line v + 8.
+void kingRenderBgs(King &king, int x, int y, u32 scale, u32 mask);
+void kingRenderBgLayer(King &king, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record, u32 bg,
+                       u32 mask);
+void kingRenderBgsTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 mask);
+void kingRenderBgLayerTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 first, u32 end,
+                         const ColourRecord *record, u32 bg, u32 mask);
+KingBgSink *kingListSink();
+int kingCreateBgCaches(King &king);
+void kingDeleteBgCaches(King &king);
 int kingReallocBgCaches(King &king, u32 mask);
 void kingUpdateBgCaches(King &king, u32 mask);
 void kingFlushBgTiles(King &king, u32 mask);
@@ -239,7 +261,10 @@ void scsiGoodStatus(King &king);
 void scsiBusReset(King &king);
 void scsiReset(King &king);
 void kingTransferStep(King &king);
-int scsiDataInReqEvent();
+// Events 9 and 10 raise REQ (the scheduler's handlers call these).
+void kingScsiDataInReq(King &king);
+void kingScsiStatusReq(King &king);
+int scsiDataInReqEvent();  // on gKing; 0, the run goes on
 int scsiStatusReqEvent();
 bool kingLooseHandshake();
 
@@ -260,7 +285,15 @@ void kingCdReadReset(King &king);
 
 // State chunk (king_state.cpp).
 struct KingStateIo;
-int kingSaveState(King &king, KingStateIo &io);
-int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version);
+class ChunkFile;
+int kingSaveState(King &king, ChunkFile *file);
+int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags);
+// The same over any array reader or writer.
+int kingSaveStateTo(King &king, KingStateIo *io);
+int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version);
+inline int kingSaveState(King &king, KingStateIo &io) { return kingSaveStateTo(king, &io); }
+inline int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version) {
+    return kingLoadStateFrom(king, &io, tag, version);
+}
 // Writes the groups of chunk versions 256 up to `version` (the saver writes the newest).
-int kingWriteStateGroups(King &king, KingStateIo &io, u32 version);
+int kingWriteStateGroups(King &king, KingStateIo *io, u32 version);

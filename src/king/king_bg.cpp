@@ -1,7 +1,10 @@
 // KRAM ports and write tracking, BG registers, the per-line latch.
 #include <cstring>
 
+#include "core/memory.h"
 #include "king/king.h"
+#include "video/pattern_cache.h"
+#include "video/vce.h"
 
 namespace {
 
@@ -23,7 +26,21 @@ inline void bumpCounter(King &king, u32 index) {
 
 void recomputeActive(King &king) { king.active = king.sizeValid & king.modeActive & king.fetchMaskAny; }
 
-// not yet built: video (PatternCache::setMode / setSize / setVram / setBaseAddress / setPaletteOffset)
+// Cache 0 is the sub-screen's, 1 + n BG n's.
+inline PatternCache *bgCache(King &king, u32 bg) { return king.caches[bg + 1]; }
+
+// The caches' tile data and base addresses from registers 0x20-0x2B.
+void applyBaseAddresses(King &king) {
+    static const u32 kData[5] = {0x22, 0x20, 0x24, 0x28, 0x2A};
+    static const u32 kBase[5] = {0x23, 0x21, 0x25, 0x29, 0x2B};
+    if (!king.kram) return;
+    for (u32 i = 0; i < 5; ++i) {
+        PatternCache *cache = king.caches[i];
+        if (!cache) continue;
+        cache->setVram(king.kram + 2 * ((((king.regs[kData[i]] & 0xFF) << 10) + king.bgBank) & 0x7FFFF));
+        cache->setBaseAddress(((king.regs[kBase[i]] & 0xFF) << 11) + 2 * king.bgBank);
+    }
+}
 
 }  // namespace
 
@@ -116,6 +133,8 @@ void kingSetBgMode(King &king, u32 value) {
             if (n == 0) king.modeActive |= 0x10;
         }
         king.bgMode[n] = static_cast<u8>(mode);
+        if (PatternCache *cache = bgCache(king, n)) cache->setMode(mode);
+        if (n == 0 && king.caches[0]) king.caches[0]->setMode(mode);
     }
     recomputeActive(king);
 }
@@ -129,6 +148,7 @@ int kingSetBgSize(King &king, u32 bg, u32 value) {
     king.bgHeight[bg] = height;
     king.bgWidthMask[bg] = width ? width - 1 : 0;
     king.bgHeightMask[bg] = height ? height - 1 : 0;
+    if (width && bgCache(king, bg)) bgCache(king, bg)->setSize(width, height);
     if (width) king.sizeValid |= 1u << bg;
     else king.sizeValid &= ~(1u << bg);
     int result = width != 0;
@@ -139,6 +159,7 @@ int kingSetBgSize(King &king, u32 bg, u32 value) {
         king.subHeight = sh;
         king.subWidthMask = sw ? sw - 1 : 0;
         king.subHeightMask = sh ? sh - 1 : 0;
+        if (sw && king.caches[0]) king.caches[0]->setSize(sw, sh);
         if (sw) king.sizeValid |= 0x10;
         else king.sizeValid &= ~0x10u;
         result |= sw != 0;
@@ -149,7 +170,10 @@ int kingSetBgSize(King &king, u32 bg, u32 value) {
 
 void kingSetPaletteOffset(King &king, u32 bg, u32 value) {
     if (bg < 1 || bg > 4) return;
-    king.paletteOffset[bg - 1] = (value * 2) & 0x1F0;
+    const u32 offset = (value * 2) & 0x1F0;
+    king.paletteOffset[bg - 1] = offset;
+    if (PatternCache *cache = bgCache(king, bg - 1)) cache->setPaletteOffset(offset);
+    if (bg == 1 && king.caches[0]) king.caches[0]->setPaletteOffset(offset);
 }
 
 void kingLineLatch(King &king, u32 line, u32 vceEnable) {
@@ -167,14 +191,14 @@ void kingLineLatch(King &king, u32 line, u32 vceEnable) {
         if (line != 0) ++king.bgYLine[n];
         king.lineX[n][line] = (king.regs[0x30 + 2 * n] + king.bgXOffset[n]) & 0xFFFF;
         king.lineY[n][line] = (king.bgYLine[n] + king.regs[0x31 + 2 * n]) & 0xFFFF;
-        // not yet built: video (PatternCache::markTilesDirty for the tiles of this line)
     }
+    kingReplayLineWindows(king, line);
 }
 
 void kingBgFrameEnd(King &king) {
     if (king.regs[0x15] & 1) kingSetBgEnable(king, king.regs[0x15]);
     kingSetBgMode(king, king.regs[0x10]);
-    // not yet built: video (PatternCache::setVram / setBaseAddress from registers 0x20-0x2B)
+    applyBaseAddresses(king);
     for (u32 n = 0; n < 4; ++n) king.bgXOffset[n] = king.bgYLine[n] = 0;
 }
 
@@ -193,7 +217,18 @@ void kingBgReset(King &king, u32 kind) {
         king.sameAddressChanged = 0;
         if (king.kram) std::memset(king.kram, 0, 4);
     }
-    // not yet built: video (PatternCache reset of slots and merged tiles, refresh request)
+    for (PatternCache *cache : king.caches) {
+        if (!cache) continue;
+        cache->clearSlots(0, 1);
+        cache->clearMergedTiles();
+        cache->requestRefresh();
+    }
+    applyBaseAddresses(king);
+    for (u32 n = 0; n < 4; ++n) {
+        if (PatternCache *cache = bgCache(king, n)) cache->setMode(king.bgMode[n]);
+        kingSetPaletteOffset(king, n + 1, king.paletteOffset[n] >> 1);
+    }
+    if (king.caches[0]) king.caches[0]->setMode(king.bgMode[0]);
     for (u32 n = 0; n < 4; ++n) kingSetBgSize(king, n, king.regs[0x2C + n]);
     for (u32 n = 0; n < 4; ++n) king.bgXOffset[n] = king.bgYLine[n] = 0;
 }
@@ -215,9 +250,64 @@ void kingComputeWindow(King &king, u32 scale) {
     king.windowShift = static_cast<u32>(shift);
 }
 
-// not yet built: video (PatternCache::realloc / flushDirtyTiles / resetPending / markTilesDirty)
-int kingReallocBgCaches(King &, u32) { return 1; }
-void kingUpdateBgCaches(King &king, u32) { kingFoldWriteRun(king); }
-void kingFlushBgTiles(King &, u32) {}
-void kingInvalidateBgCaches(King &, u32) {}
-void kingReplayLineWindows(King &, u32) {}
+int kingCreateBgCaches(King &king) {
+    for (u32 i = 0; i < 5; ++i) {
+        if (king.caches[i]) continue;
+        PatternCache *cache = coreNew<PatternCache>();
+        if (!cache) return 0;
+        cache->setSource(king.kram, 0x100000, 0x3FFFF, king.kramMap, 0);
+        cache->setPalette(gVce.palette, 512, 0);
+        cache->setLayerId(i == 0 ? 5 : i);
+        king.caches[i] = cache;
+    }
+    return 1;
+}
+
+void kingDeleteBgCaches(King &king) {
+    for (PatternCache *&cache : king.caches) {
+        coreDelete(cache);
+        cache = nullptr;
+    }
+}
+
+// Bit n of a mask names BG n; bit 0 also takes the sub-screen along.
+int kingReallocBgCaches(King &king, u32 mask) {
+    for (u32 n = 0; n < 4; ++n) {
+        if (!(mask & (1u << n))) continue;
+        if (bgCache(king, n) && !bgCache(king, n)->realloc()) return 0;
+        if (n == 0 && king.caches[0] && !king.caches[0]->realloc()) return 0;
+    }
+    return 1;
+}
+
+void kingFlushBgTiles(King &king, u32 mask) {
+    for (u32 n = 0; n < 4; ++n) {
+        if (!(mask & (1u << n))) continue;
+        if (bgCache(king, n)) bgCache(king, n)->flushDirtyTiles();
+        if (n == 0 && king.caches[0]) king.caches[0]->flushDirtyTiles();
+    }
+}
+
+void kingUpdateBgCaches(King &king, u32 mask) {
+    kingFoldWriteRun(king);
+    kingFlushBgTiles(king, mask);
+}
+
+void kingInvalidateBgCaches(King &king, u32 mask) {
+    for (u32 n = 0; n < 4; ++n) {
+        if (!(mask & (1u << n))) continue;
+        if (bgCache(king, n)) bgCache(king, n)->resetPending();
+        if (n == 0 && king.caches[0]) king.caches[0]->resetPending();
+    }
+}
+
+void kingReplayLineWindows(King &king, u32 line) {
+    line &= 255;
+    const u32 enables = king.lineEnable[line];
+    for (u32 n = 0; n < 4; ++n) {
+        if (!(enables & (1u << n)) || !bgCache(king, n)) continue;
+        bgCache(king, n)->markTilesDirty(king.lineX[n][line], king.lineY[n][line], 256);
+    }
+    if ((enables & 0x11) == 0x11 && king.caches[0])
+        king.caches[0]->markTilesDirty(king.lineX[0][line], king.lineY[0][line], 256);
+}

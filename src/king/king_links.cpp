@@ -3,22 +3,18 @@
 
 KingLinks gKingLinks;
 
-// not yet built: cpu (scheduler: events 9 and 10)
 void kingQueueEvent(u32 eventId, u32 cycles) {
     if (gKingLinks.queueEvent) gKingLinks.queueEvent(eventId, cycles);
 }
-// not yet built: cpu (io unit: irqRaise / irqClear of line 13)
 void kingIrqRaise() {
     if (gKingLinks.irqRaise) gKingLinks.irqRaise(13);
 }
 void kingIrqClear() {
     if (gKingLinks.irqClear) gKingLinks.irqClear(13);
 }
-// not yet built: cpu (cpuFatal)
 void kingCpuFatal(u32 code) {
     if (gKingLinks.cpuFatal) gKingLinks.cpuFatal(code);
 }
-// not yet built: cpu (machineHalt, Machine boot-header CRC, game id, TOC id, updateGameName, RAM)
 void kingMachineHalt() {
     if (gKingLinks.machineHalt) gKingLinks.machineHalt();
 }
@@ -30,7 +26,6 @@ void kingUpdateGameName() {
 }
 u8 *kingMainRam() { return gKingLinks.mainRam; }
 
-// not yet built: cdrom (CdDrive::readSector / readSectors)
 int kingReadSector(u8 *buffer, u32 lba, u32 flags) {
     return gKingLinks.readSector ? gKingLinks.readSector(buffer, 2048, lba, flags) : -1;
 }
@@ -38,14 +33,13 @@ int kingReadSectors(u8 *buffer, u32 lba, u32 count, u32 flags) {
     return gKingLinks.readSectors ? gKingLinks.readSectors(buffer, count * 2048, lba, count, flags) : -1;
 }
 
-// not yet built: cdrom (CdToc::field, trackAt, first and last track, lead-out index)
 int kingTocField(int track, int field) { return gKingLinks.tocField ? gKingLinks.tocField(track, field) : -1; }
 int kingTocTrackAt(u32 lba) { return gKingLinks.tocTrackAt ? gKingLinks.tocTrackAt(lba) : -1; }
 int kingTocFirstTrack() { return gKingLinks.tocFirstTrack ? gKingLinks.tocFirstTrack() : 0; }
 int kingTocLastTrack() { return gKingLinks.tocLastTrack ? gKingLinks.tocLastTrack() : 0; }
 int kingTocLeadOut() { return gKingLinks.tocLeadOut ? gKingLinks.tocLeadOut() : 0; }
 
-// not yet built: cdda player
+// not yet built: cdda player (until it lands a play fails and nothing plays)
 int kingCddaPlay(u32 start, u32 position, u32 byteOffset, u32 end, u32 mode) {
     return gKingLinks.cddaPlay ? gKingLinks.cddaPlay(start, position, byteOffset, end, mode) : -1;
 }
@@ -73,10 +67,8 @@ u32 kingCddaPosition(u32 *byteOffset) {
 }
 int kingCddaPlaying() { return gKingLinks.cddaPlaying ? gKingLinks.cddaPlaying() : 0; }
 
-// not yet built: core (config_store: IntListSetting::get of bg_adjust_5mhz / bg_adjust_7mhz)
+u32 kingCrc32(const void *data, u32 length) { return gKingLinks.crc32 ? gKingLinks.crc32(data, length) : 0; }
+
 int kingSettingItem(const char *key, u32 index, i32 *value) {
     return gKingLinks.settingItem ? gKingLinks.settingItem(key, index, value) : 0;
 }
-
-// not yet built: core (crc32)
-u32 kingCrc32(const void *data, u32 length) { return gKingLinks.crc32 ? gKingLinks.crc32(data, length) : 0; }

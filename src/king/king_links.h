@@ -1,6 +1,6 @@
 // The calls KING makes into other units: scheduler, interrupt controller and
 // processor, machine object, CD drive, table of contents, CD-audio player, log
-// and settings. The machine installs them at init; tests install their own.
+// and settings. The machine installs them before KING's init; tests install their own.
 #pragma once
 #include "core/types.h"
 
@@ -46,6 +46,7 @@ struct KingLinks {
 };
 
 extern KingLinks gKingLinks;
+
 
 void kingQueueEvent(u32 eventId, u32 cycles);
 void kingIrqRaise();

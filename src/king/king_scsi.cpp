@@ -64,13 +64,21 @@ void scsiEnterStatus(King &king, u32 status) {
 void scsiGoodStatus(King &king) { scsiEnterStatus(king, 0); }
 
 // A REQ that a bus reset or a new phase has overtaken raises nothing.
+void kingScsiDataInReq(King &king) {
+    if (king.signals == PHASE_DATA_IN_WAIT) king.signals = PHASE_DATA_IN;
+}
+
+void kingScsiStatusReq(King &king) {
+    if (king.signals == PHASE_STATUS_WAIT) king.signals = PHASE_STATUS;
+}
+
 int scsiDataInReqEvent() {
-    if (gKing.signals == PHASE_DATA_IN_WAIT) gKing.signals = PHASE_DATA_IN;
+    kingScsiDataInReq(gKing);
     return 0;
 }
 
 int scsiStatusReqEvent() {
-    if (gKing.signals == PHASE_STATUS_WAIT) gKing.signals = PHASE_STATUS;
+    kingScsiStatusReq(gKing);
     return 0;
 }
 

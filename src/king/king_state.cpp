@@ -6,34 +6,36 @@
 #include "core/memory.h"
 #include "king/king.h"
 #include "king/king_state.h"
+#include "config/config_store.h"
+#include "core/chunk_file.h"
 
 namespace {
 
-int words(KingStateIo &io, u32 *data, u32 count) { return io.words(data, count); }
-int words(KingStateIo &io, i32 *data, u32 count) { return io.words(reinterpret_cast<u32 *>(data), count); }
+int words(KingStateIo *io, u32 *data, u32 count) { return io->words(data, count); }
+int words(KingStateIo *io, i32 *data, u32 count) { return io->words(reinterpret_cast<u32 *>(data), count); }
 
 // Each group returns 1 when it transferred completely.
-int group256(King &k, KingStateIo &io) {
+int group256(King &k, KingStateIo *io) {
     int ok = words(io, k.regs, 128) && words(io, &k.index, 1) && words(io, &k.frame, 1) && words(io, &k.line, 1) &&
              words(io, k.spareA, 4) && words(io, k.spareB, 4) && words(io, &k.status, 1) &&
              words(io, &k.pictureBank, 1) && words(io, &k.bgBank, 1) && words(io, k.bgXOffset, 4) &&
-             words(io, k.bgYLine, 4) && io.bytes(k.lineEnable, 256) && words(io, &k.lineX[0][0], 1024) &&
+             words(io, k.bgYLine, 4) && io->bytes(k.lineEnable, 256) && words(io, &k.lineX[0][0], 1024) &&
              words(io, &k.lineY[0][0], 1024) && words(io, k.paletteOffset, 4) && words(io, k.fetchProgram, 16) &&
-             words(io, &k.fetchMaskAny, 1) && io.bytes(k.bgMode, 4) && words(io, &k.modeActive, 1) &&
+             words(io, &k.fetchMaskAny, 1) && io->bytes(k.bgMode, 4) && words(io, &k.modeActive, 1) &&
              words(io, &k.active, 1);
     ok = ok && words(io, &k.readBank, 1) && words(io, &k.readSpare, 1) && words(io, &k.readAddress, 1) &&
          words(io, &k.readIncrement, 1);
     ok = ok && words(io, &k.writeBank, 1) && words(io, &k.writeSpare, 1) && words(io, &k.writeAddress, 1) &&
          words(io, &k.writeIncrement, 1) && words(io, &k.writeRunStart, 1);
-    ok = ok && words(io, &k.scsiDmaBank, 1) && words(io, &k.signals, 1) && io.bytes(k.cdb, 16);
+    ok = ok && words(io, &k.scsiDmaBank, 1) && words(io, &k.signals, 1) && io->bytes(k.cdb, 16);
     ok = ok && words(io, &k.commandCount, 1) && words(io, &k.statusByte, 1) && words(io, &k.messageByte, 1) &&
          words(io, &k.lastCommand, 1) && words(io, &k.currentSector, 1) && words(io, &k.sectorsLeft, 1) &&
          words(io, &k.dmaPhase, 1) && words(io, &k.dmaPair, 1);
-    ok = ok && words(io, &k.dataInPosition, 1) && words(io, &k.dataInLeft, 1) && io.bytes(k.dataBuffer, 2048);
+    ok = ok && words(io, &k.dataInPosition, 1) && words(io, &k.dataInLeft, 1) && io->bytes(k.dataBuffer, 2048);
     CdBackgroundTransfer &t = k.transfer;
     ok = ok && words(io, &t.bytesLeft, 1) && words(io, &t.kind, 1) && words(io, &t.kramBase, 1) &&
          words(io, &t.address, 1) && words(io, &t.nextSector, 1) && words(io, &t.sectorsLeft, 1) &&
-         words(io, &t.bytesBuffered, 1) && words(io, &t.bufferIndex, 1) && io.bytes(t.sector, 2048);
+         words(io, &t.bytesBuffered, 1) && words(io, &t.bufferIndex, 1) && io->bytes(t.sector, 2048);
     ok = ok && words(io, &k.tickPosition, 1) && words(io, &k.adpcmBank, 1) && words(io, &k.adpcmPlaying, 1);
     for (KingAdpcmChannel &c : k.adpcm) {
         ok = ok && words(io, &c.startBank, 1) && words(io, &c.startOffset, 1) && words(io, &c.endCopy, 1) &&
@@ -43,15 +45,15 @@ int group256(King &k, KingStateIo &io) {
              words(io, &c.fadeLevel, 1) && words(io, &c.ringPosition, 1) && words(io, &c.frameCount, 1) &&
              words(io, &c.ring[0][0], 1152);
     }
-    return ok && io.halves(k.kram, 0x80000);
+    return ok && io->halves(k.kram, 0x80000);
 }
 
-int group257(King &k, KingStateIo &io) {
+int group257(King &k, KingStateIo *io) {
     return words(io, k.bgWidthMask, 4) && words(io, k.bgHeightMask, 4) && words(io, k.linePriority, 256) &&
            words(io, &k.adpcm[0].active, 1) && words(io, &k.adpcm[1].active, 1);
 }
 
-int group258(King &k, KingStateIo &io) {
+int group258(King &k, KingStateIo *io) {
     CdAudioState &a = k.cdda;
     int ok = words(io, &a.startSector, 1) && words(io, &a.endSector, 1) && words(io, &a.positionSector, 1) &&
              words(io, &a.byteOffset, 1) && words(io, &a.mode, 1) && words(io, &a.state, 1) &&
@@ -63,17 +65,17 @@ int group258(King &k, KingStateIo &io) {
     return ok;
 }
 
-int group259(King &k, KingStateIo &io) {
+int group259(King &k, KingStateIo *io) {
     return words(io, k.lineWrap, 256) && words(io, k.bgWidth, 4) && words(io, k.bgHeight, 4) &&
            words(io, &k.sizeValid, 1) && words(io, &k.subWidthMask, 1) && words(io, &k.subHeightMask, 1) &&
            words(io, &k.subWidth, 1) && words(io, &k.subHeight, 1);
 }
 
-int group260(King &k, KingStateIo &io) { return words(io, &k.readPending, 1); }
+int group260(King &k, KingStateIo *io) { return words(io, &k.readPending, 1); }
 
-int group261(King &k, KingStateIo &io) { return words(io, &k.adpcm[0].word261, 1) && words(io, &k.adpcm[1].word261, 1); }
+int group261(King &k, KingStateIo *io) { return words(io, &k.adpcm[0].word261, 1) && words(io, &k.adpcm[1].word261, 1); }
 
-int walkGroups(King &k, KingStateIo &io, u32 version) {
+int walkGroups(King &k, KingStateIo *io, u32 version) {
     int ok = version < 256 || group256(k, io);
     ok = ok && (version < 257 || group257(k, io));
     ok = ok && (version < 258 || group258(k, io));
@@ -137,17 +139,16 @@ void applyDefaults(King &k, u32 version) {
 
 }  // namespace
 
-int kingWriteStateGroups(King &king, KingStateIo &io, u32 version) { return walkGroups(king, io, version); }
+int kingWriteStateGroups(King &king, KingStateIo *io, u32 version) { return walkGroups(king, io, version); }
 
-int kingSaveState(King &king, KingStateIo &io) {
+int kingSaveStateTo(King &king, KingStateIo *io) {
     if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
     if (king.readThread) kingWaitReadThread(king);
-    // not yet built: core (ChunkFile::writeHeader "KING" 0x105, flags 0x80 with compress_state_file; endChunk)
     walkGroups(king, io, kKingStateVersion);
-    return io.status();
+    return io->status();
 }
 
-int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version) {
+int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version) {
     if (!tag || std::strcmp(tag, "KING") != 0) return 0;
     // A newer layout than ours cannot be read field by field.
     if (version > kKingStateVersion) return 0;
@@ -163,17 +164,55 @@ int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version) {
     }
     staging->kram = stagingKram;
     CopyIo fromLive(*staging, king);
-    walkGroups(*staging, fromLive, kKingStateVersion);
+    walkGroups(*staging, &fromLive, kKingStateVersion);
 
-    int ok = walkGroups(*staging, io, version) && io.status();
+    int ok = walkGroups(*staging, io, version) && io->status() == 1;
     if (ok) {
         applyDefaults(*staging, version);
         CopyIo toLive(king, *staging);
-        walkGroups(king, toLive, kKingStateVersion);
+        walkGroups(king, &toLive, kKingStateVersion);
     }
     coreDelete(staging);
     hostFreeLarge(stagingKram);
     if (!ok) return 0;
     if (version >= 260 && king.readPending) scsiStartRead(king, king.currentSector, 1);
-    return io.status();
+    return io->status();
+}
+
+KingChunkIo::KingChunkIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
+int KingChunkIo::words(u32 *data, u32 count) {
+    if (writing) file->writeWords(data, count);
+    else file->readWords(data, count, 0);
+    return file->status() == CHUNK_OK;
+}
+int KingChunkIo::bytes(u8 *data, u32 count) {
+    if (writing) file->writeBytes(data, count, 0);
+    else file->readBytes(data, count, 0);
+    return file->status() == CHUNK_OK;
+}
+int KingChunkIo::halves(u8 *data, u32 count) {
+    if (writing) file->writeHalves(data, count, flags);
+    else file->readHalves(data, count, flags);
+    return file->status() == CHUNK_OK;
+}
+int KingChunkIo::status() const { return file->status(); }
+
+int kingSaveState(King &king, ChunkFile *file) {
+    const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
+    KingChunkIo io(file, flags, true);
+    if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
+    if (king.readThread) kingWaitReadThread(king);
+    file->writeHeader("KING", kKingStateVersion, flags);
+    file->beginChunk();
+    walkGroups(king, &io, kKingStateVersion);
+    file->endChunk();
+    return file->status();
+}
+
+int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags) {
+    KingChunkIo io(file, flags, false);
+    file->beginChunk();
+    const int result = kingLoadStateFrom(king, &io, tag, version);
+    file->endChunk();
+    return result;
 }

@@ -17,3 +17,18 @@ struct KingStateIo : HostObject {
 };
 
 constexpr u32 kKingStateVersion = 0x105;
+
+class ChunkFile;
+
+// The game-state file's chunk behind the walk; half-word arrays take the chunk's flags.
+struct KingChunkIo final : KingStateIo {
+    ChunkFile *file;
+    u32 flags;
+    bool writing;
+    KingChunkIo(ChunkFile *f, u32 chunkFlags, bool save);
+    int words(u32 *data, u32 count) override;
+    int bytes(u8 *data, u32 count) override;
+    int halves(u8 *data, u32 count) override;
+    bool saving() const override { return writing; }
+    int status() const override;
+};

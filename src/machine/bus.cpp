@@ -7,6 +7,22 @@
 u32 busDefaultRead(u32) { return 0; }
 void busDefaultWrite(u32, u32) {}
 
+// The console also shows its I/O ports as memory at 0x80000000-0x80000FFF;
+// programs read the video controllers' status words there with plain loads.
+static inline bool inPortMirror(u32 address) { return address - BusPortMirrorBase <= 0xFFF; }
+u32 busPortMirrorRead8(u32 address) { return inPortMirror(address) ? busIn8(address & 0xFFF) : 0; }
+u32 busPortMirrorRead16(u32 address) { return inPortMirror(address) ? busIn16(address & 0xFFF) : 0; }
+u32 busPortMirrorRead32(u32 address) { return inPortMirror(address) ? busIn32(address & 0xFFF) : 0; }
+void busPortMirrorWrite8(u32 address, u32 value) {
+    if (inPortMirror(address)) busOut8(address & 0xFFF, value);
+}
+void busPortMirrorWrite16(u32 address, u32 value) {
+    if (inPortMirror(address)) busOut16(address & 0xFFF, value);
+}
+void busPortMirrorWrite32(u32 address, u32 value) {
+    if (inPortMirror(address)) busOut32(address & 0xFFF, value);
+}
+
 int busHandlerSlot(V810Core *cpu, BusHandlerBlock **block, u32 address, int kind) {
     *block = nullptr;
     if (kind == BusSlotIoPage && address <= 0xFFF) {

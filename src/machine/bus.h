@@ -68,6 +68,17 @@ void busOut32(u32 port, u32 value);
 u32 busDefaultRead(u32 address);
 void busDefaultWrite(u32 address, u32 value);
 
+// Region 0 starts with these instead: 0x80000000-0x80000FFF reach the I/O
+// ports (address bits 0-11), the rest of the region reads 0 and ignores writes.
+// A unit that installs its own region-0 handlers replaces them for its widths.
+constexpr u32 BusPortMirrorBase = 0x80000000;
+u32 busPortMirrorRead8(u32 address);
+u32 busPortMirrorRead16(u32 address);
+u32 busPortMirrorRead32(u32 address);
+void busPortMirrorWrite8(u32 address, u32 value);
+void busPortMirrorWrite16(u32 address, u32 value);
+void busPortMirrorWrite32(u32 address, u32 value);
+
 // Little-endian access to the console's memories (RAM, ROM, the backup memory,
 // a unit's own buffers); the pointer needs no alignment.
 inline u32 memLoad8(const u8 *p) { return p[0]; }

@@ -39,6 +39,13 @@ int cpuInit(V810Core *cpu) {
     cpu->head = 0;
     for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);
     for (BusHandlerBlock &block : cpu->regions) fillDefaultHandlers(block);
+    BusHandlerBlock &mirror = cpu->regions[0];
+    mirror.read8 = busPortMirrorRead8;
+    mirror.read16 = busPortMirrorRead16;
+    mirror.read32 = busPortMirrorRead32;
+    mirror.write8 = busPortMirrorWrite8;
+    mirror.write16 = busPortMirrorWrite16;
+    mirror.write32 = busPortMirrorWrite32;
     return 1;
 }
 

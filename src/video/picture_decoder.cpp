@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "core/profiler.h"
 
 MjpegDecoder gMjpegDecoder;
 
@@ -88,7 +89,6 @@ int scanStripHeaders(const u8 *kram, u32 address, u32 strips) {
             if (d.paletteProc(d.rlePalette, d.paletteCache, d.paletteOffset, count, &d.paletteGeneration))
                 result = 0;
         }
-        // not yet built: video (vcePaletteToHost is installed as paletteProc by the picture layer)
     }
     d.cachedStrips = strips;
     return result;
@@ -152,7 +152,7 @@ u32 mjpegDecodePicture(u32 *pixels, const u8 *kram, u32 address, u32 strips, con
         packPixel(clampByte(fy + 128 + ((fv * 91881) >> 16)), clampByte(fy + 128 - ((fv * 46786 + fu * 22550) >> 16)),
                   clampByte(fy + 128 + ((fu * 116117 - fv * 79) >> 16)), blankAlpha, d.swapped);
 
-    // not yet built: core (profiler section 4 around the decode)
+    Profiler::start(PROFILE_PICTURE_DECODE);
     for (u32 s = 0; s < strips; ++s) {
         u32 tries = 0;
         while (tries < kPictureSearchLimit && !isSegmentStart(kram, d.readPosition)) {
@@ -178,6 +178,7 @@ u32 mjpegDecodePicture(u32 *pixels, const u8 *kram, u32 address, u32 strips, con
             d.readPosition = (d.readPosition + payload) & kPictureKramMask;
         }
     }
+    Profiler::stop(PROFILE_PICTURE_DECODE);
     if (done) *done = 1;
     d.endAddress = d.readPosition;
     return d.readPosition;

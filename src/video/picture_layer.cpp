@@ -3,16 +3,24 @@
 
 #include "king/king.h"
 #include "king/king_state.h"
+#include "config/config_store.h"
+#include "core/chunk_file.h"
+#include "gui/render/draw_list.h"
+#include "gui/render/surface.h"
+#include "machine/bus.h"
+#include "machine/v810.h"
 #include "video/picture_layer.h"
+#include "video/vce.h"
 
 MjpegUnit gMjpegUnit;
 
 namespace {
 
 void readAdjust(MjpegUnit &unit) {
-    i32 v[4];
-    const bool ok = kingSettingItem("mjpeg_adjust_5mhz", 0, &v[0]) && kingSettingItem("mjpeg_adjust_5mhz", 1, &v[1]) &&
-                    kingSettingItem("mjpeg_adjust_7mhz", 0, &v[2]) && kingSettingItem("mjpeg_adjust_7mhz", 1, &v[3]);
+    int v[4] = {};
+    const bool ok = gConfigStore.live() && gConfigStore->mjpeg_adjust_5mhz.get(&v[0], 0) &&
+                    gConfigStore->mjpeg_adjust_5mhz.get(&v[1], 1) && gConfigStore->mjpeg_adjust_7mhz.get(&v[2], 0) &&
+                    gConfigStore->mjpeg_adjust_7mhz.get(&v[3], 1);
     if (!ok) v[0] = v[2] = 4, v[1] = v[3] = 252;
     unit.adjust5Offset = v[0];
     unit.adjust5Width = v[1];
@@ -33,11 +41,31 @@ void hideLayer(MjpegUnit &unit, u32 line) {
 
 bool scrollLocked() { return kingBootHeaderCrc() == 0xE95A8757; }
 
+// The run-length palette from the colour encoder's palette: 16 to 128 entries, entry 0 transparent.
+u32 encoderPalette(u32 *out, u32 *cached, u32 first, u32 count, u32 *generation) {
+    const u32 mode = count <= 16 ? 16 : count <= 32 ? 17 : count <= 64 ? 18 : 19;
+    return vcePaletteToHost(&gVce, out, cached, first, mode, generation);
+}
+
 }  // namespace
 
 int mjpegInit(MjpegUnit &unit) {
-    // not yet built: cpu (busHandlerSlot: write handlers of page 0x200)
-    // not yet built: render (Surface 256 x 256, format 10, setHint 1)
+    BusHandlerBlock *page = nullptr;
+    if (!busHandlerSlot(&gCpu, &page, 0x200, BusSlotIoPage)) return 0;
+    page->write8 = mjpegPortWrite;
+    page->write16 = mjpegPortWrite;
+    page->write32 = mjpegPortWrite32;
+    if (!unit.surface) {
+        Surface *surface = new Surface;
+        if (!surface) return 0;
+        if (!surface->create(256, 256, 10)) {
+            delete surface;
+            return 0;
+        }
+        surface->setHint(1);
+        unit.surface = surface;
+    }
+    gMjpegDecoder.paletteProc = encoderPalette;
     if (!mjpegDecoderInit()) return 0;
     readAdjust(unit);
     return 1;
@@ -109,8 +137,18 @@ u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u3
         return address;
     }
     u32 result = address;
-    // not yet built: render (Surface::lock / unlock around mjpegDecodePicture; an unlockable surface decodes nothing)
-    (void)at;
+    void *pixels = nullptr;
+    int pitch = 0;
+    i32 format = 0;
+    // The decoder writes rows 1024 bytes apart; any other layout is not decoded into.
+    if (unit.surface && unit.surface->lock(&pixels, &pitch, &format)) {
+        if (pixels && pitch == 1024) {
+            u32 done = 0;
+            result = mjpegDecodePicture(static_cast<u32 *>(pixels), kram, at, strips, &unit.key, &unit.fill, &done);
+            unit.decodedFrame = unit.frameCounter;
+        }
+        unit.surface->unlock(1);
+    }
     unit.strips = strips;
     unit.decodedHeight = strips * 16;
     unit.topLine = line;
@@ -126,7 +164,68 @@ void mjpegPrepare(MjpegUnit &unit, int, int, u32 scale, u32) {
         unit.windowWidth = static_cast<u32>(unit.adjust5Width);
     }
 }
-// not yet built: render (mjpegRenderLines through Surface::setColourRecord and Surface::drawQuad)
+
+namespace {
+
+void drawRows(MjpegUnit &unit, int x, int y, u32 scale, int d, int sx, int width, int top, int s, int e,
+              const ColourRecord &record) {
+    // Rows r of the picture lie on visible line top + r.
+    const int first = top > s ? top : s;
+    const int end = (top + static_cast<int>(unit.decodedHeight)) < e ? top + static_cast<int>(unit.decodedHeight) : e;
+    if (end <= first) return;
+    const int sourceRow = first - top;
+    const int count = end - first;
+    unit.surface->setColourRecord(record, 256);
+    const i32 texels[4] = {sx, sourceRow, sx + width, sourceRow + count};
+    unit.surface->drawQuad((x + d) * static_cast<int>(scale), y + first, width * static_cast<int>(scale), count, texels);
+}
+
+void drawRun(MjpegUnit &unit, int x, int y, u32 scale, u32 s, u32 e, const ColourRecord &record) {
+    int sx = static_cast<int>(unit.lineScroll[s + 8]);
+    const bool wrap = unit.lineFlags[s + 8] & 2;
+    int offset = static_cast<int>(unit.windowOffset);
+    int width = 256, d = 0;
+    if (!wrap && sx >= 256) {
+        offset += sx - 512;
+        sx = 0;
+    }
+    if (offset < 0) {
+        width = 256 + offset;
+        d = -offset;
+    } else if (offset > 0) {
+        sx += offset;
+        width = 256 - offset;
+    }
+    if (!wrap && sx + width > 256) width = 256 - sx;
+    if (d + width > static_cast<int>(unit.windowWidth)) width = static_cast<int>(unit.windowWidth) - d;
+    if (width < 1) return;
+    const int top = static_cast<int>(unit.topLine) - 14;
+    drawRows(unit, x, y, scale, d, sx, width, top, static_cast<int>(s), static_cast<int>(e), record);
+    // Rows past raster line 262 come round to the top of the display.
+    drawRows(unit, x, y, scale, d, sx, width, top - 262, static_cast<int>(s), static_cast<int>(e), record);
+}
+
+}  // namespace
+
+void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record) {
+    if (unit.decodedFrame != unit.frameCounter || unit.decodedHeight == 0 || unit.windowWidth == 0) return;
+    if (!unit.surface || !record || end > 224) return;
+    u32 runStart = first;
+    bool inRun = false;
+    for (u32 line = first; line <= end; ++line) {
+        const bool shown = line < end && (unit.lineFlags[line + 8] & 1);
+        const bool same = inRun && shown && unit.lineFlags[line + 8] == unit.lineFlags[runStart + 8] &&
+                          unit.lineScroll[line + 8] == unit.lineScroll[runStart + 8];
+        if (inRun && !same) {
+            drawRun(unit, x, y, scale, runStart, line, *record);
+            inRun = false;
+        }
+        if (shown && !inRun) {
+            runStart = line;
+            inRun = true;
+        }
+    }
+}
 
 void mjpegPortWrite(u32 port, u32 value) {
     MjpegUnit &unit = gMjpegUnit;
@@ -151,21 +250,21 @@ void mjpegPortWrite32(u32 port, u32 value) {
 
 namespace {
 
-int mjpegStateGroups(MjpegUnit &unit, KingStateIo &io, u32 version) {
+int mjpegStateGroups(MjpegUnit &unit, KingStateIo *io, u32 version) {
     u32 scrollWord = mjpegScroll(unit);
     u32 head[8] = {unit.control, unit.fill.fillY, unit.fill.fillU, unit.fill.fillV, scrollWord, unit.reserved2};
     u32 key[11];
     std::memcpy(key, &unit.key, sizeof key);
-    int ok = io.words(head, 6) && io.words(key, 11);
+    int ok = io->words(head, 6) && io->words(key, 11);
     if (!ok) return 0;
     u32 palette = unit.paletteOffset;
-    if (version >= 257 && !io.words(&palette, 1)) return 0;
+    if (version >= 257 && !io->words(&palette, 1)) return 0;
     u8 flags[256];
     u32 scroll[256];
     std::memcpy(flags, unit.lineFlags, sizeof flags);
     std::memcpy(scroll, unit.lineScroll, sizeof scroll);
-    if (version > 257 && !(io.bytes(flags, 256) && io.words(scroll, 256))) return 0;
-    if (!io.saving()) {
+    if (version > 257 && !(io->bytes(flags, 256) && io->words(scroll, 256))) return 0;
+    if (!io->saving()) {
         unit.control = head[0];
         unit.fill = {head[1], head[2], head[3]};
         unit.scroll[0] = static_cast<u8>(head[4]);
@@ -174,10 +273,9 @@ int mjpegStateGroups(MjpegUnit &unit, KingStateIo &io, u32 version) {
         std::memcpy(&unit.key, key, sizeof key);
         unit.key.keyYLow = static_cast<i32>(unit.key.keyY & 0xFF) - 128;
         unit.key.keyYHigh = static_cast<i32>((unit.key.keyY >> 8) & 0xFF) - 128;
-        if (version >= 257) unit.paletteOffset = palette;
+        unit.paletteOffset = version >= 257 ? palette : (gVce.registers[7] * 2) & 0x1F0;
         std::memcpy(unit.lineFlags, flags, sizeof flags);
         std::memcpy(unit.lineScroll, scroll, sizeof scroll);
-        // not yet built: video (older chunks take the offset from colour-encoder register 7)
         gMjpegDecoder.paletteOffset = unit.paletteOffset;
     }
     return 1;
@@ -185,14 +283,35 @@ int mjpegStateGroups(MjpegUnit &unit, KingStateIo &io, u32 version) {
 
 }  // namespace
 
-int mjpegSaveState(MjpegUnit &unit, KingStateIo &io) {
-    // not yet built: core (ChunkFile::writeHeader "MJPEG" 258 and endChunk)
+int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io) {
     mjpegStateGroups(unit, io, 258);
-    return io.status();
+    return io->status();
 }
 
-int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version) {
-    if (std::strcmp(tag, "MJPEG") != 0) return 0;
-    if (version >= 256) mjpegStateGroups(unit, io, version);
-    return io.status();
+int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version) {
+    if (!tag || std::strcmp(tag, "MJPEG") != 0) return 0;
+    if (version >= 256 && !mjpegStateGroups(unit, io, version)) return 0;
+    return io->status();
+}
+
+int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) {
+    KingChunkIo io(file, 0, true);
+    file->writeHeader("MJPEG", 258, 0);
+    file->beginChunk();
+    mjpegStateGroups(unit, &io, 258);
+    file->endChunk();
+    return file->status();
+}
+
+int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version) {
+    KingChunkIo io(file, 0, false);
+    file->beginChunk();
+    const int result = mjpegLoadStateFrom(unit, &io, tag, version);
+    file->endChunk();
+    return result;
+}
+
+void mjpegShutdown(MjpegUnit &unit) {
+    delete unit.surface;
+    unit.surface = nullptr;
 }

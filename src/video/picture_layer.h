@@ -6,6 +6,7 @@
 #include "video/picture_decoder.h"
 
 class Surface;
+struct ColourRecord;
 struct KingStateIo;
 
 struct MjpegUnit {
@@ -39,11 +40,21 @@ void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word);
 void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable);
 u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line);
 void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 one);
+// Draws visible lines first..end-1 of the picture decoded in this frame.
+void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record);
+void mjpegShutdown(MjpegUnit &unit);
 
 void mjpegPortWrite(u32 port, u32 value);  // 8- and 16-bit writes
 void mjpegPortWrite32(u32 port, u32 value);
 
 u32 mjpegScroll(const MjpegUnit &unit);
 
-int mjpegSaveState(MjpegUnit &unit, KingStateIo &io);
-int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version);
+class ChunkFile;
+int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
+int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
+int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io);
+int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version);
+inline int mjpegSaveState(MjpegUnit &unit, KingStateIo &io) { return mjpegSaveStateTo(unit, &io); }
+inline int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version) {
+    return mjpegLoadStateFrom(unit, &io, tag, version);
+}

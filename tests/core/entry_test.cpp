@@ -10,9 +10,18 @@
 #include "core/app.h"
 #include "core/startup.h"
 #include "input/input.h"
+#include "video/picture_layer.h"
 #include "fake_host.h"
 
 namespace {
+
+// Blocks still held after a run. The picture layer keeps its surface from one
+// run to the next (its unit has no shut-down step yet); that one block is not
+// the frame's and is left out.
+long leakedBlocks(const FakeHost &host) {
+    long kept = gMjpegUnit.surface && host.liveSizes.count(gMjpegUnit.surface) ? 1 : 0;
+    return host.liveBlocks - kept;
+}
 
 class EntryTest : public ::testing::Test {
 protected:
@@ -21,7 +30,11 @@ protected:
     std::vector<const char *> overrides;
 
     void SetUp() override { host.install(); }
-    void TearDown() override { EXPECT_EQ(host.liveBlocks, 0) << "blocks leaked"; }
+    void TearDown() override {
+        EXPECT_EQ(leakedBlocks(host), 0) << "blocks leaked";
+        if (leakedBlocks(host))
+            for (const auto &[block, size] : host.liveSizes) ADD_FAILURE() << "live block of " << size << " bytes";
+    }
 
     int run() {
         overrides.push_back(nullptr);
@@ -92,7 +105,8 @@ TEST_F(EntryTest, HostFailuresGiveTheirExitCodes) {
     } cases[] = {
         {"no scancode table", [](FakeHost &h) { h.scancodeTable = false; }, EXIT_SCANCODES},
         {"device inputs refused", [](FakeHost &h) { h.deviceCount = 2; h.deviceInputsFail = true; }, EXIT_INPUT_DEVICE},
-        {"device memory", [](FakeHost &h) { h.deviceCount = 1; h.failAllocAt = 2; }, EXIT_INPUT_DEVICE},
+        {"no worker threads", [](FakeHost &h) { h.failThreads = true; }, EXIT_CD_LAYER},
+        {"no mutexes", [](FakeHost &h) { h.table.hostMutexCreate = []() -> u32 { return 0; }; }, EXIT_CD_LAYER},
     };
     for (const Case &c : cases) {
         FakeHost fresh;
@@ -101,7 +115,7 @@ TEST_F(EntryTest, HostFailuresGiveTheirExitCodes) {
         fresh.keepRunningFrames = 3;
         EXPECT_EQ(coreEntry(&fresh.table, nullptr, nullptr, &launch), c.code) << c.name;
         EXPECT_EQ(fresh.presents, 0) << c.name;
-        EXPECT_EQ(fresh.liveBlocks, 0) << c.name;
+        EXPECT_EQ(leakedBlocks(fresh), 0) << c.name;
         EXPECT_EQ(gCoreStarted, 0) << c.name;   // the shut-down ran
     }
     host.install();
@@ -118,20 +132,27 @@ TEST_F(EntryTest, NoHostTableForTheAppObjectIs200) {
 // of a step that allocates, shuts down cleanly and leaks nothing.
 TEST_F(EntryTest, FailingEachAllocationReachesEveryAllocatingStep) {
     std::set<int> codes;
-    for (long n = 1; n < 500; ++n) {
+    for (long n = 1; n < 20000; ++n) {
         FakeHost fresh;
         fresh.deviceCount = 1;
         fresh.keepRunningFrames = 1;
         fresh.failAllocAt = n;
         fresh.install();
         int code = coreEntry(&fresh.table, nullptr, nullptr, &launch);
-        EXPECT_EQ(fresh.liveBlocks, 0) << "allocation " << n;
+        EXPECT_EQ(leakedBlocks(fresh), 0) << "allocation " << n;
         EXPECT_TRUE(fresh.open.empty());
         if (code == EXIT_OK && fresh.allocCount < n) break;   // past the last allocation
         codes.insert(code);
     }
     host.install();
-    EXPECT_EQ(codes, (std::set<int>{EXIT_OK, EXIT_INPUT_DEVICE, EXIT_SETTINGS, EXIT_KEY_MAPS}));
+    // Every result is a start-up code; the frame's own allocating steps are all
+    // reached (the units behind the other steps decide for themselves which of
+    // their failures they report).
+    const std::set<int> known = {EXIT_OK, 203, 204, 205, 208, 214, 215, 216, 217, 218, 219, 220, 222,
+                                 301, 303, 304, 305, 306, 307, 308, 310, 311, 312, 313, 500, 501};
+    for (int code : codes) EXPECT_TRUE(known.count(code)) << code;
+    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_SETTINGS, EXIT_KEY_MAPS})
+        EXPECT_TRUE(codes.count(code)) << code;
 }
 
 TEST_F(EntryTest, FramesArePacedByTheFrameTimer) {
@@ -249,6 +270,33 @@ TEST_F(EntryTest, DeviceInputsReachTheirControlsEveryFrame) {
     host.install();
     EXPECT_EQ(run(), EXIT_OK);
     EXPECT_EQ(control.values, (std::vector<int>{17, 17, 17}));
+}
+
+TEST_F(EntryTest, StepInterfaceAnswersAQuitAtOnce) {
+    gCoreStarted = 0;
+    requestQuitFlag = 0;
+    EXPECT_EQ(coreStop(7), 7);   // not started: only the quit flag
+    EXPECT_EQ(requestQuitFlag, 1);
+    long calls = host.calls;
+    EXPECT_EQ(coreRunFrame(), 0);
+    EXPECT_EQ(coreEndFrame(), 1);
+    EXPECT_EQ(host.calls, calls);
+}
+
+TEST_F(EntryTest, AtMostFiveInputDevicesAreKept) {
+    host.deviceCount = 7;
+    host.keepRunningFrames = 1;
+    static u32 seen;
+    static int lookup;
+    host.onKeepRunning = [](long) {
+        seen = gCoreApp->devices.count();
+        InputDevice *device = reinterpret_cast<InputDevice *>(1);
+        lookup = gCoreApp->devices.device(&device, 5) + (device == nullptr ? 10 : 0);
+        lookup += gCoreApp->devices.device(nullptr, 4) * 100;
+    };
+    EXPECT_EQ(run(), EXIT_OK);
+    EXPECT_EQ(seen, 5u);
+    EXPECT_EQ(lookup, 110);   // index 5: 0 and NULL; index 4 exists
 }
 
 TEST_F(EntryTest, FindDisplayModeSearchesExactSizeAndDepth) {

@@ -22,12 +22,15 @@ void *fakeAlloc(u32 size) {
     ++h.allocCount;
     if (h.failAllAllocs || (h.failAllocAt && h.allocCount == h.failAllocAt)) return nullptr;
     ++h.liveBlocks;
-    return std::malloc(size ? size : 1);
+    void *block = std::malloc(size ? size : 1);
+    h.liveSizes[block] = size;
+    return block;
 }
 
 void fakeFree(void *block) {
     CALL;
     --gFake->liveBlocks;
+    gFake->liveSizes.erase(block);
     std::free(block);
 }
 
@@ -433,8 +436,11 @@ FakeHost::FakeHost() {
     setNone(t.hostCdVolumeLabel);
     setNone(t.hostCdSetSpeed);
     setNone(t.hostCdEject);
-    setNone(t.hostCdExecute);
-    setNone(t.hostThreadCreate);
+    t.hostCdExecute = [](ScsiRequest *) { CALL; return -1; };   // no disc answers
+    t.hostThreadCreate = [](int, WorkerProc, void *) -> u32 {
+        CALL;
+        return gFake->failThreads ? 0 : ++gFake->threads;
+    };
     setNone(t.hostThreadBusy);
     setNone(t.hostThreadWait);
     setNone(t.hostThreadAbort);
@@ -444,11 +450,19 @@ FakeHost::FakeHost() {
     setNone(t.hostGetDisplaySize);
     setNone(t.hostSetRenderTarget);
     setNone(t.hostSubmitDrawList);
-    setNone(t.hostCreateSurface);
-    setNone(t.hostCreateRenderTarget);
+    t.hostCreateSurface = [](u32 *handle, int, int, int) {
+        CALL;
+        *handle = ++gFake->surfaces;
+        return 1;
+    };
+    t.hostCreateRenderTarget = [](u32 *handle, int, int, int) {
+        CALL;
+        *handle = ++gFake->surfaces;
+        return 1;
+    };
     setNone(t.hostReleaseSurface);
-    setNone(t.hostPreferredFormat);
-    setNone(t.hostSurfaceFormat);
+    t.hostPreferredFormat = [](int format) { CALL; return format; };
+    t.hostSurfaceFormat = [](u32) { CALL; return 10; };
     setNone(t.hostLockSurface);
     setNone(t.hostUnlockSurface);
     setNone(t.hostUpdateSurfaceRect);

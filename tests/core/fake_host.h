@@ -21,6 +21,7 @@ struct FakeHost {
     long failAllocAt = 0;
     bool failAllAllocs = false;
     long liveBlocks = 0;
+    std::map<void *, uint32_t> liveSizes;   // block -> size, to name a leak
 
     // Files: path -> bytes.
     std::map<std::string, std::vector<uint8_t>> files;
@@ -40,6 +41,11 @@ struct FakeHost {
     std::map<std::string, std::vector<FindEntry>> folders;
     std::vector<FindEntry> searchEntries;
     size_t searchPosition = 0;
+
+    // Workers: handles only, posted messages never run.
+    bool failThreads = false;
+    uint32_t threads = 0;
+    uint32_t surfaces = 0;
 
     // Time.
     uint64_t now = 1000000;

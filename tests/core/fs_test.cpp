@@ -186,14 +186,22 @@ TEST_F(FsTest, ListChildrenBuildsNodesFromTheFolderSearch) {
     host.failAllAllocs = false;
 }
 
-TEST_F(FsTest, FindEntryNameWithoutNulIsReadWithinItsField) {
+TEST_F(FsTest, NamesTheHostCouldNotEndAreRefusedNotCut) {
     FindEntry e{};
     std::memset(e.name, 'n', sizeof e.name);   // no terminator from the host
     FsNode node;
-    ASSERT_EQ(node.setInfo(&e), 1);
+    EXPECT_EQ(node.setInfo(&e), 0);
+    EXPECT_EQ(node.matches(&e), 0);
+    host.folders["E:\\"] = {e, entry("ok.bin", FIND_ATTR_FILE, 4)};
+    FsDirectory folder;
+    ASSERT_EQ(folder.setPathText("E:\\"), 1);
+    ASSERT_EQ(folder.listChildren(3), 1);
+    ASSERT_EQ(folder.childCount(), 1u);   // the unterminated one is skipped
+    FsNode *child = nullptr;
+    folder.childAt(&child, 0);
     const char *name = nullptr;
-    node.nameText(&name);
-    EXPECT_EQ(std::strlen(name), sizeof e.name);
+    child->nameText(&name);
+    EXPECT_STREQ(name, "ok.bin");
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // Frame timer, profiler and log channel.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/app.h"
 #include "core/frame_timer.h"
@@ -55,6 +58,14 @@ TEST_F(TimerTest, TargetSeveralPeriodsAheadIsReachedByPolling) {
     EXPECT_EQ(timer.waitFrame(index + 3), index + 4);
     EXPECT_EQ(host.sleeps, 1);   // one sleep in the first period, then the busy loop
     EXPECT_GE(timer.frameIndex(), index + 3);
+}
+
+TEST_F(TimerTest, ClockThatMovesOnlyBySleepingStillEndsTheWait) {
+    host.tickStep = 0;
+    host.now = timer.start + 16712 + 16000;   // 712 us short of period 2
+    EXPECT_EQ(timer.waitFrame(2), 3u);
+    EXPECT_EQ(host.sleeps, 1);                 // one millisecond, once the clock stood still
+    EXPECT_EQ(host.now, timer.start + 16712 + 17000);
 }
 
 TEST_F(TimerTest, ElapsedMillisecondsAndPeriod) {
@@ -134,6 +145,29 @@ TEST_F(TimerTest, LogLevelsAndUnformattableLines) {
     EXPECT_EQ(host.log.back().substr(0, 9), "12:00:00 ");
     log.destroy();
     EXPECT_EQ(log.line.buffer(), nullptr);
+}
+
+std::atomic<long> gThreadLines{0};
+
+// Lines from other threads (the CD-audio worker, a sound callback) never
+// grow or free the shared line buffer under another writer.
+TEST_F(TimerTest, LogLinesFromTwoThreadsAtOnce) {
+    host.table.hostAlloc = [](u32 size) { return std::malloc(size); };
+    host.table.hostFree = [](void *block) { std::free(block); };
+    host.table.hostLog = [](const char *line) {
+        if (line && line[0] == '<') gThreadLines.fetch_add(1);
+    };
+    LogChannel log;
+    log.init();
+    std::string text(700, 'x');
+    auto writer = [&log, &text](int id) {
+        for (int i = 0; i < 3000; ++i) log.printf(1, "<%i %.*s>", id, i % 700, text.c_str());
+    };
+    std::thread other(writer, 1);
+    writer(0);
+    other.join();
+    EXPECT_EQ(gThreadLines.load(), 6000);
+    log.destroy();
 }
 
 TEST_F(TimerTest, LogLineWithoutApplicationGoesToTheHost) {

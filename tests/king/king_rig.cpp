@@ -3,119 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <thread>
 
 #include "core/host.h"
-#include "video/picture_decoder.h"
 
 KingRig *gRig = nullptr;
 
 namespace {
-
-struct Worker {
-    WorkerProc proc = nullptr;
-    void *context = nullptr;
-    std::mutex mutex;
-    std::condition_variable wake, idle;
-    std::deque<int> queue;
-    bool running = false, quit = false;
-    volatile int abortFlag = 0;
-    std::thread thread;
-
-    void loop() {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            wake.wait(lock, [&] { return quit || !queue.empty(); });
-            if (queue.empty() && quit) return;
-            int message = queue.front();
-            queue.pop_front();
-            running = true;
-            lock.unlock();
-            proc(context, message, &abortFlag);
-            lock.lock();
-            running = false;
-            idle.notify_all();
-        }
-    }
-};
-
-std::vector<std::unique_ptr<Worker>> gWorkers;
-
-Worker *worker(u32 handle) { return handle && handle <= gWorkers.size() ? gWorkers[handle - 1].get() : nullptr; }
-
-u32 threadCreate(int, WorkerProc proc, void *context) {
-    auto w = std::make_unique<Worker>();
-    w->proc = proc;
-    w->context = context;
-    w->thread = std::thread([p = w.get()] { p->loop(); });
-    gWorkers.push_back(std::move(w));
-    return static_cast<u32>(gWorkers.size());
-}
-int threadBusy(u32 handle) {
-    Worker *w = worker(handle);
-    if (!w) return -1;
-    std::lock_guard<std::mutex> lock(w->mutex);
-    return (w->running || !w->queue.empty()) ? 1 : 0;
-}
-int threadWait(u32 handle) {
-    Worker *w = worker(handle);
-    if (!w) return 0;
-    std::unique_lock<std::mutex> lock(w->mutex);
-    w->idle.wait(lock, [&] { return !w->running && w->queue.empty(); });
-    return 1;
-}
-int threadPost(u32 handle, int message, int) {
-    Worker *w = worker(handle);
-    if (!w) return 0;
-    std::lock_guard<std::mutex> lock(w->mutex);
-    w->queue.push_back(message);
-    w->wake.notify_all();
-    return 1;
-}
-void threadAbort(u32, int) {}
-void threadDestroy(u32 handle) {
-    Worker *w = worker(handle);
-    if (!w || !w->thread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(w->mutex);
-        w->quit = true;
-        w->wake.notify_all();
-    }
-    w->thread.join();
-}
-
-void *alloc(u32 size) { return std::calloc(1, size ? size : 1); }
-void release(void *p) { std::free(p); }
-void hostLogLine(const char *line) { if (gRig) gRig->log.push_back(line); }
-int preferred(int) { return 10; }
-
-HostServices makeHost() {
-    HostServices h;
-    std::memset(&h, 0, sizeof h);
-    h.hostAlloc = alloc;
-    h.hostFree = release;
-    h.hostAllocLarge = alloc;
-    h.hostFreeLarge = release;
-    h.hostLog = hostLogLine;
-    h.hostThreadCreate = threadCreate;
-    h.hostThreadBusy = threadBusy;
-    h.hostThreadWait = threadWait;
-    h.hostThreadPost = threadPost;
-    h.hostThreadAbort = threadAbort;
-    h.hostThreadDestroy = threadDestroy;
-    h.hostPreferredFormat = preferred;
-    return h;
-}
-
-HostServices gTestHost = makeHost();
 
 // --- links --------------------------------------------------------------------
 
@@ -201,7 +98,6 @@ bool KingRig::logged(const std::string &line) const {
 
 KingRig::KingRig() {
     gRig = this;
-    hostInstall(&gTestHost);
     KingLinks links{};
     links.queueEvent = linkQueue;
     links.irqRaise = linkIrqRaise;
@@ -250,8 +146,8 @@ void KingRig::advance(uint64_t cycles) {
         if (events[i].due <= now) {
             uint32_t id = events[i].id;
             events.erase(events.begin() + static_cast<long>(i));
-            if (id == EVENT_SCSI_DATA_IN_REQ) scsiDataInReqEvent();
-            if (id == EVENT_SCSI_STATUS_REQ) scsiStatusReqEvent();
+            if (id == EVENT_SCSI_DATA_IN_REQ) kingScsiDataInReq(gKing);
+            if (id == EVENT_SCSI_STATUS_REQ) kingScsiStatusReq(gKing);
         } else {
             ++i;
         }

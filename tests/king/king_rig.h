@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "king/king.h"
+#include "support/test_host.h"
 
 // Byte i of sector lba on the generated disc.
 inline uint8_t discByte(uint32_t lba, uint32_t i) {
@@ -22,6 +23,8 @@ struct TocEntry {
 struct KingRig {
     KingRig();
     ~KingRig();
+
+    TestHost host;  // the real host's slots: threads, surfaces, files
 
     // Disc.
     std::vector<TocEntry> toc;  // index = track number; entry 0 unused

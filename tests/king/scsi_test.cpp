@@ -285,3 +285,34 @@ TEST(Scsi, DiscInformation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Scsi, AudioSearchAddressTypes) {
+    struct Case {
+        const char *name;
+        std::vector<uint8_t> cdb;
+        uint32_t start;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"LBA, no play", {0xD8, 0, 0, 0x00, 0x10, 0x00, 0, 0, 0, 0x00}, 0x1000, false},
+        {"MSF in BCD, play", {0xD8, 1, 0x00, 0x15, 0x25, 0, 0, 0, 0, 0x40}, 1000, true},
+        {"track in BCD, play", {0xD8, 1, 0x03, 0, 0, 0, 0, 0, 0, 0x80}, 5000, true},
+        {"where the audio is, play", {0xD8, 1, 0, 0, 0, 0, 0, 0, 0, 0xC0}, 2222, true},
+    };
+    for (const Case &c : cases) {
+        KingRig rig;
+        rig.position = 2222;
+        EXPECT_EQ(rig.transaction(c.cdb, nullptr), 0) << c.name;
+        EXPECT_EQ(gKing.cdda.startSector, c.start) << c.name;
+        ASSERT_EQ(rig.plays.size(), c.plays ? 1u : 0u) << c.name;
+        if (c.plays) {
+            EXPECT_EQ(rig.plays[0].start, c.start) << c.name;
+            EXPECT_EQ(rig.plays[0].end, 9000u) << "to the end of the disc";
+            EXPECT_EQ(gKing.cdda.state, uint32_t(CDDA_PLAYING));
+        }
+    }
+}
+
+}  // namespace

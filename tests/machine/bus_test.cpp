@@ -131,4 +131,31 @@ TEST_F(MachineTest, PortFunctionsAlignAndStopAt0xFFF) {
     EXPECT_EQ(busIn8(0x000), 0u); // the pad ports serve 16 and 32 bits only
 }
 
+// Programs read the video controllers' status through 0x80000400 with plain
+// loads: the first 4 KB of region 0 are the I/O ports again.
+TEST_F(MachineTest, PortsShowAsMemoryAt0x80000000) {
+    BusHandlerBlock *page;
+    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BusSlotIoPage), 1);
+    page->read8 = page->read16 = page->read32 = recordIn;
+    page->write8 = page->write16 = page->write32 = recordOut;
+    EXPECT_EQ(busRead16(0x80000705), 0xABCDu);
+    EXPECT_EQ(gLastIn, 0x704u);
+    EXPECT_EQ(busRead32(0x80000707), 0xABCDu);
+    EXPECT_EQ(gLastIn, 0x704u);
+    EXPECT_EQ(busRead8(0x80000701), 0xABCDu);
+    EXPECT_EQ(gLastIn, 0x701u);
+    busWrite16(0x80000703, 0x12345);
+    EXPECT_EQ(gLastIn, 0x702u << 16 | 0x2345);
+    busWrite32(0x80000708, 0x6789);
+    EXPECT_EQ(gLastIn, 0x708u << 16 | 0x6789);
+    busWrite8(0x80000709, 0x12);
+    EXPECT_EQ(gLastIn, 0x709u << 16 | 0x12);
+
+    // Past the port range the region reads 0 and ignores writes.
+    gLastIn = 0;
+    EXPECT_EQ(busRead16(0x80001704), 0u);
+    busWrite16(0x80001704, 1);
+    EXPECT_EQ(gLastIn, 0u);
+}
+
 } // namespace

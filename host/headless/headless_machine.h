@@ -1,0 +1,78 @@
+// The headless driver: the emulated machine on the Linux host without a
+// window. It boots one disc image and runs it frame by frame, as the
+// emulator view would: take the pad words, run to the frame's end, show it.
+//
+//   HeadlessMachine m;
+//   if (!m.start(config, &error)) ...;   // host, core units, disc, boot
+//   m.setPad(0, PadI | PadUp);
+//   m.runFrame(&error);                  // one emulated frame, composed
+//   m.frame();                           // the picture just shown
+//   m.savePng("frame.png", &error);
+//   m.stop();                            // also done by the destructor
+//
+// One per process: the core's units and the host are global.
+#pragma once
+#include <string>
+
+#include "core/types.h"
+
+struct HeadlessConfig {
+    std::string disc;      // .cue or .iso
+    std::string dataDir;   // everything the core writes; empty: a temporary folder removed by stop()
+    std::string wavPath;   // empty: no sound sink
+};
+
+// The picture of the last frame: the used rectangle of the frame surface.
+struct HeadlessFrame {
+    const u32 *pixels = nullptr;  // colour words: red in bits 0-7 ... alpha in 24-31
+    int pitch = 0;                // in pixels
+    int width = 0;
+    int height = 0;
+    u32 at(int x, int y) const { return pixels[y * pitch + x] & 0xFFFFFF; }
+};
+
+// The console's pad buttons as the machine takes them.
+enum HeadlessPadButton : u32 {
+    PadI = 1u << 0,
+    PadII = 1u << 1,
+    PadSelect = 1u << 2,
+    PadRun = 1u << 3,
+    PadUp = 1u << 4,
+    PadRight = 1u << 5,
+    PadDown = 1u << 6,
+    PadLeft = 1u << 7,
+    PadIII = 1u << 8,
+    PadIV = 1u << 9,
+    PadV = 1u << 10,
+    PadVI = 1u << 11,
+};
+
+class HeadlessMachine {
+public:
+    HeadlessMachine() = default;
+    ~HeadlessMachine();
+    HeadlessMachine(const HeadlessMachine &) = delete;
+    HeadlessMachine &operator=(const HeadlessMachine &) = delete;
+
+    // Sets up the host and the machine and boots the disc. False with a
+    // message for a disc that cannot be opened or does not boot.
+    bool start(const HeadlessConfig &config, std::string *error);
+    void stop();
+
+    void setPad(int port, u32 buttons);  // port 0 or 1
+    // Runs the machine to the end of the next frame (line 262) and shows it.
+    // False with a message when the machine reports an error.
+    bool runFrame(std::string *error);
+
+    HeadlessFrame frame() const;
+    bool savePng(const std::string &path, std::string *error) const;
+    long framesRun() const { return frames_; }
+
+private:
+    bool running_ = false;
+    bool hostUp_ = false;
+    bool removeDataDir_ = false;
+    std::string dataDir_;
+    u32 pads_[2] = {0, 0};
+    long frames_ = 0;
+};

@@ -1,0 +1,177 @@
+// pcfx-headless: boots a disc image without a window, runs frames with
+// scripted pads, saves frames as PNG and the sound as WAV, measures speed.
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "headless/headless_machine.h"
+#include "headless/pad_script.h"
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitRunFailed = 1;  // the disc does not boot, the machine stops, a file cannot be written
+constexpr int ExitUsage = 2;      // bad command line or pad script
+
+const char kHelp[] =
+    "usage: pcfx-headless DISC [options]\n"
+    "Boots a PC-FX disc image (.cue or .iso) without a window and runs it.\n"
+    "\n"
+    "  --frames N       run N frames (default 600)\n"
+    "  --png N:FILE     save the picture shown after frame N (1..frames) as a PNG;\n"
+    "                   may be given several times\n"
+    "  --pads SCRIPT    pad buttons from a text file of lines \"FRAME PORT BUTTONS\":\n"
+    "                   FRAME from 1 (0 also means the start), PORT 1 or 2,\n"
+    "                   BUTTONS names joined by '+' or ',' from\n"
+    "                   I II III IV V VI SELECT RUN UP RIGHT DOWN LEFT,\n"
+    "                   or '-' / 'none'; held from that frame on; '#' starts a comment\n"
+    "  --wav FILE       write the sound the host received as 16-bit stereo 44100 Hz WAV;\n"
+    "                   the sound chips are not built yet, so it holds silence\n"
+    "                   of the length of the frames run\n"
+    "  --data DIR       folder for what the core writes (settings, backup files,\n"
+    "                   states, time.dat); default: a temporary folder removed at exit\n"
+    "  --bench          run as fast as possible and print the speed:\n"
+    "                   \"emulated fps: F\" and \"realtime ratio: R\" (to 60 frames a second)\n"
+    "  --help           this text\n"
+    "\n"
+    "The emulated time follows the frames (60 a second), so runs repeat exactly.\n"
+    "Exit codes: 0 done, 1 the disc did not boot or the run failed, 2 bad command line or script.\n";
+
+struct Arguments {
+    std::string disc;
+    long frames = 600;
+    std::multimap<long, std::string> pngs;
+    std::string padsPath;
+    std::string wavPath;
+    std::string dataDir;
+    bool bench = false;
+    bool help = false;
+};
+
+bool parseCount(const std::string &text, long *value) {
+    if (text.empty() || text.size() > 9) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    *value = std::stol(text);
+    return true;
+}
+
+bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) {
+    auto value = [&](int &i, const std::string &option, std::string *out) {
+        if (i + 1 >= argc) {
+            *error = option + " needs a value";
+            return false;
+        }
+        *out = argv[++i];
+        return true;
+    };
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            args->help = true;
+        } else if (a == "--bench") {
+            args->bench = true;
+        } else if (a == "--frames") {
+            if (!value(i, a, &v)) return false;
+            if (!parseCount(v, &args->frames) || args->frames < 1) {
+                *error = "--frames: '" + v + "' is not a frame count (1 or more)";
+                return false;
+            }
+        } else if (a == "--png") {
+            if (!value(i, a, &v)) return false;
+            size_t colon = v.find(':');
+            long frame = 0;
+            if (colon == std::string::npos || !parseCount(v.substr(0, colon), &frame) || frame < 1 ||
+                colon + 1 == v.size()) {
+                *error = "--png: '" + v + "' is not N:FILE with a frame N from 1";
+                return false;
+            }
+            args->pngs.emplace(frame, v.substr(colon + 1));
+        } else if (a == "--pads") {
+            if (!value(i, a, &args->padsPath)) return false;
+        } else if (a == "--wav") {
+            if (!value(i, a, &args->wavPath)) return false;
+        } else if (a == "--data") {
+            if (!value(i, a, &args->dataDir)) return false;
+        } else if (a.size() > 1 && a[0] == '-') {
+            *error = "unknown option " + a;
+            return false;
+        } else if (args->disc.empty()) {
+            args->disc = a;
+        } else {
+            *error = "more than one disc image given ('" + args->disc + "' and '" + a + "')";
+            return false;
+        }
+    }
+    if (args->help) return true;
+    if (args->disc.empty()) {
+        *error = "no disc image given";
+        return false;
+    }
+    if (!args->pngs.empty() && args->pngs.rbegin()->first > args->frames) {
+        *error = "--png: frame " + std::to_string(args->pngs.rbegin()->first) + " is after the last frame (" +
+                 std::to_string(args->frames) + ")";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    Arguments args;
+    std::string error;
+    if (!parseArguments(argc, argv, &args, &error)) {
+        std::fprintf(stderr, "pcfx-headless: %s\n(pcfx-headless --help lists the options)\n", error.c_str());
+        return ExitUsage;
+    }
+    if (args.help) {
+        std::fputs(kHelp, stdout);
+        return ExitOk;
+    }
+    PadScript pads;
+    if (!args.padsPath.empty() && !pads.load(args.padsPath, &error)) {
+        std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+        return ExitUsage;
+    }
+
+    HeadlessMachine machine;
+    HeadlessConfig config;
+    config.disc = args.disc;
+    config.dataDir = args.dataDir;
+    config.wavPath = args.wavPath;
+    if (!machine.start(config, &error)) {
+        std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+        return ExitRunFailed;
+    }
+
+    u32 buttons[2] = {0, 0};
+    auto begin = std::chrono::steady_clock::now();
+    for (long frame = 1; frame <= args.frames; ++frame) {
+        pads.apply(frame, buttons);
+        machine.setPad(0, buttons[0]);
+        machine.setPad(1, buttons[1]);
+        if (!machine.runFrame(&error)) {
+            std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+            return ExitRunFailed;
+        }
+        auto shots = args.pngs.equal_range(frame);
+        for (auto it = shots.first; it != shots.second; ++it)
+            if (!machine.savePng(it->second, &error)) {
+                std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+                return ExitRunFailed;
+            }
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    machine.stop();
+
+    if (args.bench) {
+        double fps = seconds > 0 ? static_cast<double>(args.frames) / seconds : 0;
+        std::printf("emulated fps: %.1f\n", fps);
+        std::printf("realtime ratio: %.2f\n", fps / 60.0);
+    }
+    return ExitOk;
+}

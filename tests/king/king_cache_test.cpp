@@ -1,0 +1,68 @@
+// KING's BG caches decode KRAM into their surfaces; a write run that wraps at the
+// end of the bank reaches the tiles at its start too.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "gui/render/surface.h"
+#include "king_rig.h"
+#include "video/pattern_cache.h"
+#include "video/vce.h"
+
+namespace {
+
+uint32_t cachePixel(PatternCache *cache, int x, int y) {
+    void *pixels = nullptr;
+    int pitch = 0;
+    i32 format = 0;
+    EXPECT_TRUE(cache->surface && cache->surface->lock(&pixels, &pitch, &format));
+    if (!pixels) return 0xDEADBEEF;
+    uint32_t p = static_cast<uint32_t *>(pixels)[y * (pitch / 4) + x];
+    cache->surface->unlock(0);
+    return p;
+}
+
+void latchFrame() {
+    kingFrameEnd(gKing, 1);
+    for (uint32_t line = 0; line < 64; ++line) kingLineLatch(gKing, line, 0x1);
+    kingUpdateBgCaches(gKing, 0x1);
+}
+
+TEST(KingCache, WrappingWriteRunLeavesNoStaleTile) {
+    KingRig rig;
+    std::memset(&gVce, 0, sizeof gVce);
+    gVce.palette[5] = 0xFF88;  // white
+    gVce.palette[6] = 0x0088;  // black
+    rig.writeReg(0x13, 0);
+    rig.writeReg(0x14, 0x0000);
+    rig.writeReg(0x15, 1);
+    rig.writeReg(0x2C, 0x0066);  // 64 x 64
+    rig.writeReg(0x10, 0x0003);  // 8-bit bitmap
+    rig.writeReg(0x21, 0);
+    ASSERT_EQ(kingReallocBgCaches(gKing, 0x1), 1);
+    PatternCache *cache = gKing.caches[1];
+    ASSERT_TRUE(cache);
+
+    // Every pixel white, written through the data port.
+    rig.writeReg(0x0D, 0);
+    kingPortWrite16(0x600, 0x0D);
+    kingPortWrite32(0x604, (1u << 18) | 0);
+    for (int i = 0; i < 64 * 64 / 2; ++i) rig.writeReg(0x0E, 0x0505);
+    latchFrame();
+    const uint32_t white = cachePixel(cache, 0, 0);
+    EXPECT_EQ(white & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(cachePixel(cache, 63, 63), white);
+
+    // A run from the last 8 half-words of the bank wraps onto the first 8: pixels 0..15 of row 0.
+    kingPortWrite16(0x600, 0x0D);
+    kingPortWrite32(0x604, (1u << 18) | 0x3FFF8);
+    for (int i = 0; i < 16; ++i) rig.writeReg(0x0E, 0x0606);
+    latchFrame();
+    const uint32_t black = cachePixel(cache, 0, 0);
+    EXPECT_EQ(black & 0xFFFFFF, 0x000000u) << "the tile at the bank's start was decoded again";
+    EXPECT_EQ(cachePixel(cache, 15, 0), black);
+    EXPECT_EQ(cachePixel(cache, 16, 0), white);
+    EXPECT_EQ(cachePixel(cache, 0, 1), white);
+}
+
+}  // namespace

@@ -58,6 +58,11 @@ std::string bootFailure(const std::string &disc) {
 
 HeadlessMachine::~HeadlessMachine() { stop(); }
 
+std::vector<std::string> HeadlessMachine::log() const {
+    std::lock_guard<std::mutex> hold(logLock_);
+    return log_;
+}
+
 bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     stop();
     auto fail = [&](const std::string &message) {
@@ -69,6 +74,7 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     std::error_code ec;
     if (!std::filesystem::exists(config.disc, ec)) return fail(config.disc + ": no such file");
     if (std::filesystem::is_directory(config.disc, ec)) return fail(config.disc + ": is a folder, not a disc image");
+    if (std::filesystem::file_size(config.disc, ec) == 0 && !ec) return fail(config.disc + ": the file is empty");
 
     dataDir_ = config.dataDir;
     removeDataDir_ = dataDir_.empty();
@@ -82,6 +88,14 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     options.virtualClock = true;  // frames, not the wall clock, move the time: runs repeat exactly
     options.sound = config.wavPath.empty() ? LinuxSoundSink::None : LinuxSoundSink::Wav;
     options.wavPath = config.wavPath;
+    {
+        std::lock_guard<std::mutex> hold(logLock_);
+        log_.clear();
+    }
+    options.logCapture = [this](const char *line) {
+        std::lock_guard<std::mutex> hold(logLock_);
+        log_.emplace_back(line);
+    };
     if (!linuxHostBuild(options, &gTable)) return fail("the host cannot be set up (data folder " + dataDir_ +
                                                        (config.wavPath.empty() ? "" : ", WAV file " + config.wavPath) + ")");
     hostUp_ = true;

@@ -12,7 +12,9 @@
 //
 // One per process: the core's units and the host are global.
 #pragma once
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/types.h"
 
@@ -67,6 +69,8 @@ public:
     HeadlessFrame frame() const;
     bool savePng(const std::string &path, std::string *error) const;
     long framesRun() const { return frames_; }
+    // The core's log lines of this run (the last start included).
+    std::vector<std::string> log() const;
 
 private:
     bool running_ = false;
@@ -75,4 +79,6 @@ private:
     std::string dataDir_;
     u32 pads_[2] = {0, 0};
     long frames_ = 0;
+    mutable std::mutex logLock_;  // the core's worker threads log too
+    std::vector<std::string> log_;
 };

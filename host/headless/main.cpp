@@ -11,6 +11,23 @@
 
 namespace {
 
+// A failure names its cause; the core's log follows for the details.
+void reportFailure(const std::string &error, const HeadlessMachine &machine) {
+    std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+    std::vector<std::string> log = machine.log();
+    if (log.empty()) return;
+    std::fprintf(stderr, "core log:\n");
+    for (const std::string &entry : log) {
+        size_t at = 0;
+        while (at <= entry.size()) {
+            size_t end = entry.find('\n', at);
+            if (end == std::string::npos) end = entry.size();
+            if (end > at) std::fprintf(stderr, "  %s\n", entry.substr(at, end - at).c_str());
+            at = end + 1;
+        }
+    }
+}
+
 constexpr int ExitOk = 0;
 constexpr int ExitRunFailed = 1;  // the disc does not boot, the machine stops, a file cannot be written
 constexpr int ExitUsage = 2;      // bad command line or pad script
@@ -144,7 +161,7 @@ int main(int argc, char **argv) {
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
     if (!machine.start(config, &error)) {
-        std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+        reportFailure(error, machine);
         return ExitRunFailed;
     }
 
@@ -155,7 +172,7 @@ int main(int argc, char **argv) {
         machine.setPad(0, buttons[0]);
         machine.setPad(1, buttons[1]);
         if (!machine.runFrame(&error)) {
-            std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
+            reportFailure(error, machine);
             return ExitRunFailed;
         }
         auto shots = args.pngs.equal_range(frame);

@@ -31,6 +31,12 @@ void spit(const fs::path &path, const std::string &data) {
     out << data;
 }
 
+// The image with another sector count in its boot header (offset 0x24 of sector 1).
+std::string withSectorCount(std::string image, u32 count) {
+    for (int i = 0; i < 4; ++i) image[2048 + 0x24 + i] = static_cast<char>(count >> (8 * i));
+    return image;
+}
+
 class HeadlessCli : public ::testing::Test {
 protected:
     fs::path dir;
@@ -90,6 +96,7 @@ TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
         {"not a PC-FX disc", file("zeros.iso", std::string(10 * 2048, '\0')), "not a PC-FX disc"},
         {"cut inside the boot area", file("cut1.iso", hexview.substr(0, 2048)), "truncated"},
         {"cut inside the program", file("cut3.iso", hexview.substr(0, 3 * 2048)), "truncated"},
+        {"a program larger than RAM", file("huge.iso", withSectorCount(hexview, 0x1000)), "does not fit into RAM"},
         {"cue sheet of a missing track file",
          file("lost.cue", "FILE \"lost.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"), "lost.bin"},
         {"not a cue sheet", file("junk.cue", "this is no cue sheet\n"), "junk.cue:1:"},
@@ -136,6 +143,26 @@ TEST_F(HeadlessCli, BadCommandLinesAndScriptsGiveAMessageAndExitCode2) {
         Outcome o = run(c.args);
         EXPECT_TRUE(o.exited);
         EXPECT_EQ(o.code, 2) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(HeadlessCli, OutputThatCannotBeWrittenEndsTheRunWithExitCode1) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    std::string nowhere = (dir / "no-such-folder").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{disc, "--frames", "3", "--png", "2:" + nowhere + "/a.png"}, "cannot write the PNG file"},
+        {{disc, "--frames", "3", "--wav", nowhere + "/a.wav"}, "WAV file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        Outcome o = run(c.args);
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.code, 1) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
     }
 }

@@ -116,6 +116,7 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     gameDbInit();
     if (gCdDrive.init() != 0 || gCdDrive.select(static_cast<u32>(drive)) != 0)
         return fail(config.disc + ": the drive cannot be selected");
+    machineUp_ = true;  // shut down also after a partial init, as the core's own start-up does
     if (!machineInit(&gMachine)) return fail("the machine cannot be set up");
     if (!machineReset(&gMachine, 0)) return fail("the machine's power-on reset failed");
     if (!bootCdGame(&gMachine)) return fail(bootFailure(config.disc));
@@ -124,8 +125,11 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
 }
 
 void HeadlessMachine::stop() {
-    if (running_) {
+    if (machineUp_) {
         machineShutdown(&gMachine);
+        machineUp_ = false;
+    }
+    if (running_) {
         gameDbShutdown();
         playTimeFree(&gPlayTimeLog);
         gCdDrive.select(0);

@@ -69,6 +69,12 @@ protected:
         spit(dir / name, data);
         return (dir / name).string();
     }
+
+    // A cue sheet of one silent audio track.
+    std::string audioDisc() {
+        file("audio.bin", std::string(2352 * 300, '\0'));
+        return file("audio.cue", "FILE \"audio.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    }
 };
 
 // Every disc test needs the real discs: without them the suite fails here,
@@ -99,6 +105,7 @@ TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
         {"a program larger than RAM", file("huge.iso", withSectorCount(hexview, 0x1000)), "does not fit into RAM"},
         {"cue sheet of a missing track file",
          file("lost.cue", "FILE \"lost.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"), "lost.bin"},
+        {"an audio disc", audioDisc(), "not a PC-FX disc (no data track)"},
         {"not a cue sheet", file("junk.cue", "this is no cue sheet\n"), "junk.cue:1:"},
         {"empty cue sheet", file("blank.cue", "\n"), "no tracks"},
     };

@@ -50,6 +50,10 @@ TEST_F(EntryTest, NullTableReturns300AndCallsNothing) {
     host.calls = 0;
     EXPECT_EQ(coreEntry(nullptr, nullptr, nullptr, &launch), EXIT_NO_HOST);
     EXPECT_EQ(host.calls, 0);
+    // Nothing was started, so a shut-down afterwards has nothing to undo.
+    EXPECT_EQ(gCoreStarted, 0);
+    EXPECT_EQ(coreStop(7), 7);
+    EXPECT_EQ(host.calls, 0);
 }
 
 TEST_F(EntryTest, RunsStartUpFramesAndShutDownAndCanRunAgain) {

@@ -254,7 +254,11 @@ int coreMain(const HostServices *host, const char **overrides, void *, LaunchInf
     gCoreStarted = 1;
     gStartInMenu = 1;
     requestQuitFlag = 0;
-    if (!host) return EXIT_NO_HOST;
+    if (!host) {
+        // Nothing started: a later shut-down (the step interface) must not run.
+        gCoreStarted = 0;
+        return EXIT_NO_HOST;
+    }
     if (!gCoreApp->init(host)) {
         int code = gCoreApp->errorCode();
         coreShutdown();

@@ -46,6 +46,7 @@ protected:
         gKing.kram[0x1234] = static_cast<u8>(seed);
         gKing.regs[5] = seed;
         gVdcPair->a.vram[17] = static_cast<u16>(seed);
+        mjpegSetYuvKey(gMjpegUnit, 0, 0x9000 + seed);  // as the colour encoder sets the keys
     }
     struct Seen {
         std::string ram, folder;
@@ -92,16 +93,12 @@ TEST_F(GameState, SaveAndLoadRestoreTheMachine) {
 
     // A second save of the loaded machine is the same file, byte for byte.
     ASSERT_EQ(saveGameState(&gMachine, 3), 1);
-    // The chunks are; of the header words the frame counter is now the encoder's.
-    // The picture layer's chunk is left out: its loader changes a word of the
-    // colour keys, so it does not come back equal yet.
+    // Every chunk is; of the header words the frame counter is now the encoder's.
     std::string first = slurp(statePath(2)), second = slurp(statePath(3));
     ASSERT_EQ(first.size(), second.size());
-    size_t mjpeg = first.find("MJPEG"), king = first.find("KING");
-    ASSERT_NE(mjpeg, std::string::npos);
-    ASSERT_NE(king, std::string::npos);
-    EXPECT_TRUE(first.compare(32, mjpeg - 32, second, 32, mjpeg - 32) == 0);
-    EXPECT_TRUE(first.compare(king, std::string::npos, second, king, std::string::npos) == 0);
+    ASSERT_NE(first.find("MJPEG"), std::string::npos);
+    ASSERT_NE(first.find("KING"), std::string::npos);
+    EXPECT_TRUE(first.compare(32, std::string::npos, second, 32, std::string::npos) == 0);
     EXPECT_EQ(memLoad32(reinterpret_cast<const u8 *>(second.data()) + 28), 21u);
     EXPECT_EQ(gMachine.frameCounter, 21u);
     EXPECT_EQ(gMachine.playTimeMark, 21u);

@@ -50,6 +50,10 @@ TEST_F(EntryTest, NullTableReturns300AndCallsNothing) {
     host.calls = 0;
     EXPECT_EQ(coreEntry(nullptr, nullptr, nullptr, &launch), EXIT_NO_HOST);
     EXPECT_EQ(host.calls, 0);
+    // Nothing was started, so a shut-down afterwards has nothing to undo.
+    EXPECT_EQ(gCoreStarted, 0);
+    EXPECT_EQ(coreStop(7), 7);
+    EXPECT_EQ(host.calls, 0);
 }
 
 TEST_F(EntryTest, RunsStartUpFramesAndShutDownAndCanRunAgain) {
@@ -141,17 +145,18 @@ TEST_F(EntryTest, FailingEachAllocationReachesEveryAllocatingStep) {
         int code = coreEntry(&fresh.table, nullptr, nullptr, &launch);
         EXPECT_EQ(leakedBlocks(fresh), 0) << "allocation " << n;
         EXPECT_TRUE(fresh.open.empty());
+        EXPECT_EQ(gCoreStarted, 0) << "allocation " << n;   // the shut-down ran
         if (code == EXIT_OK && fresh.allocCount < n) break;   // past the last allocation
         codes.insert(code);
     }
     host.install();
-    // Every result is a start-up code; the frame's own allocating steps are all
-    // reached (the units behind the other steps decide for themselves which of
-    // their failures they report).
+    // Every result is a start-up code, and every step whose unit can fail on
+    // an allocation is reached (the other steps cannot fail yet).
     const std::set<int> known = {EXIT_OK, 203, 204, 205, 208, 214, 215, 216, 217, 218, 219, 220, 222,
                                  301, 303, 304, 305, 306, 307, 308, 310, 311, 312, 313, 500, 501};
     for (int code : codes) EXPECT_TRUE(known.count(code)) << code;
-    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_SETTINGS, EXIT_KEY_MAPS})
+    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_CD_LAYER, EXIT_SETTINGS, EXIT_SECTOR_CACHE,
+                     EXIT_KEY_MAPS, EXIT_PLAY_TIME, EXIT_MACHINE_INIT})
         EXPECT_TRUE(codes.count(code)) << code;
 }
 

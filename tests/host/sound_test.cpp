@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "core/host.h"
@@ -22,11 +23,14 @@ struct Source {
     std::atomic<long> calls{0};
     std::atomic<u64> frames{0};
     std::atomic<u32> largestRequest{0};
+    std::thread::id caller = std::this_thread::get_id();  // the test's own thread
+    std::atomic<long> callsOnCaller{0};
 };
 
 int fillMixing(void *context, void *samples, SoundRegions *, const SoundFillInfo *info) {
     auto *s = static_cast<Source *>(context);
     s->calls.fetch_add(1);
+    if (std::this_thread::get_id() == s->caller) s->callsOnCaller.fetch_add(1);
     s->frames.fetch_add(info->frameCount);
     if (info->frameCount > s->largestRequest.load()) s->largestRequest.store(info->frameCount);
     EXPECT_EQ(info->sampleRate, kRate);
@@ -41,6 +45,7 @@ int fillMixing(void *context, void *samples, SoundRegions *, const SoundFillInfo
 int fill16(void *context, void *, SoundRegions *regions, const SoundFillInfo *) {
     auto *s = static_cast<Source *>(context);
     s->calls.fetch_add(1);
+    if (std::this_thread::get_id() == s->caller) s->callsOnCaller.fetch_add(1);
     if (s->silent) {
         hostSoundSilence(s->handle, regions);
         return 1;
@@ -151,6 +156,9 @@ TEST(Sound, WavSinkRecordsTheMixOfStartedBuffers) {
     EXPECT_EQ(linuxHostSoundFramesPlayed(), 8u * 2205);
     EXPECT_LE(voice.largestRequest.load(), 2205u);
     EXPECT_EQ(voice.frames.load(), 2u * 2205);
+    // The host's audio thread pulls the fills, never the caller of the slots.
+    EXPECT_GT(cd.calls.load(), 0);
+    EXPECT_EQ(voice.callsOnCaller.load() + cd.callsOnCaller.load() + loud.callsOnCaller.load(), 0);
     linuxHostShutdown();  // closes the WAV file
 
     std::string header;

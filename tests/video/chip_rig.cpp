@@ -81,6 +81,8 @@ void useVideoTestSettings(int colorCorrection) {
     store.bg_adjust_5mhz.values[1] = 256;
     store.mjpeg_adjust_5mhz.values[0] = 0;
     store.mjpeg_adjust_5mhz.values[1] = 256;
+    store.bg_adjust_7mhz.values[0] = 0;
+    store.bg_adjust_7mhz.values[1] = 256;
 }
 
 ChipRig::ChipRig() {

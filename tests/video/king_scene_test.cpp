@@ -134,6 +134,13 @@ TEST_F(KingScene, TilePlaneOfFourBitTiles) {
     EXPECT_EQ(level(246, 100), 64);
     EXPECT_EQ(level(255, 223), 64);
     EXPECT_EQ(level(6, 0), 100);
+
+    // 7 MHz: KING's dots are four frame pixels wide.
+    rig.vce(VCE_CONTROL, 0x0408);
+    frame();
+    const Case wide[] = {{24, 0, 100}, {27, 0, 100}, {28, 0, 150}, {32, 3, 200}, {36, 0, 0}, {23, 0, 64},
+                         {1023, 100, 64}};
+    for (const Case &c : wide) EXPECT_EQ(level(c.x, c.y), c.grey) << c.x << "," << c.y;
 }
 
 TEST_F(KingScene, EightBitBitmapWithScrollClippedAndWrapped) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "machine/io_unit.h"
+#include "machine/machine.h"
 #include "machine/v810.h"
 
 #include <gtest/gtest.h>
@@ -127,18 +128,11 @@ void VideoRig::runFrame(const std::function<void(u32)> &beforeLine) {
 }
 
 void VideoRig::show(bool redraw) {
-    // not yet built: machine (machineShowFrame / machineRedraw do this into gMachine's frame surface)
-    DrawList *list = gDrawList;
-    list->setTarget(frame);
-    list->clear(vceYuvToHost(&gVce, 0x0088, 1));
-    list->beginScene();
-    if (redraw) vceRedrawFrame(&gVce, 0, 0, 256, 224, 256);
-    else vceRenderFrame(&gVce, 0, 0, 256, 224, 256);
-    int width, height;
-    vceFrameSize(&gVce, &width, &height);
-    frame->setRect(0, 0, width, height);
-    list->endScene();
-    list->setTarget(nullptr);
+    // The machine's show and redraw, into the rig's frame surface.
+    Machine machine{};
+    machine.frameSurface = frame;
+    if (redraw) machineRedraw(&machine);
+    else machineShowFrame(&machine);
 }
 
 Rgb VideoRig::pixel(int x, int y) {

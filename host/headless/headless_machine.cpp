@@ -26,9 +26,6 @@ namespace {
 
 HostServices gTable;
 
-// The machine's RAM ends at 2 MB; a boot program past it cannot load.
-constexpr u64 RamSize = 0x200000;
-
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pcfx-headless-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return "";
@@ -49,7 +46,7 @@ std::string bootFailure(const std::string &disc) {
             return disc + ": the image is truncated (its first sectors cannot be read)";
         return disc + ": not a PC-FX disc (no PC-FX identification sector)";
     }
-    if (header.loadAddress + static_cast<u64>(header.count) * 2048 > RamSize)
+    if (header.loadAddress + static_cast<u64>(header.count) * 2048 > BusRamSize)
         return disc + ": the boot program does not fit into RAM";
     return disc + ": the boot program cannot be read (the image is truncated)";
 }
@@ -116,6 +113,7 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     gameDbInit();
     if (gCdDrive.init() != 0 || gCdDrive.select(static_cast<u32>(drive)) != 0)
         return fail(config.disc + ": the drive cannot be selected");
+    machineUp_ = true;  // shut down also after a partial init, as the core's own start-up does
     if (!machineInit(&gMachine)) return fail("the machine cannot be set up");
     if (!machineReset(&gMachine, 0)) return fail("the machine's power-on reset failed");
     if (!bootCdGame(&gMachine)) return fail(bootFailure(config.disc));
@@ -124,8 +122,11 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
 }
 
 void HeadlessMachine::stop() {
-    if (running_) {
+    if (machineUp_) {
         machineShutdown(&gMachine);
+        machineUp_ = false;
+    }
+    if (running_) {
         gameDbShutdown();
         playTimeFree(&gPlayTimeLog);
         gCdDrive.select(0);

@@ -73,7 +73,8 @@ public:
     std::vector<std::string> log() const;
 
 private:
-    bool running_ = false;
+    bool running_ = false;   // the core's globals are built
+    bool machineUp_ = false; // machineInit ran
     bool hostUp_ = false;
     bool removeDataDir_ = false;
     std::string dataDir_;

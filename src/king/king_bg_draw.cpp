@@ -7,6 +7,9 @@
 
 namespace {
 
+// The mark pass draws plain texels: only their alpha decides which pixels a BG claims.
+constexpr ColourRecord kMarkRecord = {0xFFFFFFFF, 0};
+
 // The render list and the five caches behind the drawing.
 struct ListSink final : KingBgSink {
     King *king = nullptr;
@@ -20,7 +23,8 @@ struct ListSink final : KingBgSink {
         if (gDrawList) gDrawList->setTest(operation, value, mask);
     }
     void quad(u32 cache, int x, int y, int w, int h, const int *uv, const ColourRecord *record) override {
-        if (king && cache < 5 && king->caches[cache]) king->caches[cache]->drawQuad(x, y, w, h, uv, record, 256);
+        if (king && cache < 5 && king->caches[cache])
+            king->caches[cache]->drawQuad(x, y, w, h, uv, record ? record : &kMarkRecord, 256);
     }
 };
 
@@ -171,7 +175,7 @@ KingBgSink *kingListSink() { return &gListSink; }
 
 void kingRenderBgsTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 mask) {
     kingComputeWindow(king, scale);
-    const Frame f = {&king, sink, x, y, scale, nullptr};
+    const Frame f = {&king, sink, x, y, scale, &kMarkRecord};
     sink->disable(0);
     sink->enable(2);
     drawRuns(f, 0, 224, mask & 15, -1, 3);

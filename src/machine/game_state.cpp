@@ -14,7 +14,6 @@
 #include "machine/v810.h"
 #include "gui/render/surface.h"
 #include "king/king.h"
-#include "king/king_state.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -65,59 +64,16 @@ int loadVdc(ChunkFile *f, const char *tag, u32 version, u32 flags) {
     return vdcPairLoadState(gVdcPair.get(), f, tag, version, flags);
 }
 
-// The units that read and write through KingStateIo, over the chunk file.
-class ChunkStateIo : public KingStateIo {
-public:
-    ChunkStateIo(ChunkFile *file, u32 flags, bool save) : file_(file), flags_(flags), save_(save) {}
-    int words(u32 *data, u32 count) override {
-        if (save_) file_->writeWords(data, count);
-        else file_->readWords(data, count, flags_);
-        return status();
-    }
-    int bytes(u8 *data, u32 count) override {
-        if (save_) file_->writeBytes(data, count, flags_);
-        else file_->readBytes(data, count, flags_);
-        return status();
-    }
-    int halves(u8 *data, u32 count) override {
-        if (save_) file_->writeHalves(data, count, flags_);
-        else file_->readHalves(data, count, flags_);
-        return status();
-    }
-    bool saving() const override { return save_; }
-    int status() const override { return file_->status() == CHUNK_OK; }
-
-private:
-    ChunkFile *file_;
-    u32 flags_;
-    bool save_;
-};
-
-u32 compressFlags() { return gConfigStore->compress_state_file.value == 1 ? CHUNK_FLAG_COMPRESSED : 0; }
-
-int saveMjpeg(ChunkFile *f) {
-    f->writeHeader("MJPEG", 0x102, 0);
-    ChunkStateIo io(f, 0, true);
-    mjpegSaveState(gMjpegUnit, io);
-    f->endChunk();
+// KING and the picture layer write their own chunks: KING's words and bytes are
+// never compressed, only KRAM takes the chunk's flag.
+int saveMjpeg(ChunkFile *f) { return mjpegSaveState(gMjpegUnit, f); }
+int loadMjpeg(ChunkFile *f, const char *tag, u32 version, u32) {
+    if (!mjpegLoadState(gMjpegUnit, f, tag, version)) f->fail();
     return f->status();
 }
-int loadMjpeg(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    ChunkStateIo io(f, flags, false);
-    if (!mjpegLoadState(gMjpegUnit, io, tag, version)) f->fail();
-    return f->status();
-}
-int saveKing(ChunkFile *f) {
-    u32 flags = compressFlags();
-    f->writeHeader("KING", kKingStateVersion, flags);
-    ChunkStateIo io(f, flags, true);
-    kingSaveState(gKing, io);  // waits for the CD read thread to be idle
-    f->endChunk();
-    return f->status();
-}
+int saveKing(ChunkFile *f) { return kingSaveState(gKing, f); } // waits for the CD read thread to be idle
 int loadKing(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    ChunkStateIo io(f, flags, false);
-    if (!kingLoadState(gKing, io, tag, version)) f->fail();
+    if (!kingLoadState(gKing, f, tag, version, flags)) f->fail();
     return f->status();
 }
 

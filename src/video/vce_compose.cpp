@@ -59,11 +59,12 @@ void renderLayer(Vce *vce, u32 id, int x, int y, int first, int end, const Colou
                          vce->registers[VCE_SPRITE_CELLOPHANE]);
         break;
     case LAYER_PICTURE:
-        // not yet built: picture layer (mjpegRenderLines(unit, x, y, pictureScale, first, end, &record))
+        mjpegRenderLines(gMjpegUnit, x, y, vce->pictureScale, static_cast<u32>(first), static_cast<u32>(end),
+                         &record);
         break;
     default:
-        // not yet built: king (kingRenderBgLayer(king, x, y, kingScale, first, end, &record, id - 1,
-        // kingMask(armedLayers ^ 0x7F00)))
+        kingRenderBgLayer(gKing, x, y, vce->kingScale, static_cast<u32>(first), static_cast<u32>(end), &record,
+                          id - LAYER_BG0, kingMask(vce->armedLayers ^ VCE_ARMED_ALL));
         break;
     }
 }
@@ -98,10 +99,7 @@ void vceComposeLines(Vce *vce, int x, int y, int first, int end, u32 control, u3
 
 void vceRenderFrame(Vce *vce, int x, int y, int, int, int alpha) {
     u32 used = vce->armedLayers ^ VCE_ARMED_ALL;
-    if (used & 0x3C00) {
-        // not yet built: king (kingRenderBgs(king, x, y, kingScale, kingMask(used)))
-        (void)kingMask;
-    }
+    if (used & 0x3C00) kingRenderBgs(gKing, x, y, vce->kingScale, kingMask(used));
     if (used & 0x300) vdcPairPrepare(gVdcPair.get(), x, y, static_cast<int>(vce->vdcScale), 1);
     if (used & 0x4000) mjpegPrepare(gMjpegUnit, x, y, vce->pictureScale, 1);
     const u32 *r = vce->registers;

@@ -1,6 +1,7 @@
 // The memory viewer on its real disc: its first screen shows the range
 // 00008000 - 000080FF and a dump of RAM from 0x8000, where the boot put the
-// program; UP and DOWN page by 0x100.
+// program; UP adds a page of 0x100 and DOWN takes one off (the program tests
+// bit 8 of the pad word for UP, the bit the controller test draws as "^").
 #include <cstdio>
 
 #include "disc_run.h"

@@ -2,6 +2,7 @@
 // reset's fill and the two loose-handshake games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -36,6 +37,8 @@ TEST(KingStateFile, SavesAndLoadsThroughTheChunkFileRawAndCompressed) {
         gConfigStore->compress_state_file.value = compress;
         for (uint32_t i = 0; i < 0x100000; i += 4096) gKing.kram[i] = uint8_t(i >> 12);
         gKing.regs[0x30] = 77;
+        // The byte arrays are written plain whatever the setting: only KRAM takes the chunk's flag.
+        for (uint32_t i = 0; i < 2048; ++i) gKing.dataBuffer[i] = uint8_t(i * 7 + (i >> 5));
         const std::string path = rig.host.corePath("state.bv0");
         {
             ChunkFile file;
@@ -45,14 +48,18 @@ TEST(KingStateFile, SavesAndLoadsThroughTheChunkFileRawAndCompressed) {
         }
         FILE *raw = std::fopen(rig.host.posixPath("state.bv0").c_str(), "rb");
         ASSERT_TRUE(raw);
-        std::fseek(raw, 0, SEEK_END);
-        const long size = std::ftell(raw);
+        std::vector<uint8_t> stored;
+        for (int c; (c = std::fgetc(raw)) != EOF;) stored.push_back(uint8_t(c));
         std::fclose(raw);
+        const long size = long(stored.size());
         if (compress) EXPECT_LT(size, 0x80000) << "KRAM went through the compressed write";
         else EXPECT_GT(size, 0x100000) << "KRAM stored raw";
+        EXPECT_NE(std::search(stored.begin(), stored.end(), gKing.dataBuffer, gKing.dataBuffer + 2048), stored.end())
+            << "data buffer stored plain, compress " << compress;
 
         gKing.regs[0x30] = 0;
         std::memset(gKing.kram, 0, 0x100000);
+        std::memset(gKing.dataBuffer, 0, sizeof gKing.dataBuffer);
         ChunkFile file;
         ASSERT_EQ(file.open(path.c_str(), 0, CHUNK_KIND_PCFX), 1);
         char tag[9] = {};
@@ -65,6 +72,7 @@ TEST(KingStateFile, SavesAndLoadsThroughTheChunkFileRawAndCompressed) {
         file.close();
         EXPECT_EQ(gKing.regs[0x30], 77u);
         EXPECT_EQ(gKing.kram[0x7F000], 0x7F);
+        EXPECT_EQ(gKing.dataBuffer[100], uint8_t(100 * 7 + 3));
         gConfigStore.destroy();
     }
 }

@@ -76,6 +76,13 @@ void useVideoTestSettings(int colorCorrection) {
     // Window origin at the VDC's default display start: VDC dot n lands on frame pixel n.
     store.vdc_adjust_5mhz.values[0] = 0;
     store.vdc_adjust_5mhz.values[1] = 256;
+    // KING's backgrounds and the picture layer start at the same frame pixel, 256 wide.
+    store.bg_adjust_5mhz.values[0] = 0;
+    store.bg_adjust_5mhz.values[1] = 256;
+    store.mjpeg_adjust_5mhz.values[0] = 0;
+    store.mjpeg_adjust_5mhz.values[1] = 256;
+    store.bg_adjust_7mhz.values[0] = 0;
+    store.bg_adjust_7mhz.values[1] = 256;
 }
 
 ChipRig::ChipRig() {

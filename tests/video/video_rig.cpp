@@ -3,12 +3,30 @@
 #include <cstring>
 
 #include "machine/io_unit.h"
+#include "machine/machine.h"
 #include "machine/v810.h"
 
 #include <gtest/gtest.h>
 
 #include "config/config_store.h"
+#include "king/king.h"
 #include "render/render_dump.h"
+#include "video/picture_layer.h"
+
+namespace {
+
+// KING reads its background window through the machine's links.
+int settingItem(const char *key, u32 index, i32 *value) {
+    const IntListSetting *list = nullptr;
+    if (!std::strcmp(key, "bg_adjust_5mhz")) list = &gConfigStore->bg_adjust_5mhz;
+    else if (!std::strcmp(key, "bg_adjust_7mhz")) list = &gConfigStore->bg_adjust_7mhz;
+    int item = 0;
+    if (!list || !list->get(&item, index)) return 0;
+    *value = item;
+    return 1;
+}
+
+} // namespace
 
 VideoRig::VideoRig(int colorCorrection) {
     useVideoTestSettings(colorCorrection);
@@ -25,12 +43,23 @@ VideoRig::VideoRig(int colorCorrection) {
     EXPECT_EQ(vdcPairInit(gVdcPair.get()), 1);
     EXPECT_EQ(vceReset(&gVce, 0), 1);
     EXPECT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
+    gKingLinks = KingLinks{};
+    gKingLinks.settingItem = settingItem;
+    std::memset(static_cast<void *>(&gKing), 0, sizeof(King));
+    EXPECT_EQ(kingInit(gKing), 1);
+    EXPECT_EQ(kingReset(gKing, 0), 1);
+    std::memset(static_cast<void *>(&gMjpegUnit), 0, sizeof gMjpegUnit);
+    EXPECT_EQ(mjpegInit(gMjpegUnit), 1);
+    EXPECT_EQ(mjpegReset(gMjpegUnit, 0), 1);
     frame = new Surface();
     EXPECT_EQ(frame->createTarget(1024, 256, SURFACE_RGBA), 1);
 }
 
 VideoRig::~VideoRig() {
     delete frame;
+    mjpegShutdown(gMjpegUnit);
+    kingShutdown(gKing);
+    gKingLinks = KingLinks{};
     gVdcPair.destroy();
     cpuShutdown(&gCpu);
     delete gDrawList;
@@ -66,6 +95,18 @@ void VideoRig::vramFill(int which, u32 address, u32 count, u16 word) {
     for (u32 k = 0; k < count; k++) vdcPortWrite16(which ? 0x504 : 0x404, word);
 }
 
+void VideoRig::king(u32 reg, u32 value) {
+    kingPortWrite16(0x600, reg);
+    kingPortWrite16(0x604, value);
+}
+
+void VideoRig::kram(u32 address, const std::vector<u16> &halves) {
+    kingPortWrite16(0x600, 0x0D);
+    kingPortWrite32(0x604, 1u << 18 | address); // increment 1
+    kingPortWrite16(0x600, 0x0E);
+    for (u16 h : halves) kingPortWrite16(0x604, h);
+}
+
 void VideoRig::sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attributes) {
     vram(which, 0x7F00 + entry * 4, {static_cast<u16>(y), static_cast<u16>(x), static_cast<u16>(pattern << 1),
                                      static_cast<u16>(attributes)});
@@ -73,28 +114,25 @@ void VideoRig::sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attri
 }
 
 void VideoRig::runFrame(const std::function<void(u32)> &beforeLine) {
-    vceFrameStart(&gVce, gVce.frameCounter + 1);
+    u32 frameNumber = gVce.frameCounter + 1;
+    vceFrameStart(&gVce, frameNumber);
     vdcFrameStart(gVdcPair.get());
+    mjpegFrameStart(gMjpegUnit);
+    kingFrameEnd(gKing, frameNumber);
     for (u32 line = 0; line < 263; line++) {
         if (beforeLine) beforeLine(line);
         vdcLineStep(gVdcPair.get(), line);
+        kingLineStep(gKing, line);
         vceLineStep(&gVce, line);
     }
 }
 
 void VideoRig::show(bool redraw) {
-    // not yet built: machine (machineShowFrame / machineRedraw do this into gMachine's frame surface)
-    DrawList *list = gDrawList;
-    list->setTarget(frame);
-    list->clear(vceYuvToHost(&gVce, 0x0088, 1));
-    list->beginScene();
-    if (redraw) vceRedrawFrame(&gVce, 0, 0, 256, 224, 256);
-    else vceRenderFrame(&gVce, 0, 0, 256, 224, 256);
-    int width, height;
-    vceFrameSize(&gVce, &width, &height);
-    frame->setRect(0, 0, width, height);
-    list->endScene();
-    list->setTarget(nullptr);
+    // The machine's show and redraw, into the rig's frame surface.
+    Machine machine{};
+    machine.frameSurface = frame;
+    if (redraw) machineRedraw(&machine);
+    else machineShowFrame(&machine);
 }
 
 Rgb VideoRig::pixel(int x, int y) {

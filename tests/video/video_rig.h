@@ -1,6 +1,6 @@
-// A colour encoder and VDC pair on the real test host and software renderer,
-// driven through the chips' ports the way a game would, with the machine's
-// frame sequence (frame start, line steps, show) done by hand.
+// The colour encoder, the VDC pair, KING and the picture layer on the real test
+// host and software renderer, driven through the chips' ports the way a game
+// would, with the machine's frame sequence (frame start, line steps, show) done by hand.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -32,6 +32,9 @@ public:
     void vdc(int which, u32 reg, u32 value);
     void vram(int which, u32 address, const std::vector<u16> &words);
     void vramFill(int which, u32 address, u32 count, u16 word);
+    // KING register `reg` through ports 0x600 / 0x604, and KRAM half-words from `address`.
+    void king(u32 reg, u32 value);
+    void kram(u32 address, const std::vector<u16> &halves);
     // One SATB entry of VDC `which` written to VRAM at 0x7F00 and requested.
     void sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attributes);
 

@@ -1,0 +1,271 @@
+// pcfx-headless as a user runs it: its options, what it writes, and clear
+// messages with an exit code (never a crash) for bad images and bad input.
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include "disc_run.h"
+#include "render/image_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = PCFX_BINARY_DIR "/host/pcfx-headless";
+
+struct Outcome {
+    bool exited = false;  // ended by exit, not by a signal
+    int code = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const fs::path &path, const std::string &data) {
+    std::ofstream out(path, std::ios::binary);
+    out << data;
+}
+
+// The image with another sector count in its boot header (offset 0x24 of sector 1).
+std::string withSectorCount(std::string image, u32 count) {
+    for (int i = 0; i < 4; ++i) image[2048 + 0x24 + i] = static_cast<char>(count >> (8 * i));
+    return image;
+}
+
+class HeadlessCli : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pcfx-cli-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs the program with the arguments (each quoted) and TMPDIR set to the
+    // test's folder, so that its temporary data folder can be looked for.
+    Outcome run(const std::vector<std::string> &args) {
+        std::string command = "TMPDIR='" + dir.string() + "' '" + kProgram + "'";
+        for (const std::string &a : args) command += " '" + a + "'";
+        command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
+        int status = std::system(command.c_str());
+        Outcome o;
+        o.exited = status != -1 && WIFEXITED(status);
+        o.code = o.exited ? WEXITSTATUS(status) : -1;
+        o.out = slurp(dir / "out.txt");
+        o.err = slurp(dir / "err.txt");
+        fs::remove(dir / "out.txt");
+        fs::remove(dir / "err.txt");
+        return o;
+    }
+
+    std::string file(const std::string &name, const std::string &data) {
+        spit(dir / name, data);
+        return (dir / name).string();
+    }
+
+    // A cue sheet of one silent audio track.
+    std::string audioDisc() {
+        file("audio.bin", std::string(2352 * 300, '\0'));
+        return file("audio.cue", "FILE \"audio.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    }
+};
+
+// Every disc test needs the real discs: without them the suite fails here,
+// and in each disc test, instead of passing by skipping.
+TEST(RealDiscs, AreInTheDiscsFolder) {
+    ASSERT_STRNE(PCFX_DISCS_DIR, "") << "PCFX_DISCS_DIR is empty: the real test discs were not found";
+    for (const char *name : {"hexview", "ctrlr"}) {
+        EXPECT_FALSE(discImage(name).empty()) << name;
+        EXPECT_EQ(discBytes(name).size(), 614400u) << name;
+    }
+}
+
+TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
+    std::string hexview = discBytes("hexview");
+    ASSERT_EQ(hexview.size(), 614400u);
+    struct Case {
+        const char *what;
+        std::string path;
+        const char *message;
+    } cases[] = {
+        {"missing", (dir / "none.cue").string(), "no such file"},
+        {"a folder", dir.string(), "is a folder"},
+        {"empty", file("empty.iso", ""), "the file is empty"},
+        {"not whole sectors", file("odd.iso", std::string(3000, '\0')), "not a whole number of 2048-byte sectors"},
+        {"not a PC-FX disc", file("zeros.iso", std::string(10 * 2048, '\0')), "not a PC-FX disc"},
+        {"cut inside the boot area", file("cut1.iso", hexview.substr(0, 2048)), "truncated"},
+        {"cut inside the program", file("cut3.iso", hexview.substr(0, 3 * 2048)), "truncated"},
+        {"a program larger than RAM", file("huge.iso", withSectorCount(hexview, 0x1000)), "does not fit into RAM"},
+        {"cue sheet of a missing track file",
+         file("lost.cue", "FILE \"lost.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"), "lost.bin"},
+        {"an audio disc", audioDisc(), "not a PC-FX disc (no data track)"},
+        {"not a cue sheet", file("junk.cue", "this is no cue sheet\n"), "junk.cue:1:"},
+        {"empty cue sheet", file("blank.cue", "\n"), "no tracks"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Outcome o = run({c.path, "--frames", "5"});
+        EXPECT_TRUE(o.exited) << o.err;
+        EXPECT_EQ(o.code, 1) << o.err;
+        EXPECT_NE(o.err.find("pcfx-headless: "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+    // No temporary data folder is left behind by the failed starts.
+    for (const auto &entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("pcfx-headless-", 0), std::string::npos) << entry.path();
+}
+
+TEST_F(HeadlessCli, BadCommandLinesAndScriptsGiveAMessageAndExitCode2) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    struct Case {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{}, "no disc image given"},
+        {{disc, "--fast"}, "unknown option --fast"},
+        {{disc, disc}, "more than one disc image"},
+        {{disc, "--frames"}, "--frames needs a value"},
+        {{disc, "--frames", "ten"}, "not a frame count"},
+        {{disc, "--frames", "0"}, "not a frame count"},
+        {{disc, "--png", "shot.png"}, "not N:FILE"},
+        {{disc, "--png", "0:shot.png"}, "not N:FILE"},
+        {{disc, "--png", "5:"}, "not N:FILE"},
+        {{disc, "--frames", "10", "--png", "11:shot.png"}, "after the last frame"},
+        {{disc, "--pads", (dir / "none.txt").string()}, "cannot open the pad script"},
+        {{disc, "--pads", file("port.txt", "10 3 I\n")}, "port.txt:1: bad port '3'"},
+        {{disc, "--pads", file("button.txt", "# start\n\n10 1 I+JUMP\n")}, "button.txt:3: unknown button 'JUMP'"},
+    };
+    for (const Case &c : cases) {
+        std::string shown;
+        for (const std::string &a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        Outcome o = run(c.args);
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.code, 2) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(HeadlessCli, OutputThatCannotBeWrittenEndsTheRunWithExitCode1) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    std::string nowhere = (dir / "no-such-folder").string();
+    struct Case {
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {{disc, "--frames", "3", "--png", "2:" + nowhere + "/a.png"}, "cannot write the PNG file"},
+        {{disc, "--frames", "3", "--wav", nowhere + "/a.wav"}, "WAV file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        Outcome o = run(c.args);
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.code, 1) << o.err;
+        EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(HeadlessCli, HelpListsEveryOption) {
+    Outcome o = run({"--help"});
+    EXPECT_EQ(o.code, 0);
+    for (const char *option : {"DISC", "--frames N", "--png N:FILE", "--pads SCRIPT", "--wav FILE", "--data DIR", "--bench",
+                               "I II III IV V VI SELECT RUN UP RIGHT DOWN LEFT"})
+        EXPECT_NE(o.out.find(option), std::string::npos) << option << "\n" << o.out;
+}
+
+TEST_F(HeadlessCli, BenchPrintsTheSpeed) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    Outcome o = run({disc, "--frames", "60", "--bench"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(o.out, m, std::regex("^emulated fps: ([0-9.]+)\nrealtime ratio: ([0-9.]+)\n$")))
+        << o.out;
+    EXPECT_GT(std::stod(m[1]), 0.0);
+    EXPECT_NEAR(std::stod(m[2]), std::stod(m[1]) / 60.0, 0.01);
+}
+
+// Frames saved as PNG, read back as text: the pad script reaches the program
+// at the frame it names. The WAV holds the time run, the data folder what
+// the core wrote.
+TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
+    std::string disc = discImage("ctrlr");
+    ASSERT_FALSE(disc.empty());
+    std::string script = file("pads.txt", "# press I on port 1, then II on port 2\n40 1 I\n70 1 none\n70 2 ii\n");
+    fs::path data = dir / "data";
+    Outcome o = run({disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(), "--png",
+                     "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(), "--wav",
+                     (dir / "run.wav").string(), "--data", data.string()});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+
+    // The glyphs of the program's font, from a run of our own.
+    std::vector<u64> glyphs;
+    {
+        HeadlessMachine machine;
+        HeadlessConfig config;
+        config.disc = disc;
+        std::string error;
+        ASSERT_TRUE(machine.start(config, &error)) << error;
+        for (int i = 0; i < 30; ++i) ASSERT_TRUE(machine.runFrame(&error)) << error;
+        glyphs = fontGlyphs();
+    }
+    struct Shot {
+        const char *name;
+        const char *port1, *port2;
+    } shots[] = {{"a.png", "0000000", "0000000"}, {"b.png", "0000001", "0000000"}, {"c.png", "0000000", "0000002"}};
+    for (const Shot &shot : shots) {
+        SCOPED_TRACE(shot.name);
+        std::string png = slurp(dir / shot.name);
+        ASSERT_TRUE(render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) << shot.name;
+        int w = render::imageWidth(), h = render::imageHeight();
+        std::vector<u32> pixels(static_cast<size_t>(w) * h);
+        ASSERT_TRUE(render::imageRead(pixels.data()));
+        render::imageClose();
+        EXPECT_EQ(h, 224);  // the visible lines
+        EXPECT_GE(w, 256);
+        HeadlessFrame frame;
+        frame.pixels = pixels.data();
+        frame.pitch = frame.width = w;
+        frame.height = h;
+        ScreenText text = readScreen(frame, glyphs);
+        int port1 = text.find("Port 1:"), port2 = text.find("Port 2:"), column = 0;
+        ASSERT_GE(port1, 0) << text.dump();
+        ASSERT_GT(port2, port1) << text.dump();
+        text.find("(F)", &column);
+        EXPECT_EQ(text.at(port1 + 1, column, 7), shot.port1) << text.dump();
+        EXPECT_EQ(text.at(port2 + 1, column, 7), shot.port2) << text.dump();
+    }
+
+    // 90 frames at 60 a second: 1.5 s of 16-bit stereo at 44100 Hz, silent
+    // while the machine has no sound chips.
+    std::string wav = slurp(dir / "run.wav");
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.size(), 44u + 66150u * 4);
+    EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
+
+    // The play-time log went to the data folder, which stays.
+    EXPECT_TRUE(fs::exists(data / "time.dat"));
+    EXPECT_EQ(fs::file_size(data / "time.dat") % 16, 0u);
+}
+
+TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    Outcome o = run({disc, "--frames", "5"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    for (const auto &entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().rfind("pcfx-headless-", 0), std::string::npos) << entry.path();
+}
+
+} // namespace

@@ -53,10 +53,11 @@ u32 compressedRead(std::FILE *file, void *buffer, u32 size) {
     if (end < here || static_cast<unsigned long>(end - here) < packed) return 0;
     std::vector<u8> stream(packed ? packed : 1);
     if (std::fread(stream.data(), 1, packed, file) != packed) return 0;
-    // An empty block still has to be a valid stream; it delivers 0 bytes.
-    u8 scratch = 0;
-    Bytef *out = unpacked ? static_cast<Bytef *>(buffer) : &scratch;
-    uLongf delivered = unpacked ? unpacked : 1;
-    if (uncompress(out, &delivered, stream.data(), packed) != Z_OK) return 0;
-    return delivered == unpacked ? unpacked : 0;
+    // Unpacked aside and copied only when whole: a damaged block leaves the
+    // caller's buffer as it was. An empty block still has to be a valid stream.
+    std::vector<u8> out(unpacked ? unpacked : 1);
+    uLongf delivered = out.size();
+    if (uncompress(out.data(), &delivered, stream.data(), packed) != Z_OK || delivered != unpacked) return 0;
+    if (unpacked) std::memcpy(buffer, out.data(), unpacked);
+    return unpacked;
 }

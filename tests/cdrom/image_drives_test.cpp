@@ -210,6 +210,8 @@ TEST_F(ImageDriveApi, BrokenCueSheetsNameTheFileAndLine) {
     std::string error;
     EXPECT_EQ(cdromAddImage(host.baseDir + "none.iso", &error), 0);
     EXPECT_EQ(error, host.baseDir + "none.iso: cannot open the image");
+    EXPECT_EQ(cdromAddImage(host.baseDir + "none.cue", &error), 0);
+    EXPECT_EQ(error, host.baseDir + "none.cue: cannot open the cue sheet");
     blob("short.iso", 3000);
     EXPECT_EQ(cdromAddImage(host.baseDir + "short.iso", &error), 0);
     EXPECT_EQ(error, host.baseDir + "short.iso: size 3000 is not a whole number of 2048-byte sectors");

@@ -21,7 +21,13 @@ TEST(RealHost, RunsStartUpFramesAndShutDown) {
     TestHost host;   // virtual clock: it moves only with sleeps
     host.setFrameLimit(5);
     LaunchInfo launch{};
+    u64 before = 0, after = 0;
+    host.table()->hostGetTicks(&before);
     EXPECT_EQ(coreEntry(host.table(), nullptr, nullptr, &launch), EXIT_OK);
+    host.table()->hostGetTicks(&after);
+    // The frame timer's sleeps alone moved the clock: five frames of 16712 us.
+    EXPECT_GE(after - before, 4u * 16712u);
+    EXPECT_LE(after - before, 6u * 16712u);
     EXPECT_EQ(host.calls(&HostServices::hostPresent), 5);
     EXPECT_EQ(host.calls(&HostServices::hostKeepRunning), 6);
     EXPECT_EQ(host.calls(&HostServices::hostLeavePause), 1);

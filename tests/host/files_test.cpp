@@ -223,7 +223,8 @@ TEST(Files, DamagedOrOversizedCompressedBlocksAreRefused) {
         ASSERT_NE(g, 0u) << c.what;
         std::vector<u8> out(c.bufferSize + 64, 0xEE);
         EXPECT_EQ(hostFileReadCompressed(g, out.data(), c.bufferSize, 0), 0u) << c.what;
-        for (std::size_t i = c.bufferSize; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << c.what;
+        // A refused block changes nothing of the buffer, inside or past it.
+        for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << c.what << " at " << i;
         hostFileClose(g);
     }
 }

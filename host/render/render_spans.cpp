@@ -79,6 +79,97 @@ void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *_
     }
 }
 
+// The colour-record blend of the colour alone (the full-frame overlays):
+// the same pair rule with a fixed source, two pixels a lane pair.
+void spanRecordFill(u32 *__restrict dst, u32 colour, int n) {
+    if (!(colour >> 24)) return;
+    const W4 c = {colour, colour, colour, colour};
+    const V16 s = low(reinterpret_cast<B16>(c));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        B16 db;
+        std::memcpy(&db, dst + i, 16);
+        B8 lo = __builtin_convertvector(recordPair(s, low(db)), B8);
+        B8 hi = __builtin_convertvector(recordPair(s, high(db)), B8);
+        std::memcpy(dst + i, &lo, 8);
+        std::memcpy(dst + i + 2, &hi, 8);
+    }
+    for (; i < n; ++i) {
+        B16 db = {};
+        std::memcpy(&db, dst + i, 4);
+        B8 lo = __builtin_convertvector(recordPair(s, low(db)), B8);
+        std::memcpy(dst + i, &lo, 4);
+    }
+}
+
+// Texel words i .. i + 3 of a span row, through the column table if any.
+inline W4 fourTexels(const u32 *__restrict src, const int *__restrict cols, int i) {
+    if (cols) return (W4){src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
+    W4 v;
+    std::memcpy(&v, src + i, 16);
+    return v;
+}
+
+// The alpha bytes of texels i .. i + 15 in pixel order: lane b of the b-th
+// word group holds pixels b, b + 4, b + 8, b + 12, so the four groups
+// interleave into bytes with shifts alone.
+inline B16 sixteenAlphas(const u32 *__restrict src, const int *__restrict cols, int i) {
+    W4 g[4];
+    for (int b = 0; b < 4; ++b) {
+        if (cols) g[b] = (W4){src[cols[i + b]], src[cols[i + b + 4]], src[cols[i + b + 8]], src[cols[i + b + 12]]};
+        else g[b] = (W4){src[i + b], src[i + b + 4], src[i + b + 8], src[i + b + 12]};
+    }
+    return reinterpret_cast<B16>((g[0] >> 24) | (g[1] >> 24 << 8) | (g[2] >> 24 << 16) | (g[3] & 0xFF000000u));
+}
+
+// The layer pass: texels copied where the marks equal the reference and the
+// texel is not transparent, four pixels at a time. The four marks are read
+// as one word into every lane, and lane j tests its own byte j.
+void spanTestedCopy(u32 *__restrict dst, const u8 *__restrict marks, const u32 *__restrict src,
+                    const int *__restrict cols, int n, u32 ref, u32 mask) {
+    const W4 r = {ref, ref << 8, ref << 16, ref << 24}, m = {mask, mask << 8, mask << 16, mask << 24};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const W4 s = fourTexels(src, cols, i);
+        u32 word;
+        std::memcpy(&word, marks + i, 4);
+        W4 d;
+        std::memcpy(&d, dst + i, 16);
+        const W4 k = {word, word, word, word};
+        const W4 draw = ((k & m) == r) & ((s >> 24) != 0);
+        d = (s & draw) | (d & ~draw);
+        std::memcpy(dst + i, &d, 16);
+    }
+    for (; i < n; ++i) {
+        u32 t = cols ? src[cols[i]] : src[i];
+        if ((marks[i] & mask) == ref && (t >> 24)) dst[i] = t;
+    }
+}
+
+// The preparation passes: marks written where a texel (or the colour) is not
+// transparent, colours untouched; sixteen marks a vector.
+template <int Test, bool Textured>
+void spanMarksOnly(u8 *__restrict marks, const u32 *__restrict src, const int *__restrict cols, int n,
+                   const SpanParams &p) {
+    const u8 ref = static_cast<u8>(p.ref), mask = static_cast<u8>(p.mask);
+    const u8 put = static_cast<u8>(ref & mask);
+    if (!Textured && !(p.colour >> 24)) return;
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        B16 k;
+        std::memcpy(&k, marks + i, 16);
+        B16 draw = Textured ? reinterpret_cast<B16>(sixteenAlphas(src, cols, i) != 0) : ~(B16){};
+        if (Test == TEST_CLAIM) draw &= (k & mask) < ref;
+        k = (draw & ((k & static_cast<u8>(~mask)) | put)) | (~draw & k);
+        std::memcpy(marks + i, &k, 16);
+    }
+    for (; i < n; ++i) {
+        bool draw = !Textured || ((cols ? src[cols[i]] : src[i]) >> 24) != 0;
+        if (Test == TEST_CLAIM) draw = draw && (marks[i] & mask) < ref;
+        if (draw) marks[i] = static_cast<u8>((marks[i] & ~mask) | put);
+    }
+}
+
 // round(x / 255) in both 16-bit lanes (each x at most 65025)
 inline u32 div255Lanes(u32 x) {
     x += 0x00800080u;
@@ -139,6 +230,18 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         for (; i + CHUNK <= n; i += CHUNK)
             for (int k = 0; k < CHUNK; ++k) dst[i + k] = colour;
         for (; i < n; ++i) dst[i] = colour;
+        return;
+    }
+    if (!Write && (Test == TEST_SET || Test == TEST_CLAIM)) {
+        spanMarksOnly<Test == TEST_CLAIM ? TEST_CLAIM : TEST_SET, Textured>(marks, tex, cols, n, p);
+        return;
+    }
+    if (Textured && Test == TEST_EQUAL && Write && FullLevel && Mode == 0) {
+        spanTestedCopy(dst, marks, tex, cols, n, ref, mask);
+        return;
+    }
+    if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
+        spanRecordFill(dst, colour, n);
         return;
     }
     if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {

@@ -1,6 +1,7 @@
 // pcfx-headless: boots a disc image without a window, runs frames with
 // scripted pads, saves frames as PNG and the sound as WAV, measures speed.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,6 +32,11 @@ void reportFailure(const std::string &error, const HeadlessMachine &machine) {
 constexpr int ExitOk = 0;
 constexpr int ExitRunFailed = 1;  // the disc does not boot, the machine stops, a file cannot be written
 constexpr int ExitUsage = 2;      // bad command line or pad script
+constexpr int ExitInterrupted = 130;
+
+// Ctrl-C ends the run after the current frame, so the temporary data folder goes too.
+volatile std::sig_atomic_t gInterrupted = 0;
+void onInterrupt(int) { gInterrupted = 1; }
 
 const char kHelp[] =
     "usage: pcfx-headless DISC [options]\n"
@@ -55,7 +61,8 @@ const char kHelp[] =
     "  --help           this text\n"
     "\n"
     "The emulated time follows the frames (60 a second), so runs repeat exactly.\n"
-    "Exit codes: 0 done, 1 the disc did not boot or the run failed, 2 bad command line or script.\n";
+    "Exit codes: 0 done, 1 the disc did not boot or the run failed, 2 bad command line or script,\n"
+    "130 interrupted.\n";
 
 struct Arguments {
     std::string disc;
@@ -140,6 +147,8 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
 } // namespace
 
 int main(int argc, char **argv) {
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
     Arguments args;
     std::string error;
     if (!parseArguments(argc, argv, &args, &error)) {
@@ -169,6 +178,10 @@ int main(int argc, char **argv) {
     u32 buttons[2] = {0, 0};
     auto begin = std::chrono::steady_clock::now();
     for (long frame = 1; frame <= args.frames; ++frame) {
+        if (gInterrupted) {
+            std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", frame - 1);
+            return ExitInterrupted;
+        }
         pads.apply(frame, buttons);
         machine.setPad(0, buttons[0]);
         machine.setPad(1, buttons[1]);

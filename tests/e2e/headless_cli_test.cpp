@@ -50,8 +50,8 @@ protected:
 
     // Runs the program with the arguments (each quoted) and TMPDIR set to the
     // test's folder, so that its temporary data folder can be looked for.
-    Outcome run(const std::vector<std::string> &args) {
-        std::string command = "TMPDIR='" + dir.string() + "' '" + kProgram + "'";
+    Outcome run(const std::vector<std::string> &args, const std::string &wrapper = "") {
+        std::string command = "TMPDIR='" + dir.string() + "' " + wrapper + " '" + kProgram + "'";
         for (const std::string &a : args) command += " '" + a + "'";
         command += " >'" + (dir / "out.txt").string() + "' 2>'" + (dir / "err.txt").string() + "'";
         int status = std::system(command.c_str());
@@ -262,8 +262,12 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
 TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {
     std::string disc = discImage("hexview");
     ASSERT_FALSE(disc.empty());
-    Outcome o = run({disc, "--frames", "5"});
-    ASSERT_EQ(o.code, 0) << o.err;
+    Outcome done = run({disc, "--frames", "5"});
+    ASSERT_EQ(done.code, 0) << done.err;
+    // Also when the run is interrupted.
+    Outcome stopped = run({disc, "--frames", "100000000"}, "timeout --preserve-status -s INT 1");
+    EXPECT_EQ(stopped.code, 130) << stopped.err;
+    EXPECT_NE(stopped.err.find("interrupted after frame"), std::string::npos) << stopped.err;
     for (const auto &entry : fs::directory_iterator(dir))
         EXPECT_EQ(entry.path().filename().string().rfind("pcfx-headless-", 0), std::string::npos) << entry.path();
 }

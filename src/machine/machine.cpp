@@ -52,6 +52,8 @@ void machineShutdown(Machine *machine) {
     stateSlotFree();
     biosShutdown(&gBios);
     kingShutdown(gKing);
+    // The picture layer's surface belongs to this run's host table.
+    mjpegShutdown(gMjpegUnit);
     if (gVdcPair.live()) vdcPairShutdown(gVdcPair.get());
     vceShutdown(&gVce);
     cpuShutdown(&gCpu);

@@ -10,18 +10,12 @@
 #include "core/app.h"
 #include "core/startup.h"
 #include "input/input.h"
-#include "video/picture_layer.h"
 #include "fake_host.h"
 
 namespace {
 
-// Blocks still held after a run. The picture layer keeps its surface from one
-// run to the next (its unit has no shut-down step yet); that one block is not
-// the frame's and is left out.
-long leakedBlocks(const FakeHost &host) {
-    long kept = gMjpegUnit.surface && host.liveSizes.count(gMjpegUnit.surface) ? 1 : 0;
-    return host.liveBlocks - kept;
-}
+// Blocks still held after a run.
+long leakedBlocks(const FakeHost &host) { return host.liveBlocks; }
 
 class EntryTest : public ::testing::Test {
 protected:

@@ -1,0 +1,20 @@
+#!/bin/sh
+# Sets everything up and runs the emulator headless on a disc image.
+# Usage: scripts/run.sh [DISC] [pcfx-headless options]
+# Without DISC it runs the memory viewer test disc of the shared disc folder
+# and saves its picture as hexview.png.
+set -eu
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
+cmake --build "$root/build" --target pcfx-headless
+if [ $# -gt 0 ]; then
+  exec "$root/build/host/pcfx-headless" "$@"
+fi
+for d in "${PCFX_DISCS_DIR:-}" "$root/../shared/discs" /work/shared/discs; do
+  if [ -n "$d" ] && [ -f "$d/hexview/hexview.cue" ]; then
+    exec "$root/build/host/pcfx-headless" "$d/hexview/hexview.cue" --frames 300 --png 300:hexview.png --bench
+  fi
+done
+echo "run.sh: no disc given and no test disc found; usage: scripts/run.sh DISC [options]" >&2
+exit 2

@@ -79,95 +79,85 @@ void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *_
     }
 }
 
-// The colour-record blend of the colour alone (the full-frame overlays):
-// the same pair rule with a fixed source, two pixels a lane pair.
-void spanRecordFill(u32 *__restrict dst, u32 colour, int n) {
-    if (!(colour >> 24)) return;
-    const W4 c = {colour, colour, colour, colour};
-    const V16 s = low(reinterpret_cast<B16>(c));
+// The hot loops below are plain loops over chunks of W pixels for the
+// compiler to vectorise; each is built twice, for the baseline processor and
+// for one with 256-bit vectors, and the loader picks the one that runs here.
+// A span goes through chunks of 32, then of 8, then pixel by pixel.
+#define WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+
+// The colour-record blend of the colour alone over whole chunks; returns the
+// pixels done. The source alpha byte is 0 and its factor 255, so the target's
+// alpha comes out unchanged.
+template <int W>
+WIDE_LOOP int recordFillChunks(u32 *__restrict dst, u32 colour, int n) {
+    alignas(32) u8 s[W * 4], f[W * 4];
+    const u8 a = static_cast<u8>(colour >> 24);
+    for (int j = 0; j < W * 4; j += 4) {
+        s[j] = static_cast<u8>(colour);
+        s[j + 1] = static_cast<u8>(colour >> 8);
+        s[j + 2] = static_cast<u8>(colour >> 16);
+        s[j + 3] = 0;
+        f[j] = f[j + 1] = f[j + 2] = a;
+        f[j + 3] = 255;
+    }
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        B16 db;
-        std::memcpy(&db, dst + i, 16);
-        B8 lo = __builtin_convertvector(recordPair(s, low(db)), B8);
-        B8 hi = __builtin_convertvector(recordPair(s, high(db)), B8);
-        std::memcpy(dst + i, &lo, 8);
-        std::memcpy(dst + i + 2, &hi, 8);
+    for (; i + W <= n; i += W) {
+        u8 *__restrict d = reinterpret_cast<u8 *>(dst + i);
+        for (int j = 0; j < W * 4; ++j) {
+            // round(x / 255) as ((x + 128) * 257) >> 16
+            u16 x = static_cast<u16>(d[j] * f[j] + 128);
+            u16 v = static_cast<u16>(s[j] + ((x * 257u) >> 16));
+            d[j] = static_cast<u8>(v > 255 ? 255 : v);
+        }
     }
-    for (; i < n; ++i) {
-        B16 db = {};
-        std::memcpy(&db, dst + i, 4);
-        B8 lo = __builtin_convertvector(recordPair(s, low(db)), B8);
-        std::memcpy(dst + i, &lo, 4);
-    }
+    return i;
 }
 
-// Texel words i .. i + 3 of a span row, through the column table if any.
-inline W4 fourTexels(const u32 *__restrict src, const int *__restrict cols, int i) {
-    if (cols) return (W4){src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
-    W4 v;
-    std::memcpy(&v, src + i, 16);
-    return v;
+// Texels i .. i + W - 1 of a span row, through the column table if any.
+template <int W>
+inline void gatherChunk(u32 *__restrict t, const u32 *__restrict src, const int *__restrict cols, int i) {
+    if (cols)
+        for (int j = 0; j < W; ++j) t[j] = src[cols[i + j]];
+    else
+        for (int j = 0; j < W; ++j) t[j] = src[i + j];
 }
 
-// The alpha bytes of texels i .. i + 15 in pixel order: lane b of the b-th
-// word group holds pixels b, b + 4, b + 8, b + 12, so the four groups
-// interleave into bytes with shifts alone.
-inline B16 sixteenAlphas(const u32 *__restrict src, const int *__restrict cols, int i) {
-    W4 g[4];
-    for (int b = 0; b < 4; ++b) {
-        if (cols) g[b] = (W4){src[cols[i + b]], src[cols[i + b + 4]], src[cols[i + b + 8]], src[cols[i + b + 12]]};
-        else g[b] = (W4){src[i + b], src[i + b + 4], src[i + b + 8], src[i + b + 12]};
-    }
-    return reinterpret_cast<B16>((g[0] >> 24) | (g[1] >> 24 << 8) | (g[2] >> 24 << 16) | (g[3] & 0xFF000000u));
-}
-
-// The layer pass: texels copied where the marks equal the reference and the
-// texel is not transparent, four pixels at a time. The four marks are read
-// as one word into every lane, and lane j tests its own byte j.
-void spanTestedCopy(u32 *__restrict dst, const u8 *__restrict marks, const u32 *__restrict src,
-                    const int *__restrict cols, int n, u32 ref, u32 mask) {
-    const W4 r = {ref, ref << 8, ref << 16, ref << 24}, m = {mask, mask << 8, mask << 16, mask << 24};
+// The layer pass over whole chunks: texels copied where the marks equal the
+// reference and the texel is not transparent; returns the pixels done.
+template <int W>
+WIDE_LOOP int testedCopyChunks(u32 *__restrict dst, const u8 *__restrict marks, const u32 *__restrict src,
+                               const int *__restrict cols, int n, u32 ref, u32 mask) {
+    const u8 r = static_cast<u8>(ref), m = static_cast<u8>(mask);
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const W4 s = fourTexels(src, cols, i);
-        u32 word;
-        std::memcpy(&word, marks + i, 4);
-        W4 d;
-        std::memcpy(&d, dst + i, 16);
-        const W4 k = {word, word, word, word};
-        const W4 draw = ((k & m) == r) & ((s >> 24) != 0);
-        d = (s & draw) | (d & ~draw);
-        std::memcpy(dst + i, &d, 16);
+    for (; i + W <= n; i += W) {
+        alignas(32) u32 t[W];
+        gatherChunk<W>(t, src, cols, i);
+        for (int j = 0; j < W; ++j) {
+            bool draw = (marks[i + j] & m) == r && (t[j] >> 24) != 0;
+            dst[i + j] = draw ? t[j] : dst[i + j];
+        }
     }
-    for (; i < n; ++i) {
-        u32 t = cols ? src[cols[i]] : src[i];
-        if ((marks[i] & mask) == ref && (t >> 24)) dst[i] = t;
-    }
+    return i;
 }
 
-// The preparation passes: marks written where a texel (or the colour) is not
-// transparent, colours untouched; sixteen marks a vector.
-template <int Test, bool Textured>
-void spanMarksOnly(u8 *__restrict marks, const u32 *__restrict src, const int *__restrict cols, int n,
-                   const SpanParams &p) {
-    const u8 ref = static_cast<u8>(p.ref), mask = static_cast<u8>(p.mask);
-    const u8 put = static_cast<u8>(ref & mask);
-    if (!Textured && !(p.colour >> 24)) return;
+// The preparation passes over whole chunks: marks written where a texel is
+// not transparent (and, claiming, where the marks are below the reference);
+// colours untouched. below is 256 when every mark counts as below.
+template <int W>
+WIDE_LOOP int marksOnlyChunks(u8 *__restrict marks, const u32 *__restrict src, const int *__restrict cols, int n,
+                              u32 below, u32 ref, u32 mask) {
+    const u8 keep = static_cast<u8>(~mask), put = static_cast<u8>(ref & mask);
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        B16 k;
-        std::memcpy(&k, marks + i, 16);
-        B16 draw = Textured ? reinterpret_cast<B16>(sixteenAlphas(src, cols, i) != 0) : ~(B16){};
-        if (Test == TEST_CLAIM) draw &= (k & mask) < ref;
-        k = (draw & ((k & static_cast<u8>(~mask)) | put)) | (~draw & k);
-        std::memcpy(marks + i, &k, 16);
+    for (; i + W <= n; i += W) {
+        alignas(32) u32 t[W];
+        gatherChunk<W>(t, src, cols, i);
+        for (int j = 0; j < W; ++j) {
+            u8 k = marks[i + j];
+            bool draw = (t[j] >> 24) != 0 && static_cast<u32>(k & mask) < below;
+            marks[i + j] = draw ? static_cast<u8>((k & keep) | put) : k;
+        }
     }
-    for (; i < n; ++i) {
-        bool draw = !Textured || ((cols ? src[cols[i]] : src[i]) >> 24) != 0;
-        if (Test == TEST_CLAIM) draw = draw && (marks[i] & mask) < ref;
-        if (draw) marks[i] = static_cast<u8>((marks[i] & ~mask) | put);
-    }
+    return i;
 }
 
 // round(x / 255) in both 16-bit lanes (each x at most 65025)
@@ -232,16 +222,30 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         for (; i < n; ++i) dst[i] = colour;
         return;
     }
-    if (!Write && (Test == TEST_SET || Test == TEST_CLAIM)) {
-        spanMarksOnly<Test == TEST_CLAIM ? TEST_CLAIM : TEST_SET, Textured>(marks, tex, cols, n, p);
-        return;
+    // The passes of the video layers: whole chunks through the wide loops,
+    // the rest pixel by pixel.
+    int done = -1;
+    if (Textured && !Write && (Test == TEST_SET || Test == TEST_CLAIM)) {
+        const u32 below = Test == TEST_CLAIM ? ref : 256;
+        done = marksOnlyChunks<32>(marks, tex, cols, n, below, ref, mask);
+        done += cols ? marksOnlyChunks<8>(marks + done, tex, cols + done, n - done, below, ref, mask)
+                     : marksOnlyChunks<8>(marks + done, tex + done, nullptr, n - done, below, ref, mask);
     }
     if (Textured && Test == TEST_EQUAL && Write && FullLevel && Mode == 0) {
-        spanTestedCopy(dst, marks, tex, cols, n, ref, mask);
-        return;
+        done = testedCopyChunks<32>(dst, marks, tex, cols, n, ref, mask);
+        done += cols ? testedCopyChunks<8>(dst + done, marks + done, tex, cols + done, n - done, ref, mask)
+                     : testedCopyChunks<8>(dst + done, marks + done, tex + done, nullptr, n - done, ref, mask);
     }
     if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
-        spanRecordFill(dst, colour, n);
+        if (!(colour >> 24)) return;
+        done = recordFillChunks<32>(dst, colour, n);
+        done += recordFillChunks<8>(dst + done, colour, n - done);
+    }
+    if (done >= 0) {
+        u8 unusedMark = 0;
+        for (int i = done; i < n; ++i)
+            onePixel<Mode, Test, Write, FullLevel>(Textured ? (cols ? tex[cols[i]] : tex[i]) : colour, dst[i],
+                                                   Test != TEST_NONE ? marks[i] : unusedMark, p);
         return;
     }
     if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {

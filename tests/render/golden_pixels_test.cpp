@@ -460,6 +460,98 @@ TEST(SoftRenderer, ChunkedSpansAgreeWithSinglePixels) {
     EXPECT_EQ(cases, 96);
 }
 
+// Widened quads (each texel over three pixels, as a 7 MHz layer is drawn)
+// go through the column table in chunks of 32 and 8 pixels and a rest; the
+// same picture drawn as one-pixel quads, one texel each, must agree.
+TEST(SoftRenderer, WidenedSpansAgreeWithSinglePixels) {
+    RenderHost host;
+    constexpr int T = 25, MAX = 3 * T;
+    u32 wide = 0, narrow = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&wide, MAX, 1, 10));
+    ASSERT_TRUE(hostCreateRenderTarget(&narrow, MAX, 1, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, T, 1, 10));
+    std::vector<u32> texels(T);
+    for (int i = 0; i < T; ++i) texels[i] = static_cast<u32>(i * 0x9E3779B1u) ^ (i % 3 ? 0u : 0xFF000000u);
+    texels[5] &= 0x00FFFFFF;
+    texels[17] &= 0x00FFFFFF;
+    hostWriteSurfacePixels(texture, 0, 0, T, 1, texels.data());
+    int cases = 0;
+    for (int texelCount : {T, 15, 2})  // 75 pixels = 64 + 8 + 3; 45 = 32 + 8 + 5; 6
+        for (int shift : {0, 4, 8, 12})  // every pixel passes the equal test in one of them
+            for (int mode : {0, 2, 3})
+                for (int op : {0, 2, 3, 4})
+                    for (int write : {1, 0})
+                        for (int lvl : {256, 100}) {
+                            const int w = 3 * texelCount;
+                            auto draw = [&](u32 target, bool columns) {
+                                hostSetRenderTarget(target);
+                                const u32 background = rgba(90, 140, 200, 230);
+                                hostClear(&background);
+                                std::vector<DrawCommand> l = {level(256), disable(0), enable(2), texturing(false)};
+                                for (int x = 0; x < MAX; ++x) {
+                                    l.push_back(test(2, (x * 37 + shift) & 0xFF, 0xFF));
+                                    l.push_back(fill(x, 0, x + 1, 1));
+                                }
+                                l.push_back(op ? enable(2) : disable(2));
+                                l.push_back(test(op ? op : 2, 0x08, 0x0C));  // a quarter of the marks equal, half below
+                                l.push_back(write ? enable(0) : disable(0));
+                                l.push_back(blend(mode));
+                                l.push_back(level(lvl));
+                                l.push_back(colour(mode == 3 ? rgba(200, 120, 40, 180) : WHITE));
+                                l.push_back(bind(texture));
+                                l.push_back(texturing(true));
+                                if (columns)
+                                    for (int x = 0; x < w; ++x) l.push_back(quad(x, 0, x + 1, 1, x / 3, 0, x / 3 + 1, 1));
+                                else
+                                    l.push_back(quad(0, 0, w, 1, 0, 0, texelCount, 1));
+                                submit(l);
+                            };
+                            draw(wide, false);
+                            draw(narrow, true);
+                            for (int x = 0; x < MAX; ++x) {
+                                EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0))
+                                    << "width " << w << " shift " << shift << " mode " << mode << " test " << op << " write " << write
+                                    << " level " << lvl << " x " << x;
+                                EXPECT_EQ(markAt(wide, x, 0), markAt(narrow, x, 0))
+                                    << "width " << w << " mode " << mode << " test " << op << " x " << x;
+                            }
+                            ++cases;
+                        }
+    EXPECT_EQ(cases, 576);
+}
+
+// The colour-record fill over every target byte value: wide fills run in
+// chunks of 32 and 8 pixels, one-pixel fills by the single-pixel rules.
+TEST(SoftRenderer, ColourRecordFillsAgreeWithSinglePixels) {
+    RenderHost host;
+    constexpr int W = 256 + 8 + 3;
+    u32 wide = 0, narrow = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&wide, W, 1, 10));
+    ASSERT_TRUE(hostCreateRenderTarget(&narrow, W, 1, 10));
+    for (u32 c : {rgba(10, 20, 30, 5), rgba(200, 120, 40, 128), rgba(0, 255, 77, 180), rgba(255, 1, 128, 255)}) {
+        auto draw = [&](u32 target, bool columns) {
+            hostSetRenderTarget(target);
+            hostClear(&BLACK);
+            std::vector<DrawCommand> l = {blend(0), level(256), texturing(false)};
+            for (int x = 0; x < W; ++x) {
+                const u32 v = x & 0xFF;
+                l.push_back(colour(rgba(v, 255 - v, (v * 7) & 0xFF, v)));
+                l.push_back(fill(x, 0, x + 1, 1));
+            }
+            l.push_back(blend(3));
+            l.push_back(colour(c));
+            if (columns)
+                for (int x = 0; x < W; ++x) l.push_back(fill(x, 0, x + 1, 1));
+            else
+                l.push_back(fill(0, 0, W, 1));
+            submit(l);
+        };
+        draw(wide, false);
+        draw(narrow, true);
+        for (int x = 0; x < W; ++x) EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0)) << "colour " << c << " x " << x;
+    }
+}
+
 TEST(SoftRenderer, ClearResetsColourAndMarks) {
     RenderHost host;
     u32 target = 0;

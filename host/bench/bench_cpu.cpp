@@ -1,6 +1,6 @@
-// pcfx-bench cpu: emulated V810 instructions per host second on three fixed
-// loops (ALU and branches, loads and stores, floating point), run through the
-// machine's own run loop with its scanline events.
+// pcfx-bench cpu: emulated V810 instructions per host second on four fixed
+// loops (ALU and branches, loads and stores, floating point, a string-length
+// scan), run through the machine's own run loop with its scanline events.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +83,25 @@ Workload floatLoop() {
     return {"cpu.float", c, 8, 19 + 20 + 21 + 11 + 12 + 9 + 1 + 3};
 }
 
+// The string-length loop the test discs spend most of their time in, over a
+// 255-byte string at r8 (0x10000); r10 counts the strings.
+constexpr u32 ScanString = 0x10000;
+constexpr u32 ScanLength = 255;
+
+Workload byteScanLoop() {
+    std::vector<u16> c;
+    c.push_back(formI(0x00, 8, 6));    // mov r8, r6
+    c.push_back(formI(0x11, 1, 10));   // add 1, r10
+    size_t scan = c.size();
+    form32(c, 0x30, 6, 11, 0);         // ld.b 0[r6], r11
+    c.push_back(formI(0x11, 1, 6));    // add 1, r6
+    c.push_back(formI(0x03, 0, 11));   // cmp r0, r11
+    branchBack(c, 10, scan);           // bnz scan
+    branchBack(c, 5, 0);               // br loop
+    constexpr u32 bytes = ScanLength + 1;
+    return {"cpu.bytescan", c, 2 + bytes * 4 + 1, 2 + bytes * (2 + 1 + 1) + ScanLength * 3 + 1 + 3};
+}
+
 void runWorkload(const Workload &w, double seconds) {
     machineReset(&gMachine, 0);
     std::memcpy(gCpu.ram + 0x8000, w.code.data(), w.code.size() * 2);
@@ -92,6 +111,11 @@ void runWorkload(const Workload &w, double seconds) {
     gCpu.r[6] = 0x100000;
     gCpu.r[7] = 0xFFFF0;
     gCpu.r[8] = 0x100000;
+    if (!std::strcmp(w.name, "cpu.bytescan")) {
+        std::memset(gCpu.ram + ScanString, 'a', ScanLength);
+        gCpu.ram[ScanString + ScanLength] = 0;
+        gCpu.r[8] = ScanString;
+    }
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();
     double elapsed = 0;
@@ -123,7 +147,7 @@ void benchCpu(double seconds) {
     gConfigStore->init(0, nullptr);
     gVdcPair.construct();
     if (machineInit(&gMachine)) {
-        for (const Workload &w : {aluLoop(), loadStoreLoop(), floatLoop()}) runWorkload(w, seconds);
+        for (const Workload &w : {aluLoop(), loadStoreLoop(), floatLoop(), byteScanLoop()}) runWorkload(w, seconds);
         machineShutdown(&gMachine);
     }
     gVdcPair.destroy();

@@ -18,64 +18,79 @@ namespace {
 inline i32 signExtend16(u32 v) { return static_cast<i16>(static_cast<u16>(v)); }
 inline u32 signExtend5(u32 v) { return static_cast<u32>(static_cast<i32>(v << 27) >> 27); }
 
-inline void setZS(V810Core &c, u32 v) {
-    c.z = v == 0;
-    c.s = static_cast<u8>(v >> 31);
+// The flags as the loop holds them in locals for the length of a slice; the
+// record gets them back (flagsToRecord) before anything else may look.
+struct Flags {
+    u32 cy, ov, s, z;
+};
+
+inline Flags flagsFromRecord(const V810Core &c) { return {c.cy, c.ov, c.s, c.z}; }
+
+inline void flagsToRecord(V810Core &c, const Flags &f) {
+    c.cy = static_cast<u8>(f.cy);
+    c.ov = static_cast<u8>(f.ov);
+    c.s = static_cast<u8>(f.s);
+    c.z = static_cast<u8>(f.z);
 }
 
-inline u32 doAdd(V810Core &c, u32 a, u32 b) {
+template <typename F> inline void setZS(F &f, u32 v) {
+    f.z = v == 0;
+    f.s = static_cast<u8>(v >> 31);
+}
+
+inline u32 doAdd(Flags &f, u32 a, u32 b) {
     u32 r = a + b;
-    c.cy = r < a;
-    c.ov = static_cast<u8>((~(a ^ b) & (a ^ r)) >> 31);
-    setZS(c, r);
+    f.cy = r < a;
+    f.ov = (~(a ^ b) & (a ^ r)) >> 31;
+    setZS(f, r);
     return r;
 }
 
 // a - b with the borrow in CY.
-inline u32 doSub(V810Core &c, u32 a, u32 b) {
+inline u32 doSub(Flags &f, u32 a, u32 b) {
     u32 r = a - b;
-    c.cy = a < b;
-    c.ov = static_cast<u8>(((a ^ b) & (a ^ r)) >> 31);
-    setZS(c, r);
+    f.cy = a < b;
+    f.ov = ((a ^ b) & (a ^ r)) >> 31;
+    setZS(f, r);
     return r;
 }
 
-inline u32 doLogic(V810Core &c, u32 r) {
-    c.ov = 0;
-    setZS(c, r);
+inline u32 doLogic(Flags &f, u32 r) {
+    f.ov = 0;
+    setZS(f, r);
     return r;
 }
 
-inline u32 doShl(V810Core &c, u32 v, u32 n) {
+inline u32 doShl(Flags &f, u32 v, u32 n) {
     n &= 31;
-    c.cy = n ? static_cast<u8>((v >> (32 - n)) & 1) : 0;
-    return doLogic(c, v << n);
+    f.cy = n ? (v >> (32 - n)) & 1 : 0;
+    return doLogic(f, v << n);
 }
 
-inline u32 doShr(V810Core &c, u32 v, u32 n) {
+inline u32 doShr(Flags &f, u32 v, u32 n) {
     n &= 31;
-    c.cy = n ? static_cast<u8>((v >> (n - 1)) & 1) : 0;
-    return doLogic(c, v >> n);
+    f.cy = n ? (v >> (n - 1)) & 1 : 0;
+    return doLogic(f, v >> n);
 }
 
-inline u32 doSar(V810Core &c, u32 v, u32 n) {
+inline u32 doSar(Flags &f, u32 v, u32 n) {
     n &= 31;
-    c.cy = n ? static_cast<u8>((v >> (n - 1)) & 1) : 0;
-    return doLogic(c, static_cast<u32>(static_cast<i32>(v) >> n));
+    f.cy = n ? (v >> (n - 1)) & 1 : 0;
+    return doLogic(f, static_cast<u32>(static_cast<i32>(v) >> n));
 }
 
 // Conditions 0-7; 8-15 are their negations.
-inline bool condition(const V810Core &c, u32 cc) {
+inline bool condition(const Flags &f, u32 cc) {
     bool base;
     switch (cc & 7) {
-    case 0: base = c.ov; break;
-    case 1: base = c.cy; break;
-    case 2: base = c.z; break;
-    case 3: base = c.cy | c.z; break;
-    case 4: base = c.s; break;
+    case 0: base = f.ov; break;
+    case 1: base = f.cy; break;
+    case 2: base = f.z; break;
+    case 3: base = f.cy | f.z; break;
+    case 4: base = f.s; break;
     case 5: base = true; break;
-    case 6: base = c.s ^ c.ov; break;
-    default: base = (c.s ^ c.ov) | c.z; break;
+    case 6: base = f.s ^ f.ov; break;
+    default: base = (f.s ^ f.ov) | f.z; break;
     }
     return base ^ ((cc >> 3) & 1);
 }
@@ -249,19 +264,46 @@ void cpuExecute() {
     u32 *const r = c.r;
     u32 pc = c.pc;
     i32 budget = c.budget;
+    Flags f = flagsFromRecord(c);
 
-// Hand the record the next PC and budget before a handler may run, and take
-// them back after it.
-#define SYNC(next)        \
-    do {                  \
-        c.pc = (next);    \
-        c.budget = budget; \
+// Hand the record the next PC, the budget and the flags before a handler may
+// run, and take them back after it.
+#define SYNC(next)              \
+    do {                        \
+        c.pc = (next);          \
+        c.budget = budget;      \
+        flagsToRecord(c, f);    \
     } while (0)
-#define RELOAD()          \
-    do {                  \
-        pc = c.pc;        \
-        budget = c.budget; \
+#define RELOAD()                \
+    do {                        \
+        pc = c.pc;              \
+        budget = c.budget;      \
+        f = flagsFromRecord(c); \
     } while (0)
+
+    // Loads from ROM or RAM are direct, the rest goes through the bus.
+    auto load = [&](u32 address, u32 (*direct)(const u8 *), u32 (*viaBus)(u32), u32 next) {
+        u32 at = address + 0x100000;
+        if (at < 0x300000) [[likely]] {
+            pc = next;
+            return direct(index0 + at);
+        }
+        SYNC(next);
+        u32 value = viaBus(address);
+        RELOAD();
+        return value;
+    };
+    // Stores to RAM are direct, the rest goes through the bus.
+    auto store = [&](u32 address, u32 value, void (*direct)(u8 *, u32), void (*viaBus)(u32, u32), u32 next) {
+        if (address < BusRamSize) [[likely]] {
+            direct(ram + address, value);
+            pc = next;
+            return;
+        }
+        SYNC(next);
+        viaBus(address, value);
+        RELOAD();
+    };
 
     do {
         r[0] = 0;
@@ -281,18 +323,18 @@ void cpuExecute() {
         u32 reg1 = hw & 31;
         switch (op) {
         case 0x00: r[reg2] = r[reg1]; pc += 2; budget -= 1; break;
-        case 0x01: r[reg2] = doAdd(c, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x02: r[reg2] = doSub(c, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x03: doSub(c, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x04: r[reg2] = doShl(c, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x05: r[reg2] = doShr(c, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x01: r[reg2] = doAdd(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x02: r[reg2] = doSub(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x03: doSub(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x04: r[reg2] = doShl(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x05: r[reg2] = doShr(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
         case 0x06: pc = r[reg1]; budget -= 3; break;
-        case 0x07: r[reg2] = doSar(c, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x07: r[reg2] = doSar(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
         case 0x08: { // MUL
             i64 p = static_cast<i64>(static_cast<i32>(r[reg2])) * static_cast<i32>(r[reg1]);
             u32 low = static_cast<u32>(p);
-            c.ov = p != static_cast<i64>(static_cast<i32>(low));
-            setZS(c, low);
+            f.ov = p != static_cast<i64>(static_cast<i32>(low));
+            setZS(f, low);
             r[30] = static_cast<u32>(static_cast<u64>(p) >> 32);
             r[reg2] = low;
             pc += 2;
@@ -302,8 +344,8 @@ void cpuExecute() {
         case 0x0A: { // MULU
             u64 p = static_cast<u64>(r[reg2]) * r[reg1];
             u32 low = static_cast<u32>(p);
-            c.ov = (p >> 32) != 0;
-            setZS(c, low);
+            f.ov = (p >> 32) != 0;
+            setZS(f, low);
             r[30] = static_cast<u32>(p >> 32);
             r[reg2] = low;
             pc += 2;
@@ -318,17 +360,17 @@ void cpuExecute() {
             budget -= cost;
             break;
         }
-        case 0x0C: r[reg2] = doLogic(c, r[reg2] | r[reg1]); pc += 2; budget -= 1; break;
-        case 0x0D: r[reg2] = doLogic(c, r[reg2] & r[reg1]); pc += 2; budget -= 1; break;
-        case 0x0E: r[reg2] = doLogic(c, r[reg2] ^ r[reg1]); pc += 2; budget -= 1; break;
-        case 0x0F: r[reg2] = doLogic(c, ~r[reg1]); pc += 2; budget -= 1; break;
+        case 0x0C: r[reg2] = doLogic(f, r[reg2] | r[reg1]); pc += 2; budget -= 1; break;
+        case 0x0D: r[reg2] = doLogic(f, r[reg2] & r[reg1]); pc += 2; budget -= 1; break;
+        case 0x0E: r[reg2] = doLogic(f, r[reg2] ^ r[reg1]); pc += 2; budget -= 1; break;
+        case 0x0F: r[reg2] = doLogic(f, ~r[reg1]); pc += 2; budget -= 1; break;
         case 0x10: r[reg2] = signExtend5(reg1); pc += 2; budget -= 1; break;
-        case 0x11: r[reg2] = doAdd(c, r[reg2], signExtend5(reg1)); pc += 2; budget -= 1; break;
-        case 0x12: r[reg2] = condition(c, reg1 & 15); pc += 2; budget -= 1; break; // SETF
-        case 0x13: doSub(c, r[reg2], signExtend5(reg1)); pc += 2; budget -= 1; break;
-        case 0x14: r[reg2] = doShl(c, r[reg2], reg1); pc += 2; budget -= 1; break;
-        case 0x15: r[reg2] = doShr(c, r[reg2], reg1); pc += 2; budget -= 1; break;
-        case 0x17: r[reg2] = doSar(c, r[reg2], reg1); pc += 2; budget -= 1; break;
+        case 0x11: r[reg2] = doAdd(f, r[reg2], signExtend5(reg1)); pc += 2; budget -= 1; break;
+        case 0x12: r[reg2] = condition(f, reg1 & 15); pc += 2; budget -= 1; break; // SETF
+        case 0x13: doSub(f, r[reg2], signExtend5(reg1)); pc += 2; budget -= 1; break;
+        case 0x14: r[reg2] = doShl(f, r[reg2], reg1); pc += 2; budget -= 1; break;
+        case 0x15: r[reg2] = doShr(f, r[reg2], reg1); pc += 2; budget -= 1; break;
+        case 0x17: r[reg2] = doSar(f, r[reg2], reg1); pc += 2; budget -= 1; break;
         case 0x16: case 0x18: case 0x19: case 0x1A: case 0x1B:
         case 0x1C: case 0x1D: case 0x1E: {
             SYNC(pc + 2);
@@ -346,7 +388,7 @@ void cpuExecute() {
         }
         case 0x20: case 0x21: case 0x22: case 0x23:
         case 0x24: case 0x25: case 0x26: case 0x27: // Bcond
-            if (condition(c, (hw >> 9) & 15)) {
+            if (condition(f, (hw >> 9) & 15)) {
                 pc += static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 budget -= 3;
             } else {
@@ -355,7 +397,7 @@ void cpuExecute() {
             }
             break;
         case 0x28: r[reg2] = r[reg1] + signExtend16(memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x29: r[reg2] = doAdd(c, r[reg1], static_cast<u32>(signExtend16(memLoad16(ip + 2)))); pc += 4; budget -= 1; break;
+        case 0x29: r[reg2] = doAdd(f, r[reg1], static_cast<u32>(signExtend16(memLoad16(ip + 2)))); pc += 4; budget -= 1; break;
         case 0x2A:
         case 0x2B: { // JR, JAL
             u32 disp = (hw & 0x3FF) << 16 | memLoad16(ip + 2);
@@ -364,60 +406,45 @@ void cpuExecute() {
             budget -= 3;
             break;
         }
-        case 0x2C: r[reg2] = doLogic(c, r[reg1] | memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x2D: r[reg2] = doLogic(c, r[reg1] & memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x2E: r[reg2] = doLogic(c, r[reg1] ^ memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x2C: r[reg2] = doLogic(f, r[reg1] | memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x2D: r[reg2] = doLogic(f, r[reg1] & memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x2E: r[reg2] = doLogic(f, r[reg1] ^ memLoad16(ip + 2)); pc += 4; budget -= 1; break;
         case 0x2F: r[reg2] = r[reg1] + (memLoad16(ip + 2) << 16); pc += 4; budget -= 1; break;
-        case 0x30:
-        case 0x31:
-        case 0x33: { // LD.B, LD.H, LD.W
+        case 0x30: { // LD.B
             u32 address = r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
-            u32 next = pc + 4;
-            u32 value;
-            if (op == 0x31) address &= ~1u;
-            else if (op == 0x33) address &= ~3u;
-            u32 at = address + 0x100000;
-            if (at < 0x300000) [[likely]] {
-                const u8 *p = index0 + at;
-                value = op == 0x30   ? static_cast<u32>(static_cast<i8>(*p))
-                        : op == 0x31 ? static_cast<u32>(static_cast<i16>(memLoad16(p)))
-                                     : memLoad32(p);
-            } else {
-                SYNC(next);
-                value = op == 0x30   ? static_cast<u32>(static_cast<i8>(busRead8(address)))
-                        : op == 0x31 ? static_cast<u32>(static_cast<i16>(busRead16(address)))
-                                     : busRead32(address);
-                RELOAD();
-                next = pc;
-            }
-            r[reg2] = value;
-            pc = next;
+            u32 value = load(address, memLoad8, busRead8, pc + 4);
+            r[reg2] = static_cast<u32>(static_cast<i8>(value));
             budget -= 2;
             break;
         }
-        case 0x34:
-        case 0x35:
-        case 0x37: { // ST.B, ST.H, ST.W
-            u32 address = r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
-            u32 value = r[reg2];
-            if (op == 0x35) address &= ~1u;
-            else if (op == 0x37) address &= ~3u;
-            if (address < BusRamSize) [[likely]] {
-                u8 *p = ram + address;
-                if (op == 0x34) *p = static_cast<u8>(value);
-                else if (op == 0x35) memStore16(p, value);
-                else memStore32(p, value);
-                pc += 4;
-            } else {
-                SYNC(pc + 4);
-                if (op == 0x34) busWrite8(address, value);
-                else if (op == 0x35) busWrite16(address, value);
-                else busWrite32(address, value);
-                RELOAD();
-            }
-            budget -= 1;
+        case 0x31: { // LD.H
+            u32 address = (r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~1u;
+            u32 value = load(address, memLoad16, busRead16, pc + 4);
+            r[reg2] = static_cast<u32>(static_cast<i16>(value));
+            budget -= 2;
             break;
         }
+        case 0x33: { // LD.W
+            u32 address = (r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~3u;
+            r[reg2] = load(address, memLoad32, busRead32, pc + 4);
+            budget -= 2;
+            break;
+        }
+        case 0x34: // ST.B
+            store(r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2))), r[reg2], memStore8, busWrite8,
+                  pc + 4);
+            budget -= 1;
+            break;
+        case 0x35: // ST.H
+            store((r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~1u, r[reg2], memStore16,
+                  busWrite16, pc + 4);
+            budget -= 1;
+            break;
+        case 0x37: // ST.W
+            store((r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~3u, r[reg2], memStore32,
+                  busWrite32, pc + 4);
+            budget -= 1;
+            break;
         case 0x32: // BiosTrap
             if ((hw & 0x3FF) == 1) {
                 // Idle: stay on the trap until an event or interrupt moves the PC.
@@ -474,4 +501,5 @@ void cpuExecute() {
     r[0] = 0;
     c.pc = pc;
     c.budget = budget;
+    flagsToRecord(c, f);
 }

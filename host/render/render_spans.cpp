@@ -17,67 +17,7 @@ union Chunk {
     u8 b[CHUNK * 4];
 };
 
-typedef u16 V16 __attribute__((vector_size(16)));  // two pixels, one channel a lane
-typedef u8 B16 __attribute__((vector_size(16)));   // four pixels as bytes
-typedef u8 B8 __attribute__((vector_size(8)));
 typedef u32 W4 __attribute__((vector_size(16)));
-
-inline V16 low(B16 b) {
-    const B16 z = {};
-    return reinterpret_cast<V16>(__builtin_shuffle(b, z, (B16){0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23}));
-}
-inline V16 high(B16 b) {
-    const B16 z = {};
-    return reinterpret_cast<V16>(__builtin_shuffle(b, z, (B16){8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31}));
-}
-
-inline V16 div255v(V16 x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// Two pixels of the colour-record blend: s + d * a per colour, d's alpha kept,
-// d itself where the source alpha is 0.
-inline V16 recordPair(V16 s, V16 d) {
-    const V16 alphaLane = {0, 0, 0, 255, 0, 0, 0, 255};
-    const V16 colourLanes = {255, 255, 255, 0, 255, 255, 255, 0};
-    const V16 top = {255, 255, 255, 255, 255, 255, 255, 255};
-    V16 a = __builtin_shuffle(s, (V16){3, 3, 3, 3, 7, 7, 7, 7});
-    V16 r = (s & colourLanes) + div255v(d * (a | alphaLane));
-    r = r > top ? top : r;
-    V16 keep = a == 0;
-    return (r & ~keep) | (d & keep);
-}
-
-// The colour-record blend without marks at full level, four pixels at a
-// time in registers: the video layers' hot path.
-void spanRecordFast(u32 *__restrict dst, const u32 *__restrict src, const int *__restrict cols, int n) {
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        B16 sb, db;
-        if (cols) {
-            // built in registers: four stores and a wide load would stall
-            W4 v = {src[cols[i]], src[cols[i + 1]], src[cols[i + 2]], src[cols[i + 3]]};
-            sb = reinterpret_cast<B16>(v);
-        } else {
-            std::memcpy(&sb, src + i, 16);
-        }
-        std::memcpy(&db, dst + i, 16);
-        B8 lo = __builtin_convertvector(recordPair(low(sb), low(db)), B8);
-        B8 hi = __builtin_convertvector(recordPair(high(sb), high(db)), B8);
-        std::memcpy(dst + i, &lo, 8);
-        std::memcpy(dst + i + 2, &hi, 8);
-    }
-    for (; i < n; ++i) {
-        u32 s = cols ? src[cols[i]] : src[i], d = dst[i], a = s >> 24, o = d & 0xFF000000u;
-        if (!a) continue;
-        for (int c = 0; c < 3; ++c) {
-            u32 v = ((s >> (8 * c)) & 0xFF) + div255(static_cast<u16>(((d >> (8 * c)) & 0xFF) * a));
-            o |= (v > 255 ? 255 : v) << (8 * c);
-        }
-        dst[i] = o;
-    }
-}
 
 // The hot loops below are plain loops over chunks of W pixels for the
 // compiler to vectorise; each is built twice, for the baseline processor and
@@ -135,6 +75,34 @@ WIDE_LOOP int testedCopyChunks(u32 *__restrict dst, const u8 *__restrict marks, 
         for (int j = 0; j < W; ++j) {
             bool draw = (marks[i + j] & m) == r && (t[j] >> 24) != 0;
             dst[i + j] = draw ? t[j] : dst[i + j];
+        }
+    }
+    return i;
+}
+
+// The colour-record blend of texels over whole chunks, tested against the
+// marks or not: s + round(d * a / 255) per colour, saturated, the target's
+// alpha kept; transparent texels (and failed tests) leave the pixel.
+inline u32 recordChannel(u32 s, u32 d, u32 a, int shift) {
+    u32 x = ((d >> shift) & 0xFF) * a + 128;
+    u32 v = ((s >> shift) & 0xFF) + ((x + (x >> 8)) >> 8);
+    return (v > 255 ? 255 : v) << shift;
+}
+
+template <int W, bool Tested>
+WIDE_LOOP int recordChunks(u32 *__restrict dst, const u8 *__restrict marks, const u32 *__restrict src,
+                           const int *__restrict cols, int n, u32 ref, u32 mask) {
+    int i = 0;
+    for (; i + W <= n; i += W) {
+        alignas(32) u32 t[W];
+        gatherChunk<W>(t, src, cols, i);
+        for (int j = 0; j < W; ++j) {
+            const u32 s = t[j], d = dst[i + j], a = s >> 24;
+            const u32 o = recordChannel(s, d, a, 0) | recordChannel(s, d, a, 8) | recordChannel(s, d, a, 16) |
+                          (d & 0xFF000000u);
+            const bool pass = Tested ? (marks[i + j] & mask) == ref : true;
+            const bool draw = (a != 0) & pass;
+            dst[i + j] = draw ? o : d;
         }
     }
     return i;
@@ -236,6 +204,12 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         done += cols ? testedCopyChunks<8>(dst + done, marks + done, tex, cols + done, n - done, ref, mask)
                      : testedCopyChunks<8>(dst + done, marks + done, tex + done, nullptr, n - done, ref, mask);
     }
+    if (Textured && (Test == TEST_NONE || Test == TEST_EQUAL) && Write && FullLevel && Mode == 3) {
+        constexpr bool tested = Test == TEST_EQUAL;
+        done = recordChunks<32, tested>(dst, marks, tex, cols, n, ref, mask);
+        done += cols ? recordChunks<8, tested>(dst + done, marks + done, tex, cols + done, n - done, ref, mask)
+                     : recordChunks<8, tested>(dst + done, marks + done, tex + done, nullptr, n - done, ref, mask);
+    }
     if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
         if (!(colour >> 24)) return;
         done = recordFillChunks<32>(dst, colour, n);
@@ -246,10 +220,6 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         for (int i = done; i < n; ++i)
             onePixel<Mode, Test, Write, FullLevel>(Textured ? (cols ? tex[cols[i]] : tex[i]) : colour, dst[i],
                                                    Test != TEST_NONE ? marks[i] : unusedMark, p);
-        return;
-    }
-    if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
-        spanRecordFast(dst, tex, cols, n);
         return;
     }
     if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {

@@ -145,7 +145,13 @@ const u32 *SoftSurface::sampleRows() {
 void clearTarget(u32 colour) {
     SoftSurface *t = currentTarget();
     if (!t) return;
-    std::fill(t->rgba(), t->rgba() + static_cast<size_t>(t->width) * t->height, colour);
+    // whole chunks of 16 words, which the compiler stores as vectors
+    u32 *p = t->rgba();
+    const size_t n = static_cast<size_t>(t->width) * t->height;
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int k = 0; k < 16; ++k) p[i + k] = colour;
+    for (; i < n; ++i) p[i] = colour;
     std::fill(t->marks.begin(), t->marks.end(), 0);
     t->texelsStale = true;
 }

@@ -321,6 +321,15 @@ void cpuExecute() {
         u32 op = hw >> 10;
         u32 reg2 = (hw >> 5) & 31;
         u32 reg1 = hw & 31;
+        auto branch = [&](u32 taken) {
+            if (taken) {
+                pc += static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
+                budget -= 3;
+            } else {
+                pc += 2;
+                budget -= 1;
+            }
+        };
         switch (op) {
         case 0x00: r[reg2] = r[reg1]; pc += 2; budget -= 1; break;
         case 0x01: r[reg2] = doAdd(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
@@ -386,16 +395,15 @@ void cpuExecute() {
             budget -= cost;
             break;
         }
-        case 0x20: case 0x21: case 0x22: case 0x23:
-        case 0x24: case 0x25: case 0x26: case 0x27: // Bcond
-            if (condition(f, (hw >> 9) & 15)) {
-                pc += static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
-                budget -= 3;
-            } else {
-                pc += 2;
-                budget -= 1;
-            }
-            break;
+        // Bcond: the opcode holds condition bits 3-1, bit 9 of the halfword bit 0.
+        case 0x20: branch(hw & 0x200 ? f.cy : f.ov); break;
+        case 0x21: branch(hw & 0x200 ? f.cy | f.z : f.z); break;
+        case 0x22: branch(hw & 0x200 ? 1 : f.s); break;
+        case 0x23: branch(hw & 0x200 ? (f.s ^ f.ov) | f.z : f.s ^ f.ov); break;
+        case 0x24: branch(hw & 0x200 ? !f.cy : !f.ov); break;
+        case 0x25: branch(hw & 0x200 ? !(f.cy | f.z) : !f.z); break;
+        case 0x26: branch(hw & 0x200 ? 0 : !f.s); break;
+        case 0x27: branch(hw & 0x200 ? !((f.s ^ f.ov) | f.z) : !(f.s ^ f.ov)); break;
         case 0x28: r[reg2] = r[reg1] + signExtend16(memLoad16(ip + 2)); pc += 4; budget -= 1; break;
         case 0x29: r[reg2] = doAdd(f, r[reg1], static_cast<u32>(signExtend16(memLoad16(ip + 2)))); pc += 4; budget -= 1; break;
         case 0x2A:

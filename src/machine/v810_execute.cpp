@@ -38,19 +38,22 @@ template <typename F> inline void setZS(F &f, u32 v) {
     f.s = static_cast<u8>(v >> 31);
 }
 
+// Carry and overflow come straight from the host's own flags.
 inline u32 doAdd(Flags &f, u32 a, u32 b) {
-    u32 r = a + b;
-    f.cy = r < a;
-    f.ov = (~(a ^ b) & (a ^ r)) >> 31;
+    u32 r;
+    i32 signedResult;
+    f.cy = __builtin_add_overflow(a, b, &r);
+    f.ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
     setZS(f, r);
     return r;
 }
 
 // a - b with the borrow in CY.
 inline u32 doSub(Flags &f, u32 a, u32 b) {
-    u32 r = a - b;
-    f.cy = a < b;
-    f.ov = ((a ^ b) & (a ^ r)) >> 31;
+    u32 r;
+    i32 signedResult;
+    f.cy = __builtin_sub_overflow(a, b, &r);
+    f.ov = __builtin_sub_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
     setZS(f, r);
     return r;
 }

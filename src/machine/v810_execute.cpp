@@ -38,19 +38,22 @@ template <typename F> inline void setZS(F &f, u32 v) {
     f.s = static_cast<u8>(v >> 31);
 }
 
+// Carry and overflow come straight from the host's own flags.
 inline u32 doAdd(Flags &f, u32 a, u32 b) {
-    u32 r = a + b;
-    f.cy = r < a;
-    f.ov = (~(a ^ b) & (a ^ r)) >> 31;
+    u32 r;
+    i32 signedResult;
+    f.cy = __builtin_add_overflow(a, b, &r);
+    f.ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
     setZS(f, r);
     return r;
 }
 
 // a - b with the borrow in CY.
 inline u32 doSub(Flags &f, u32 a, u32 b) {
-    u32 r = a - b;
-    f.cy = a < b;
-    f.ov = ((a ^ b) & (a ^ r)) >> 31;
+    u32 r;
+    i32 signedResult;
+    f.cy = __builtin_sub_overflow(a, b, &r);
+    f.ov = __builtin_sub_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
     setZS(f, r);
     return r;
 }
@@ -319,35 +322,45 @@ void cpuExecute() {
         const u8 *ip = index0 + fetch;
         u32 hw = memLoad16(ip);
         u32 op = hw >> 10;
-        u32 reg2 = (hw >> 5) & 31;
-        u32 reg1 = hw & 31;
+// The register fields, taken where an opcode needs them.
+#define REG2 ((hw >> 5) & 31)
+#define REG1 (hw & 31)
+        auto branch = [&](u32 taken) {
+            if (taken) {
+                pc += static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
+                budget -= 3;
+            } else {
+                pc += 2;
+                budget -= 1;
+            }
+        };
         switch (op) {
-        case 0x00: r[reg2] = r[reg1]; pc += 2; budget -= 1; break;
-        case 0x01: r[reg2] = doAdd(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x02: r[reg2] = doSub(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x03: doSub(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x04: r[reg2] = doShl(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x05: r[reg2] = doShr(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
-        case 0x06: pc = r[reg1]; budget -= 3; break;
-        case 0x07: r[reg2] = doSar(f, r[reg2], r[reg1]); pc += 2; budget -= 1; break;
+        case 0x00: r[REG2] = r[REG1]; pc += 2; budget -= 1; break;
+        case 0x01: r[REG2] = doAdd(f, r[REG2], r[REG1]); pc += 2; budget -= 1; break;
+        case 0x02: r[REG2] = doSub(f, r[REG2], r[REG1]); pc += 2; budget -= 1; break;
+        case 0x03: doSub(f, r[REG2], r[REG1]); pc += 2; budget -= 1; break;
+        case 0x04: r[REG2] = doShl(f, r[REG2], r[REG1]); pc += 2; budget -= 1; break;
+        case 0x05: r[REG2] = doShr(f, r[REG2], r[REG1]); pc += 2; budget -= 1; break;
+        case 0x06: pc = r[REG1]; budget -= 3; break;
+        case 0x07: r[REG2] = doSar(f, r[REG2], r[REG1]); pc += 2; budget -= 1; break;
         case 0x08: { // MUL
-            i64 p = static_cast<i64>(static_cast<i32>(r[reg2])) * static_cast<i32>(r[reg1]);
+            i64 p = static_cast<i64>(static_cast<i32>(r[REG2])) * static_cast<i32>(r[REG1]);
             u32 low = static_cast<u32>(p);
             f.ov = p != static_cast<i64>(static_cast<i32>(low));
             setZS(f, low);
             r[30] = static_cast<u32>(static_cast<u64>(p) >> 32);
-            r[reg2] = low;
+            r[REG2] = low;
             pc += 2;
             budget -= 13;
             break;
         }
         case 0x0A: { // MULU
-            u64 p = static_cast<u64>(r[reg2]) * r[reg1];
+            u64 p = static_cast<u64>(r[REG2]) * r[REG1];
             u32 low = static_cast<u32>(p);
             f.ov = (p >> 32) != 0;
             setZS(f, low);
             r[30] = static_cast<u32>(p >> 32);
-            r[reg2] = low;
+            r[REG2] = low;
             pc += 2;
             budget -= 13;
             break;
@@ -360,17 +373,17 @@ void cpuExecute() {
             budget -= cost;
             break;
         }
-        case 0x0C: r[reg2] = doLogic(f, r[reg2] | r[reg1]); pc += 2; budget -= 1; break;
-        case 0x0D: r[reg2] = doLogic(f, r[reg2] & r[reg1]); pc += 2; budget -= 1; break;
-        case 0x0E: r[reg2] = doLogic(f, r[reg2] ^ r[reg1]); pc += 2; budget -= 1; break;
-        case 0x0F: r[reg2] = doLogic(f, ~r[reg1]); pc += 2; budget -= 1; break;
-        case 0x10: r[reg2] = signExtend5(reg1); pc += 2; budget -= 1; break;
-        case 0x11: r[reg2] = doAdd(f, r[reg2], signExtend5(reg1)); pc += 2; budget -= 1; break;
-        case 0x12: r[reg2] = condition(f, reg1 & 15); pc += 2; budget -= 1; break; // SETF
-        case 0x13: doSub(f, r[reg2], signExtend5(reg1)); pc += 2; budget -= 1; break;
-        case 0x14: r[reg2] = doShl(f, r[reg2], reg1); pc += 2; budget -= 1; break;
-        case 0x15: r[reg2] = doShr(f, r[reg2], reg1); pc += 2; budget -= 1; break;
-        case 0x17: r[reg2] = doSar(f, r[reg2], reg1); pc += 2; budget -= 1; break;
+        case 0x0C: r[REG2] = doLogic(f, r[REG2] | r[REG1]); pc += 2; budget -= 1; break;
+        case 0x0D: r[REG2] = doLogic(f, r[REG2] & r[REG1]); pc += 2; budget -= 1; break;
+        case 0x0E: r[REG2] = doLogic(f, r[REG2] ^ r[REG1]); pc += 2; budget -= 1; break;
+        case 0x0F: r[REG2] = doLogic(f, ~r[REG1]); pc += 2; budget -= 1; break;
+        case 0x10: r[REG2] = signExtend5(REG1); pc += 2; budget -= 1; break;
+        case 0x11: r[REG2] = doAdd(f, r[REG2], signExtend5(REG1)); pc += 2; budget -= 1; break;
+        case 0x12: r[REG2] = condition(f, REG1 & 15); pc += 2; budget -= 1; break; // SETF
+        case 0x13: doSub(f, r[REG2], signExtend5(REG1)); pc += 2; budget -= 1; break;
+        case 0x14: r[REG2] = doShl(f, r[REG2], REG1); pc += 2; budget -= 1; break;
+        case 0x15: r[REG2] = doShr(f, r[REG2], REG1); pc += 2; budget -= 1; break;
+        case 0x17: r[REG2] = doSar(f, r[REG2], REG1); pc += 2; budget -= 1; break;
         case 0x16: case 0x18: case 0x19: case 0x1A: case 0x1B:
         case 0x1C: case 0x1D: case 0x1E: {
             SYNC(pc + 2);
@@ -386,18 +399,17 @@ void cpuExecute() {
             budget -= cost;
             break;
         }
-        case 0x20: case 0x21: case 0x22: case 0x23:
-        case 0x24: case 0x25: case 0x26: case 0x27: // Bcond
-            if (condition(f, (hw >> 9) & 15)) {
-                pc += static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
-                budget -= 3;
-            } else {
-                pc += 2;
-                budget -= 1;
-            }
-            break;
-        case 0x28: r[reg2] = r[reg1] + signExtend16(memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x29: r[reg2] = doAdd(f, r[reg1], static_cast<u32>(signExtend16(memLoad16(ip + 2)))); pc += 4; budget -= 1; break;
+        // Bcond: the opcode holds condition bits 3-1, bit 9 of the halfword bit 0.
+        case 0x20: branch(hw & 0x200 ? f.cy : f.ov); break;
+        case 0x21: branch(hw & 0x200 ? f.cy | f.z : f.z); break;
+        case 0x22: branch(hw & 0x200 ? 1 : f.s); break;
+        case 0x23: branch(hw & 0x200 ? (f.s ^ f.ov) | f.z : f.s ^ f.ov); break;
+        case 0x24: branch(hw & 0x200 ? !f.cy : !f.ov); break;
+        case 0x25: branch(hw & 0x200 ? !(f.cy | f.z) : !f.z); break;
+        case 0x26: branch(hw & 0x200 ? 0 : !f.s); break;
+        case 0x27: branch(hw & 0x200 ? !((f.s ^ f.ov) | f.z) : !(f.s ^ f.ov)); break;
+        case 0x28: r[REG2] = r[REG1] + signExtend16(memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x29: r[REG2] = doAdd(f, r[REG1], static_cast<u32>(signExtend16(memLoad16(ip + 2)))); pc += 4; budget -= 1; break;
         case 0x2A:
         case 0x2B: { // JR, JAL
             u32 disp = (hw & 0x3FF) << 16 | memLoad16(ip + 2);
@@ -406,42 +418,42 @@ void cpuExecute() {
             budget -= 3;
             break;
         }
-        case 0x2C: r[reg2] = doLogic(f, r[reg1] | memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x2D: r[reg2] = doLogic(f, r[reg1] & memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x2E: r[reg2] = doLogic(f, r[reg1] ^ memLoad16(ip + 2)); pc += 4; budget -= 1; break;
-        case 0x2F: r[reg2] = r[reg1] + (memLoad16(ip + 2) << 16); pc += 4; budget -= 1; break;
+        case 0x2C: r[REG2] = doLogic(f, r[REG1] | memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x2D: r[REG2] = doLogic(f, r[REG1] & memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x2E: r[REG2] = doLogic(f, r[REG1] ^ memLoad16(ip + 2)); pc += 4; budget -= 1; break;
+        case 0x2F: r[REG2] = r[REG1] + (memLoad16(ip + 2) << 16); pc += 4; budget -= 1; break;
         case 0x30: { // LD.B
-            u32 address = r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
+            u32 address = r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
             u32 value = load(address, memLoad8, busRead8, pc + 4);
-            r[reg2] = static_cast<u32>(static_cast<i8>(value));
+            r[REG2] = static_cast<u32>(static_cast<i8>(value));
             budget -= 2;
             break;
         }
         case 0x31: { // LD.H
-            u32 address = (r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~1u;
+            u32 address = (r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~1u;
             u32 value = load(address, memLoad16, busRead16, pc + 4);
-            r[reg2] = static_cast<u32>(static_cast<i16>(value));
+            r[REG2] = static_cast<u32>(static_cast<i16>(value));
             budget -= 2;
             break;
         }
         case 0x33: { // LD.W
-            u32 address = (r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~3u;
-            r[reg2] = load(address, memLoad32, busRead32, pc + 4);
+            u32 address = (r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~3u;
+            r[REG2] = load(address, memLoad32, busRead32, pc + 4);
             budget -= 2;
             break;
         }
         case 0x34: // ST.B
-            store(r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2))), r[reg2], memStore8, busWrite8,
+            store(r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2))), r[REG2], memStore8, busWrite8,
                   pc + 4);
             budget -= 1;
             break;
         case 0x35: // ST.H
-            store((r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~1u, r[reg2], memStore16,
+            store((r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~1u, r[REG2], memStore16,
                   busWrite16, pc + 4);
             budget -= 1;
             break;
         case 0x37: // ST.W
-            store((r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~3u, r[reg2], memStore32,
+            store((r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)))) & ~3u, r[REG2], memStore32,
                   busWrite32, pc + 4);
             budget -= 1;
             break;
@@ -459,19 +471,19 @@ void cpuExecute() {
         case 0x38:
         case 0x39:
         case 0x3B: { // IN.B, IN.H, IN.W
-            u32 port = r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
+            u32 port = r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
             SYNC(pc + 4);
             u32 value = op == 0x38 ? busIn8(port) : op == 0x39 ? busIn16(port) : busIn32(port);
             RELOAD();
-            r[reg2] = value;
+            r[REG2] = value;
             budget -= 3;
             break;
         }
         case 0x3C:
         case 0x3D:
         case 0x3F: { // OUT.B, OUT.H, OUT.W
-            u32 port = r[reg1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
-            u32 value = r[reg2];
+            u32 port = r[REG1] + static_cast<u32>(signExtend16(memLoad16(ip + 2)));
+            u32 value = r[REG2];
             SYNC(pc + 4);
             if (op == 0x3C) busOut8(port, value);
             else if (op == 0x3D) busOut16(port, value);
@@ -497,6 +509,8 @@ void cpuExecute() {
         }
     } while (budget > 0);
 #undef SYNC
+#undef REG2
+#undef REG1
 #undef RELOAD
     r[0] = 0;
     c.pc = pc;

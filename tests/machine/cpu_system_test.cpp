@@ -218,6 +218,80 @@ TEST_F(MachineTest, InAndOutFollowThePortRules) {
     EXPECT_EQ(gCpu.r[9], 0u);
 }
 
+// A handler sees the record as it stands after the instruction: the next PC,
+// the budget and the flags of the instructions before; what it changes there
+// (here the flags) holds for the instructions after.
+u32 gSeenPc, gSeenFlags;
+i32 gSeenBudget;
+u32 recordingRead(u32) {
+    gSeenPc = gCpu.pc;
+    gSeenFlags = cpuPackPsw(&gCpu) & 0xF;
+    gSeenBudget = gCpu.budget;
+    gCpu.z = 1;
+    return 0;
+}
+void recordingWrite(u32 port, u32) { recordingRead(port); }
+
+TEST_F(MachineTest, HandlersSeeAndChangeTheRecordMidSlice) {
+    BusHandlerBlock *block;
+    ASSERT_EQ(busHandlerSlot(&gCpu, &block, 0x700, BusSlotIoPage), 1);
+    *block = {recordingRead, recordingRead, recordingRead, nullptr,
+              recordingWrite, recordingWrite, recordingWrite, nullptr};
+    gCpu.r[1] = 0x700;
+    gCpu.r[2] = 0x80000700; // the ports as memory
+    const char *accesses[] = {
+        "in.b 0[r1], r9", "in.h 0[r1], r9", "in.w 0[r1], r9", "out.b r0, 0[r1]", "out.h r0, 0[r1]", "out.w r0, 0[r1]",
+        "ld.b 0[r2], r9", "ld.h 0[r2], r9", "ld.w 0[r2], r9", "st.b r0, 0[r2]", "st.h r0, 0[r2]", "st.w r0, 0[r2]",
+    };
+    for (const char *access : accesses) {
+        gSeenPc = gSeenFlags = 0;
+        gSeenBudget = 0;
+        // cmp 1, r0 gives CY and S; the handler then sets Z in the record.
+        run(std::string("mov 0, r8\ncmp 1, r8\n") + access + "\nsetf z, r10\nsetf c, r11\nbios 2", 0x8000, 1000);
+        EXPECT_EQ(gSeenPc, 0x8008u) << access;
+        EXPECT_EQ(gSeenFlags, PswCy | PswS) << access;
+        EXPECT_EQ(gSeenBudget, 1000 - 2) << access;
+        EXPECT_EQ(gCpu.r[10], 1u) << access;
+        EXPECT_EQ(gCpu.r[11], 1u) << access;
+    }
+}
+
+// The last bytes inside RAM and ROM are read and written directly; the first
+// ones outside follow the bus rules.
+TEST_F(MachineTest, LoadsAndStoresAtTheEdgesOfRamAndRom) {
+    memStore32(gCpu.ram + 0x1FFFFC, 0x8899AABB);
+    memStore32(gCpu.rom + 0xFFFFC, 0x11223344);
+    memStore32(gCpu.rom, 0x55667788);
+    struct EdgeCase {
+        const char *source;
+        u32 address, want;
+    };
+    const EdgeCase loads[] = {
+        {"ld.w 0[r1], r9", 0x001FFFFC, 0x8899AABB}, {"ld.b 0[r1], r9", 0x001FFFFF, 0xFFFFFF88},
+        {"ld.w 0[r1], r9", 0x00200000, 0xFFFFFFFF}, {"ld.h 0[r1], r9", 0x00200000, 0xFFFFFFFF},
+        {"ld.w 0[r1], r9", 0xFFFFFFFC, 0x11223344}, {"ld.b 0[r1], r9", 0xFFFFFFFF, 0x11},
+        {"ld.w 0[r1], r9", 0xFFF00000, 0x55667788}, {"ld.w 0[r1], r9", 0xFFEFFFFC, 0},
+        {"ld.h 0[r1], r9", 0xFFEFFFFE, 0},
+    };
+    for (const EdgeCase &c : loads) {
+        gCpu.r[1] = c.address;
+        EXPECT_EQ(run(std::string(c.source) + "\nbios 2"), 2) << c.source << " at " << std::hex << c.address;
+        EXPECT_EQ(gCpu.r[9], c.want) << c.source << " at " << std::hex << c.address;
+    }
+    gCpu.r[6] = 0xA5A5A5A5;
+    const EdgeCase stores[] = {
+        {"st.b r6, 0[r1]", 0x001FFFFF, 0xA599AABB}, // the word at 0x1FFFFC afterwards
+        {"st.w r6, 0[r1]", 0x00200000, 0xA599AABB}, // ignored
+        {"st.h r6, 0[r1]", 0x001FFFFC, 0xA599A5A5},
+    };
+    for (const EdgeCase &c : stores) {
+        gCpu.r[1] = c.address;
+        EXPECT_EQ(run(std::string(c.source) + "\nbios 2"), 1) << c.source;
+        EXPECT_EQ(memLoad32(gCpu.ram + 0x1FFFFC), c.want) << c.source;
+    }
+    EXPECT_EQ(memLoad32(gCpu.rom + 0xFFFFC), 0x11223344u);
+}
+
 struct FloatCase {
     const char *op;
     u32 a, b; // reg2, reg1

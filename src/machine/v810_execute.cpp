@@ -1,8 +1,8 @@
-// The interpreter loop. The common opcodes stay inside the loop with PC and
-// budget in locals; whenever a handler may run (bus, ports, BIOS, interrupts)
-// the record gets the next PC and the budget first and the loop continues from
-// the record afterwards, so an interrupt or event raised there takes effect
-// before the next instruction.
+// The interpreter loop. The common opcodes stay inside the loop with PC,
+// budget and flags in locals; whenever a handler may run (bus, ports, BIOS,
+// interrupts) the record gets the next PC, the budget and the flags first and
+// the loop continues from the record afterwards, so an interrupt or event
+// raised there takes effect before the next instruction.
 #include <cmath>
 #include <cstring>
 
@@ -283,6 +283,10 @@ void cpuExecute() {
         budget = c.budget;      \
         f = flagsFromRecord(c); \
     } while (0)
+// The register fields of the current halfword, decoded only by the opcodes
+// that use them: the dispatch itself then stays short.
+#define REG2 ((hw >> 5) & 31)
+#define REG1 (hw & 31)
 
     // Loads from ROM or RAM are direct, the rest goes through the bus.
     auto load = [&](u32 address, u32 (*direct)(const u8 *), u32 (*viaBus)(u32), u32 next) {
@@ -322,9 +326,6 @@ void cpuExecute() {
         const u8 *ip = index0 + fetch;
         u32 hw = memLoad16(ip);
         u32 op = hw >> 10;
-// The register fields, taken where an opcode needs them.
-#define REG2 ((hw >> 5) & 31)
-#define REG1 (hw & 31)
         auto branch = [&](u32 taken) {
             if (taken) {
                 pc += static_cast<u32>(static_cast<i32>(hw << 23) >> 23);

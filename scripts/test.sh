@@ -35,7 +35,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
   # The programs whose tests drive threads; those not in this tree are skipped.
-  tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king}"
+  tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_render}"
   stage "TSan build and tests"
   cmake -S . -B build-tsan -G Ninja -DPCFX_TSAN=ON >/dev/null
   for t in $tsan_programs; do

@@ -23,7 +23,13 @@ typedef u32 W4 __attribute__((vector_size(16)));
 // compiler to vectorise; each is built twice, for the baseline processor and
 // for one with 256-bit vectors, and the loader picks the one that runs here.
 // A span goes through chunks of 32, then of 8, then pixel by pixel.
+// ThreadSanitizer cannot run the loader's picking code (it runs before the
+// sanitizer is set up), so such builds keep the baseline loops only.
+#if defined(__SANITIZE_THREAD__)
+#define WIDE_LOOP
+#else
 #define WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
 
 // The colour-record blend of the colour alone over whole chunks; returns the
 // pixels done. The source alpha byte is 0 and its factor 255, so the target's

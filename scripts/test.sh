@@ -4,7 +4,7 @@
 # that drive threads also run under ThreadSanitizer (build-tsan/).
 # PCFX_JOBS sets the parallel jobs (default: all cores); PCFX_SKIP_TSAN=1 skips TSan;
 # PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer,
-# the CD-ROM layer and KING, whose tests drive worker and audio threads).
+# the CD-ROM layer, KING and the renderer, whose tests drive worker and audio threads).
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${PCFX_JOBS:-$(nproc)}"

@@ -85,9 +85,7 @@ void useVideoTestSettings(int colorCorrection) {
     store.bg_adjust_7mhz.values[1] = 256;
 }
 
-ChipRig::ChipRig() {
-    FakeSurfaces::install(host.inner);
-    useVideoTestSettings(0);
+void startVideoChips() {
     EXPECT_EQ(cpuInit(&gCpu), 1);
     EXPECT_EQ(cpuReset(&gCpu, 0), 1);
     EXPECT_EQ(ioInit(&gIo), 1);
@@ -100,6 +98,12 @@ ChipRig::ChipRig() {
     EXPECT_EQ(vdcPairInit(gVdcPair.get()), 1);
     EXPECT_EQ(vceReset(&gVce, 0), 1);
     EXPECT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
+}
+
+ChipRig::ChipRig() {
+    FakeSurfaces::install(host.inner);
+    useVideoTestSettings(0);
+    startVideoChips();
 }
 
 ChipRig::~ChipRig() {

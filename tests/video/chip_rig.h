@@ -28,6 +28,8 @@ struct FakeSurfaces {
 
 // Settings the hand-checked pictures assume (a settings object is built when none exists).
 void useVideoTestSettings(int colorCorrection);
+// Processor, IO unit, render list, colour encoder and VDC pair, initialised and reset.
+void startVideoChips();
 
 class ChipRig {
 public:

@@ -31,18 +31,7 @@ int settingItem(const char *key, u32 index, i32 *value) {
 VideoRig::VideoRig(int colorCorrection) {
     useVideoTestSettings(colorCorrection);
 
-    EXPECT_EQ(cpuInit(&gCpu), 1);
-    EXPECT_EQ(cpuReset(&gCpu, 0), 1);
-    EXPECT_EQ(ioInit(&gIo), 1);
-    EXPECT_EQ(ioReset(&gIo, 0), 1);
-    gDrawList = new DrawList();
-    gDrawList->open();
-    gVdcPair.construct();
-    std::memset(static_cast<void *>(&gVce), 0, sizeof gVce);
-    EXPECT_EQ(vceInit(&gVce), 1);
-    EXPECT_EQ(vdcPairInit(gVdcPair.get()), 1);
-    EXPECT_EQ(vceReset(&gVce, 0), 1);
-    EXPECT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
+    startVideoChips();
     gKingLinks = KingLinks{};
     gKingLinks.settingItem = settingItem;
     std::memset(static_cast<void *>(&gKing), 0, sizeof(King));

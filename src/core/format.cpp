@@ -19,7 +19,7 @@ struct Sink {
     }
 };
 
-struct Spec {
+struct Field {
     bool left = false;
     bool zero = false;
     bool plus = false;
@@ -28,40 +28,40 @@ struct Spec {
     int precision = -1;
 };
 
-void putText(Sink &sink, const Spec &spec, const char *text) {
+void putText(Sink &sink, const Field &field, const char *text) {
     if (!text) text = "<NULL>";
     int n = 0;
-    while (text[n] && (spec.precision < 0 || n < spec.precision)) ++n;
-    int pad = spec.width > n ? spec.width - n : 0;
-    if (!spec.left) sink.repeat(' ', pad);
+    while (text[n] && (field.precision < 0 || n < field.precision)) ++n;
+    int pad = field.width > n ? field.width - n : 0;
+    if (!field.left) sink.repeat(' ', pad);
     for (int i = 0; i < n; ++i) sink.put(text[i]);
-    if (spec.left) sink.repeat(' ', pad);
+    if (field.left) sink.repeat(' ', pad);
 }
 
-void putNumber(Sink &sink, const Spec &spec, u64 magnitude, bool negative, unsigned base,
+void putNumber(Sink &sink, const Field &field, u64 magnitude, bool negative, unsigned base,
                bool upper, const char *prefix) {
     char digits[24];
     int n = 0;
     const char *set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    if (magnitude == 0 && spec.precision != 0) digits[n++] = '0';
+    if (magnitude == 0 && field.precision != 0) digits[n++] = '0';
     while (magnitude) {
         digits[n++] = set[magnitude % base];
         magnitude /= base;
     }
-    int zeros = spec.precision > n ? spec.precision - n : 0;
-    char sign = negative ? '-' : spec.plus ? '+' : spec.space ? ' ' : 0;
+    int zeros = field.precision > n ? field.precision - n : 0;
+    char sign = negative ? '-' : field.plus ? '+' : field.space ? ' ' : 0;
     int prefixLength = prefix ? static_cast<int>(std::strlen(prefix)) : 0;
     int body = n + zeros + (sign ? 1 : 0) + prefixLength;
-    int pad = spec.width > body ? spec.width - body : 0;
+    int pad = field.width > body ? field.width - body : 0;
     // A precision turns the zero flag off, as printf does.
-    bool zeroPad = spec.zero && !spec.left && spec.precision < 0;
-    if (!spec.left && !zeroPad) sink.repeat(' ', pad);
+    bool zeroPad = field.zero && !field.left && field.precision < 0;
+    if (!field.left && !zeroPad) sink.repeat(' ', pad);
     if (sign) sink.put(sign);
     for (int i = 0; i < prefixLength; ++i) sink.put(prefix[i]);
     if (zeroPad) sink.repeat('0', pad);
     sink.repeat('0', zeros);
     while (n) sink.put(digits[--n]);
-    if (spec.left) sink.repeat(' ', pad);
+    if (field.left) sink.repeat(' ', pad);
 }
 
 }  // namespace
@@ -75,33 +75,33 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
             continue;
         }
         ++p;
-        Spec spec;
+        Field field;
         for (;; ++p) {
-            if (*p == '-') spec.left = true;
-            else if (*p == '0') spec.zero = true;
-            else if (*p == '+') spec.plus = true;
-            else if (*p == ' ') spec.space = true;
+            if (*p == '-') field.left = true;
+            else if (*p == '0') field.zero = true;
+            else if (*p == '+') field.plus = true;
+            else if (*p == ' ') field.space = true;
             else if (*p == '#') {}
             else break;
         }
         if (*p == '*') {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            field.width = va_arg(args, int);
+            if (field.width < 0) {
+                field.left = true;
+                field.width = -field.width;
             }
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9') spec.width = spec.width * 10 + (*p++ - '0');
+            while (*p >= '0' && *p <= '9') field.width = field.width * 10 + (*p++ - '0');
         }
         if (*p == '.') {
             ++p;
-            spec.precision = 0;
+            field.precision = 0;
             if (*p == '*') {
-                spec.precision = va_arg(args, int);
+                field.precision = va_arg(args, int);
                 ++p;
             } else {
-                while (*p >= '0' && *p <= '9') spec.precision = spec.precision * 10 + (*p++ - '0');
+                while (*p >= '0' && *p <= '9') field.precision = field.precision * 10 + (*p++ - '0');
             }
         }
         int longs = 0;
@@ -120,20 +120,20 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
             break;
         case 'c': {
             char text[2] = {static_cast<char>(va_arg(args, int)), 0};
-            Spec charSpec = spec;
+            Field charSpec = field;
             charSpec.precision = 1;
             if (text[0] == 0) {
                 // A NUL character still counts as one output character.
-                if (!spec.left) sink.repeat(' ', spec.width > 1 ? spec.width - 1 : 0);
+                if (!field.left) sink.repeat(' ', field.width > 1 ? field.width - 1 : 0);
                 sink.put(0);
-                if (spec.left) sink.repeat(' ', spec.width > 1 ? spec.width - 1 : 0);
+                if (field.left) sink.repeat(' ', field.width > 1 ? field.width - 1 : 0);
             } else {
                 putText(sink, charSpec, text);
             }
             break;
         }
         case 's':
-            putText(sink, spec, va_arg(args, const char *));
+            putText(sink, field, va_arg(args, const char *));
             break;
         case 'd':
         case 'i': {
@@ -143,7 +143,7 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
             else if (longs == 1) v = va_arg(args, long);
             else v = va_arg(args, int);
             u64 magnitude = v < 0 ? 0 - static_cast<u64>(v) : static_cast<u64>(v);
-            putNumber(sink, spec, magnitude, v < 0, 10, false, nullptr);
+            putNumber(sink, field, magnitude, v < 0, 10, false, nullptr);
             break;
         }
         case 'u':
@@ -154,13 +154,13 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
             else if (longs >= 2) v = va_arg(args, unsigned long long);
             else if (longs == 1) v = va_arg(args, unsigned long);
             else v = va_arg(args, unsigned int);
-            Spec unsignedSpec = spec;
+            Field unsignedSpec = field;
             unsignedSpec.plus = unsignedSpec.space = false;
             putNumber(sink, unsignedSpec, v, false, c == 'u' ? 10 : 16, c == 'X', nullptr);
             break;
         }
         case 'p': {
-            Spec pointerSpec = spec;
+            Field pointerSpec = field;
             pointerSpec.plus = pointerSpec.space = false;
             putNumber(sink, pointerSpec, reinterpret_cast<uintptr_t>(va_arg(args, void *)), false, 16,
                       false, "0x");

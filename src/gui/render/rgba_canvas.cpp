@@ -26,6 +26,14 @@ void RgbaCanvas::fill(u32 colour) {
     for (i32 i = 0; i < width * height; ++i) pixels[i] = colour;
 }
 
+// Colour c over d with weight w (0..255); d's alpha stays.
+static u32 mixRgb(u32 d, u32 c, u32 w) {
+    u32 out = d & 0xFF000000u;
+    for (int s = 0; s < 24; s += 8)
+        out |= ((((d >> s) & 0xFF) * (255 - w) + ((c >> s) & 0xFF) * w) >> 8) << s;
+    return out;
+}
+
 void RgbaCanvas::cover(i32 x, i32 y, u32 c) {
     if (!inside(x, y)) return;
     u32 &d = pixels[y * width + x];
@@ -34,10 +42,7 @@ void RgbaCanvas::cover(i32 x, i32 y, u32 c) {
         d = c;
         return;
     }
-    u32 out = d & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8)
-        out |= ((((d >> s) & 0xFF) * (255 - a) + ((c >> s) & 0xFF) * a) >> 8) << s;
-    d = out;
+    d = mixRgb(d, c, a);
 }
 
 void RgbaCanvas::weighted(i32 x, i32 y, u32 c, i32 w) {
@@ -48,10 +53,7 @@ void RgbaCanvas::weighted(i32 x, i32 y, u32 c, i32 w) {
         d = (c & 0xFFFFFF) | wt << 24;
         return;
     }
-    u32 out = d & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8)
-        out |= ((((d >> s) & 0xFF) * (255 - wt) + ((c >> s) & 0xFF) * wt) >> 8) << s;
-    d = out;
+    d = mixRgb(d, c, wt);
 }
 
 void RgbaCanvas::hline(i32 x, i32 y, i32 length, u32 colour) {

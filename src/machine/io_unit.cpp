@@ -160,8 +160,8 @@ u32 ioPortRead(u32 port) {
         padTaken(io, pad);
         return value;
     }
-    case 0xC00: return gVdcPair.live() ? gVdcPair->a.registerIndex : 0;
-    case 0xC40: return gVdcPair.live() ? gVdcPair->b.registerIndex : 0;
+    case 0xC00: return gVdcPair->a.registerIndex;
+    case 0xC40: return gVdcPair->b.registerIndex;
     case 0xE40: return io->mask;
     case 0xE80: return io->priority0;
     case 0xEC0: return io->priority1;

@@ -54,7 +54,7 @@ void machineShutdown(Machine *machine) {
     kingShutdown(gKing);
     // The picture layer's surface belongs to this run's host table.
     mjpegShutdown(gMjpegUnit);
-    if (gVdcPair.live()) vdcPairShutdown(gVdcPair.get());
+    vdcPairShutdown(gVdcPair.get());
     vceShutdown(&gVce);
     cpuShutdown(&gCpu);
     machine->gameName[0] = 0;
@@ -99,9 +99,7 @@ int machineReset(Machine *machine, int kind) {
     if (!ioReset(&gIo, kind)) return 0;
     // not yet built: sound (psgReset, adpcmUnitReset)
     if (!vceReset(&gVce, kind)) return 0; // the power-on reset queues the first scanline
-    // The VDC pair is built by the core's start-up; a machine without one
-    // (tests of the BIOS and the boot) has none to reset.
-    if (gVdcPair.live() && !vdcPairReset(gVdcPair.get(), kind)) return 0;
+    if (!vdcPairReset(gVdcPair.get(), kind)) return 0;
     if (!mjpegReset(gMjpegUnit, static_cast<u32>(kind))) return 0;
     if (!kingReset(gKing, static_cast<u32>(kind))) return 0;
     if (!biosReset(&gBios, kind)) return 0;

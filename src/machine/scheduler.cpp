@@ -150,7 +150,7 @@ void machineFrameEnd(Machine *machine, u32 frame) {
     machine->frameCounter = frame;
     // The IO unit and the processor have no frame step.
     vceFrameStart(&gVce, frame);
-    if (gVdcPair.live()) vdcFrameStart(gVdcPair.get());
+    vdcFrameStart(gVdcPair.get());
     mjpegFrameStart(gMjpegUnit);
     kingFrameEnd(gKing, frame);
     // not yet built: sound (adpcmUnitFrameEnd(frame, machine->skipFrames))
@@ -158,7 +158,7 @@ void machineFrameEnd(Machine *machine, u32 frame) {
 
 void machineLineStep(Machine *, u32 line) {
     padLineStep(&gIo, line);
-    if (gVdcPair.live()) vdcLineStep(gVdcPair.get(), line);
+    vdcLineStep(gVdcPair.get(), line);
     kingLineStep(gKing, line);
     vceLineStep(&gVce, line);
 }

@@ -3,6 +3,7 @@
 #include "cdrom/disc_images.h"
 #include "core/crc32.h"
 #include "discimage/disc_image_writer.h"
+#include "video/vdc.h"
 #include "machine/boot.h"
 #include "machine/game_state.h"
 #include "machine/io_unit.h"
@@ -16,11 +17,14 @@ protected:
         BiosFixture::SetUp();
         ASSERT_EQ(ioInit(&gIo), 1);
         ASSERT_EQ(stateSlotInit(), 1);
+        gVdcPair.construct();  // a failed boot falls back to the power-on reset
+        ASSERT_EQ(vdcPairInit(gVdcPair.get()), 1);
     }
     void TearDown() override {
         gCdDrive.select(0);
         cdromRemoveAllDrives();
         stateSlotFree();
+        gVdcPair.destroy();
         BiosFixture::TearDown();
     }
 

@@ -154,3 +154,13 @@ int findDisplayMode(int *code, const DisplayMode **mode, int width, int height, 
     logLine("couldn't find video mode... (%ix%ix%i)", width, height, depth);
     return 0;
 }
+
+int cdModuleStart() { return gCdDrive.init() == 0 ? 1 : 0; }
+void cdModuleStop() { gCdDrive.shutdown(); }
+int inputModuleStart() { return gInputManager.live() && gInputManager->initKeyboard() ? 1 : 0; }
+void inputModuleStop() {
+    if (gInputManager.live()) gInputManager->freeMaps();
+}
+int drawListModuleStart() { return startDrawList(); }
+int plainModuleStart() { return 1; }
+void plainModuleStop() {}

@@ -117,6 +117,16 @@ int coreStop(int value);
 int coreRunFrame();
 int coreEndFrame();
 
+// Module starts and stops for such a host; the start-up does the same steps
+// itself. Starts return 1 on success.
+int cdModuleStart();       // CdDrive::init
+void cdModuleStop();       // CdDrive::shutdown
+int inputModuleStart();    // InputManager::initKeyboard
+void inputModuleStop();    // InputManager::freeMaps
+int drawListModuleStart(); // a new DrawList, opened
+int plainModuleStart();    // nothing to start
+void plainModuleStop();
+
 // Builds and tears down every CoreGlobal of the core (globals.cpp).
 void coreGlobalsConstruct();
 void coreGlobalsDestroy();

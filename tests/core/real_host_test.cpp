@@ -8,6 +8,8 @@
 
 #include "core/app.h"
 #include "core/chunk_file.h"
+#include "gui/render/draw_list.h"
+#include "input/input.h"
 #include "support/test_host.h"
 
 namespace {
@@ -15,6 +17,23 @@ namespace {
 std::string readPosix(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(RealHost, ModuleStartsAndStops) {
+    TestHost host;
+    EXPECT_EQ(cdModuleStart(), 1);
+    cdModuleStop();
+    EXPECT_EQ(inputModuleStart(), 0);  // no input manager yet
+    gInputManager.construct();
+    EXPECT_EQ(inputModuleStart(), 1);
+    inputModuleStop();
+    gInputManager.destroy();
+    ASSERT_EQ(drawListModuleStart(), 1);
+    EXPECT_NE(gDrawList, nullptr);
+    delete gDrawList;
+    gDrawList = nullptr;
+    EXPECT_EQ(plainModuleStart(), 1);
+    plainModuleStop();
 }
 
 TEST(RealHost, RunsStartUpFramesAndShutDown) {

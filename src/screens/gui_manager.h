@@ -1,10 +1,7 @@
 // The calls of the menus and screens that the core's start-up makes.
 #pragma once
 #include "core/types.h"
-
-// 2 Japanese, 1 French, anything else English.
-void setUiLanguage(int language);
-int uiLanguage();
+#include "screens/ui_text.h"
 
 class GuiManager {
 public:

@@ -57,17 +57,17 @@ void putArgument(Writer &out, char conversion, bool plus, const UiArg &arg) {
     switch (conversion) {
     case 'i':
     case 'd':
-        if (arg.kind == UiArg::INT) {
+        if (arg.kind == UiArg::Int) {
             char digits[16];
             coreFormat(digits, sizeof digits, plus ? "%+d" : "%d", arg.number);
             out.put(digits);
         }
         break;
     case 'c':
-        if (arg.kind == UiArg::CHAR && arg.number) out.put(static_cast<u8>(arg.number));
+        if (arg.kind == UiArg::Char && arg.number) out.put(static_cast<u8>(arg.number));
         break;
     case 's':
-        if (arg.kind == UiArg::TEXT && arg.text) out.put(arg.text);
+        if (arg.kind == UiArg::Text && arg.text) out.put(arg.text);
         break;
     }
 }

@@ -15,14 +15,14 @@ enum : int { UI_TEXT_COUNT = 394 };
 // ("%i" and "%+i" an int, "%c" a char, "%s" a text); a placeholder whose
 // argument is missing or of another kind prints nothing.
 struct UiArg {
-    enum Kind : unsigned char { NONE, INT, CHAR, TEXT };
+    enum Kind : unsigned char { None, Int, Char, Text };
 
     constexpr UiArg() {}
-    constexpr UiArg(int value) : kind(INT), number(value) {}
-    constexpr UiArg(char value) : kind(CHAR), number(static_cast<unsigned char>(value)) {}
-    constexpr UiArg(const char *value) : kind(TEXT), text(value) {}
+    constexpr UiArg(int value) : kind(Int), number(value) {}
+    constexpr UiArg(char value) : kind(Char), number(static_cast<unsigned char>(value)) {}
+    constexpr UiArg(const char *value) : kind(Text), text(value) {}
 
-    Kind kind = NONE;
+    Kind kind = None;
     int number = 0;
     const char *text = nullptr;
 };

@@ -239,7 +239,7 @@ const char *const gUiTextsFr[UI_TEXT_COUNT] = {
     "MODE LENT",  // 219
     "MODE TURBO",  // 220
     kSameAsEnglish,  // 221 PAUSE
-    "CAPTURE D'ECRAN",  // 222
+    "PHOTO D'ECRAN",  // 222
     "CHARGER PARTIE #1",  // 223
     "CHARGER PARTIE #2",  // 224
     "CHARGER PARTIE #3",  // 225
@@ -283,8 +283,8 @@ const char *const gUiTextsFr[UI_TEXT_COUNT] = {
     "MODE TURBO x3",  // 263
     "MODE TURBO x4",  // 264
     "MODE TURBO x5",  // 265
-    "COUCHE DE FOND ON / OFF",  // 266
-    "COUCHE SPRITES ON / OFF",  // 267
+    kSameAsEnglish,  // 266 BACKGROUND LAYER ON / OFF
+    kSameAsEnglish,  // 267 SPRITE LAYER ON / OFF
     kSameAsEnglish,  // 268 FRAMESKIP 1
     kSameAsEnglish,  // 269 FRAMESKIP 2
     kSameAsEnglish,  // 270 FRAMESKIP 3
@@ -330,7 +330,7 @@ const char *const gUiTextsFr[UI_TEXT_COUNT] = {
     kSameAsEnglish,  // 309 Slow
     kSameAsEnglish,  // 310 Turbo
     kSameAsEnglish,  // 311 Pause
-    "Capture",  // 312
+    "Photo",  // 312
     "Charger #1",  // 313
     "Charger #2",  // 314
     "Charger #3",  // 315

@@ -84,7 +84,8 @@ const char *uiText(int id, UiArg a, UiArg b, UiArg c) {
     if (text[0] == '@') return text + 1;
     if (!hasPercent(text)) return text;
 
-    const UiArg *args[3] = {&a, &b, &c};
+    // Placeholders take the arguments in order; past the third, none.
+    const UiArg args[4] = {a, b, c, {}};
     int next = 0;
     Writer out;
     for (const char *p = text; *p; ++p) {
@@ -99,9 +100,8 @@ const char *uiText(int id, UiArg a, UiArg b, UiArg c) {
         if (conversion == '%' && !plus) {
             out.put('%');
         } else if (conversion == 'i' || conversion == 'd' || conversion == 'c' || conversion == 's') {
-            static const UiArg kMissing;
-            putArgument(out, conversion, plus, next < 3 ? *args[next] : kMissing);
-            ++next;
+            putArgument(out, conversion, plus, args[next]);
+            if (next < 3) ++next;
         } else {
             // Not a placeholder: the text stands as written.
             for (; start < p; ++start) out.put(static_cast<u8>(*start));

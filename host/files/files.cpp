@@ -42,21 +42,38 @@ std::FILE *fileOf(u32 handle, bool *reading = nullptr) {
     return entry.file;
 }
 
+// Files only: a FIFO, a device or a folder is refused before anything waits on it.
+// "wbx" creates a new file and fails when the name exists (the core's lock files).
 u32 fileOpen(const char *path, const char *mode) {
     char posix[kHostPathMax];
     if (!mode || !corePathToPosix(path, posix, sizeof posix)) return 0;
     bool reading;
-    if (!std::strcmp(mode, "rb"))
+    int flags;
+    if (!std::strcmp(mode, "rb")) {
         reading = true;
-    else if (!std::strcmp(mode, "wb") || !std::strcmp(mode, "wt"))
+        flags = O_RDONLY;
+    } else if (!std::strcmp(mode, "wb") || !std::strcmp(mode, "wt")) {
         reading = false;  // text and binary are the same on this platform
-    else
+        flags = O_WRONLY | O_CREAT;
+    } else if (!std::strcmp(mode, "wbx")) {
+        reading = false;
+        flags = O_WRONLY | O_CREAT | O_EXCL;
+    } else {
         return 0;
-    // A folder opens with fopen "rb" on Linux; the core asks for files only.
+    }
+    int fd = ::open(posix, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return 0;
     struct stat info;
-    if (reading && (::stat(posix, &info) != 0 || !S_ISREG(info.st_mode))) return 0;
-    std::FILE *file = std::fopen(posix, reading ? "rb" : "wb");
-    if (!file) return 0;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!reading && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return 0;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = ::fdopen(fd, reading ? "rb" : "wb");
+    if (!file) {
+        ::close(fd);
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(gFilesLock);
     for (int i = 0; i < kMaxFiles; ++i) {
         if (!gFiles[i].file) {
@@ -181,6 +198,57 @@ bool syncPath(const char *posix, int flags) {
     return ok;
 }
 
+// A symlinked final name keeps its link: the file it points at is replaced.
+// A dangling or looping link resolves as far as it goes.
+std::string replaceTarget(const char *target) {
+    std::string path = target;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char link[PATH_MAX];
+        ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
+        if (n <= 0) return path;
+        link[n] = 0;
+        if (link[0] == '/') {
+            path = link;
+        } else {
+            std::size_t slash = path.rfind('/');
+            path = path.substr(0, slash + 1) + link;
+        }
+    }
+    return path;
+}
+
+bool copyFile(const char *from, const char *to) {
+    int in = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n == 0) break;
+        ok = n > 0;
+        for (ssize_t done = 0; ok && done < n;) {
+            ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
+            ok = w > 0;
+            done += ok ? w : 0;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    ::close(in);
+    if (!ok && out >= 0) ::unlink(to);
+    return ok;
+}
+
+void syncFolderOf(const std::string &path) {
+    std::string folder(path);
+    std::size_t slash = folder.rfind('/');
+    folder.resize(slash == 0 ? 1 : slash);
+    syncPath(folder.c_str(), O_RDONLY | O_DIRECTORY);
+}
+
 // The temporary file reaches the disk before it takes the final name, and the
 // folder entry after, so a crash leaves either the old file or the new one.
 int fileReplace(const char *tempPath, const char *finalPath) {
@@ -188,7 +256,7 @@ int fileReplace(const char *tempPath, const char *finalPath) {
     if (!corePathToPosix(tempPath, temp, sizeof temp) || !corePathToPosix(finalPath, target, sizeof target))
         return 0;
     struct stat info;
-    if (::stat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (::lstat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     // A saver that replaces before closing still gets every byte it wrote.
     {
         std::lock_guard<std::mutex> lock(gFilesLock);
@@ -196,11 +264,22 @@ int fileReplace(const char *tempPath, const char *finalPath) {
             if (open.file && !open.reading && open.path == temp && std::fflush(open.file) != 0) return 0;
     }
     if (!syncPath(temp, O_RDONLY)) return 0;
-    if (::rename(temp, target) != 0) return 0;
-    std::string folder(target);
-    std::size_t slash = folder.rfind('/');
-    folder.resize(slash == 0 ? 1 : slash);
-    syncPath(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string final = replaceTarget(target);
+    // Only a file is replaced: a folder, a FIFO or a device keeps its name.
+    if (::stat(final.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
+    if (::rename(temp, final.c_str()) != 0) {
+        // A link into another file system: copy beside the target, then rename there.
+        if (errno != EXDEV) return 0;
+        std::string beside = final + ".TMP";
+        ::unlink(beside.c_str());
+        if (!copyFile(temp, beside.c_str())) return 0;
+        if (::rename(beside.c_str(), final.c_str()) != 0) {
+            ::unlink(beside.c_str());
+            return 0;
+        }
+        ::unlink(temp);
+    }
+    syncFolderOf(final);
     return 1;
 }
 

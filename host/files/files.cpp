@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "files/compressed.h"
 #include "files/find.h"
 #include "files/paths.h"
@@ -190,64 +191,6 @@ void fileDelete(const char *path) {
     if (corePathToPosix(path, posix, sizeof posix)) ::unlink(posix);
 }
 
-bool syncPath(const char *posix, int flags) {
-    int fd = ::open(posix, flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-// A symlinked final name keeps its link: the file it points at is replaced.
-// A dangling or looping link resolves as far as it goes.
-std::string replaceTarget(const char *target) {
-    std::string path = target;
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat info;
-        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        char link[PATH_MAX];
-        ssize_t n = ::readlink(path.c_str(), link, sizeof link - 1);
-        if (n <= 0) return path;
-        link[n] = 0;
-        if (link[0] == '/') {
-            path = link;
-        } else {
-            std::size_t slash = path.rfind('/');
-            path = path.substr(0, slash + 1) + link;
-        }
-    }
-    return path;
-}
-
-bool copyFile(const char *from, const char *to) {
-    int in = ::open(from, O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-    int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    bool ok = out >= 0;
-    char buffer[65536];
-    while (ok) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n == 0) break;
-        ok = n > 0;
-        for (ssize_t done = 0; ok && done < n;) {
-            ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            ok = w > 0;
-            done += ok ? w : 0;
-        }
-    }
-    ok = ok && ::fsync(out) == 0;
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    ::close(in);
-    if (!ok && out >= 0) ::unlink(to);
-    return ok;
-}
-
-void syncFolderOf(const std::string &path) {
-    std::string folder(path);
-    std::size_t slash = folder.rfind('/');
-    folder.resize(slash == 0 ? 1 : slash);
-    syncPath(folder.c_str(), O_RDONLY | O_DIRECTORY);
-}
 
 // The temporary file reaches the disk before it takes the final name, and the
 // folder entry after, so a crash leaves either the old file or the new one.
@@ -263,24 +206,7 @@ int fileReplace(const char *tempPath, const char *finalPath) {
         for (OpenFile &open : gFiles)
             if (open.file && !open.reading && open.path == temp && std::fflush(open.file) != 0) return 0;
     }
-    if (!syncPath(temp, O_RDONLY)) return 0;
-    std::string final = replaceTarget(target);
-    // Only a file is replaced: a folder, a FIFO or a device keeps its name.
-    if (::stat(final.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return 0;
-    if (::rename(temp, final.c_str()) != 0) {
-        // A link into another file system: copy beside the target, then rename there.
-        if (errno != EXDEV) return 0;
-        std::string beside = final + ".TMP";
-        ::unlink(beside.c_str());
-        if (!copyFile(temp, beside.c_str())) return 0;
-        if (::rename(beside.c_str(), final.c_str()) != 0) {
-            ::unlink(beside.c_str());
-            return 0;
-        }
-        ::unlink(temp);
-    }
-    syncFolderOf(final);
-    return 1;
+    return replaceFile(temp, target) ? 1 : 0;
 }
 
 // One drive for the file tree: C:, the POSIX root.

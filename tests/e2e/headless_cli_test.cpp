@@ -254,9 +254,18 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     EXPECT_EQ(wav.size(), 44u + 66150u * 4);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 
-    // The play-time log went to the data folder, which stays.
-    EXPECT_TRUE(fs::exists(data / "time.dat"));
-    EXPECT_EQ(fs::file_size(data / "time.dat") % 16, 0u);
+    // The play-time log went to the data folder, which stays: one record of this
+    // game (kind 2, its id, the disc's TOC id), 90 frames counted as a second.
+    std::string times = slurp(data / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    auto word = [&](size_t at) {
+        const auto *p = reinterpret_cast<const unsigned char *>(times.data()) + at;
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+    };
+    EXPECT_EQ(word(0), 2u);
+    EXPECT_EQ(word(4), 0xB127D943u);
+    EXPECT_EQ(word(8), 0xFBF8EDF3u);
+    EXPECT_EQ(word(12), 1u);
 }
 
 TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {

@@ -104,7 +104,10 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
 
     running_ = true;
     gConfigStore.construct();
-    if (!gConfigStore->init(0, nullptr)) return fail("the settings cannot be read in " + dataDir_);
+    std::vector<const char *> overrides;
+    for (const std::string &line : config.overrides) overrides.push_back(line.c_str());
+    overrides.push_back(nullptr);
+    if (!gConfigStore->init(0, overrides.data())) return fail("the settings cannot be read in " + dataDir_);
     gDrawList = new DrawList();
     gDrawList->open();
     surfaceModuleStart();
@@ -135,7 +138,10 @@ void HeadlessMachine::stop() {
         surfaceModuleStop();
         delete gDrawList;
         gDrawList = nullptr;
-        if (gConfigStore.live()) gConfigStore.destroy();
+        if (gConfigStore.live()) {
+            gConfigStore->close();  // writes pcfx.ini back
+            gConfigStore.destroy();
+        }
         running_ = false;
     }
     if (hostUp_) {

@@ -119,6 +119,8 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     machineUp_ = true;  // shut down also after a partial init, as the core's own start-up does
     if (!machineInit(&gMachine)) return fail("the machine cannot be set up");
     if (!machineReset(&gMachine, 0)) return fail("the machine's power-on reset failed");
+    // A window, as the GUI root's first display mode: the windowed bank of pcfx.ini goes live.
+    gConfigStore->onDisplayMode(640, 480, 0x010);
     if (!bootCdGame(&gMachine)) return fail(bootFailure(config.disc));
     frames_ = 0;
     return true;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "disc_run.h"
@@ -49,7 +50,14 @@ protected:
 };
 
 TEST_F(HeadlessSettings, TheFileIsCreatedReadAndWrittenBack) {
-    const std::string tpl = bytesOf(PCFX_SOURCE_DIR "/tests/config/fixtures/template.ini");
+    // The template, with the display pairs that the window's bank filled at the end of the run.
+    std::string tpl = bytesOf(PCFX_SOURCE_DIR "/tests/config/fixtures/template.ini");
+    for (const char *pair : {"screen_ratio=1,1", "vsync=0,0", "fullscreen=0,0", "zoom=1,1", "filter=0,0",
+                             "scanlines=0,0", "gamma=20,20", "contrast=20,20", "saturation=20,20", "brightness=20,20"}) {
+        std::string empty = "\n" + std::string(pair, std::strchr(pair, '=') + 1) + "\n";
+        ASSERT_NE(tpl.find(empty), std::string::npos) << pair;
+        tpl.replace(tpl.find(empty), empty.size(), "\n" + std::string(pair) + "\n");
+    }
     ASSERT_EQ(run(), 0) << err;
     EXPECT_EQ(bytesOf(ini), tpl);
     EXPECT_TRUE(fs::is_directory(data / "sram"));

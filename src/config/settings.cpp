@@ -1,12 +1,8 @@
 // The setting value classes.
 #include "config/config_store.h"
+#include "gui/widget.h"
 
 namespace {
-
-int sendToWidget(Widget *widget, int message, intptr_t a, intptr_t b) {
-    (void)widget, (void)message, (void)a, (void)b;
-    return 0;  // not yet built: widget toolkit (sendMessage (widget, message, a, b))
-}
 
 i32 clampValue(i32 v, i32 low, i32 high) { return v < low ? low : v > high ? high : v; }
 
@@ -24,7 +20,7 @@ int IntSetting::set(i32 newValue) {
     i32 v = clampValue(newValue, minimum, maximum);
     if (v == value) return 0;
     value = v;
-    for (u32 i = 0; i < listenerCount; ++i) sendToWidget(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, v);
+    for (u32 i = 0; i < listenerCount; ++i) sendMessage(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, v);
     // The owner's MSG_SETTING_CHANGED handler.
     return owner ? owner->onSettingChanged(keyId, v) : 0;
 }
@@ -32,7 +28,7 @@ int IntSetting::set(i32 newValue) {
 int IntSetting::addListener(Widget *listener) {
     if (!listener || listenerCount >= kMaxListeners) return 0;
     listeners[listenerCount++] = listener;
-    sendToWidget(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
+    sendMessage(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
     return 1;
 }
 

@@ -119,7 +119,7 @@ void ConfigStore::loadBank(int index) {
     }
 }
 
-int ConfigStore::onDisplayMode(int width, int height, int code) {
+int ConfigStore::onDisplayMode(i32 width, i32 height, i32 code) {
     (void)width, (void)height;
     if (code == lastDisplayModeCode) return 1;
     // A switch that the host refused comes back as a message with the kept

@@ -2,6 +2,7 @@
 
 namespace {
 int gLanguage;
+GuiManager *gManager;
 }
 
 void setUiLanguage(int language) {
@@ -11,11 +12,15 @@ void setUiLanguage(int language) {
 
 int uiLanguage() { return gLanguage; }
 
+GuiManager::GuiManager(Widget *ownerWidget) : Desktop(ownerWidget) { gManager = this; }
+
+GuiManager::~GuiManager() {
+    if (gManager == this) gManager = nullptr;
+}
+
 int GuiManager::showScreen(int command, int argument) {
     (void)command, (void)argument;
     return 1;  // not yet built: menus and screens (GuiManager::showScreen)
 }
 
-GuiManager *guiManager() {
-    return nullptr;  // not yet built: GUI host (the GUI root)
-}
+GuiManager *guiManager() { return gManager; }

@@ -116,7 +116,7 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"cdrom", "drive_letter=b:", &ConfigStore::drive_letter, 0},
         {"CDROM", "  Speed  =  12  ", &ConfigStore::speed, 12},
         {"misc", "speed=12", &ConfigStore::speed, 8},   // not a key of [misc]
-        {"setup", "show=n", &ConfigStore::show, 0},
+        {"setup", "show=n", &ConfigStore::setup_show, 0},
         {"load_menu", "slideshow=7", &ConfigStore::slideshow, 7},
     };
     for (const Case &c : cases) {

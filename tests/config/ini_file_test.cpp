@@ -97,7 +97,8 @@ TEST_F(IniFile, AMissingFileIsCreatedFromTheTemplateByteForByte) {
 
 TEST_F(IniFile, ValuesAreReadByTheirKind) {
     struct Case {
-        const char *section, *line;
+        const char *section;
+        std::string line;
         IntSetting ConfigStore::*setting;
         i32 value;
     } cases[] = {
@@ -118,6 +119,9 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"misc", "speed=12", &ConfigStore::speed, 8},   // not a key of [misc]
         {"setup", "show=n", &ConfigStore::setup_show, 0},
         {"load_menu", "slideshow=7", &ConfigStore::slideshow, 7},
+        {" Video ", "screen_depth=16", &ConfigStore::screen_depth, 16},
+        {"video] ; [misc", "screen_depth=16", &ConfigStore::screen_depth, 16},   // text after ']' ignored
+        {"cdrom", "speed=" + std::string(126, ' ') + "12", &ConfigStore::speed, 1},   // cut to 127, then stripped
     };
     for (const Case &c : cases) {
         write(std::string("[") + c.section + "]\n" + c.line + "\n");
@@ -161,6 +165,13 @@ TEST_F(IniFile, ListsAndPathsAreReadByTheirKind) {
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 4);
     EXPECT_TRUE(std::filesystem::is_directory(host.posixPath("shots")));
+    // Written back and read again: the same paths, the roms numbers kept.
+    s.close();
+    ASSERT_EQ(init(), 1);
+    EXPECT_STREQ(s.romsPath(&a, &b), "C:\\games\\");
+    EXPECT_EQ(a * 10 + b, 34);
+    EXPECT_STREQ(s.pathText(74), "\\ppf\\");
+    EXPECT_STREQ(s.sramDir(), "C:\\my games\\sram\\");
 }
 
 TEST_F(IniFile, LineEndsOfEveryKindSplitTheSameLines) {

@@ -254,5 +254,5 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
 
 int ConfigStore::onDisplayMode(int width, int height, int code) {
     (void)width, (void)height, (void)code;
-    return 1;  // not yet built: GUI host (display-mode bookkeeping of the settings)
+    return 1;  // not yet built: settings reactions (the display banks of the live display keys)
 }

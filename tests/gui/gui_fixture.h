@@ -8,6 +8,7 @@
 
 #include "gui/gui_host.h"
 #include "gui/render/draw_list.h"
+#include "gui/render/font.h"
 #include "gui/widgets/desktop.h"
 #include "support/test_host.h"
 
@@ -40,6 +41,37 @@ public:
     int onMessage(u32 msg, intptr_t a, intptr_t) override {
         note("message " + std::to_string(msg) + " " + std::to_string(a));
         return 0;
+    }
+};
+
+// A fixed test font: every printable code advances `advance` pixels, its
+// glyph is `glyphWidth` wide, the line is `line` high; no atlas.
+class TestFont : public Font {
+public:
+    explicit TestFont(i32 advance = 10, i32 line = 12, i32 glyphWidth = 8) {
+        descriptor.height = line;
+        descriptor.lineHeight = line;
+        descriptor.firstCode = 32;
+        descriptor.endCode = 256;
+        descriptor.fixedAdvance = advance;
+        descriptor.cellWidth = advance + 4;
+        descriptor.alwaysBlend = 1;
+        for (int c = 32; c < 256; ++c) {
+            descriptor.advances[c] = static_cast<u8>(advance);
+            descriptor.glyphs[c] = {c, 0, c + glyphWidth, line, glyphWidth, line};
+        }
+    }
+};
+
+// A parent that answers every font request with one font and every
+// command with 0, logging the commands.
+class FontParent : public LogWidget {
+public:
+    explicit FontParent(Font *font) : LogWidget(nullptr, "parent"), font(font) {}
+    Font *font;
+    int getFont(Font **out, i32, i32) override {
+        *out = font;
+        return font != nullptr;
     }
 };
 

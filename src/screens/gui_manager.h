@@ -15,6 +15,7 @@ public:
     explicit GuiManager(Widget *owner);
     ~GuiManager() override;
     int showScreen(int command, int argument);
+    int onDisplayMode(i32 width, i32 height, i32 code) override;
 };
 
 // The GUI root, NULL until the GUI host creates it.

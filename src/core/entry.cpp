@@ -11,6 +11,7 @@
 #include "machine/play_time.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
+#include "gui/gui_host.h"
 
 u8 gCoreStarted;
 i32 requestQuitFlag;
@@ -152,9 +153,7 @@ int stepResolveModes() {
     return 0;
 }
 
-int stepGuiRoot() {
-    return 0;  // not yet built: GUI host (guiCreateRoot (displayState) == 0 -> EXIT_GUI_ROOT)
-}
+int stepGuiRoot() { return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT; }
 
 int stepFullscreenCode() {
     ConfigStore &store = *gConfigStore;
@@ -195,10 +194,7 @@ int stepCustomResolution() {
     return 0;
 }
 
-int setDisplayMode(int code, int width, int height) {
-    (void)code, (void)width, (void)height;
-    return 1;  // not yet built: GUI host (setDisplayMode (displayState, code, width, height))
-}
+int setDisplayMode(int code, int width, int height) { return setDisplayMode(&gDisplayState, code, width, height); }
 
 int stepDisplayMode() {
     ConfigStore &store = *gConfigStore;
@@ -268,6 +264,7 @@ int coreMain(const HostServices *host, const char **overrides, void *, LaunchInf
     gBootText = launch ? launch->bootText : nullptr;
     gChosenDrive = 0;
     gFullscreenCode = 0;
+    guiResetState();
     for (int (*step)() : kStartupSteps) {
         int code = step();
         if (code) {
@@ -285,7 +282,7 @@ void coreShutdown() {
         requestQuitFlag = 1;
         return;
     }
-    // not yet built: GUI host (guiDestroyRoot (displayState))
+    guiDestroyRoot();
     machineShutdown(&gMachine);
     // not yet built: sound (soundShutdown (sound))
     playTimeFree(&gPlayTimeLog);

@@ -472,7 +472,13 @@ FakeHost::FakeHost() {
     setNone(t.hostSetSurfaceRect);
     setNone(t.hostSetSurfaceFilter);
     setNone(t.hostSetSurfaceHint);
-    setNone(t.hostSetDisplayMode);
+    t.hostSetDisplayMode = [](int w, int h, int, int, int code, int, int) {
+        CALL;
+        if (gFake->refuseDisplayMode) return 0;
+        ++gFake->displayModeSets;
+        gFake->modeWidth = w, gFake->modeHeight = h, gFake->modeCode = code;
+        return 1;
+    };
     setNone(t.hostSetMousePos);
     setNone(t.hostEnterPause);
 

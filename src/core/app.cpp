@@ -111,12 +111,7 @@ void CoreApp::shutdown() {
 int CoreApp::frameStep() {
     if (!hostKeepRunning()) return 0;
     if (!gInputManager->pollKeyboard()) return 0;
-    for (u32 i = 0; i < devices.count_; ++i) {
-        HostDeviceInput *list = nullptr;
-        if (!hostDeviceValid(static_cast<int>(i)) || !hostGetDeviceInputs(&list, static_cast<int>(i))) continue;
-        for (HostDeviceInput *input = list; input; input = input->next)
-            if (input->control) input->control->setValue(input->value);
-    }
+    feedInputDevices(devices);
     if (!composePadWords()) return 0;
     return guiFrame() != 0;
 }

@@ -88,6 +88,29 @@ void InputDevice::feed(HostDeviceInput *list, bool present) {
     }
 }
 
+int loadInputDevices(InputDeviceList &devices) {
+    for (InputDevice *&slot : devices.devices) slot = nullptr;
+    int hostCount = hostDeviceCount();
+    devices.count_ = hostCount < 0 ? 0 : hostCount > static_cast<int>(PAD_SLOTS) ? PAD_SLOTS : static_cast<u32>(hostCount);
+    for (u32 i = 0; i < devices.count_; ++i) {
+        InputDevice *device = new InputDevice();
+        if (!device) return 0;
+        devices.devices[i] = device;
+        if (!device->load(static_cast<int>(i))) return 0;
+    }
+    return 1;
+}
+
+void releaseInputDevices(InputDeviceList &devices) {
+    for (InputDevice *&device : devices.devices) {
+        if (!device) continue;
+        device->release();
+        delete device;
+        device = nullptr;
+    }
+    devices.count_ = 0;
+}
+
 void feedInputDevices(const InputDeviceList &devices) {
     for (u32 i = 0; i < devices.count(); ++i) {
         InputDevice *device = nullptr;

@@ -116,6 +116,11 @@ public:
 
 int drawDevicePicture(const InputDevice *device, int pictureIndex, i32 x, i32 y, i32 width, i32 height, i32 alpha);
 
+// One device per host device, at most five; 0 when one cannot be made or
+// loaded (what was made stays in the list for the release).
+int loadInputDevices(InputDeviceList &devices);
+void releaseInputDevices(InputDeviceList &devices);
+
 // Once a frame: every device the host reports present feeds its inputs.
 void feedInputDevices(const InputDeviceList &devices);
 

@@ -35,10 +35,9 @@ protected:
     u32 held[2] = {0, 0};
     long frame = 0;
 
-    void boot(const std::string &name) {
+    void boot(const std::string &name, HeadlessConfig config = {}) {
         std::string disc = discImage(name);
         ASSERT_FALSE(disc.empty());
-        HeadlessConfig config;
         config.disc = disc;
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;

@@ -1,6 +1,7 @@
 #include "input/input_device.h"
 
 #include "core/app.h"
+#include "core/log.h"
 #include "input/input_controls.h"
 
 int InputDevice::load(int index) {
@@ -29,8 +30,11 @@ int InputDevice::load(int index) {
         DevicePicture *picture = new DevicePicture();
         if (!picture) return 0;
         if (!picture->load(p, firstRegion, inputs)) {
+            // A picture is no reason to refuse the controller: it goes without one.
             delete picture;
-            return 0;
+            releasePictures();
+            logLine("input device %i: its picture cannot be loaded, shown as a list", index);
+            break;
         }
         ++pictureCount;
         picture->next = pictures;
@@ -40,12 +44,17 @@ int InputDevice::load(int index) {
     return 1;
 }
 
-void InputDevice::release() {
+void InputDevice::releasePictures() {
     while (pictures) {
         DevicePicture *next = pictures->next;
         delete pictures;
         pictures = next;
     }
+    pictureCount = 0;
+}
+
+void InputDevice::release() {
+    releasePictures();
     hostFree(shares);
     shares = nullptr;
     inputs = nullptr;

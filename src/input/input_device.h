@@ -96,6 +96,8 @@ public:
     InputDevice &operator=(const InputDevice &) = delete;
     virtual ~InputDevice() { release(); }
 
+    // 0 when the inputs cannot be had or memory runs out; a picture or region
+    // image that cannot be loaded leaves the device without pictures.
     int load(int hostIndex);
     void release();
     i32 controlCount() const { return inputCount; }
@@ -112,6 +114,9 @@ public:
     // a rebound input first takes its share out of the old control, and a
     // device that is not present lets go of everything it holds.
     void feed(HostDeviceInput *list, bool present);
+
+private:
+    void releasePictures();
 };
 
 int drawDevicePicture(const InputDevice *device, int pictureIndex, i32 x, i32 y, i32 width, i32 height, i32 alpha);

@@ -192,7 +192,7 @@ TEST_F(DevicePictures, DrawingUsesTheLabelColoursAndBoundsTheLeaderLine) {
     gDrawList = nullptr;
 }
 
-TEST_F(Devices, APictureThatCannotBeLoadedFailsTheDevice) {
+TEST_F(Devices, APictureThatCannotBeLoadedLeavesTheDeviceWithoutOne) {
     HostDeviceInput button = {};
     button.kind = INPUT_BUTTON;
     HostDevicePicture missing = {};
@@ -201,15 +201,17 @@ TEST_F(Devices, APictureThatCannotBeLoadedFailsTheDevice) {
     d.inputs = &button;
     d.pictures = &missing;
     linuxHostSetDevices(&d, 1);
-    EXPECT_EQ(loadInputDevices(gCoreApp->devices), 0);
-    releaseInputDevices(gCoreApp->devices);
-    d.pictures = nullptr;   // no picture at all is fine
-    linuxHostSetDevices(&d, 1);
     EXPECT_EQ(loadInputDevices(gCoreApp->devices), 1);
+    EXPECT_TRUE(host.logged("input device 0: its picture cannot be loaded"));
     InputDevice *device = nullptr;
     ASSERT_TRUE(gCoreApp->devices.device(&device, 0));
     EXPECT_FALSE(device->picture(nullptr));
+    EXPECT_EQ(device->controlCount(), 1);
     EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, 100, 100, 256), 0);
+    releaseInputDevices(gCoreApp->devices);
+    host.failSlot(&HostServices::hostGetDeviceInputs);   // no inputs: the start-up's 215
+    EXPECT_EQ(loadInputDevices(gCoreApp->devices), 0);
+    host.clearFailures();
 }
 
 TEST_F(Devices, TheFrameFeedHandsOnChangesAndLetsGoOfWhatIsGone) {

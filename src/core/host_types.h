@@ -107,7 +107,7 @@ struct FontDescriptor;
 
 // Input devices: host-owned linked lists -----------------------------------
 
-struct InputControl;
+class NamedControl;
 
 struct HostDeviceInput {
     HostDeviceInput *next;
@@ -117,7 +117,7 @@ struct HostDeviceInput {
     u32 index;             // position among the inputs of its kind
     u32 reserved276;
     i32 value;             // the input's current value; the core hands on its changes
-    InputControl *control; // the bound control, written by the core
+    NamedControl *control; // the bound control, written by the core
     u32 reserved288;
     u32 state;             // host word; the input list marks a non-zero one
 };

@@ -25,7 +25,7 @@ bool labelled(const Texture *region) {
 }
 
 const char *labelText(const HostDeviceInput *in) {
-    const NamedControl *c = static_cast<const NamedControl *>(in->control);
+    const NamedControl *c = in->control;
     return c ? c->name() : kUnbound;
 }
 
@@ -102,7 +102,7 @@ void drawRegionLabel(const Texture *region, i32 ox, i32 oy, const Rect &clip, co
     dl.hline(box.left - 1, box.top - 1, w + 2);
     dl.vline(box.left - 1, box.top - 1, h + 2);
     dl.end();
-    const NamedControl *c = static_cast<const NamedControl *>(region->input->control);
+    const NamedControl *c = region->input->control;
     bool hotkey = c && actionClass(c->actionCode()) == ACTION_HOTKEY;
     font->draw(box.left + 2, box.top + 2, text, hotkey ? colours[1] : colours[0], alpha);
 }

@@ -255,7 +255,7 @@ void writeChunks(Sink &out) {
             HostDeviceInput *in = nullptr;
             for (i32 i = 0; written < SAVED_PAD_TRIPLES && device->controlAt(&in, i); ++i) {
                 if (!in->control) continue;
-                const u32 t[3] = {in->kind, in->index, static_cast<const NamedControl *>(in->control)->actionCode()};
+                const u32 t[3] = {in->kind, in->index, in->control->actionCode()};
                 out.words(t, 3);
                 ++written;
             }

@@ -251,7 +251,8 @@ TEST_F(EntryTest, DisplayModesResolveOrFallBack) {
 }
 
 // Records the changes a device input hands on.
-struct RecordingControl : InputControl {
+struct RecordingControl : NamedControl {
+    RecordingControl() : NamedControl(nullptr, 0) {}
     std::vector<int> drops;
     void applyDrop(i32 drop) override {
         drops.push_back(drop);

@@ -81,7 +81,7 @@ protected:
     std::vector<u32> buttons(u32 d) {
         std::vector<u32> out;
         for (const HostDeviceInput &in : inputs[d])
-            if (in.kind == INPUT_BUTTON) out.push_back(in.control ? actionIndex(static_cast<NamedControl *>(in.control)->actionCode()) : 0);
+            if (in.kind == INPUT_BUTTON) out.push_back(in.control ? actionIndex(in.control->actionCode()) : 0);
         return out;
     }
     void TearDown() override {

@@ -11,6 +11,9 @@ namespace {
 // Direction bits (1 up, 2 right, 4 down, 8 left) of the hat sectors 0..8.
 constexpr u32 kHatDirections[9] = {1, 3, 2, 6, 4, 12, 8, 9, 1};
 
+// Sums and differences of host values saturate instead of wrapping.
+i32 saturate(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<i32>(v); }
+
 void setOrClear(u32 *word, u32 mask, bool on) {
     if (on) *word |= mask;
     else *word &= ~mask;
@@ -33,14 +36,14 @@ void InputControl::reset() {
 void InputControl::clearState() { state = 0; }
 
 void InputControl::setValue(i32 v) {
-    if (value != v) applyDrop(value - v);
+    if (value != v) applyDrop(saturate(static_cast<i64>(value) - v));
 }
 
 void InputControl::applyDrop(i32 drop) {
     i32 old = value;
-    value = (flags & CONTROL_INVERT) ? old + drop : old - drop;
+    value = saturate((flags & CONTROL_INVERT) ? static_cast<i64>(old) + drop : static_cast<i64>(old) - drop);
     apply(old);
-    if (link && value != old) link->applyDrop(old - value);
+    if (link && value != old) link->applyDrop(saturate(static_cast<i64>(old) - value));
 }
 
 void InputControl::apply(i32) { state = 0; }

@@ -83,16 +83,19 @@ void InputDevice::feed(HostDeviceInput *list, bool present) {
         }
         return;
     }
+    // Far beyond any axis, button or hat: sums of many inputs stay exact.
+    constexpr i32 kValueLimit = 1 << 24;
     HostDeviceInput *in = list;
     for (i32 i = 0; in && i < inputCount; ++i, in = in->next) {
+        i32 value = in->value < -kValueLimit ? -kValueLimit : in->value > kValueLimit ? kValueLimit : in->value;
         InputShare &share = shares[i];
         if (share.control != in->control) {
             if (share.control && share.value) share.control->applyDrop(share.value);
             share = {in->control, 0};
         }
-        if (share.control && in->value != share.value) {
-            share.control->applyDrop(share.value - in->value);
-            share.value = in->value;
+        if (share.control && value != share.value) {
+            share.control->applyDrop(share.value - value);
+            share.value = value;
         }
     }
 }

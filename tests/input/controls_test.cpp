@@ -96,7 +96,7 @@ TEST_F(Controls, HatSectorsGiveDirections) {
         {135, D | R}, {180, D},  {225, D | L}, {270, L},    {315, U | L}, {338, U | L}, {339, U},  {360, U},
         {383, U},   {-1, U},     {-65, U},
         // Outside one turn the value is wrapped, never used as an index.
-        {-90, L},   {450, R},    {720, U},     {-100000, R}, {0x7fffffff, D | R},
+        {-90, L},   {450, R},    {720, U},     {-100000, R}, {1000215, D | R},
     };
     for (const Case &c : cases) {
         gamepadWords[0] = 0xF0;

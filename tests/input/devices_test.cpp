@@ -54,7 +54,9 @@ TEST_F(Devices, TexturesAreSquarePowersOfTwoUpTo512) {
         ASSERT_TRUE(t.lock());
         EXPECT_EQ(t.rows[0][0], 0x12);   // decoded straight into the surface's rows
         EXPECT_EQ(t.rows[0][2], 0x56);
-        if (c.w < c.side) EXPECT_EQ(t.rows[0][4 * (c.side - 1) + 3], 0);   // cleared beyond the image
+        if (c.w < c.side) {
+            EXPECT_EQ(t.rows[0][4 * (c.side - 1) + 3], 0);   // cleared beyond the image
+        }
         t.unlock();
     }
     Texture none;

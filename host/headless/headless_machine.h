@@ -27,8 +27,9 @@ struct HeadlessConfig {
     std::string dataDir;   // everything the core writes; empty: a temporary folder removed by stop()
     std::string wavPath;   // empty: no sound sink
     // Two controllers of twelve buttons for setPad, bound to the buttons of
-    // ports 1 and 2 (and kept so in pcfx.cfg); host devices 0 and 1.
-    bool scriptPads = true;
+    // ports 1 and 2 (and kept so in pcfx.cfg); host devices 0 and 1. Off:
+    // no controller but those of `devices`.
+    bool scriptPads = false;
     // Further controllers, after the script pads; the records stay the caller's.
     std::vector<LinuxHostDevice> devices;
 };

@@ -170,6 +170,7 @@ int main(int argc, char **argv) {
     config.disc = args.disc;
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
+    config.scriptPads = !args.padsPath.empty();
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;

@@ -35,7 +35,13 @@ protected:
     u32 held[2] = {0, 0};
     long frame = 0;
 
-    void boot(const std::string &name, HeadlessConfig config = {}) {
+    static HeadlessConfig padScriptConfig() {
+        HeadlessConfig config;
+        config.scriptPads = true;
+        return config;
+    }
+
+    void boot(const std::string &name, HeadlessConfig config = padScriptConfig()) {
         std::string disc = discImage(name);
         ASSERT_FALSE(disc.empty());
         config.disc = disc;

@@ -97,8 +97,7 @@ void pumpPointer(u32 code, i32 px, i32 py) {
 
 // Pad words are read only from the buffer the core itself posted.
 bool padEventValid(const HostEvent &event) {
-    return gPadBuffer.words && event.a == reinterpret_cast<intptr_t>(gPadBuffer.words) && event.b >= 0 &&
-           event.b <= gPadBuffer.count;
+    return gPadBuffer.words && event.a == PAD_WORDS_TAG && event.b == gPadBuffer.count;
 }
 
 }  // namespace
@@ -186,7 +185,7 @@ void guiReleasePointer() {
 
 void postPadWords(const u32 *words, i32 count) {
     gPadBuffer = {words, count};
-    hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(words), count, 0);
+    hostPostEvent(MSG_PAD_BUTTONS, PAD_WORDS_TAG, count, 0);
 }
 
 void pumpGuiEvents() {
@@ -209,7 +208,9 @@ void pumpGuiEvents() {
             break;
         case MSG_PAD_BUTTONS:
             if (!padEventValid(event)) break;
-            [[fallthrough]];
+            if (Widget *w = activeWindow())
+                sendMessage(w, code, reinterpret_cast<intptr_t>(gPadBuffer.words), gPadBuffer.count);
+            break;
         case MSG_KEY_DOWN:
         case MSG_KEY_UP:
         case MSG_COMMAND:

@@ -6,6 +6,7 @@
 
 #include "config/config_store.h"
 #include "gui_fixture.h"
+#include "gui/render/bitmap_font.h"
 #include "gui/render/surface.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/image_view.h"
@@ -26,8 +27,10 @@ public:
     ~SceneDesktop() override {
         delete text;
         delete tabs;
+        delete japanese;
     }
     Font *text = nullptr, *tabs = nullptr;
+    BitmapFont *japanese = nullptr;
     int createResources() override {
         if (!Desktop::createResources()) return 0;
         text = new Font();
@@ -35,6 +38,9 @@ public:
         if (!text->create("arial", 13, 0, 0, 32, 255)) return 0;
         if (!tabs->useAtlas(text->atlas, 128) || !tabs->create("arial", 13, 1, 0, 32, 255)) return 0;
         text->setAtlasFilter(0);
+        japanese = new BitmapFont();
+        static const u8 kana[] = {0xA0, 0xB1, 0xB6, 0xDE, 0xDF, 0};
+        if (!japanese->create("arial", 13, 0, 0, 32, 127) || !japanese->addGlyphs(kana)) return 0;
         return 1;
     }
     int getFont(Font **out, i32 kind, i32) override {
@@ -108,6 +114,12 @@ TEST_F(GuiFixture, DesktopSceneRendersReadableText) {
     label->setText("Master volume");
     addChildAt(screen, label, 230, 250, 150, 18);
 
+    // Kanji and, inside a kanji group, half-width kana from the bitmap font.
+    Label *japanese = keep(new Label(screen));
+    japanese->setFont(static_cast<SceneDesktop *>(root)->japanese);
+    japanese->setText("\x93\xfa\x96\x7b\x8c\xea \x13\x83\x4b\x1f");
+    addChildAt(screen, japanese, 300, 180, 150, 18);
+
     Button *language = keep(new Button(screen, BUTTON_DROP_DOWN, BUTTON_TOGGLE, 4));
     language->setCaption("Language");
     addChildAt(screen, language, 300, 60, 160, 20);
@@ -149,6 +161,9 @@ TEST_F(GuiFixture, DesktopSceneRendersReadableText) {
     int popupInk = countInk(p, w, page.x, page.y, page.x + page.width, page.y + page.height, box);
     EXPECT_GT(popupInk, 100) << "the pop-up's texts";
     EXPECT_NE(box, body);
+    int kanjiInk = countInk(p, w, 40 + screen->clientOriginX + 300, 30 + screen->clientOriginY + 180,
+                            40 + screen->clientOriginX + 450, 30 + screen->clientOriginY + 198, body);
+    EXPECT_GT(kanjiInk, 60) << "the bitmap font's kanji";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "machine/play_time.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
+#include "sound/sound.h"
 
 u8 gCoreStarted;
 i32 requestQuitFlag;
@@ -117,7 +118,7 @@ int stepPlayTime() { return playTimeInit(&gPlayTimeLog) ? 0 : EXIT_PLAY_TIME; }
 int stepGameDb() { return gameDbInit() ? 0 : EXIT_GAME_DB; }
 
 int stepSound() {
-    return 0;  // not yet built: sound (soundInit (sound) != 0 -> EXIT_SOUND)
+    return soundInit(&gSound) != 0 ? EXIT_SOUND : 0;
 }
 
 int stepMachineInit() { return machineInit(&gMachine) ? 0 : EXIT_MACHINE_INIT; }
@@ -287,7 +288,7 @@ void coreShutdown() {
     }
     // not yet built: GUI host (guiDestroyRoot (displayState))
     machineShutdown(&gMachine);
-    // not yet built: sound (soundShutdown (sound))
+    soundShutdown(&gSound);
     playTimeFree(&gPlayTimeLog);
     gameDbShutdown();
     saveKeyConfig();

@@ -213,8 +213,7 @@ int kingAdpcmStreamFill(void *context, void *output, SoundRegions *, const Sound
     if (count == 0 || length == 0) return 2;
     const i32(*block)[2] = o.blocks[p];
     u64 step = (static_cast<u64>(length) << 16) / count;
-    i32 level = fade < 0 ? kFadeUnity : 0;
-    i32 levelStep = kFadeUnity / static_cast<i32>(std::max<u32>(1, count / 4));
+    const u64 span = std::max<u32>(1, count / 4);  // the fade lands exactly on its target
     for (u32 k = 0; k < count; ++k) {
         const i32 *src = block[std::min<u64>((k * step) >> 16, length - 1)];
         if (fade == 0) {
@@ -222,9 +221,10 @@ int kingAdpcmStreamFill(void *context, void *output, SoundRegions *, const Sound
             dst[2 * k + 1] = src[1];
             continue;
         }
+        i32 level = static_cast<i32>(kFadeUnity * std::min<u64>(k, span) / span);
+        if (fade < 0) level = kFadeUnity - level;
         dst[2 * k] = (src[0] >> 16) * level;
         dst[2 * k + 1] = (src[1] >> 16) * level;
-        level = fade < 0 ? std::max(0, level - levelStep) : std::min(kFadeUnity, level + levelStep);
     }
     return 1;
 }

@@ -91,7 +91,8 @@ void psgSampleDda(SoundSystem *sound) {
         } else {
             // A level byte above 31 keeps its stored value but sounds as its low five bits.
             i32 sample = static_cast<i32>(r.ddaLevel & 0x1F) * 8 - 128;
-            if (r.ddaCount == 0) std::memset(r.fifo, 0, at * sizeof r.fifo[0]);
+            // The first sample of a frame clears what lies before it; pair 0 is the previous frame's.
+            if (r.ddaCount == 0 && at > 1) std::memset(r.fifo[1], 0, (at - 1) * sizeof r.fifo[0]);
             ++r.ddaCount;
             u32 left = sound->gains[psgGainIndex(r.volume, sound->mainLeft, r.balanceLeft)];
             u32 right = sound->gains[psgGainIndex(r.volume, sound->mainRight, r.balanceRight)];

@@ -46,6 +46,13 @@ i32 expand16(u8 b) {
 // Sums wrap as the 32-bit output does; never undefined.
 inline void addTo(i32 &out, i32 v) { out = static_cast<i32>(static_cast<u32>(out) + static_cast<u32>(v)); }
 
+// Level of pair i of a fade over span pairs: from unity down to 0, or up.
+i32 fadeLevel(u32 i, u32 span, bool in) {
+    u32 done = std::min(i, span);
+    i32 level = static_cast<i32>((static_cast<u64>(kFadeUnity) * done) / span);
+    return in ? level : kFadeUnity - level;
+}
+
 i32 sat32(i64 v) { return static_cast<i32>(std::clamp<i64>(v, INT32_MIN, INT32_MAX)); }
 
 constexpr u32 kChunk = 256;  // pairs rendered per pass into the stream's scratch
@@ -258,9 +265,9 @@ void renderCommand(VoiceCommand *cmd, RenderState *st, i32 *output, u32 count, u
     }
     const bool fading = smoothing != 0 && fade != 0;
     const bool adding = fade > 0;
-    u32 span = std::max<u32>(1, smoothing ? count / smoothing : 1);
-    i32 step = kFadeUnity / static_cast<i32>(span);
-    i32 level = fade < 0 ? kFadeUnity : 0;
+    // The level moves linearly over the fade's pairs and lands exactly on its target.
+    const u32 span = std::max<u32>(1, smoothing ? count / smoothing : 1);
+    u32 faded = 0;
 
     bool known = cmd->mode == VOICE_NOISE || cmd->mode == VOICE_DDA || cmd->mode == VOICE_WAVE;
     if (!known || (cmd->mode == VOICE_DDA && cmd->interpMode > 3)) {
@@ -282,16 +289,15 @@ void renderCommand(VoiceCommand *cmd, RenderState *st, i32 *output, u32 count, u
         if (!fading && adding) {
             for (u32 k = 0; k < 2 * n; ++k) addTo(out[k], plain[k]);
         } else if (fading) {
-            for (u32 k = 0; k < n; ++k) {
+            for (u32 k = 0; k < n; ++k, ++faded) {
+                i32 level = fadeLevel(faded, span, adding);
                 i32 l = (plain[2 * k] >> 16) * level, r = (plain[2 * k + 1] >> 16) * level;
                 if (adding) {
                     addTo(out[2 * k], l);
                     addTo(out[2 * k + 1], r);
-                    level = std::min(kFadeUnity, level + step);
                 } else {
                     out[2 * k] = l;
                     out[2 * k + 1] = r;
-                    level = std::max(0, level - step);
                 }
             }
         }

@@ -30,7 +30,6 @@ void takeReset(VoiceStream *s) {
     u32 request = s->resetRequest.load(std::memory_order_acquire);
     if ((request >> 2) == s->resetSeen) return;
     s->resetSeen = request >> 2;
-    if (s->render.seed == 0) s->render.seed = 22222;
     silentCommand(&s->current, &s->render.seed);
     s->render.built = 0;
     s->render.cubicIndex = -1;
@@ -92,6 +91,8 @@ int psgStreamFill(void *context, void *output, SoundRegions *, const SoundFillIn
     auto *s = static_cast<VoiceStream *>(context);
     auto *out = static_cast<i32 *>(output);
     takeReset(s);
+    u32 count = info ? info->frameCount : 0, rate = info ? info->sampleRate : 0;
+    if (count == 0 || rate == 0) return 2;  // before taking: an empty request loses no command
     u32 read = s->readIndex.load(std::memory_order_relaxed) & 3;
     u32 write = s->writeIndex.load(std::memory_order_acquire) & 3;
     u32 state = s->playState.load(std::memory_order_acquire);
@@ -118,8 +119,7 @@ int psgStreamFill(void *context, void *output, SoundRegions *, const SoundFillIn
             return 2;
         }
     }
-    u32 count = info ? info->frameCount : 0, rate = info ? info->sampleRate : 0;
-    if (count == 0 || rate == 0 || t->fadeState < FADE_NORMAL) return 2;
+    if (t->fadeState < FADE_NORMAL) return 2;
     VoiceCommand &cur = s->current;
     RenderState *st = &s->render;
     switch (t->fadeState) {

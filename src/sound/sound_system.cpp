@@ -15,6 +15,7 @@ namespace {
 constexpr u32 kMixPairs = 1024;  // each mixer block holds this many pairs
 constexpr u32 kLevelRate = 7680;
 constexpr u32 kLevelPairs = 128;
+constexpr u32 kNoiseSeed = 22222;  // every stream's generator starts here
 
 void setFormat(SoundFormat *f, u32 rate, u32 pairs) { *f = {4, 2, rate, 16, 2, 4, 60, pairs, 1, rate, 0}; }
 
@@ -97,13 +98,17 @@ void soundConstruct(SoundSystem *sound) {
         voice.stream.interpLevel.store(0);
         voice.stream.interpMask.store(0);
         voice.stream.playState.store(PLAY_IDLE);
+        voice.stream.render.seed = kNoiseSeed;
         psgVoiceReset(&voice, 0);
     }
     sound->selectedVoice = &sound->voices[0];
     std::memset(sound->cache.buckets, 0, sizeof sound->cache.buckets);
     sound->cache.lruHead = sound->cache.lruTail = nullptr;
     mixerReset(&sound->mixer);
-    for (u32 v = 0; v < kPsgVoices; ++v) sound->mixer.streams[v].voiceIndex = v;
+    for (u32 v = 0; v < kPsgVoices; ++v) {
+        sound->mixer.streams[v].voiceIndex = v;
+        sound->mixer.streams[v].render.seed = kNoiseSeed;
+    }
     gNoise.bits.store(1);
     gNoise.percent.store(75);
     gNoise.lowpass.store(0);

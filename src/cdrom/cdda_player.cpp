@@ -278,7 +278,12 @@ int CddaPlayer::workerProc(void *context, int, volatile int *) {
 
 u32 CddaPlayer::mix(SoundRegions *regions) {
     if (pauseCount.load() != 0 || !playing.load(std::memory_order_seq_cst)) {
-        if (buffer.handle) buffer.silence(regions);
+        if (buffer.handle) {
+            buffer.silence(regions);
+        } else {
+            for (int i = 0; i < 2; ++i)
+                if (regions->piece[i]) std::memset(regions->piece[i], 0, regions->bytes[i]);
+        }
         lastLeft.store(0);
         lastRight.store(0);
         return 0;

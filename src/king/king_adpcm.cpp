@@ -66,7 +66,9 @@ void kingAdpcmControl(King &king, u32 value) {
             king.adpcmPlaying |= bit;
             c.currentAddress = c.startOffset & 0x1FFFF;
             c.endCopy = king.regs[ch ? 0x5D : 0x59];
-            c.active = 0;
+            // Fetching from the first tick: a channel whose end is its start
+            // plays that half-word before it holds.
+            c.active = 1;
             if (c.fadeStep == 0) {
                 c.fadeStep = kFadeStep;
                 c.fadeLevel = 0;

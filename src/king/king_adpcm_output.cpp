@@ -38,6 +38,7 @@ struct AdpcmOutput {
     std::atomic<u32> rewind;       // reset requested: the reader restarts two blocks behind
     double x1[2], x2[2], y1[2], y2[2];
     i32 gathered[kOutPairs + 16][2];
+    i16 planar[2][kOutPairs + 16];  // the gathered inputs' upper halves, per side
 };
 
 constinit AdpcmOutput gOut[2]{};
@@ -55,12 +56,59 @@ constexpr i16 kKernel[9][16] = {
     {0, 14, -83, 319, -938, 2347, -5671, 20396, 20396, -5671, 2347, -938, 319, -83, 14, 0},
 };
 
-i32 tap(u32 row, u32 t) { return row <= 8 ? kKernel[row][t] : kKernel[16 - row][15 - t]; }
+// All 17 rows, the reversed ones unfolded, so a row is one contiguous run of taps.
+struct Kernel {
+    i16 rows[17][16];
+};
+constexpr Kernel kFullKernel = [] {
+    Kernel k{};
+    for (u32 r = 0; r < 17; ++r)
+        for (u32 t = 0; t < 16; ++t) k.rows[r][t] = r <= 8 ? kKernel[r][t] : kKernel[16 - r][15 - t];
+    return k;
+}();
+static_assert(sizeof(Kernel) == 17 * 16 * 2);
 
-i32 applyRow(u32 row, const i32 (*in)[2], u32 side) {
-    i32 sum = 0;
-    for (u32 t = 0; t < 16; ++t) sum += ((in[t][side] >> 16) * tap(row, t)) >> 15;
-    return sum;
+// Rows p and p + 1 over 16 inputs of both sides (upper 16 bits of each),
+// each product >> 15. 16-bit inputs and taps: the compiler widens the products
+// in vector lanes.
+struct RowSums {
+    i32 a[2], b[2];
+};
+inline RowSums applyRows(u32 row, const i16 *__restrict left, const i16 *__restrict right) {
+    const i16 *ka = kFullKernel.rows[row], *kb = kFullKernel.rows[row + 1];
+    i32 al = 0, bl = 0, ar = 0, br = 0;
+    for (u32 t = 0; t < 16; ++t) {
+        al += (static_cast<i32>(left[t]) * ka[t]) >> 15;
+        bl += (static_cast<i32>(left[t]) * kb[t]) >> 15;
+        ar += (static_cast<i32>(right[t]) * ka[t]) >> 15;
+        br += (static_cast<i32>(right[t]) * kb[t]) >> 15;
+    }
+    return {{al, ar}, {bl, br}};
+}
+
+inline i32 clamp16(i32 v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
+// 737 pairs from m inputs (and 16 more): the position starts at input 7 and
+// moves by m / 737 with a 15-bit fraction; rows p and p + 1 blend linearly.
+// ThreadSanitizer cannot run the loader's picking of a clone, so its builds
+// keep the baseline loop.
+#if defined(__SANITIZE_THREAD__)
+#define WIDE_LOOP
+#else
+#define WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
+WIDE_LOOP void resample(const i16 *left, const i16 *right, u32 m, i32 (*out)[2]) {
+    u32 step = (m << 15) / kOutPairs;
+    u32 pos = 7 << 15;
+    for (u32 k = 0; k < kOutPairs; ++k, pos += step) {
+        u32 at = pos >> 15, frac = pos & 0x7FFF, row = frac >> 11;
+        i32 weight = static_cast<i32>(frac & 0x7FF);
+        RowSums r = applyRows(row, left + (at - 7), right + (at - 7));
+        for (u32 side = 0; side < 2; ++side) {
+            i32 y = (r.a[side] * (2048 - weight) + r.b[side] * weight) >> 11;
+            out[k][side] = static_cast<i32>(static_cast<u32>(clamp16(y)) << 16);
+        }
+    }
 }
 
 u32 strideOf(u32 flags) {
@@ -81,17 +129,25 @@ void lowpass(i32 (*pairs)[2], u32 count, u32 flags, AdpcmOutput &o) {
     double K = 1.0 / hostTan(3.141592653589793 * (20.0 / 63.0) / static_cast<double>(1u << r));
     double a0 = 1.0 / (1.0 + root2 * K + K * K);
     double b0 = a0, b1 = 2 * a0, b2 = a0, a1 = 2 * a0 * (1 - K * K), a2 = a0 * (1 - root2 * K + K * K);
+    // Both sides in one pass: two independent recursions the processor overlaps.
+    double x1[2] = {o.x1[0], o.x1[1]}, x2[2] = {o.x2[0], o.x2[1]}, y1[2] = {o.y1[0], o.y1[1]}, y2[2] = {o.y2[0], o.y2[1]};
     for (u32 i = 0; i < count; ++i)
         for (u32 s = 0; s < 2; ++s) {
             double x = pairs[i][s];
-            double y = b0 * x + b1 * o.x1[s] + b2 * o.x2[s] - a1 * o.y1[s] - a2 * o.y2[s];
+            double y = b0 * x + b1 * x1[s] + b2 * x2[s] - a1 * y1[s] - a2 * y2[s];
             y = std::clamp(y, -2147483648.0, 2147483647.0);
-            o.x2[s] = o.x1[s];
-            o.x1[s] = x;
-            o.y2[s] = o.y1[s];
-            o.y1[s] = y;
-            pairs[i][s] = static_cast<i32>(std::trunc(y));
+            x2[s] = x1[s];
+            x1[s] = x;
+            y2[s] = y1[s];
+            y1[s] = y;
+            pairs[i][s] = static_cast<i32>(y);  // the conversion truncates toward zero
         }
+    for (u32 s = 0; s < 2; ++s) {
+        o.x1[s] = x1[s];
+        o.x2[s] = x2[s];
+        o.y1[s] = y1[s];
+        o.y2[s] = y2[s];
+    }
 }
 
 // The reader's restart two blocks behind the writer (after a pause or a reset).
@@ -150,17 +206,11 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
                 out[k][1] = in[1];
             }
         } else {
-            u32 step = (m << 15) / kOutPairs;  // 15-bit fraction
-            u32 pos = 7 << 15;
-            for (u32 k = 0; k < kOutPairs; ++k, pos += step) {
-                u32 at = pos >> 15, frac = pos & 0x7FFF, row = frac >> 11, weight = frac & 0x7FF;
-                const i32(*in)[2] = o.gathered + (at - 7);
-                for (u32 side = 0; side < 2; ++side) {
-                    i64 a = applyRow(row, in, side), b = applyRow(row + 1, in, side);
-                    i64 y = (a * (2048 - weight) + b * weight) / 2048;
-                    out[k][side] = static_cast<i32>(static_cast<u32>(std::clamp<i64>(y, -32768, 32767)) << 16);
-                }
+            for (u32 i = 0; i < m + 16; ++i) {
+                o.planar[0][i] = static_cast<i16>(o.gathered[i][0] >> 16);
+                o.planar[1][i] = static_cast<i16>(o.gathered[i][1] >> 16);
             }
+            resample(o.planar[0], o.planar[1], m, out);
         }
         if (setting(1)) lowpass(out, kOutPairs, rateFlags, o);
     }

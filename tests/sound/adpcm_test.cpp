@@ -180,15 +180,8 @@ TEST_F(Adpcm, StateChunkRefusesDamage) {
     ASSERT_TRUE(out.open(path.c_str(), 1, CHUNK_KIND_PCFX));
     adpcmUnitSaveState(&gAdpcmUnit, &out);
     ASSERT_TRUE(out.close());
-    auto load = [&](const std::string &file) {
-        ChunkFile in;
-        if (!in.open(file.c_str(), 0, CHUNK_KIND_PCFX)) return -100;
-        char tag[9];
-        u32 version = 0, flags = 0;
-        if (in.readHeader(tag, &version, &flags) != 1) return -101;
-        int status = adpcmUnitLoadState(&gAdpcmUnit, &in, tag, version, flags);
-        in.close();
-        return status;
+    auto load = [](const std::string &file) {
+        return loadChunk(file, [](ChunkFile *f, const char *tag, u32 version, u32 flags) { return adpcmUnitLoadState(&gAdpcmUnit, f, tag, version, flags); });
     };
     ASSERT_EQ(machineReset(&gMachine, 0), 1);
     EXPECT_EQ(load(path), CHUNK_OK);

@@ -231,15 +231,8 @@ TEST_F(Psg, StateChunkRoundTripsAndDamagedChunksAreRefused) {
     ASSERT_TRUE(out.close());
     PsgRegisters saved3 = regs(3);
 
-    auto load = [&](const std::string &file) {
-        ChunkFile in;
-        if (!in.open(file.c_str(), 0, CHUNK_KIND_PCFX)) return -100;
-        char tag[9];
-        u32 version = 0, flags = 0;
-        if (in.readHeader(tag, &version, &flags) != 1) return -101;
-        int status = psgLoadState(&gSound, &in, tag, version, flags);
-        in.close();
-        return status;
+    auto load = [](const std::string &file) {
+        return loadChunk(file, [](ChunkFile *f, const char *tag, u32 version, u32 flags) { return psgLoadState(&gSound, f, tag, version, flags); });
     };
     psgReset(&gSound, 0);
     EXPECT_EQ(load(path), CHUNK_OK);

@@ -30,6 +30,17 @@ std::vector<size_t> risingCrossings(const std::vector<Pair> &p, size_t from) {
     return at;
 }
 
+// Pairs from..to of the left channel (from `start` on in the file) are the
+// nearest-mode samples of a wave that started at position 0.
+void expectNearest(const std::vector<Pair> &p, size_t start, u32 from, u32 to, const u8 *wave, u32 f) {
+    const u32 inc = increment(f);
+    for (u32 k = from; k < to; ++k) {
+        int want = atFullScale(expand8(wave[(static_cast<u64>(k) * inc >> 16) & 31]));
+        ASSERT_EQ(p[start + k].left, want) << "pair " << k;
+        ASSERT_EQ(p[start + k].right, want) << "pair " << k;
+    }
+}
+
 TEST(PsgWav, EveryFrameIs735PairsAndNearestModeGivesTheExactSamples) {
     SoundRig rig(LinuxSoundSink::Wav);
     psgSetInterpolation(&gSound, 0, 0);
@@ -38,13 +49,8 @@ TEST(PsgWav, EveryFrameIs735PairsAndNearestModeGivesTheExactSamples) {
     for (int i = 0; i < 7; ++i) rig.frame();
     std::vector<Pair> p = rig.finish();
     ASSERT_EQ(p.size(), 7u * 735) << "a run of 7 frames (not a multiple of 3)";
-    const u32 inc = increment(f);
     // The first quarter frame fades in; from there on every sample is the table's.
-    for (u32 k = 735 / 4 + 1; k < p.size(); ++k) {
-        int want = atFullScale(expand8(kRamp[(static_cast<u64>(k) * inc >> 16) & 31]));
-        ASSERT_EQ(p[k].left, want) << "pair " << k;
-        ASSERT_EQ(p[k].right, want) << "pair " << k;
-    }
+    expectNearest(p, 0, 735 / 4 + 1, 7 * 735, kRamp, f);
 }
 
 TEST(PsgWav, ToneHasThePeriodOfItsFrequencyRegister) {
@@ -110,11 +116,7 @@ TEST(PsgWav, FadesEndOnTheirTargets) {
     EXPECT_NE(p[2 * 735 + 5].left, 0);
     for (size_t k = 2 * 735 + 735 / 4 + 1; k < 5 * 735; ++k) ASSERT_EQ(p[k].left, 0) << "pair " << k;
     // The resumed voice restarts its wave and reaches full level.
-    const u32 inc = increment(f);
-    for (u32 k = 735 / 4 + 1; k < 3 * 735; ++k) {
-        int want = atFullScale(expand8(kRamp[(static_cast<u64>(k) * inc >> 16) & 31]));
-        ASSERT_EQ(p[5 * 735 + k].left, want) << "pair " << k << " after the resume";
-    }
+    expectNearest(p, 5 * 735, 735 / 4 + 1, 3 * 735, kRamp, f);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "cdrom/cdda_player.h"
-#include "core/crc32.h"
 #include "discimage/disc_image_writer.h"
 #include "headless/headless_machine.h"
 #include "king/king.h"
 #include "machine/boot.h"
 #include "machine/v810.h"
 #include "sound_rig.h"
+#include "support/boot_sector.h"
 #include "v810as/v810as.h"
 
 namespace {
@@ -79,23 +79,6 @@ cdb:
 
 void put32(std::vector<u8> &s, size_t at, u32 v) {
     for (int i = 0; i < 4; ++i) s[at + i] = static_cast<u8>(v >> (8 * i));
-}
-
-// The identification sector: its last four bytes are worked back from the wanted CRC.
-std::vector<u8> identificationSector() {
-    std::vector<u8> s(2048, 0);
-    std::memcpy(s.data(), "PC-FX:Hu_CD-ROM ", 16);
-    const u32 *table = coreCrcTable();
-    u32 reg = 0xFFFFFFFF;
-    for (size_t i = 0; i < 2044; i++) reg = (reg >> 8) ^ table[(reg ^ s[i]) & 0xFF];
-    u32 want = BootIdentificationCrc ^ 0xFFFFFFFF;
-    for (int k = 0; k < 4; k++) {
-        u32 j = 0;
-        while ((table[j] >> 24) != (want >> 24)) j++;
-        want = ((want ^ table[j]) << 8) | j;
-    }
-    put32(s, 2044, want ^ reg);
-    return s;
 }
 
 // The track's right channel; its left channel is silent so the tone stands alone there.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/chunk_file.h"
 #include "core/host.h"
 #include "linux_host.h"
 #include "sound/sound.h"
@@ -96,4 +97,17 @@ inline std::vector<i32> fillStream(VoiceStream *s, u32 n, u32 rate = 44100, int 
     if (result) *result = r;
     out.resize(2 * n);
     return out;
+}
+
+// Opens a state file of one chunk and hands the chunk to a unit's loader; its status, or -100 when unreadable.
+template <typename Loader>
+int loadChunk(const std::string &corePath, Loader loader) {
+    ChunkFile in;
+    if (!in.open(corePath.c_str(), 0, CHUNK_KIND_PCFX)) return -100;
+    char tag[9];
+    u32 version = 0, flags = 0;
+    if (in.readHeader(tag, &version, &flags) != 1) return -101;
+    int status = loader(&in, tag, version, flags);
+    in.close();
+    return status;
 }

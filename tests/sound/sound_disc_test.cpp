@@ -166,4 +166,26 @@ TEST(SoundDisc, ToneAndCdTrackReachTheWavAndAPauseLosesNothing) {
     }
 }
 
+// The front end itself: pcfx-headless on the same disc writes a sounding WAV
+// of exactly 735 pairs for each frame run (101 frames: not a multiple of 3).
+TEST(SoundDisc, HeadlessProgramWritesTheWav) {
+    TestHost scratch;
+    std::string folder = scratch.baseDir() + "disc/";
+    std::filesystem::create_directories(folder);
+    std::string cue = makeDisc(folder), wav = folder + "cli.wav";
+    std::string command = std::string(PCFX_BINARY_DIR "/host/pcfx-headless ") + cue + " --frames 101 --wav " + wav +
+                          " > " + folder + "out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<Pair> p = readWavPairs(wav);
+    EXPECT_EQ(p.size(), 101u * 735);
+    int peakLeft = 0, peakRight = 0;
+    for (const Pair &x : p) {
+        peakLeft = std::max(peakLeft, std::abs(x.left));
+        peakRight = std::max(peakRight, std::abs(x.right));
+    }
+    EXPECT_GT(peakLeft, 10000) << "the tone";
+    EXPECT_GT(peakRight, 10000) << "the CD track";
+    std::printf("pcfx-headless --frames 101: %zu pairs, peaks %d / %d\n", p.size(), peakLeft, peakRight);
+}
+
 }  // namespace

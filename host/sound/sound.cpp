@@ -8,9 +8,10 @@
 // to the nearest sample, so a frame of 1/60 s is always 735 pairs, never 734.
 //
 // What the core leaves to the host, fixed here:
-// - output rate 44100 Hz; a pull asks each buffer for at most 735 pairs (one
-//   60 Hz frame), so the voice and ADPCM streams, which hand over one snapshot
-//   or block per frame, are asked once per frame on the virtual clock;
+// - output rate 44100 Hz; a pull asks each buffer for 735 pairs (one 60 Hz
+//   frame; on the virtual clock the time advanced, frame by frame in headless
+//   runs), so the voice and ADPCM streams, which hand over one snapshot or
+//   block per frame, are asked once per frame;
 // - mixing format of a buffer created without a SoundFormat: pairs of i32,
 //   full scale at 1 << 31 (a 16-bit sample shifted up by 16); buffers with a
 //   format must be 16-bit stereo at 44100 Hz (the CD-audio player's);
@@ -106,7 +107,9 @@ void audioLoop() {
     std::unique_lock<std::mutex> lock(gPaceLock);
     while (!gQuit) {
         u64 due = framesDue();
-        if (gPlayed >= due) {
+        // In real time only whole frames are pulled: the voice and ADPCM
+        // streams hand over one snapshot or block per frame.
+        if (gPlayed >= due || (!virtualClock && due - gPlayed < kBlock)) {
             if (virtualClock)
                 gWake.wait(lock);
             else

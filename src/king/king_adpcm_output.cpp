@@ -129,25 +129,28 @@ void lowpass(i32 (*pairs)[2], u32 count, u32 flags, AdpcmOutput &o) {
     double K = 1.0 / hostTan(3.141592653589793 * (20.0 / 63.0) / static_cast<double>(1u << r));
     double a0 = 1.0 / (1.0 + root2 * K + K * K);
     double b0 = a0, b1 = 2 * a0, b2 = a0, a1 = 2 * a0 * (1 - K * K), a2 = a0 * (1 - root2 * K + K * K);
-    // Both sides in one pass: two independent recursions the processor overlaps.
-    double x1[2] = {o.x1[0], o.x1[1]}, x2[2] = {o.x2[0], o.x2[1]}, y1[2] = {o.y1[0], o.y1[1]}, y2[2] = {o.y2[0], o.y2[1]};
-    for (u32 i = 0; i < count; ++i)
-        for (u32 s = 0; s < 2; ++s) {
-            double x = pairs[i][s];
-            double y = b0 * x + b1 * x1[s] + b2 * x2[s] - a1 * y1[s] - a2 * y2[s];
-            y = std::clamp(y, -2147483648.0, 2147483647.0);
-            x2[s] = x1[s];
-            x1[s] = x;
-            y2[s] = y1[s];
-            y1[s] = y;
-            pairs[i][s] = static_cast<i32>(y);  // the conversion truncates toward zero
-        }
-    for (u32 s = 0; s < 2; ++s) {
-        o.x1[s] = x1[s];
-        o.x2[s] = x2[s];
-        o.y1[s] = y1[s];
-        o.y2[s] = y2[s];
+    // Both sides in one pass, in registers: two independent recursions the
+    // processor overlaps; the clamps compile to min/max instructions.
+    double xl1 = o.x1[0], xl2 = o.x2[0], yl1 = o.y1[0], yl2 = o.y2[0];
+    double xr1 = o.x1[1], xr2 = o.x2[1], yr1 = o.y1[1], yr2 = o.y2[1];
+    auto clampWord = [](double y) { return std::min(std::max(y, -2147483648.0), 2147483647.0); };
+    for (u32 i = 0; i < count; ++i) {
+        double xl = pairs[i][0], xr = pairs[i][1];
+        double yl = clampWord(b0 * xl + b1 * xl1 + b2 * xl2 - a1 * yl1 - a2 * yl2);
+        double yr = clampWord(b0 * xr + b1 * xr1 + b2 * xr2 - a1 * yr1 - a2 * yr2);
+        xl2 = xl1;
+        xl1 = xl;
+        yl2 = yl1;
+        yl1 = yl;
+        xr2 = xr1;
+        xr1 = xr;
+        yr2 = yr1;
+        yr1 = yr;
+        pairs[i][0] = static_cast<i32>(yl);  // the conversions truncate toward zero
+        pairs[i][1] = static_cast<i32>(yr);
     }
+    o.x1[0] = xl1, o.x2[0] = xl2, o.y1[0] = yl1, o.y2[0] = yl2;
+    o.x1[1] = xr1, o.x2[1] = xr2, o.y1[1] = yr1, o.y2[1] = yr2;
 }
 
 // The reader's restart two blocks behind the writer (after a pause or a reset).

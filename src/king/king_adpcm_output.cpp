@@ -149,8 +149,10 @@ void lowpass(i32 (*pairs)[2], u32 count, u32 flags, AdpcmOutput &o) {
         pairs[i][0] = static_cast<i32>(yl);  // the conversions truncate toward zero
         pairs[i][1] = static_cast<i32>(yr);
     }
-    o.x1[0] = xl1, o.x2[0] = xl2, o.y1[0] = yl1, o.y2[0] = yl2;
-    o.x1[1] = xr1, o.x2[1] = xr2, o.y1[1] = yr1, o.y2[1] = yr2;
+    // A decayed recursion settles to exact zero (no denormals, and silence is seen as silence).
+    auto settle = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+    o.x1[0] = xl1, o.x2[0] = xl2, o.y1[0] = settle(yl1), o.y2[0] = settle(yl2);
+    o.x1[1] = xr1, o.x2[1] = xr2, o.y1[1] = settle(yr1), o.y2[1] = settle(yr2);
 }
 
 // The reader's restart two blocks behind the writer (after a pause or a reset).
@@ -200,7 +202,13 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
     // The block under the reader is never written; with the queue full this frame is dropped.
     bool room = w != o.playBlock.load(std::memory_order_acquire);
     i32(*out)[2] = o.blocks[w];
-    if (room) {
+    // A silent stretch with a settled filter comes out silent: no taps to run.
+    bool silent = o.x1[0] == 0 && o.x2[0] == 0 && o.y1[0] == 0 && o.y2[0] == 0 && o.x1[1] == 0 && o.x2[1] == 0 &&
+                  o.y1[1] == 0 && o.y2[1] == 0;
+    for (u32 i = 0; silent && i < m + 16; ++i) silent = (o.gathered[i][0] | o.gathered[i][1]) == 0;
+    if (room && silent) {
+        std::memset(out, 0, kOutPairs * sizeof out[0]);
+    } else if (room) {
         if (!setting(0)) {
             u32 step = (m << 16) / kOutPairs;
             for (u32 k = 0; k < kOutPairs; ++k) {

@@ -121,6 +121,9 @@ void kingAdpcmTick(King &king, u32 mask) {
     const u32 repeat = repeatOf(king);
     for (u32 ch = 0; ch < 2; ++ch) {
         KingAdpcmChannel &c = king.adpcm[ch];
+        // A loaded state may carry any fade words: keep them where the arithmetic holds.
+        c.fadeLevel = std::clamp(c.fadeLevel, 0, kFadeUnity);
+        if (c.fadeStep < 0 || c.fadeStep > kFadeUnity) c.fadeStep = kFadeStep;
         if (!(mask >> ch & 1)) {
             tickStopped(c, repeat);
             continue;
@@ -184,7 +187,7 @@ void kingAdpcmLineStep(King &king, u32 line) {
         if (!(king.rampFlags >> bit & 1)) continue;
         KingAdpcmChannel &c = king.adpcm[bit >> 1];
         u32 &volume = (bit & 1) ? c.volumeRight : c.volumeLeft;
-        volume = static_cast<u32>(static_cast<i32>(volume) + ((bit & 1) ? c.rampStepRight : c.rampStepLeft));
+        volume += static_cast<u32>((bit & 1) ? c.rampStepRight : c.rampStepLeft);  // wraps, never overflows
         if (volume == ((bit & 1) ? c.rampTargetRight : c.rampTargetLeft)) king.rampFlags &= ~(1u << bit);
     }
     king.tickPosition = wrapPosition(king.tickPosition);

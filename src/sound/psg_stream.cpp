@@ -24,24 +24,25 @@ void restart(VoiceCommand *c, RenderState *st) {
     if (c->mode == VOICE_NOISE) c->noiseValue = noiseNext(&st->seed);
 }
 
-// The reader's side of a voice reset: the ring is emptied up to the writer's
-// index at the reset and the current sound becomes silence.
-void takeReset(VoiceStream *s) {
+// The reader's side of a voice reset: the ring is emptied (the read index
+// joins the write index, so no slot the writer may be filling is ever read)
+// and the current sound becomes silence.
+}  // namespace
+
+void psgStreamTakeReset(VoiceStream *s) {
     u32 request = s->resetRequest.load(std::memory_order_acquire);
     if ((request >> 2) == s->resetSeen) return;
     s->resetSeen = request >> 2;
     silentCommand(&s->current, &s->render.seed);
     s->render.built = 0;
     s->render.cubicIndex = -1;
-    s->readIndex.store(request & 3, std::memory_order_release);
+    s->readIndex.store(s->writeIndex.load(std::memory_order_acquire) & 3, std::memory_order_release);
 }
 
-}  // namespace
 
 void psgStreamReset(VoiceStream *s) {
     ++s->resetGeneration;
-    u32 w = s->writeIndex.load(std::memory_order_relaxed);
-    s->resetRequest.store((s->resetGeneration << 2) | (w & 3), std::memory_order_release);
+    s->resetRequest.store(s->resetGeneration << 2, std::memory_order_release);
     s->lastEntry = nullptr;
 }
 
@@ -90,7 +91,7 @@ void psgPostVoiceCommand(PsgVoice *voice, VoiceStream *stream, const u32 *main) 
 int psgStreamFill(void *context, void *output, SoundRegions *, const SoundFillInfo *info) {
     auto *s = static_cast<VoiceStream *>(context);
     auto *out = static_cast<i32 *>(output);
-    takeReset(s);
+    psgStreamTakeReset(s);
     u32 count = info ? info->frameCount : 0, rate = info ? info->sampleRate : 0;
     if (count == 0 || rate == 0) return 2;  // before taking: an empty request loses no command
     u32 read = s->readIndex.load(std::memory_order_relaxed) & 3;

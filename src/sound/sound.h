@@ -111,7 +111,7 @@ struct VoiceStream {
     std::atomic<u32> playState;
     std::atomic<u32> readIndex;   // moved only by the reader
     std::atomic<u32> writeIndex;  // moved only by the writer
-    std::atomic<u32> resetRequest;  // (generation << 2) | write index at the reset
+    std::atomic<u32> resetRequest;  // generation << 2: the writer asks the reader to reset
     u32 resetSeen;                   // reader: generation handled
     u32 resetGeneration;             // writer
     RenderState render;
@@ -221,7 +221,8 @@ int psgLoadState(SoundSystem *sound, ChunkFile *file, const char *tag, u32 versi
 void psgWriteRegister(SoundSystem *sound, u32 voice, u32 reg, u32 value);  // the log's direct writer
 
 // Streams (psg_stream.cpp).
-void psgStreamReset(VoiceStream *stream);
+void psgStreamReset(VoiceStream *stream);  // a request the reader carries out at its next fill
+void psgStreamTakeReset(VoiceStream *stream);  // the reader's side; also for streams no other thread reads
 void psgPostVoiceCommand(PsgVoice *voice, VoiceStream *stream, const u32 *mainBalance);
 int psgStreamFill(void *stream, void *output, SoundRegions *unused, const SoundFillInfo *info);
 void soundPauseAll(SoundSystem *sound);

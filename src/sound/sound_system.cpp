@@ -140,6 +140,9 @@ int soundInit(SoundSystem *sound) {
     sound->frame = 0;
     waveCacheClear(&sound->cache);
     for (PsgVoice &v : sound->voices) psgVoiceReset(&v, 0);
+    // No buffer runs yet: the resets take effect now, not at the first fill.
+    for (PsgVoice &v : sound->voices) psgStreamTakeReset(&v.stream);
+    for (VoiceStream &s : m.streams) psgStreamTakeReset(&s);
     sound->selectedVoice = &sound->voices[0];
     // Without sound output the machine still runs and the meter still measures.
     if (!hostSoundAvailable()) return 0;

@@ -119,5 +119,6 @@ int adpcmUnitLoadState(AdpcmUnit *unit, ChunkFile *file, const char *tag, u32 ve
     return file->status();
 }
 
-// The one caller of the sound frame: the machine's frame end, skipped frames included.
-void adpcmUnitFrameEnd(u32, int skip) { soundFrame(&gSound, skip); }
+// The one caller of the sound frame: the machine's frame end. A frame the
+// display skips still sounds, so the skip flag does not reach the sound.
+void adpcmUnitFrameEnd(u32, int) { soundFrame(&gSound, 0); }

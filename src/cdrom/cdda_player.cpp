@@ -63,10 +63,12 @@ i32 CddaPlayer::play(i32 start, i32 pos, i32 offset, i32 stop, i32 playMode) {
     mode.store(playMode);
     // A window that is empty, inverted, or starts its position outside itself plays nothing.
     if (remaining <= 0 || length <= 0 || pos < start) return 0;
-    if (!workerProc(this, kRefill, nullptr)) return -1;
-    if (!hostThreadPost(worker, kRefill, 0)) return -1;
+    // Running before the ring is primed: a window the priming reads out keeps
+    // its "read out" mark (set by the worker), so the play still ends.
     pauseCount.store(0);
     endState.store(0);
+    if (!workerProc(this, kRefill, nullptr)) return -1;
+    if (!hostThreadPost(worker, kRefill, 0)) return -1;
     playing.store(1, std::memory_order_release);
     return 0;
 }

@@ -53,6 +53,32 @@ void tickStopped(KingAdpcmChannel &c, u32 repeat) {
     c.rateFlags |= repeat;
 }
 
+// The decoder step of one nibble and its pairs; inlined into the tick.
+inline __attribute__((always_inline)) void decodeNibble(King &king, u32 ch, u32 n) {
+    KingAdpcmChannel &c = king.adpcm[ch & 1];
+    n &= 15;
+    u32 index = std::min<u32>(c.stepIndex, 48);
+    c.value = std::clamp(c.value + ((kStepSize[index] * kMultiplier[n]) >> 4), -2048, 2047);
+    c.lastValue = c.value;
+    i32 left = scaled(c.value, c.volumeLeft), right = scaled(c.value, c.volumeRight);
+    const bool fading = c.fadeStep > 0;
+    if (fading) {
+        left = (left >> 16) * c.fadeLevel;
+        right = (right >> 16) * c.fadeLevel;
+    }
+    u32 repeat = repeatOf(king);
+    writePairs(c, left, right, repeat);
+    // A fade-in rises once per written pair; a fade-out belongs to the stopped channel.
+    if (fading && (king.adpcmPlaying >> (ch & 1) & 1)) {
+        c.fadeLevel += c.fadeStep * static_cast<i32>(repeat);
+        if (c.fadeLevel > 65535) {
+            c.fadeLevel = kFadeUnity;
+            c.fadeStep = 0;
+        }
+    }
+    c.stepIndex = static_cast<u32>(std::clamp(static_cast<i32>(index) + kIndexDelta[n], 0, 48));
+}
+
 }  // namespace
 
 void kingAdpcmControl(King &king, u32 value) {
@@ -92,30 +118,7 @@ void kingAdpcmSetStart(King &king, u32 reg, u32 value) {
     if (!c.active) c.currentAddress = c.startOffset;
 }
 
-void adpcmDecodeNibble(King &king, u32 ch, u32 n) {
-    KingAdpcmChannel &c = king.adpcm[ch & 1];
-    n &= 15;
-    u32 index = std::min<u32>(c.stepIndex, 48);
-    c.value = std::clamp(c.value + ((kStepSize[index] * kMultiplier[n]) >> 4), -2048, 2047);
-    c.lastValue = c.value;
-    i32 left = scaled(c.value, c.volumeLeft), right = scaled(c.value, c.volumeRight);
-    const bool fading = c.fadeStep > 0;
-    if (fading) {
-        left = (left >> 16) * c.fadeLevel;
-        right = (right >> 16) * c.fadeLevel;
-    }
-    u32 repeat = repeatOf(king);
-    writePairs(c, left, right, repeat);
-    // A fade-in rises once per written pair; a fade-out belongs to the stopped channel.
-    if (fading && (king.adpcmPlaying >> (ch & 1) & 1)) {
-        c.fadeLevel += c.fadeStep * static_cast<i32>(repeat);
-        if (c.fadeLevel > 65535) {
-            c.fadeLevel = kFadeUnity;
-            c.fadeStep = 0;
-        }
-    }
-    c.stepIndex = static_cast<u32>(std::clamp(static_cast<i32>(index) + kIndexDelta[n], 0, 48));
-}
+void adpcmDecodeNibble(King &king, u32 ch, u32 n) { decodeNibble(king, ch, n); }
 
 void kingAdpcmTick(King &king, u32 mask) {
     const u32 repeat = repeatOf(king);
@@ -153,7 +156,7 @@ void kingAdpcmTick(King &king, u32 mask) {
                 else c.active = 0;
             }
         }
-        adpcmDecodeNibble(king, ch, c.halfWord >> (4 * c.nibbleCounter));
+        decodeNibble(king, ch, c.halfWord >> (4 * c.nibbleCounter));
         ++c.nibbleCounter;
     }
 }

@@ -192,11 +192,14 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
     o.pending = std::min(o.pending + n, kHistory);
     if (!produce) return;
 
-    u32 s = strideOf(rateFlags), m = n / s;
+    u32 s = strideOf(rateFlags), m = n / s, any = 0;
     for (u32 i = 0; i < m + 16; ++i) {
         const i32 *h = o.history[(o.historyRead + i * s) % kHistory];
         o.gathered[i][0] = h[0];
         o.gathered[i][1] = h[1];
+        o.planar[0][i] = static_cast<i16>(h[0] >> 16);
+        o.planar[1][i] = static_cast<i16>(h[1] >> 16);
+        any |= static_cast<u32>(h[0] | h[1]);
     }
     u32 w = o.writeBlock.load(std::memory_order_relaxed);
     // The block under the reader is never written; with the queue full this frame is dropped.
@@ -205,7 +208,7 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
     // A silent stretch with a settled filter comes out silent: no taps to run.
     bool silent = o.x1[0] == 0 && o.x2[0] == 0 && o.y1[0] == 0 && o.y2[0] == 0 && o.x1[1] == 0 && o.x2[1] == 0 &&
                   o.y1[1] == 0 && o.y2[1] == 0;
-    for (u32 i = 0; silent && i < m + 16; ++i) silent = (o.gathered[i][0] | o.gathered[i][1]) == 0;
+    silent = silent && any == 0;
     if (room && silent) {
         std::memset(out, 0, kOutPairs * sizeof out[0]);
     } else if (room) {
@@ -217,10 +220,6 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
                 out[k][1] = in[1];
             }
         } else {
-            for (u32 i = 0; i < m + 16; ++i) {
-                o.planar[0][i] = static_cast<i16>(o.gathered[i][0] >> 16);
-                o.planar[1][i] = static_cast<i16>(o.gathered[i][1] >> 16);
-            }
             resample(o.planar[0], o.planar[1], m, out);
         }
         if (setting(1)) lowpass(out, kOutPairs, rateFlags, o);

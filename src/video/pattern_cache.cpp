@@ -60,6 +60,7 @@ void PatternCache::setSize(u32 w, u32 h) {
 void PatternCache::emptySlots(u32 count) {
     u32 n = clampSlotCount(count);
     for (u32 k = 0; k < n; k++) slots[k] = kEmptySlot;
+    std::memset(slotClear, 0, sizeof slotClear);
     slotCount = n;
     lookups = hits = misses = 0;
 }
@@ -133,7 +134,45 @@ void PatternCache::clearMergedTiles() {
 void PatternCache::drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha) {
     if (!surface) return;
     surface->setColourRecord(*record, alpha);
+    // A transparent texel neither claims nor draws a pixel, so a quad over
+    // transparent tiles alone changes nothing.
+    if (texelsClear(uv)) return;
     surface->drawQuad(x, y, w, h, uv);
+}
+
+// Whether every texel a quad can sample from the surface lies in a tile
+// known to be transparent. A quad samples the texels under its pixel centres:
+// from the lower corner up to one before the higher (one texel when both are
+// equal), repeated across the surface.
+bool PatternCache::texelsClear(const int uv[4]) const {
+    if (!width || !height || mode == PATTERN_OFF) return false;
+    auto lower = [](int a, int b) { return static_cast<i64>(std::min(a, b)); };
+    auto upper = [](int a, int b) { return a == b ? static_cast<i64>(a) : static_cast<i64>(std::max(a, b)) - 1; };
+    const i64 u0 = lower(uv[0], uv[2]), u1 = upper(uv[0], uv[2]);
+    const i64 v0 = lower(uv[1], uv[3]), v1 = upper(uv[1], uv[3]);
+    const u32 tilesX = width >> shiftX, tilesY = height >> shiftY;
+    if (!tilesX || !tilesY || tilesX * tilesY > PATTERN_SLOTS) return false;
+    // Tile columns and rows, each counted once however far the quad repeats.
+    auto span = [](i64 lo, i64 hi, u32 size, u32 shift, u32 &first, u32 &count) {
+        if (hi - lo + 1 >= size) {
+            first = 0;
+            count = size >> shift;
+            return;
+        }
+        i64 start = lo % size;
+        if (start < 0) start += size;
+        first = static_cast<u32>(start) >> shift;
+        count = static_cast<u32>(((start + (hi - lo)) >> shift) - (start >> shift) + 1);
+    };
+    u32 firstX, countX, firstY, countY;
+    span(u0, u1, width, shiftX, firstX, countX);
+    span(v0, v1, height, shiftY, firstY, countY);
+    for (u32 j = 0; j < countY; ++j) {
+        const u8 *row = slotClear + ((firstY + j) % tilesY) * tilesX;
+        for (u32 i = 0; i < countX; ++i)
+            if (!row[(firstX + i) % tilesX]) return false;
+    }
+    return true;
 }
 
 int PatternCache::resetPending() {
@@ -170,6 +209,16 @@ int PatternCache::allocSurface() {
 
 void PatternCache::upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels) {
     uploads++;
+    u32 seen = 0;
+    for (u32 k = 0; k < w * h; ++k) seen |= pixels[k];
+    const u32 tilesX = width >> shiftX;
+    const u32 index = (y >> shiftY) * tilesX + (x >> shiftX);
+    const bool oneTile = w == 1u << shiftX && h == 1u << shiftY && !(x & (w - 1)) && !(y & (h - 1));
+    if (oneTile && x < width && y < height && index < PATTERN_SLOTS) {
+        slotClear[index] = (seen >> 24) == 0;
+    } else {
+        std::memset(slotClear, 0, sizeof slotClear);
+    }
     if (surface) surface->writePixels(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
                                       static_cast<int>(h), pixels);
 }

@@ -74,6 +74,7 @@ public:
     void markTilesDirtyMerged(u32 x, u32 y, u32 width);
     int flushDirtyTiles();
     void drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha);
+    bool texelsClear(const int uv[4]) const; // the quad would sample transparent tiles alone
 
     // pattern_decode.cpp
     u32 refreshPalette();
@@ -92,6 +93,7 @@ public:
     u32 lookups = 0, hits = 0, misses = 0;
     u32 slotCount = 0;
     PatternSlot slots[PATTERN_SLOTS];
+    u8 slotClear[PATTERN_SLOTS] = {}; // 1: the surface holds only transparent texels in this slot's tile
     const u8 *source = nullptr;
     const u8 *source2 = nullptr;
     const u8 *granules = nullptr;

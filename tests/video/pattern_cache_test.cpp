@@ -167,6 +167,43 @@ TEST_F(CacheTest, ZeroTileIsTransparentAndSkippedOnPaletteChange) {
     EXPECT_EQ(gUploads.size(), 0u);
 }
 
+// Quads over tiles known to hold no visible texel are skipped; a tile never
+// uploaded, or uploaded under another layout, is never taken as transparent.
+TEST_F(CacheTest, QuadsOverTransparentTilesAreKnown) {
+    const int row0[4] = {0, 0, 256, 8};
+    EXPECT_FALSE(cache->texelsClear(row0)); // nothing uploaded yet
+    for (u32 c = 0; c < 32; c++) map(c, 0, 0x1300); // tile 0x300: all zero
+    requestRow(0);
+    EXPECT_TRUE(cache->texelsClear(row0));
+    const int repeated[4] = {-300, 0, 700, 8};
+    EXPECT_TRUE(cache->texelsClear(repeated));
+    const int mirrored[4] = {256, 7, 0, 0};
+    EXPECT_TRUE(cache->texelsClear(mirrored));
+    const int intoRow1[4] = {0, 0, 256, 9};
+    EXPECT_FALSE(cache->texelsClear(intoRow1));
+
+    solidTile(words(), 0x200, 1);
+    map(20, 0, 0x1200);
+    requestRow(0);
+    const struct {
+        int uv[4];
+        bool clear;
+    } cases[] = {
+        {{0, 0, 160, 8}, true},     // up to column 19
+        {{0, 0, 161, 8}, false},    // one texel of column 20
+        {{168, 0, 256, 8}, true},
+        {{167, 0, 256, 8}, false},
+        {{416, 0, 420, 2}, false},  // column 20 again, one surface width on
+        {{163, 0, 163, 8}, false},  // both corners equal: that texel
+        {{170, 0, 256 + 150, 8}, true}, // wraps round to column 18
+    };
+    for (const auto &c : cases) EXPECT_EQ(cache->texelsClear(c.uv), c.clear) << c.uv[0] << " " << c.uv[2];
+
+    cache->setMode(PATTERN_TILES_2BIT);
+    cache->setMode(PATTERN_TILES_4BIT);
+    EXPECT_FALSE(cache->texelsClear(row0));
+}
+
 TEST_F(CacheTest, OneTileTwoSubPalettes) {
     solidTile(words(), 0x205, 2);
     map(0, 0, 0x1205);

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/speed_paths.h"
 #include "gui/render/surface.h"
 #include "video/pattern_cache.h"
 
@@ -136,7 +137,7 @@ void PatternCache::drawQuad(int x, int y, int w, int h, const int uv[4], const C
     surface->setColourRecord(*record, alpha);
     // A transparent texel neither claims nor draws a pixel, so a quad over
     // transparent tiles alone changes nothing.
-    if (texelsClear(uv)) return;
+    if (gSpeedPaths.skipClearQuads && texelsClear(uv)) return;
     surface->drawQuad(x, y, w, h, uv);
 }
 

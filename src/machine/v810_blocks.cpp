@@ -31,6 +31,7 @@ enum Handler : u8 {
     H_BCOND, // + condition 0-15
     H_JMP = H_BCOND + 16, H_JR, H_JAL,
     H_CMPF, H_CVTWS, H_CVTSW, H_TRNCSW, H_ADDF, H_SUBF, H_MULF, H_DIVF,
+    H_INB, H_INH, H_INW, H_OUTB, H_OUTH, H_OUTW, // end the block like H_REFERENCE
     H_END,      // the block ends without a branch: continue after it
     H_REFERENCE, // this instruction goes through the reference loop
     H_COUNT
@@ -175,6 +176,7 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
     case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
     case 0x2A: case 0x2B: case 0x06: // branches, jumps
     case 0x34: case 0x35: case 0x37: // stores
+    case 0x3C: case 0x3D: case 0x3F: // OUT
         return false;
     case 0x3E: // CMPF.S writes no register
         return (low >> 10) != 0;
@@ -274,10 +276,16 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
                 own = sub < 12 ? kFloat[sub].cost : 1;
                 break;
             }
+            case 0x38: o.handler = H_INB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x39: o.handler = H_INH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3B: o.handler = H_INW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3C: o.handler = H_OUTB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3D: o.handler = H_OUTH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3F: o.handler = H_OUTW; o.imm = static_cast<u32>(signExtend16(low)); break;
             default: o.handler = H_REFERENCE; break;
             }
         }
-        if (o.handler == H_REFERENCE) {
+        if (o.handler == H_REFERENCE || (o.handler >= H_INB && o.handler <= H_OUTW)) {
             // Its cost is its own affair; the ones before it must fit.
             offset += length;
             break;
@@ -347,6 +355,7 @@ void cpuRunBlocks() {
         &&bc8, &&bc9, &&bc10, &&bc11, &&bc12, &&bc13, &&bc14, &&bc15,
         &&jmp, &&jr, &&jal,
         &&cmpf, &&cvtws, &&cvtsw, &&trncsw, &&addf, &&subf, &&mulf, &&divf,
+        &&inb, &&inh, &&inw, &&outb, &&outh, &&outw,
         &&end, &&reference,
     };
     V810Core &c = gCpu;
@@ -602,6 +611,33 @@ void cpuRunBlocks() {
     mulf: FLOAT_RESULT(asFloat(R2) * asFloat(R1))
     divf: FLOAT_RESULT(asFloat(R2) / asFloat(R1))
 
+// Ports: the handler runs with the record up to date, and the block ends.
+#define PORT_IN(busIn)                         \
+    {                                          \
+        u32 port = R1 + o->imm;                \
+        SYNC(OP_PC + 4);                       \
+        u32 value = busIn(port);               \
+        RELOAD();                              \
+        R2 = value;                            \
+        budget -= 3;                           \
+        continue;                              \
+    }
+#define PORT_OUT(busOut)                       \
+    {                                          \
+        u32 port = R1 + o->imm, value = R2;    \
+        SYNC(OP_PC + 4);                       \
+        busOut(port, value);                   \
+        RELOAD();                              \
+        budget -= 1;                           \
+        continue;                              \
+    }
+    inb: PORT_IN(busIn8)
+    inh: PORT_IN(busIn16)
+    inw: PORT_IN(busIn32)
+    outb: PORT_OUT(busOut8)
+    outh: PORT_OUT(busOut16)
+    outw: PORT_OUT(busOut32)
+
     end:
         pc = b->pc + b->bytes;
         budget = entry - o->costBefore;
@@ -627,6 +663,8 @@ void cpuRunBlocks() {
 #undef SIGNED16
 #undef WHOLE
 #undef FLOAT_RESULT
+#undef PORT_IN
+#undef PORT_OUT
     sEpoch = epoch;
     r[0] = 0;
     c.pc = pc;

@@ -71,7 +71,7 @@ protected:
     }
 };
 
-TEST_F(BlocksTest, ArithmeticLoadsStoresAndBranchesAgree) {
+TEST_F(BlocksTest, ArithmeticLoadsStoresPortsAndBranchesAgree) {
     expectSame(R"(
 loop:
         add r1, r2
@@ -96,6 +96,8 @@ loop:
         mulf.s r20, r21
         trnc.sw r21, r14
         cvt.ws r14, r15
+        in.h 0xE00[r0], r17
+        out.h r16, 0xE02[r0]
         add 1, r16
         cmp 15, r16
         bne loop

@@ -1,4 +1,5 @@
-// The real discs run once on the reference paths and once on the fast ones:
+// The real discs run once on the reference paths, drawn on the calling
+// thread, and once on the fast ones with the render worker:
 // every frame's picture must match byte for byte, and so must the machine
 // (processor record, RAM, KRAM, video memories, colour encoder): after every
 // frame by two independent 64-bit digests of its bytes, after the last
@@ -9,6 +10,7 @@
 #include "core/speed_paths.h"
 #include "disc_run.h"
 #include "king/king.h"
+#include "render/render_worker.h"
 #include "machine/v810.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -86,11 +88,16 @@ struct Recording {
 
 class ReferencePaths : public ::testing::TestWithParam<const char *> {
 protected:
-    void TearDown() override { gSpeedPaths = SpeedPaths{}; }
+    int worker = hostRenderWorker();
+    void TearDown() override {
+        gSpeedPaths = SpeedPaths{};
+        hostRenderSetWorker(worker);
+    }
 
     // One run of the disc from boot with pads that page and press buttons.
-    Recording record(const SpeedPaths &paths) {
+    Recording record(const SpeedPaths &paths, bool renderWorker) {
         gSpeedPaths = paths;
+        hostRenderSetWorker(renderWorker);
         Recording rec;
         std::string disc = discImage(GetParam());
         if (disc.empty()) return rec;
@@ -131,8 +138,8 @@ protected:
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     SpeedPaths reference;
     reference.predecoded = reference.skipClearQuads = reference.foldCorrection = reference.clearUsedRect = false;
-    Recording plain = record(reference);
-    Recording fast = record(SpeedPaths{});
+    Recording plain = record(reference, false);
+    Recording fast = record(SpeedPaths{}, true);
     ASSERT_EQ(plain.frames.size(), static_cast<size_t>(Frames));
     ASSERT_EQ(fast.frames.size(), plain.frames.size());
     for (size_t i = 0; i < plain.frames.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render_host.h"
+#include "render/render_worker.h"
 
 using namespace rendertest;
 
@@ -622,6 +623,49 @@ TEST(SoftRenderer, DrawingIntoAReleasedTargetOrTextureDoesNothing) {
     hostClear(&BLACK);
     submit({fill(0, 0, 1, 1)});
     EXPECT_EQ(pixelAt(0, 0, 0), WHITE);
+}
+
+// The render worker runs uploads, draws and presents in the order they were
+// made: a frame drawn from tiles rewritten between its quads is the same as
+// on the calling thread, and what was presented is the last frame.
+TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
+    std::vector<u32> frames[2], shown[2];
+    int presents[2] = {0, 0};
+    for (int on = 0; on < 2; ++on) {
+        RenderHost host;
+        hostRenderSetWorker(on);
+        u32 target = 0, tile = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&target, 64, 8, 10));
+        ASSERT_TRUE(hostCreateSurface(&tile, 8, 8, 10));
+        for (int frame = 0; frame < 3; ++frame) {
+            hostSetRenderTarget(target);
+            u32 black = 0xFF000000u;
+            hostClear(&black);
+            for (int i = 0; i < 16; ++i) {
+                std::vector<u32> texels(64, rgba(static_cast<u8>(16 * i + frame), static_cast<u8>(i), 0x40, 255));
+                if (i & 1) texels[9] = 0; // one transparent texel
+                hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+                submit({bind(tile), texturing(true), colour(WHITE), blend(0), quad(4 * i, 0, 4 * i + 8, 8, 0, 0, 8, 8)});
+            }
+            hostSetRenderTarget(0);
+            submit({bind(target), quad(0, 0, 64, 8, 0, 0, 64, 8)});
+            hostPresent();
+        }
+        const u32 *pixels = nullptr;
+        int w = 0, h = 0;
+        ASSERT_TRUE(hostRenderPixels(target, &pixels, &w, &h));
+        frames[on].assign(pixels, pixels + w * h);
+        presents[on] = hostRenderPresentCount();
+        const u32 *p = hostRenderPresented(&w, &h);
+        ASSERT_NE(p, nullptr);
+        shown[on].assign(p, p + w * h);
+        hostRenderSetWorker(1);
+    }
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(presents[0], 3);
+    EXPECT_EQ(presents[1], 3);
+    EXPECT_EQ(frames[0][60], rgba(16 * 15 + 2, 15, 0x40, 255)); // the last tile of the last frame
 }
 
 }  // namespace

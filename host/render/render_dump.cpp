@@ -63,3 +63,8 @@ void hostRenderSetThreads(int helpers) {
     drain();
     setHelperThreads(helpers);
 }
+
+void hostRenderSetClearDrawnOnly(int on) {
+    drain();
+    setClearDrawnOnly(on != 0);
+}

@@ -120,6 +120,7 @@ int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int
     drain();
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || !pitch || !rectInside(s, x, y, w, h)) return 0;
+    s->sinceClear.known = false; // the caller may write anything
     *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
     *pitch = s->pitch;
     return 1;
@@ -151,6 +152,7 @@ void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pix
         std::memcpy(s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp,
                     src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp,
                     static_cast<size_t>(x1 - x0) * s->bpp);
+    s->touched(x0, y0, x1, y1);
     s->texelsStale = true;
 }
 

@@ -1,5 +1,5 @@
 // The real discs run once on the reference paths, drawn on the calling
-// thread, and once on the fast ones with the render worker:
+// thread with whole clears, and once on the fast ones with the render worker:
 // every frame's picture must match byte for byte, and so must the machine
 // (processor record, RAM, KRAM, video memories, colour encoder): after every
 // frame by two independent 64-bit digests of its bytes, after the last
@@ -10,6 +10,7 @@
 #include "core/speed_paths.h"
 #include "disc_run.h"
 #include "king/king.h"
+#include "render/render_dump.h"
 #include "render/render_worker.h"
 #include "machine/v810.h"
 #include "video/vce.h"
@@ -92,12 +93,14 @@ protected:
     void TearDown() override {
         gSpeedPaths = SpeedPaths{};
         hostRenderSetWorker(worker);
+        hostRenderSetClearDrawnOnly(1);
     }
 
     // One run of the disc from boot with pads that page and press buttons.
     Recording record(const SpeedPaths &paths, bool renderWorker) {
         gSpeedPaths = paths;
         hostRenderSetWorker(renderWorker);
+        hostRenderSetClearDrawnOnly(renderWorker);
         Recording rec;
         std::string disc = discImage(GetParam());
         if (disc.empty()) return rec;
@@ -137,7 +140,7 @@ protected:
 
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     SpeedPaths reference;
-    reference.predecoded = reference.skipClearQuads = reference.foldCorrection = reference.clearUsedRect = false;
+    reference.predecoded = reference.skipClearQuads = false;
     Recording plain = record(reference, false);
     Recording fast = record(SpeedPaths{}, true);
     ASSERT_EQ(plain.frames.size(), static_cast<size_t>(Frames));

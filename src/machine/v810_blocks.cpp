@@ -62,8 +62,10 @@ struct Block {
     u64 lastMask; // bytes of the last word that belong to the code
     u8 code[MaxBytes + 8];
     Op ops[MaxOps];
+    u8 pad[88];  // to 1024 bytes, so that a slot is found with a shift
 };
 
+static_assert(sizeof(Block) == 1024);
 Block *sBlocks = nullptr;
 
 // Run epochs: a new one starts whenever memory may have changed behind the
@@ -529,16 +531,25 @@ void cpuRunBlocks() {
     stw: STORE(~3u, memStore32, busWrite32)
 
 // The branch ends the block: 3 cycles taken, 1 not.
-#define BRANCH(taken)                                           \
-    {                                                           \
-        if (taken) {                                            \
-            pc = o->imm;                                        \
-            budget = entry - o->costBefore - 3;                 \
-        } else {                                                \
-            pc = b->pc + b->bytes;                              \
-            budget = entry - o->costBefore - 1;                 \
-        }                                                       \
-        continue;                                               \
+// After a branch or jump the next block is entered straight away when it was
+// checked in this epoch and its whole cost fits; else the loop's top decides.
+#define GO(target, cost)                                                       \
+    {                                                                          \
+        pc = (target);                                                         \
+        budget = entry - o->costBefore - (cost);                               \
+        const Block &next = sBlocks[(pc >> 1) & (BlockCount - 1)];             \
+        if (next.pc == pc && next.checked == epoch && budget > next.maxCost) { \
+            b = &next;                                                         \
+            o = next.ops;                                                      \
+            entry = budget;                                                    \
+            goto *o->go;                                                       \
+        }                                                                      \
+        continue;                                                              \
+    }
+#define BRANCH(taken)                  \
+    {                                  \
+        if (taken) GO(o->imm, 3)       \
+        GO(b->pc + b->bytes, 1)        \
     }
     bc0: BRANCH(f.ov)
     bc1: BRANCH(f.cy)
@@ -557,19 +568,11 @@ void cpuRunBlocks() {
     bc14: BRANCH(!(f.s() ^ f.ov))
     bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
 
-    jmp:
-        pc = R1;
-        budget = entry - o->costBefore - 3;
-        continue;
+    jmp: GO(R1, 3)
     jal:
         r[31] = b->pc + b->bytes;
-        pc = o->imm;
-        budget = entry - o->costBefore - 3;
-        continue;
-    jr:
-        pc = o->imm;
-        budget = entry - o->costBefore - 3;
-        continue;
+        GO(o->imm, 3)
+    jr: GO(o->imm, 3)
     // Floating point in the host's single precision; CY kept except by CMPF.S.
 #define FLOAT_RESULT(expr)                                          \
     {                                                               \
@@ -659,6 +662,7 @@ void cpuRunBlocks() {
 #undef LOAD
 #undef STORE
 #undef BRANCH
+#undef GO
 #undef SIGNED8
 #undef SIGNED16
 #undef WHOLE

@@ -6,7 +6,8 @@
 struct SpeedPaths {
     bool predecoded = true;   // the interpreter runs decoded blocks instead of decoding every instruction
     bool skipClearQuads = true; // quads over transparent tiles alone are not drawn
+    bool ownPaletteEntries = true; // an 8-bit bitmap tile is decoded again only when its own palette entries change
 };
 
-// Read at every use, so a host or a test can switch between frames.
+// Set before a machine starts; tests run one machine per setting.
 extern SpeedPaths gSpeedPaths;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr PatternSlot kEmptySlot = {0, 0x8000AAAA, 0x80005555};
+constexpr PatternSlot kEmptySlot = {0, 0x8000AAAA, 0x80005555, 0};
 
 u32 clampSlotCount(u32 n) { return (n == 0 || n > PATTERN_SLOTS) ? PATTERN_SLOTS : n; }
 
@@ -319,7 +319,20 @@ void PatternCache::flushRow() {
                 }
             }
             lookups++;
-            if (slot.key0 == key0 && slot.key1 == key1) {
+            if (mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries) {
+                // Decoded again only when its bytes or its own palette groups changed.
+                bool same = slot.key0 == key0 && slot.key1 == key1;
+                if (same && slot.generation == blocksGeneration(slot.blocks)) {
+                    hits++;
+                } else {
+                    misses++;
+                    slot.key0 = key0;
+                    slot.key1 = key1;
+                    decodeBitmap(x, row, same);
+                    slot.blocks = lastBitmapBlocks;
+                    slot.generation = blocksGeneration(slot.blocks);
+                }
+            } else if (slot.key0 == key0 && slot.key1 == key1) {
                 if (slot.generation == current) {
                     hits++;
                 } else {
@@ -341,6 +354,15 @@ void PatternCache::flushRow() {
         if (x == pendingEnd) break;
         x = (x + 1) & tilesXMask;
     }
+}
+
+// The palette groups' change counts only grow, so their sum over a fixed
+// set of groups changes whenever one of them does.
+u32 PatternCache::blocksGeneration(u32 blocks) const {
+    u32 sum = 0;
+    for (u32 b = 0; b < 16; b++)
+        if (blocks & (1u << b)) sum += subGenerations[b];
+    return sum;
 }
 
 void PatternCache::flushMergedRow() {

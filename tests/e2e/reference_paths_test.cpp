@@ -140,7 +140,7 @@ protected:
 
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     SpeedPaths reference;
-    reference.predecoded = reference.skipClearQuads = false;
+    reference.predecoded = reference.skipClearQuads = reference.ownPaletteEntries = false;
     Recording plain = record(reference, false);
     Recording fast = record(SpeedPaths{}, true);
     ASSERT_EQ(plain.frames.size(), static_cast<size_t>(Frames));

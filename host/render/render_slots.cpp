@@ -202,6 +202,7 @@ int setDisplayMode(int width, int height, int, int, int, int, int) {
 void hostFillRender(HostServices &t) {
     drain();
     rendererReset();
+    applyRunOptions();
     imageClose();
 
     t.hostSaveImagePng = saveImagePng;

@@ -77,6 +77,8 @@ void releaseSurface(u32 handle);
 void clearTarget(u32 colour);
 // Off: every clear covers the whole target (the reference).
 void setClearDrawnOnly(bool on);
+// run_options.cpp: the fast paths' switches from the environment.
+void applyRunOptions();
 void execute(const DrawCommand *first, const DrawCommand *end);
 
 // Row r of a surface converted to RGBA colour words (formats 4, 5, 9, 10, 11).

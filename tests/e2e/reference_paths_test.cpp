@@ -98,9 +98,7 @@ protected:
 
     // One run of the disc from boot with pads that page and press buttons.
     Recording record(const SpeedPaths &paths, bool renderWorker) {
-        gSpeedPaths = paths;
         hostRenderSetWorker(renderWorker);
-        hostRenderSetClearDrawnOnly(renderWorker);
         Recording rec;
         std::string disc = discImage(GetParam());
         if (disc.empty()) return rec;
@@ -112,6 +110,9 @@ protected:
             ADD_FAILURE() << error;
             return rec;
         }
+        // After the host is built: building it reads the run options from the environment.
+        gSpeedPaths = paths;
+        hostRenderSetClearDrawnOnly(renderWorker);
         PadScript pads;
         EXPECT_TRUE(pads.parse("60 1 UP\n90 1 -\n120 1 DOWN+I\n150 2 II+RUN\n180 1 SELECT+VI\n210 1 UP+V\n240 1 -\n"
                                "240 2 -\n",

@@ -59,6 +59,7 @@ void present() {
         r.presentedHeight = r.screen.height;
         ++r.presentCount;
     });
+    frameQueued();
 }
 
 void setVsync(int mode) {
@@ -76,6 +77,7 @@ void setRenderTarget(u32 surface) {
 void clear(const u32 *colour) {
     u32 c = colour ? *colour : 0xFF000000u;
     post([c] { clearTarget(c); });
+    frameQueued();
 }
 int beginScene() { return 1; }
 int endScene() { return 1; }

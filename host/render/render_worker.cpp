@@ -38,6 +38,22 @@ public:
         idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
     }
 
+    // The frame target and the uploads are in two lists at most: the one the
+    // worker draws and the one the core fills.
+    void frameQueued() {
+        if (!enabled_) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        const unsigned long wanted = ++framesQueued_;
+        // The boundary marks itself done when the worker reaches it.
+        pending_.push_back([this, wanted] {
+            std::lock_guard<std::mutex> inner(mutex_);
+            framesDone_ = wanted;
+            frameDone_.notify_all();
+        });
+        if (pending_.size() == 1) wake_.notify_one();
+        frameDone_.wait(lock, [this, wanted] { return framesDone_ + 1 >= wanted; });
+    }
+
     void setEnabled(bool on) {
         drain();
         if (!on) stop();
@@ -82,7 +98,8 @@ private:
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable wake_, idle_, frameDone_;
+    unsigned long framesQueued_ = 0, framesDone_ = 0;
     std::vector<std::function<void()>> pending_;
     std::thread thread_;
     bool busy_ = false, quit_ = false, enabled_ = true;
@@ -97,6 +114,7 @@ Worker &worker() {
 
 void post(std::function<void()> call) { worker().post(std::move(call)); }
 void drain() { worker().drain(); }
+void frameQueued() { worker().frameQueued(); }
 
 }  // namespace render
 

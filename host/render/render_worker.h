@@ -15,6 +15,10 @@ namespace render {
 void post(std::function<void()> call);
 // Returns when everything queued has run.
 void drain();
+// A frame boundary was queued (a clear or a present): waits until the worker
+// has finished everything before the boundary queued last, so the caller
+// runs at most one frame ahead of what is drawn.
+void frameQueued();
 
 }  // namespace render
 

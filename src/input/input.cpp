@@ -73,6 +73,8 @@ void gamepadInit(InputManager *manager, int calibration1, int calibration2) {
     manager->axisHigh = 10 * calibration2;
 }
 
+const u32 *corePadWords() { return gPadWords; }
+
 int composePadWords() {
     // not yet built: input controls (routing and autofire)
     for (int port = 0; port < 5; ++port)

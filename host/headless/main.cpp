@@ -40,7 +40,8 @@ void onInterrupt(int) { gInterrupted = 1; }
 
 const char kHelp[] =
     "usage: pcfx-headless DISC [options]\n"
-    "Boots a PC-FX disc image (.cue or .iso) without a window and runs it.\n"
+    "Runs the emulator without a window on a PC-FX disc image (.cue or .iso) in\n"
+    "its drive: the disc boots at once, or the main menu shows with --menu.\n"
     "\n"
     "  --frames N       run N frames (default 600)\n"
     "  --png N:FILE     save the picture shown after frame N (1..frames) as a PNG;\n"
@@ -55,6 +56,10 @@ const char kHelp[] =
     "                   of the length of the frames run\n"
     "  --data DIR       folder for what the core writes (settings, backup files,\n"
     "                   states, time.dat); default: a temporary folder removed at exit\n"
+    "  --menu           start in the main menu with the disc in its drive (without it\n"
+    "                   the disc boots at once)\n"
+    "  --set LINE       a setting for this run as \"[section]key=value\" (pcfx.ini's\n"
+    "                   names); may be given several times\n"
     "  --bench          print the speed of the run: \"emulated fps: F\" and\n"
     "                   \"realtime ratio: R\" (to 60 frames a second); every run goes\n"
     "                   as fast as it can, never paced to real time\n"
@@ -73,6 +78,8 @@ struct Arguments {
     std::string dataDir;
     bool bench = false;
     bool help = false;
+    bool menu = false;
+    std::vector<std::string> sets;
 };
 
 bool parseCount(const std::string &text, long *value) {
@@ -99,6 +106,15 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             args->help = true;
         } else if (a == "--bench") {
             args->bench = true;
+        } else if (a == "--menu") {
+            args->menu = true;
+        } else if (a == "--set") {
+            if (!value(i, a, &v)) return false;
+            if (v.size() < 4 || v[0] != '[' || v.find(']') == std::string::npos || v.find('=') == std::string::npos) {
+                *error = "--set: '" + v + "' is not [section]key=value";
+                return false;
+            }
+            args->sets.push_back(v);
         } else if (a == "--frames") {
             if (!value(i, a, &v)) return false;
             if (!parseCount(v, &args->frames) || args->frames < 1) {
@@ -170,6 +186,8 @@ int main(int argc, char **argv) {
     config.disc = args.disc;
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
+    config.menu = args.menu;
+    config.overrides = args.sets;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;

@@ -201,13 +201,7 @@ int stepCustomResolution() {
 
 int setDisplayMode(int code, int width, int height) {
     // not yet built: GUI host (setDisplayMode (displayState, code, width, height))
-    if (!displaySetMode(code, width, height)) return 0;
-    if (GuiManager *root = guiManager()) {
-        int w = 0, h = 0;
-        hostGetDisplaySize(&w, &h);
-        root->onDisplayMode(w, h, code);
-    }
-    return 1;
+    return displaySetMode(code, width, height);
 }
 
 int stepDisplayMode() {

@@ -3,6 +3,7 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "core/host.h"
+#include "screens/gui_manager.h"
 
 namespace {
 
@@ -74,6 +75,10 @@ int displaySetMode(int code, int width, int height) {
     if (width <= 0 || height <= 0) return 0;
     if (!hostSetDisplayMode(width, height, depth, 0, code, (code & 0xF00) == DISPLAY_FULLSCREEN_BASE, depth)) return 0;
     gDisplayCode = code;
+    if (GuiManager *root = guiManager()) {
+        hostGetDisplaySize(&width, &height);
+        root->onDisplayMode(width, height, code);
+    }
     return 1;
 }
 

@@ -36,8 +36,6 @@ struct Gate {
     bool ended = false;
     bool atGate = false;  // the core waits for the next grant
     u32 pads[2] = {0, 0};
-    std::vector<u32> screen;
-    int width = 0, height = 0;
 };
 Gate gGate;
 
@@ -80,15 +78,6 @@ int gatedKeepRunning() {
     return gLinux.hostKeepRunning();
 }
 
-void capturedPresent() {
-    gLinux.hostPresent();
-    int width = 0, height = 0;
-    const u32 *pixels = hostRenderPresented(&width, &height);
-    std::lock_guard<std::mutex> hold(gGate.lock);
-    gGate.width = pixels ? width : 0;
-    gGate.height = pixels ? height : 0;
-    gGate.screen.assign(pixels, pixels + (pixels ? static_cast<size_t>(width) * height : 0));
-}
 
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pcfx-headless-XXXXXX").string();
@@ -185,7 +174,6 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     hostUp_ = true;
     gLinux = gTable;
     gTable.hostKeepRunning = gatedKeepRunning;
-    gTable.hostPresent = capturedPresent;
     hostInstall(&gTable);
 
     std::string message;
@@ -199,8 +187,6 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
         gGate.granted = gGate.started = 0;
         gGate.stopping = gGate.ended = false;
         gGate.pads[0] = gGate.pads[1] = 0;
-        gGate.screen.clear();
-        gGate.width = gGate.height = 0;
     }
     // The disc's drive number as the launch text boots it at once; without
     // one the core starts in the main menu with the disc in drive 1.
@@ -261,13 +247,16 @@ void HeadlessMachine::setPad(int port, u32 buttons) {
 
 void HeadlessMachine::setKey(int scancode, bool down) { linuxHostSetKey(scancode, down); }
 
-bool HeadlessMachine::runFrame(std::string *error) {
+bool HeadlessMachine::runFrame(std::string *error) { return runFrames(1, error); }
+
+bool HeadlessMachine::runFrames(long count, std::string *error) {
+    if (count < 1) return true;
     std::unique_lock<std::mutex> hold(gGate.lock);
     if (!core_.joinable() || gGate.ended) {
         if (error) *error = "the core's run has ended (exit code " + std::to_string(exitCode_) + ")";
         return false;
     }
-    long wanted = ++gGate.granted;
+    long wanted = gGate.granted += count;
     gGate.changed.notify_all();
     // Done when the core begins the next iteration, or ends its run.
     gGate.changed.wait(hold, [&] {
@@ -278,15 +267,23 @@ bool HeadlessMachine::runFrame(std::string *error) {
                             std::to_string(exitCode_) + ")";
         return false;
     }
-    ++frames_;
-    shown_ = gGate.screen;
-    shownWidth_ = gGate.width;
-    shownHeight_ = gGate.height;
+    frames_ += count;
+    shown_.clear();
     return true;
 }
 
+// Read while the core waits at the gate, so the host's screen stands still.
 HeadlessFrame HeadlessMachine::frame() const {
     HeadlessFrame f;
+    if (shown_.empty() && frames_ > 0) {
+        std::lock_guard<std::mutex> hold(gGate.lock);
+        int width = 0, height = 0;
+        if (const u32 *pixels = hostRenderPresented(&width, &height)) {
+            shown_.assign(pixels, pixels + static_cast<size_t>(width) * height);
+            shownWidth_ = width;
+            shownHeight_ = height;
+        }
+    }
     if (shown_.empty()) return f;
     f.pixels = shown_.data();
     f.pitch = f.width = shownWidth_;

@@ -76,6 +76,8 @@ public:
     // Lets the core run one main-loop iteration and waits for its present.
     // False with a message when the core's run has ended.
     bool runFrame(std::string *error);
+    // count iterations in one go, with the pads as they are now.
+    bool runFrames(long count, std::string *error);
 
     // The last presented screen; game() the game picture in it (drawn at
     // twice its size with the plain-picture settings).
@@ -97,8 +99,8 @@ private:
     u32 pads_[2] = {0, 0};
     long frames_ = 0;
     std::thread core_;
-    std::vector<u32> shown_;
-    int shownWidth_ = 0, shownHeight_ = 0;
+    mutable std::vector<u32> shown_;  // the presented screen, read on demand
+    mutable int shownWidth_ = 0, shownHeight_ = 0;
     int exitCode_ = 0;
     mutable std::mutex logLock_;  // the core's worker threads log too
     std::vector<std::string> log_;

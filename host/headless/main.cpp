@@ -194,25 +194,34 @@ int main(int argc, char **argv) {
     }
 
     u32 buttons[2] = {0, 0};
+    bool scripted = !args.padsPath.empty();
     auto begin = std::chrono::steady_clock::now();
-    for (long frame = 1; frame <= args.frames; ++frame) {
+    for (long frame = 1; frame <= args.frames;) {
         if (gInterrupted) {
             std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", frame - 1);
             return ExitInterrupted;
         }
+        // Without a pad script the frames up to the next picture run in one go.
+        long last = frame;
+        if (!scripted) {
+            auto next = args.pngs.lower_bound(frame);
+            last = next == args.pngs.end() ? args.frames : next->first;
+            if (last - frame > 59) last = frame + 59;  // still looks at Ctrl-C every second
+        }
         pads.apply(frame, buttons);
         machine.setPad(0, buttons[0]);
         machine.setPad(1, buttons[1]);
-        if (!machine.runFrame(&error)) {
+        if (!machine.runFrames(last - frame + 1, &error)) {
             reportFailure(error, machine);
             return ExitRunFailed;
         }
-        auto shots = args.pngs.equal_range(frame);
+        auto shots = args.pngs.equal_range(last);
         for (auto it = shots.first; it != shots.second; ++it)
             if (!machine.savePng(it->second, &error)) {
                 std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
                 return ExitRunFailed;
             }
+        frame = last + 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     machine.stop();

@@ -58,8 +58,8 @@ const char kHelp[] =
     "                   states, time.dat); default: a temporary folder removed at exit\n"
     "  --menu           start in the main menu with the disc in its drive (without it\n"
     "                   the disc boots at once)\n"
-    "  --set LINE       a setting for this run as \"[section]key=value\" (pcfx.ini's\n"
-    "                   names); may be given several times\n"
+    "  --set \"[section]key=value\"  a setting in place of pcfx.ini's value (repeatable;\n"
+    "                   the last one for a key wins; a key the file lacks is not added)\n"
     "  --bench          print the speed of the run: \"emulated fps: F\" and\n"
     "                   \"realtime ratio: R\" (to 60 frames a second); every run goes\n"
     "                   as fast as it can, never paced to real time\n"
@@ -76,10 +76,10 @@ struct Arguments {
     std::string padsPath;
     std::string wavPath;
     std::string dataDir;
+    std::vector<std::string> overrides;
     bool bench = false;
     bool help = false;
     bool menu = false;
-    std::vector<std::string> sets;
 };
 
 bool parseCount(const std::string &text, long *value) {
@@ -108,13 +108,6 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             args->bench = true;
         } else if (a == "--menu") {
             args->menu = true;
-        } else if (a == "--set") {
-            if (!value(i, a, &v)) return false;
-            if (v.size() < 4 || v[0] != '[' || v.find(']') == std::string::npos || v.find('=') == std::string::npos) {
-                *error = "--set: '" + v + "' is not [section]key=value";
-                return false;
-            }
-            args->sets.push_back(v);
         } else if (a == "--frames") {
             if (!value(i, a, &v)) return false;
             if (!parseCount(v, &args->frames) || args->frames < 1) {
@@ -137,6 +130,15 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             if (!value(i, a, &args->wavPath)) return false;
         } else if (a == "--data") {
             if (!value(i, a, &args->dataDir)) return false;
+        } else if (a == "--set") {
+            if (!value(i, a, &v)) return false;
+            size_t close = v.find(']');
+            if (v.size() < 4 || v[0] != '[' || close == std::string::npos || close < 2 ||
+                v.find('=', close) == std::string::npos || v.find('=', close) == close + 1) {
+                *error = "--set: '" + v + "' is not \"[section]key=value\"";
+                return false;
+            }
+            args->overrides.push_back(v);
         } else if (a.size() > 1 && a[0] == '-') {
             *error = "unknown option " + a;
             return false;
@@ -187,7 +189,7 @@ int main(int argc, char **argv) {
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
     config.menu = args.menu;
-    config.overrides = args.sets;
+    config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;

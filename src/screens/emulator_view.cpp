@@ -31,7 +31,7 @@ int EmulatorView::init() {
     scanlineTexture->setFilter(1);
     if (!createMeterTexture()) return 0;
     // not yet built: GUI toolkit (the overlay font: "Arial" 25, flags 1 1, '0' to ':', own 128x64 atlas)
-    gCoreApp->framesToSkip = settingValue(KEY_FRAMESKIP);
+    gCoreApp->framesToSkip = gConfigStore->frameskip.value;
     return 1;
 }
 
@@ -60,7 +60,7 @@ void EmulatorView::measureFps() {
     u32 measured = (12 / divisor) * turbo * 1000 / span;
     fpsTime = now;
     expectedFps = (hostRate / divisor) * turbo;
-    if (settingValue(KEY_VSYNC) == 0) {
+    if (gConfigStore->vsync.value == 0) {
         if (measured < expectedFps) measured += turbo;
         shownFps = measured < expectedFps ? measured : expectedFps;
     } else {
@@ -187,9 +187,9 @@ int EmulatorView::frameSkip(int value) {
     CoreApp &app = *gCoreApp;
     if (value == app.framesToSkip) {
         app.framesToSkip = 0;
-        settingSet(KEY_FRAMESKIP, 0);
+        gConfigStore->frameskip.set(0);
     } else {
-        settingSet(KEY_FRAMESKIP, value);
+        gConfigStore->frameskip.set(value);
         app.framesToSkip = value;
         app.skipCounter = 0;
         if (slowDivisor > 1) {
@@ -203,7 +203,7 @@ int EmulatorView::frameSkip(int value) {
 }
 
 void EmulatorView::mainMenuCommand() {
-    int mode = settingValue(KEY_ESC_KEY_MODE);
+    int mode = gConfigStore->esc_key_mode.value;
     if (mode == 2 || (mode == 0 && !gStartInMenu)) {
         requestQuit();
         return;

@@ -15,7 +15,7 @@ constexpr u32 kOsdColour = 0x50000000u;
 // Horizontal step of one picture pixel in 20.12 fixed point, by aspect ratio.
 i64 horizontalStep(int zoom, int width) {
     if (width <= 0) width = 1;
-    switch (settingValue(KEY_SCREEN_RATIO)) {
+    switch (gConfigStore->screen_ratio.value) {
     case 1: return (static_cast<i64>(zoom) * 3670016 / 3) / width;
     case 2: return static_cast<i64>(zoom) * 1376256 / width;
     default: return static_cast<i64>(zoom) * 4096;
@@ -42,7 +42,7 @@ void fitAxis(i64 step, int pixels, int area, int scale, i32 *sourceLow, i32 *sou
 }  // namespace
 
 int EmulatorView::zoomFactor() const {
-    int zoom = settingValue(KEY_ZOOM) + 1;
+    int zoom = gConfigStore->zoom.value + 1;
     if (zoom == 1 && displayIsTemporaryMode()) zoom = 2;
     return zoom;
 }
@@ -73,15 +73,15 @@ int EmulatorView::createMeterTexture() {
 void EmulatorView::updateDisplayMode() {
     int w = shown.width, h = shown.height;
     if (!w || !h) {
-        w = settingValue(KEY_SCREEN_WIDTH_5MHZ);
+        w = gConfigStore->screen_width_5mhz.value;
         h = 224;
     }
     int zoom = zoomFactor();
     int code = displayModeCode();
     int width = 0, height = 0, wanted = 0;
-    int lockHolds = settingValue(KEY_RES_LOCK) && !lockReleased;
+    int lockHolds = gConfigStore->res_lock.value && !lockReleased;
     if ((code & 0xF00) == DISPLAY_FULLSCREEN_BASE) {
-        if (!settingValue(KEY_CUSTOM_RESOLUTION)) return;
+        if (!gConfigStore->custom_resolution.value) return;
         int choice = w;
         if (lockHolds) {
             if (largestWidth > w) choice = largestWidth;
@@ -90,22 +90,35 @@ void EmulatorView::updateDisplayMode() {
         }
         if (w > largestWidth) largestWidth = w;
         if (h > largestHeight) largestHeight = h;
-        int key = choice <= 256 ? KEY_RES_256 : choice <= 320 ? KEY_RES_320 : choice <= 336 ? KEY_RES_336
-                : choice <= 352 ? KEY_RES_352 : 0;
-        if (key) {
-            width = listSettingValue(key, 0);
-            height = listSettingValue(key, 1);
-            wanted = resolvedModeCode(key);
+        struct Row {
+            int widest;
+            IntListSetting ConfigStore::*list;
+            int resolved;
+        };
+        static const Row kRows[] = {
+            {256, &ConfigStore::res_256, RES_256},
+            {320, &ConfigStore::res_320, RES_320},
+            {336, &ConfigStore::res_336, RES_336},
+            {352, &ConfigStore::res_352, RES_352},
+        };
+        const Row *row = nullptr;
+        for (const Row &candidate : kRows)
+            if (!row && choice <= candidate.widest) row = &candidate;
+        if (row) {
+            const IntListSetting &list = (*gConfigStore).*(row->list);
+            width = list.valueAt(0);
+            height = list.valueAt(1);
+            wanted = gConfigStore->resolvedMode[row->resolved];
         }
         // A list without a mode found at start-up falls back like a missing one,
         // so the host is never asked for mode code 0.
-        if (!key || !width || !height || !wanted) {
+        if (!row || !width || !height || !wanted) {
             width = 640;
             height = 480;
             wanted = DISPLAY_FULLSCREEN_BASE;
         }
     } else if ((code & 0xFF0) == DISPLAY_WINDOW) {
-        if (settingValue(KEY_FULLSCREEN)) {
+        if (gConfigStore->fullscreen.value) {
             wanted = DISPLAY_WINDOW_DESKTOP;
         } else {
             if (w > largestWidth) largestWidth = w;
@@ -128,15 +141,15 @@ void EmulatorView::updateDisplayMode() {
 
 void EmulatorView::draw(int x, int y, int alpha) {
     drawFrame(x, y, viewWidth, viewHeight, alpha);
-    if (settingValue(KEY_FPS_COUNTER)) drawOsd(x, y, alpha);
-    if (settingValue(KEY_PSG_VU_METER)) drawVuMeter(x, y, alpha);
+    if (gConfigStore->fps_counter.value) drawOsd(x, y, alpha);
+    if (gConfigStore->psg_vu_meter.value) drawVuMeter(x, y, alpha);
 }
 
 void EmulatorView::drawSurface(Surface *surface, int, int, int areaWidth, int areaHeight, int alpha) {
     if (!shown.width || !shown.height || !surface) return;
     int zoom = zoomFactor();
     i32 texels[4] = {shown.left, shown.top, shown.right, shown.bottom};
-    int stretch = settingValue(KEY_FULLSCREEN) == 1;
+    int stretch = gConfigStore->fullscreen.value == 1;
     int x = 0, y = 0, drawnWidth = areaWidth, drawnHeight = areaHeight;
     if (!stretch) {
         i64 fullWidth = 0, fullHeight = 0;
@@ -147,7 +160,7 @@ void EmulatorView::drawSurface(Surface *surface, int, int, int areaWidth, int ar
         drawnWidth = static_cast<int>(fullWidth >> 12);
         drawnHeight = static_cast<int>(fullHeight >> 12);
     }
-    surface->setFilter(settingValue(KEY_FILTER) ? 1 : 0);
+    surface->setFilter(gConfigStore->filter.value ? 1 : 0);
     pictureX = x;
     pictureY = y;
     gDrawList->disable(4);
@@ -157,7 +170,7 @@ void EmulatorView::drawSurface(Surface *surface, int, int, int areaWidth, int ar
     surface->endDraw();
     gDrawList->enable(4);
 
-    int darkness = settingValue(KEY_SCANLINES);
+    int darkness = gConfigStore->scanlines.value;
     if (!darkness || !scanlineTexture || !(zoom > 1 || (stretch && drawnHeight > 224))) return;
     int period = stretch ? (drawnHeight / 112 + 1) >> 1 : zoom;
     if (darkness != cachedDarkness || period != cachedPeriod) {
@@ -167,15 +180,12 @@ void EmulatorView::drawSurface(Surface *surface, int, int, int areaWidth, int ar
         if (!scanlineTexture->lock(&pixels, &pitch, &format)) return;
         int rows = 0, length = period;
         u8 pattern[8] = {};
-        if (period >= 2 && period <= 6) {
-            int key = KEY_SCANLINES_PATTERN_2 + period - 2;
-            int count = listSettingCount(key);
-            if (count > 0) {
-                length = count > 8 ? 8 : count;
-                for (int i = 0; i < length; ++i)
-                    pattern[i] = static_cast<u8>(listSettingValue(key, i) * darkness / 40);
-                rows = 64 - 64 % length;
-            }
+        const i32 *values = nullptr;
+        u32 count = gConfigStore->scanlinePattern(&values, period);
+        if (count && values) {
+            length = count > 8 ? 8 : static_cast<int>(count);
+            for (int i = 0; i < length; ++i) pattern[i] = static_cast<u8>(values[i] * darkness / 40);
+            rows = 64 - 64 % length;
         }
         u8 *base = static_cast<u8 *>(pixels);
         for (int row = 0; row < rows; ++row) {

@@ -29,7 +29,6 @@ enum ScreenCommand : int {
 enum : int {
     MSG_KEY_DOWN = 201,
     MSG_KEY_UP = 202,
-    MSG_LANGUAGE_CHANGED = 306,
 };
 
 // not yet built: GUI toolkit (Desktop base: window list, active window, timers, fonts)

@@ -7,52 +7,10 @@
 
 namespace {
 
-struct Default {
-    int keyId;
-    int value;
-};
-
-// Defaults of the keys the screens read, for a settings object that does
-// not define them yet.
-const Default kDefaults[] = {
-    {KEY_SCREEN_RATIO, 1}, {KEY_ZOOM, 1}, {KEY_BACKGROUND_SCROLLING, 1}, {KEY_SCREEN_WIDTH_5MHZ, 252},
-};
-
 int gDisplayCode;
 int gTemporaryMode;
 
 }  // namespace
-
-int settingValue(int keyId) {
-    if (gConfigStore.live())
-        if (IntSetting *setting = gConfigStore->findInt(keyId)) return setting->value;
-    for (const Default &row : kDefaults)
-        if (row.keyId == keyId) return row.value;
-    return 0;
-}
-
-int settingSet(int keyId, int value) {
-    if (!gConfigStore.live()) return 0;
-    IntSetting *setting = gConfigStore->findInt(keyId);
-    return setting ? setting->set(value) : 0;
-}
-
-int listSettingValue(int keyId, int index) {
-    if (!gConfigStore.live() || index < 0) return 0;
-    IntListSetting *list = gConfigStore->findList(keyId);
-    return list ? list->valueAt(static_cast<u32>(index)) : 0;
-}
-
-int listSettingCount(int keyId) {
-    if (!gConfigStore.live()) return 0;
-    IntListSetting *list = gConfigStore->findList(keyId);
-    return list ? static_cast<int>(list->count) : 0;
-}
-
-int resolvedModeCode(int keyId) {
-    if (!gConfigStore.live() || keyId < KEY_RES_256 || keyId > KEY_RES_352) return 0;
-    return gConfigStore->resolvedMode[keyId - KEY_RES_256];
-}
 
 void statusBarSetText(const char *text, int frames) {
     (void)text, (void)frames;  // not yet built: status bar (StatusBar::setText)

@@ -227,6 +227,9 @@ int main(int argc, char **argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     machine.stop();
+    // What the settings say about pcfx.ini (a damaged or unwritable file) is for the user.
+    for (const std::string &entry : machine.log())
+        if (entry.rfind("settings: ", 0) == 0) std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
 
     if (args.bench) {
         double fps = seconds > 0 ? static_cast<double>(args.frames) / seconds : 0;

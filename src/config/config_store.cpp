@@ -55,7 +55,7 @@ int ConfigStore::buildFolders() {
 
 int ConfigStore::init(int flags, const char **overrides) {
     (void)flags;
-    close();
+    freeImage();   // a second start-up reads again; only close writes
     createSettings();
     std::memset(keyFlags_, 0, sizeof keyFlags_);
     for (i32 &code : resolvedMode) code = 0;

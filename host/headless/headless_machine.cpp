@@ -191,8 +191,7 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     // The disc's drive number as the launch text boots it at once; without
     // one the core starts in the main menu with the disc in drive 1.
     std::string bootText = config.menu ? "" : std::to_string(drive);
-    std::vector<std::string> overrides = {"[emulation]frame_delay=16667"};
-    overrides.insert(overrides.end(), config.overrides.begin(), config.overrides.end());
+    std::vector<std::string> overrides = config.overrides;
     exitCode_ = 0;
     frames_ = 0;
     core_ = std::thread(&HeadlessMachine::coreThread, this, overrides, bootText);

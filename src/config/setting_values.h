@@ -5,18 +5,11 @@
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
+#include "gui/gui_message.h"
 
 class Widget;
 class ConfigStore;
 
-// GUI message and command numbers the settings send.
-enum : int {
-    MSG_COMMAND = 301,
-    MSG_SETTING_CHANGED = 304,
-    MSG_DISPLAY_MODE = 305,
-    MSG_LANGUAGE_CHANGED = 306,
-};
-enum : int { CMD_VALUE_CHANGED = 104 };
 
 class IntSetting : public HostObject {
 public:

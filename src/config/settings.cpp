@@ -1,14 +1,10 @@
 // The setting value classes.
 #include "config/config_store.h"
+#include "gui/widget.h"
 
 #include "core/format.h"
 
 namespace {
-
-int sendToWidget(Widget *widget, int message, intptr_t a, intptr_t b) {
-    (void)widget, (void)message, (void)a, (void)b;
-    return 0;  // not yet built: widget toolkit (sendMessage (widget, message, a, b))
-}
 
 i32 clampValue(i32 v, i32 low, i32 high) { return v < low ? low : v > high ? high : v; }
 
@@ -39,7 +35,7 @@ void IntSetting::setRange(i32 low, i32 high) {
 
 int IntSetting::notify() {
     // The count is read again before each listener: a handler may add one.
-    for (u32 i = 0; i < listenerCount; ++i) sendToWidget(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, value);
+    for (u32 i = 0; i < listenerCount; ++i) sendMessage(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, value);
     // The owner's MSG_SETTING_CHANGED handler.
     return owner ? owner->onSettingChanged(keyId, value) : 0;
 }
@@ -47,7 +43,7 @@ int IntSetting::notify() {
 int IntSetting::addListener(Widget *listener) {
     if (!listener || listenerCount >= kMaxListeners) return 0;
     listeners[listenerCount++] = listener;
-    sendToWidget(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
+    sendMessage(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
     return 1;
 }
 

@@ -10,27 +10,13 @@
 
 #include "core/memory.h"
 #include "core/types.h"
+#include "gui/gui_message.h"
 
 class Surface;
 struct StateSlot;
 
-// GUI commands the view takes (the game hotkeys).
-enum ViewCommand : int {
-    CMD_LOAD_STATE = 310,
-    CMD_SAVE_STATE = 311,
-    CMD_SCREENSHOT = 312,
-    CMD_AUTO_FIRE = 313,
-    CMD_SLOW_MODE = 314,
-    CMD_TURBO_MODE = 315,
-    CMD_PAUSE = 316,
-    CMD_FRAMESKIP = 317,
-    CMD_LAYER_TOGGLE = 318,
-    CMD_RESET_GAME = 323,
-    CMD_MAIN_MENU = 324,
-    CMD_AUDIO_CONFIG_MENU = 326,
-    CMD_VIDEO_CONFIG_MENU = 327,
-    CMD_BOOT_CD = 404,
-};
+// The view's own command beyond the hotkeys of the GUI messages.
+enum : i32 { CMD_BOOT_CD = 404 };
 
 // Answers of a machine run.
 enum ViewRunResult : int { VIEW_RUN_NEW_FRAME = 104, VIEW_RUN_FRAME_DONE = 106, VIEW_RUN_ERROR = 255 };

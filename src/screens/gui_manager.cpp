@@ -20,7 +20,9 @@ constexpr int kHighestCommand = 499;
 
 }  // namespace
 
-GuiManager::~GuiManager() { freeResources(); }
+GuiManager::GuiManager(Widget *owner) : Desktop(owner) {}
+
+GuiManager::~GuiManager() { GuiManager::freeResources(); }
 
 int GuiManager::build() {
     setUiLanguageFromSetting();
@@ -120,7 +122,7 @@ void GuiManager::drawAll() {
 GuiManager *guiManager() { return gRoot; }
 
 int guiRootCreate() {
-    gRoot = new GuiManager();
+    gRoot = new GuiManager(nullptr);
     if (!gRoot) return 0;
     if (!gRoot->build()) return 0;
     gRoot->onDisplayMode(640, 480, DISPLAY_WINDOW);

@@ -7,6 +7,7 @@
 
 #include "core/memory.h"
 #include "core/types.h"
+#include "gui/widgets/desktop.h"
 #include "screens/ui_text.h"
 
 class EmulatorView;
@@ -25,22 +26,16 @@ enum ScreenCommand : int {
     SCREEN_BOOT_CD = 10,
 };
 
-// GUI messages the root hands on.
-enum : int {
-    MSG_KEY_DOWN = 201,
-    MSG_KEY_UP = 202,
-};
-
-// not yet built: GUI toolkit (Desktop base: window list, active window, timers, fonts)
-class GuiManager : public HostObject {
+// not yet built: GUI host (the root's build through guiCreateRoot, its windows ticked by the desktop)
+class GuiManager : public Desktop {
 public:
-    GuiManager() = default;
-    ~GuiManager();
+    explicit GuiManager(Widget *owner);
+    ~GuiManager() override;
     GuiManager(const GuiManager &) = delete;
     GuiManager &operator=(const GuiManager &) = delete;
 
     int build();
-    void freeResources();
+    void freeResources() override;
     int showScreen(int command, int argument);
     int runHotkey(int code, int value);
     int onDisplayMode(int width, int height, int code);
@@ -48,7 +43,7 @@ public:
     // One GUI frame: the host's events to the windows, then their ticks.
     // 0 when a window's tick ends the run.
     int frame();
-    void drawAll();
+    void drawAll() override;
     // Hands one event from the host queue on; values out of range are dropped.
     void deliver(const HostEvent &event);
 

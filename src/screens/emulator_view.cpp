@@ -153,8 +153,10 @@ const char *EmulatorView::saveScreenshot() {
     if (!surface->lock(&pixels, &pitch, &format)) return nullptr;
     char name[64];
     gameName(name, sizeof name);
+    // After a failure the limit is the number before the failed one, so the
+    // next attempt takes that number again.
     int number = 0;
-    nextScreenshotNumber(&number, lastScreenshotNumber);
+    nextScreenshotNumber(&number, failedScreenshotNumber ? failedScreenshotNumber - 1 : lastScreenshotNumber);
     // A path too long for its buffer is refused, not cut.
     char path[256];
     const char *folder = gConfigStore.live() ? gConfigStore->screenshotsDir() : "";
@@ -162,7 +164,11 @@ const char *EmulatorView::saveScreenshot() {
     if (coreFormat(path, sizeof path, "%s%s-%03i.png", folder, name, number) < sizeof path)
         saved = hostSaveImagePng(path, pixels, pitch, width, height, scale, 1, 32, format);
     surface->unlock(0);
-    if (!saved) return nullptr;
+    if (!saved) {
+        failedScreenshotNumber = number;
+        return nullptr;
+    }
+    failedScreenshotNumber = 0;
     lastScreenshotNumber = number;
     coreFormat(screenshotName, sizeof screenshotName, "%s-%03i.png", name, number);
     return screenshotName;
@@ -279,8 +285,9 @@ int EmulatorView::frameInfo(Surface **, int *, int *, int *, int *, int *) { ret
 int EmulatorView::displayWidth() { return chosenWidth; }
 int EmulatorView::displayHeight() { return chosenHeight; }
 
+// The limit holds at 0 too: this counter has no files that a number could overwrite.
 int EmulatorView::nextScreenshotNumber(int *number, int limit) {
-    screenshotCounter = limit && screenshotCounter > limit ? limit + 1 : screenshotCounter + 1;
+    screenshotCounter = screenshotCounter > limit ? limit + 1 : screenshotCounter + 1;
     if (number) *number = screenshotCounter;
     return screenshotCounter;
 }

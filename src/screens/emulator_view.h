@@ -109,6 +109,7 @@ public:
     char screenshotName[128] = {};
     i32 screenshotCounter = 0;
     i32 lastScreenshotNumber = 0;
+    i32 failedScreenshotNumber = 0;  // the number a failed attempt took, 0 none
     i32 displayW = 0, displayH = 0, displayCode = 0;
     i32 chosenWidth = 0, chosenHeight = 0, chosenCode = 0;
     i32 viewWidth = 640, viewHeight = 480;

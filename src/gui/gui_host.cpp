@@ -32,6 +32,7 @@ struct PadBuffer {
 
 Desktop *gRoot;
 GuiRootFactory gRootFactory;
+GuiTextLookup gTextLookup;
 GuiTimer gTimers[GUI_TIMERS];
 PointerState gPointer;
 PadBuffer gPadBuffer;
@@ -103,6 +104,13 @@ bool padEventValid(const HostEvent &event) {
 }  // namespace
 
 void guiSetRootFactory(GuiRootFactory factory) { gRootFactory = factory; }
+
+void guiSetTextLookup(GuiTextLookup lookup) { gTextLookup = lookup; }
+
+const char *guiText(i32 id) {
+    const char *text = gTextLookup ? gTextLookup(id) : nullptr;
+    return text ? text : "";
+}
 
 Desktop *guiRoot() { return gRoot; }
 

@@ -35,6 +35,12 @@ extern DisplayState gDisplayState;
 using GuiRootFactory = Desktop *(*)();
 void guiSetRootFactory(GuiRootFactory factory);
 
+// The interface texts by id (the menus install theirs); without one every
+// text is empty.
+using GuiTextLookup = const char *(*)(i32 id);
+void guiSetTextLookup(GuiTextLookup lookup);
+const char *guiText(i32 id);
+
 int guiCreateRoot(DisplayState *state);
 void guiDestroyRoot();
 Desktop *guiRoot();

@@ -5,7 +5,8 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "screens/emulator_view.h"
-#include "screens/screen_links.h"
+#include "gui/gui_host.h"
+#include "gui/render/font.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ void fitAxis(i64 step, int pixels, int area, int scale, i32 *sourceLow, i32 *sou
 
 int EmulatorView::zoomFactor() const {
     int zoom = gConfigStore->zoom.value + 1;
-    if (zoom == 1 && displayIsTemporaryMode()) zoom = 2;
+    if (zoom == 1 && isTemporaryMode()) zoom = 2;
     return zoom;
 }
 
@@ -77,7 +78,7 @@ void EmulatorView::updateDisplayMode() {
         h = 224;
     }
     int zoom = zoomFactor();
-    int code = displayModeCode();
+    int code = gDisplayState.code;
     int width = 0, height = 0, wanted = 0;
     int lockHolds = gConfigStore->res_lock.value && !lockReleased;
     if ((code & 0xF00) == DISPLAY_FULLSCREEN_BASE) {
@@ -136,13 +137,14 @@ void EmulatorView::updateDisplayMode() {
     chosenWidth = width;
     chosenHeight = height;
     chosenCode = wanted;
-    displaySetMode(wanted, width, height);
+    setDisplayMode(&gDisplayState, wanted, width, height);
 }
 
-void EmulatorView::draw(int x, int y, int alpha) {
-    drawFrame(x, y, viewWidth, viewHeight, alpha);
+int EmulatorView::draw(i32 x, i32 y, i32 alpha) {
+    drawFrame(x, y, width, height, alpha);
     if (gConfigStore->fps_counter.value) drawOsd(x, y, alpha);
     if (gConfigStore->psg_vu_meter.value) drawVuMeter(x, y, alpha);
+    return 1;
 }
 
 void EmulatorView::drawSurface(Surface *surface, int, int, int areaWidth, int areaHeight, int alpha) {
@@ -237,12 +239,12 @@ void EmulatorView::drawVuMeter(int, int, int alpha) {
         if (!bar) continue;
         gDrawList->setColour(0xFF000000u, alpha);
         gDrawList->begin(1);
-        gDrawList->fillRect(viewWidth - 58 + 8 * voice, viewHeight - bar, 10, bar + 2);
+        gDrawList->fillRect(width - 58 + 8 * voice, height - bar, 10, bar + 2);
         gDrawList->end();
         const i32 source[4] = {0, 64 - bar, 6, 64};
         meterTexture->beginDraw();
         meterTexture->setColour(0xFFFFFFFFu, alpha);
-        meterTexture->drawQuad(viewWidth - 56 + 8 * voice, viewHeight - bar + 2, 6, bar, source);
+        meterTexture->drawQuad(width - 56 + 8 * voice, height - bar + 2, 6, bar, source);
         meterTexture->endDraw();
     }
 }

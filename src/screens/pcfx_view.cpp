@@ -9,7 +9,8 @@
 #include "machine/machine.h"
 #include "machine/play_time.h"
 #include "screens/emulator_view.h"
-#include "screens/screen_links.h"
+#include "screens/status_bar.h"
+#include "screens/gui_manager.h"
 #include "screens/ui_text.h"
 
 namespace {
@@ -53,21 +54,21 @@ int PcfxView::stateSlotMask() { return static_cast<int>(::stateSlotMask()); }
 int PcfxView::loadState(int slot) {
     // The machine checks the whole file before it applies any of it.
     if (!loadGameState(&gMachine, slot)) {
-        statusBarSetText(uiText(159, slot + 1), kMessageFrames);
+        statusMessage(uiText(159, slot + 1), kMessageFrames);
         return 0;
     }
     machineReset(&gMachine, 1);
     if (!paused && !pauseCountdown) restartCdAudio();
-    statusBarSetText(uiText(161, slot + 1), kMessageFrames);
+    statusMessage(uiText(161, slot + 1), kMessageFrames);
     return 1;
 }
 
 int PcfxView::saveState(int slot) {
     if (!saveGameState(&gMachine, slot)) {
-        statusBarSetText(uiText(160, slot + 1), kMessageFrames);
+        statusMessage(uiText(160, slot + 1), kMessageFrames);
         return 0;
     }
-    statusBarSetText(uiText(162, slot + 1), kMessageFrames);
+    statusMessage(uiText(162, slot + 1), kMessageFrames);
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/rgba_canvas.h"
 #include "gui/render/surface.h"
+#include "gui/widgets/paint.h"
 
 RgbaCanvas *Desktop::skinCanvas;
 Surface *Desktop::skinTexture;
@@ -14,8 +15,7 @@ Desktop::~Desktop() {
     Widget *cursor = cursorWidget;
     cursorWidget = nullptr;
     delete cursor;
-    if (cursorImage) cursorImage->release();
-    cursorImage = nullptr;
+    dropSurface(cursorImage);
     activeWindow = nullptr;
     unlinkChildren(&windows, this);
 }
@@ -73,8 +73,7 @@ int Desktop::createResources() {
 void Desktop::freeResources() {
     delete skinCanvas;
     skinCanvas = nullptr;
-    if (skinTexture) skinTexture->release();
-    skinTexture = nullptr;
+    dropSurface(skinTexture);
 }
 
 int Desktop::tickAnimations() {

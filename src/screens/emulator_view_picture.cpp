@@ -2,6 +2,7 @@
 // picture, the picture quad with its scanlines, the FPS box and the meter.
 #include "config/config_store.h"
 #include "core/app.h"
+#include "core/format.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "screens/emulator_view.h"
@@ -229,7 +230,23 @@ void EmulatorView::drawOsd(int, int, int alpha) {
     gDrawList->frame(boxX, boxY, boxWidth, boxHeight);
     gDrawList->end();
     // not yet built: pad words and autofire (the marks of pad 1's auto-fire buttons)
-    // not yet built: GUI toolkit (Font: the frame rate and the CPU clock line)
+    const u32 green = 0xFF00FF00u;
+    int baseX = expectedFps >= 100 && shownFps < 100 ? boxX + 14 : boxX;
+    char text[16];
+    // "% 2i": a blank where a plus sign would go, at least two places.
+    coreFormat(text, sizeof text, " %u", shownFps);
+    if (overlayFont) {
+        overlayFont->setColour(&green, alpha);
+        overlayFont->drawText(baseX + 4, pictureY + 9, text);
+    }
+    int mhz = 0;
+    int clock = cpuClock(&mhz);
+    Font *small = nullptr;
+    if (!clock || !guiGetFont(&small, 4, 7) || !small) return;
+    if (clock == 1) coreFormat(text, 12, " %i MHz", mhz);
+    else coreFormat(text, 12, "%i.%i MHz", (mhz >> 8) & 0xFF, mhz & 0xFF);
+    small->setColour(&green, alpha);
+    small->drawText(baseX + (boxWidth - small->measure(text)) / 2, pictureY + 36, text);
 }
 
 void EmulatorView::drawVuMeter(int, int, int alpha) {

@@ -1,6 +1,7 @@
 // The hotkeys that belong to the GUI rather than to the running game.
 #include "config/config_store.h"
 #include "core/app.h"
+#include "core/host.h"
 #include "gui/gui_host.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
@@ -94,9 +95,15 @@ int GuiManager::runHotkey(int code, int value) {
         toggleFullscreen(value);
         return 1;
     case CMD_EJECT_CD:
-    case CMD_SET_CD_SPEED:
-        // not yet built: boot-CD screen (ejectSelectedCd, setCdSpeed)
+        // not yet built: boot-CD screen (ejectSelectedCd: only a listed drive is ejected)
         return 1;
+    case CMD_SET_CD_SPEED: {
+        // not yet built: boot-CD screen (setCdSpeed); the speed goes to every drive the host lists
+        int speed = value <= 7 ? 1 : value <= 11 ? 8 : value <= 15 ? 12 : value <= 23 ? 16 : 99;
+        store.speed.set(speed);
+        for (int drive = 1; drive <= hostCdDriveCount(); ++drive) hostCdSetSpeed(drive, store.speed.value);
+        return 1;
+    }
     default:
         return 0;
     }

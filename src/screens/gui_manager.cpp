@@ -213,7 +213,7 @@ int GuiManager::onHint(const char *text) {
 int GuiManager::onDisplayMode(i32 width, i32 height, i32 code) {
     if (width == guiWidth && height == guiHeight && code == guiModeCode) return 1;
     guiModeCode = code;
-    if (gConfigStore.live()) gConfigStore->onDisplayMode(width, height, code);
+    if (gConfigStore.live()) sendMessage(gConfigStore.get(), MSG_DISPLAY_MODE, width | height << 16, code);
     // not yet built: video configuration page (its screen-mode texts for the code)
     if (width == guiWidth && height == guiHeight) return 1;
     guiWidth = width;

@@ -188,6 +188,7 @@ int main(int argc, char **argv) {
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
     config.menu = args.menu;
+    config.scriptPads = !args.padsPath.empty();
     config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);

@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/play_time.h"
 #include "input/input.h"
+#include "input/pad_words.h"
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
 #include "sound/sound.h"
@@ -154,7 +155,11 @@ int stepResolveModes() {
     return 0;
 }
 
-int stepGuiRoot() { return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT; }
+int stepGuiRoot() {
+    // The GUI hands on pad words only as the input layer's message names them.
+    guiSetPadWordsResolver(padWordsOfMessage);
+    return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT;
+}
 
 int stepFullscreenCode() {
     ConfigStore &store = *gConfigStore;

@@ -218,9 +218,14 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     ASSERT_FALSE(disc.empty());
     std::string script = file("pads.txt", "# press I on port 1, then II on port 2\n40 1 I\n70 1 none\n70 2 ii\n");
     fs::path data = dir / "data";
-    Outcome o = run({disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(), "--png",
-                     "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(), "--wav",
-                     (dir / "run.wav").string(), "--data", data.string()});
+    std::vector<std::string> args = {disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(),
+                                     "--png", "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(),
+                                     "--wav", (dir / "run.wav").string(), "--data", data.string()};
+    for (const char *const *line = kHeadlessPlainPicture; *line; ++line) {
+        args.push_back("--set");
+        args.push_back(*line);
+    }
+    Outcome o = run(args);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "");
 
@@ -249,12 +254,15 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
         ASSERT_TRUE(render::imageRead(rows.data()));
         render::imageClose();
-        EXPECT_EQ(h, 224);  // the visible lines
-        EXPECT_GE(w, 256);
+        // The presented window: the visible lines and the width at twice their size.
+        EXPECT_EQ(h, 448);
+        EXPECT_GE(w, 504);
         HeadlessFrame frame;
         frame.pixels = pixels.data();
-        frame.pitch = frame.width = w;
-        frame.height = h;
+        frame.pitch = w;
+        frame.width = w / 2;
+        frame.height = h / 2;
+        frame.step = 2;
         ScreenText text = readScreen(frame, glyphs);
         int port1 = text.find("Port 1:"), port2 = text.find("Port 2:"), column = 0;
         ASSERT_GE(port1, 0) << text.dump();
@@ -264,8 +272,8 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         EXPECT_EQ(text.at(port2 + 1, column, 7), shot.port2) << text.dump();
     }
 
-    // 90 frames at 60 a second: 1.5 s of 16-bit stereo at 44100 Hz, silent
-    // while the machine has no sound chips.
+    // 90 frames at 60 a second of the host's clock: 1.5 s of 16-bit stereo at
+    // 44100 Hz, silent for this program, which plays no sound.
     std::string wav = slurp(dir / "run.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");

@@ -15,7 +15,6 @@ constexpr i32 DRIVE_VALUE_BASE = 10;  // an entry's value is its drive id + 10
 // between a successful tryLock and unlock.
 class DriveSource {
 public:
-    virtual ~DriveSource() = default;
     virtual i32 stamp() = 0;
     virtual int tryLock() = 0;
     virtual void unlock() = 0;
@@ -24,6 +23,9 @@ public:
     virtual void setSpeed(u32 id, i32 speed) = 0;
     virtual char letter(u32 id) = 0;  // 0 when the host names none
     virtual int hostDriveCount() = 0;
+
+protected:
+    ~DriveSource() = default;
 };
 
 // The drive scanner and the host's drives.

@@ -104,7 +104,10 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
 
     running_ = true;
     gConfigStore.construct();
-    if (!gConfigStore->init(0, nullptr)) return fail("the settings cannot be read in " + dataDir_);
+    std::vector<const char *> overrides;
+    for (const std::string &line : config.overrides) overrides.push_back(line.c_str());
+    overrides.push_back(nullptr);
+    if (!gConfigStore->init(0, overrides.data())) return fail("the settings cannot be read in " + dataDir_);
     gDrawList = new DrawList();
     gDrawList->open();
     surfaceModuleStart();
@@ -116,6 +119,8 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     machineUp_ = true;  // shut down also after a partial init, as the core's own start-up does
     if (!machineInit(&gMachine)) return fail("the machine cannot be set up");
     if (!machineReset(&gMachine, 0)) return fail("the machine's power-on reset failed");
+    // A window, as the GUI root's first display mode: the windowed bank of pcfx.ini goes live.
+    gConfigStore->onDisplayMode(640, 480, 0x010);
     if (!bootCdGame(&gMachine)) return fail(bootFailure(config.disc));
     frames_ = 0;
     return true;
@@ -135,7 +140,10 @@ void HeadlessMachine::stop() {
         surfaceModuleStop();
         delete gDrawList;
         gDrawList = nullptr;
-        if (gConfigStore.live()) gConfigStore.destroy();
+        if (gConfigStore.live()) {
+            gConfigStore->close();  // writes pcfx.ini back
+            gConfigStore.destroy();
+        }
         running_ = false;
     }
     if (hostUp_) {

@@ -22,6 +22,7 @@ struct HeadlessConfig {
     std::string disc;      // .cue or .iso
     std::string dataDir;   // everything the core writes; empty: a temporary folder removed by stop()
     std::string wavPath;   // empty: no sound sink
+    std::vector<std::string> overrides;  // "[section]key=value" lines for the settings
 };
 
 // The picture of the last frame: the used rectangle of the frame surface.

@@ -55,6 +55,8 @@ const char kHelp[] =
     "                   of the length of the frames run\n"
     "  --data DIR       folder for what the core writes (settings, backup files,\n"
     "                   states, time.dat); default: a temporary folder removed at exit\n"
+    "  --set \"[section]key=value\"  a setting in place of pcfx.ini's value (repeatable;\n"
+    "                   the last one for a key wins; a key the file lacks is not added)\n"
     "  --bench          print the speed of the run: \"emulated fps: F\" and\n"
     "                   \"realtime ratio: R\" (to 60 frames a second); every run goes\n"
     "                   as fast as it can, never paced to real time\n"
@@ -71,6 +73,7 @@ struct Arguments {
     std::string padsPath;
     std::string wavPath;
     std::string dataDir;
+    std::vector<std::string> overrides;
     bool bench = false;
     bool help = false;
 };
@@ -121,6 +124,15 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             if (!value(i, a, &args->wavPath)) return false;
         } else if (a == "--data") {
             if (!value(i, a, &args->dataDir)) return false;
+        } else if (a == "--set") {
+            if (!value(i, a, &v)) return false;
+            size_t close = v.find(']');
+            if (v.size() < 4 || v[0] != '[' || close == std::string::npos || close < 2 ||
+                v.find('=', close) == std::string::npos || v.find('=', close) == close + 1) {
+                *error = "--set: '" + v + "' is not \"[section]key=value\"";
+                return false;
+            }
+            args->overrides.push_back(v);
         } else if (a.size() > 1 && a[0] == '-') {
             *error = "unknown option " + a;
             return false;
@@ -170,6 +182,7 @@ int main(int argc, char **argv) {
     config.disc = args.disc;
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
+    config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;
@@ -198,6 +211,9 @@ int main(int argc, char **argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     machine.stop();
+    // What the settings say about pcfx.ini (a damaged or unwritable file) is for the user.
+    for (const std::string &entry : machine.log())
+        if (entry.rfind("settings: ", 0) == 0) std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
 
     if (args.bench) {
         double fps = seconds > 0 ? static_cast<double>(args.frames) / seconds : 0;

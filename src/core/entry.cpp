@@ -153,6 +153,8 @@ int stepResolveModes() {
 }
 
 int stepGuiRoot() {
+    // The root's first display-mode message, which the GUI manager hands on to the settings.
+    gConfigStore->onDisplayMode(640, 480, DISPLAY_WINDOW);
     return 0;  // not yet built: GUI host (guiCreateRoot (displayState) == 0 -> EXIT_GUI_ROOT)
 }
 
@@ -196,7 +198,7 @@ int stepCustomResolution() {
 }
 
 int setDisplayMode(int code, int width, int height) {
-    (void)code, (void)width, (void)height;
+    gConfigStore->onDisplayMode(width, height, code);
     return 1;  // not yet built: GUI host (setDisplayMode (displayState, code, width, height))
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "gui/gui_host.h"
 
 PadTables gPadTables;
 
@@ -77,7 +78,7 @@ int composePadWords() {
     // not yet built: input controls (routing and autofire)
     for (int port = 0; port < 5; ++port)
         gPadWords[port] = gPadTables.keyboardWord[port] | gPadTables.gamepadWord[port];
-    hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(gPadWords), 5, 0);
+    postPadWords(gPadWords, 5);
     return 1;
 }
 

@@ -91,4 +91,7 @@ void linuxHostMousePos(int *x, int *y);  // the last hostSetMousePos
 
 // Sound: sample frames the sink has taken so far (the output position).
 u64 linuxHostSoundFramesPlayed();
+// The WAV sink records into "<file>.TMP" and takes the file's name at shut-down.
+void linuxHostDiscardWav();   // this run failed: shut-down throws the recording away
+bool linuxHostWavWritten();   // after shut-down: false when a write or the replace failed
 int linuxHostOpenSoundBuffers();

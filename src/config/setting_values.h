@@ -8,6 +8,7 @@
 #include "gui/gui_message.h"
 
 class Widget;
+class ConfigStore;
 
 class IntSetting : public HostObject {
 public:

@@ -70,6 +70,12 @@ protected:
         return (dir / name).string();
     }
 
+    std::string fifo(const std::string &name) {
+        std::string path = (dir / name).string();
+        ::mkfifo(path.c_str(), 0600);
+        return path;
+    }
+
     // A cue sheet of one silent audio track.
     std::string audioDisc() {
         file("audio.bin", std::string(2352 * 300, '\0'));
@@ -108,6 +114,11 @@ TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
         {"an audio disc", audioDisc(), "not a PC-FX disc (no data track)"},
         {"not a cue sheet", file("junk.cue", "this is no cue sheet\n"), "junk.cue:1:"},
         {"empty cue sheet", file("blank.cue", "\n"), "no tracks"},
+        {"a FIFO as the image", fifo("disc.iso"), "cannot open the image"},
+        {"a FIFO as the cue sheet", fifo("disc.cue"), "cannot open the cue sheet"},
+        {"a FIFO as the track file",
+         (fifo("track.bin"), file("fifo.cue", "FILE \"track.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")),
+         "cannot open 'track.bin'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +153,11 @@ TEST_F(HeadlessCli, BadCommandLinesAndScriptsGiveAMessageAndExitCode2) {
         {{disc, "--pads", (dir / "none.txt").string()}, "cannot open the pad script"},
         {{disc, "--pads", file("port.txt", "10 3 I\n")}, "port.txt:1: bad port '3'"},
         {{disc, "--pads", file("button.txt", "# start\n\n10 1 I+JUMP\n")}, "button.txt:3: unknown button 'JUMP'"},
+        // Nothing that would wait forever or read without end is read at all.
+        {{disc, "--pads", fifo("pads.fifo")}, "the pad script is not a regular file"},
+        {{disc, "--pads", "/dev/zero"}, "the pad script is not a regular file"},
+        {{disc, "--pads", dir.string()}, "the pad script is not a regular file"},
+        {{disc, "--pads", file("big.txt", std::string(2 << 20, '#'))}, "larger than 1048576 bytes"},
     };
     for (const Case &c : cases) {
         std::string shown;
@@ -202,9 +218,14 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     ASSERT_FALSE(disc.empty());
     std::string script = file("pads.txt", "# press I on port 1, then II on port 2\n40 1 I\n70 1 none\n70 2 ii\n");
     fs::path data = dir / "data";
-    Outcome o = run({disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(), "--png",
-                     "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(), "--wav",
-                     (dir / "run.wav").string(), "--data", data.string()});
+    std::vector<std::string> args = {disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(),
+                                     "--png", "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(),
+                                     "--wav", (dir / "run.wav").string(), "--data", data.string()};
+    for (const char *const *line = kHeadlessPlainPicture; *line; ++line) {
+        args.push_back("--set");
+        args.push_back(*line);
+    }
+    Outcome o = run(args);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "");
 
@@ -231,12 +252,15 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         std::vector<u32> pixels(static_cast<size_t>(w) * h);
         ASSERT_TRUE(render::imageRead(pixels.data()));
         render::imageClose();
-        EXPECT_EQ(h, 224);  // the visible lines
-        EXPECT_GE(w, 256);
+        // The presented window: the visible lines and the width at twice their size.
+        EXPECT_EQ(h, 448);
+        EXPECT_GE(w, 504);
         HeadlessFrame frame;
         frame.pixels = pixels.data();
-        frame.pitch = frame.width = w;
-        frame.height = h;
+        frame.pitch = w;
+        frame.width = w / 2;
+        frame.height = h / 2;
+        frame.step = 2;
         ScreenText text = readScreen(frame, glyphs);
         int port1 = text.find("Port 1:"), port2 = text.find("Port 2:"), column = 0;
         ASSERT_GE(port1, 0) << text.dump();
@@ -246,17 +270,27 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         EXPECT_EQ(text.at(port2 + 1, column, 7), shot.port2) << text.dump();
     }
 
-    // 90 frames at 60 a second: 1.5 s of 16-bit stereo at 44100 Hz, silent
-    // while the machine has no sound chips.
+    // 90 frames paced by the frame timer at 60 a second: 1.5 s of 16-bit
+    // stereo at 44100 Hz (within a frame's sleep), silent while the machine
+    // has no sound chips.
     std::string wav = slurp(dir / "run.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(wav.size(), 44u + 66150u * 4);
+    EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4, 66150.0, 735.0);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 
-    // The play-time log went to the data folder, which stays.
-    EXPECT_TRUE(fs::exists(data / "time.dat"));
-    EXPECT_EQ(fs::file_size(data / "time.dat") % 16, 0u);
+    // The play-time log went to the data folder, which stays: one record of this
+    // game (kind 2, its id, the disc's TOC id), 90 frames counted as a second.
+    std::string times = slurp(data / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    auto word = [&](size_t at) {
+        const auto *p = reinterpret_cast<const unsigned char *>(times.data()) + at;
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+    };
+    EXPECT_EQ(word(0), 2u);
+    EXPECT_EQ(word(4), 0xB127D943u);
+    EXPECT_EQ(word(8), 0xFBF8EDF3u);
+    EXPECT_EQ(word(12), 1u);
 }
 
 TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {

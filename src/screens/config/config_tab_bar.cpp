@@ -1,0 +1,277 @@
+#include "screens/config/config_tab_bar.h"
+
+#include "gui/widgets/menu_list.h"
+#include "screens/config/config_commands.h"
+#include "screens/config/config_page.h"
+#include "screens/config/page_geometry.h"
+#include "screens/gui_manager.h"
+#include "screens/ui_text.h"
+
+ConfigTabBar *theConfigTabBar;
+Screen *thePadPanel;
+Screen *theGamepadPage;
+Screen *theKeyboardPage;
+Screen *theAudioPage;
+Screen *theVideoPage;
+Screen *theFxPage;
+Screen *theGuiPage;
+
+namespace {
+Screen *pageOfTab(i32 tab) {
+    switch (tab) {
+    case TAB_AUDIO: return theAudioPage;
+    case TAB_VIDEO: return theVideoPage;
+    case TAB_PCFX: return theFxPage;
+    case TAB_GUI: return theGuiPage;
+    default: return nullptr;
+    }
+}
+}  // namespace
+
+ConfigTabBar::ConfigTabBar(Widget *ownerWidget) : Screen(ownerWidget) {}
+
+ConfigTabBar::~ConfigTabBar() {
+    unlinkChildren(&children, this);
+    delete menu;
+    if (theConfigTabBar == this)
+        theConfigTabBar = nullptr;
+}
+
+int ConfigTabBar::build() {
+    menu = new MenuList(this, 0);
+    if (!menu)
+        return 0;
+    for (const TabEntry &t : configTabs)
+        menu->addItemById(t.textId, t.tab, 0);
+    applyConfigLook(this);
+    moveTo(homeRect[0], homeRect[1]);
+    setSize(homeRect[2], homeRect[3]);
+    disable();
+    hide();
+    addChild(menu);
+    remeasure();
+    return 1;
+}
+
+void ConfigTabBar::remeasure() {
+    Font *font = nullptr;
+    if (!getFont(&font, 1, 0) || !font)
+        return;
+    menu->font = font;
+    i32 w, h;
+    menu->layout(&w, &h);
+    menu->moveTo(8, 8);
+    homeRect[2] = w + 22;
+    homeRect[3] = h + 22;
+    setSize(homeRect[2], homeRect[3]);
+}
+
+void ConfigTabBar::smallSquare(i32 *out) const {
+    out[0] = homeRect[0] + (homeRect[2] - 16) / 2;
+    out[1] = homeRect[1] + (homeRect[3] - 16) / 2;
+    out[2] = out[3] = 16;
+}
+
+void ConfigTabBar::animateRect(i32 tx, i32 ty, i32 tw, i32 th, i32 frames, i32 tag) {
+    const i32 now[4] = {x, y, width, height}, to[4] = {tx, ty, tw, th};
+    morph.animate(now, to, frames, tag, menu ? menu->count : 0);
+    move.framesLeft = 0;
+}
+
+int ConfigTabBar::open(i32 motion) {
+    if (motion == TABBAR_MORPH) {
+        state = SCREEN_OPENING;
+        i32 sq[4];
+        smallSquare(sq);
+        moveTo(sq[0], sq[1]);
+        setSize(sq[2], sq[3]);
+        animateRect(homeRect[0], homeRect[1], homeRect[2], homeRect[3], 12, 0);
+        menu->disable();
+        enable();
+        show();
+        tabs.reset();
+        for (i32 i = 0; i < menu->count; ++i)
+            menu->setItemAlpha(i, 0);
+    } else if (motion == TABBAR_SLIDE) {
+        state = TABBAR_SLIDING_IN;
+        moveTo(offLeft(homeRect[0], width, 15), homeRect[1]);
+        animateMove(homeRect[0], homeRect[1], 15);
+        // not yet built: main menu (slides back in alongside the bar), status bar (idle text, open 1)
+    } else if (motion == TABBAR_SHIFT) {
+        animateMove(homeRect[0], homeRect[1], 8);
+        // not yet built: main menu (moves back home over 8 frames)
+    }
+    return 1;
+}
+
+int ConfigTabBar::close(i32 motion) {
+    if (motion == TABBAR_MORPH) {
+        state = SCREEN_CLOSING;
+        moveTo(homeRect[0], homeRect[1]);
+        setSize(homeRect[2], homeRect[3]);
+        i32 sq[4];
+        smallSquare(sq);
+        animateRect(sq[0], sq[1], sq[2], sq[3], 12, 0);
+        menu->disable();
+    } else if (motion == TABBAR_SLIDE) {
+        state = TABBAR_SLIDING_OUT;
+        animateMove(offLeft(homeRect[0], width, 15), homeRect[1], 15);
+        menu->hoverFrozen = 1;
+        disable();
+        // not yet built: main menu (slides out by the same distance)
+    } else if (motion == TABBAR_SHIFT) {
+        animateMove(shiftTarget[0], shiftTarget[1], 8);
+        // not yet built: main menu (moves left by the same distance over 8 frames)
+    }
+    return 1;
+}
+
+int ConfigTabBar::tick() {
+    if (morph.running()) {
+        morph.tick();
+        i32 r[4];
+        morph.rect(r);
+        moveTo(r[0], r[1]);
+        setSize(r[2], r[3]);
+        for (i32 i = 0; i < menu->count && i < MORPH_ITEMS; ++i)
+            menu->setItemAlpha(i, morph.itemAlpha(i));
+    }
+    if (morph.finished) {
+        morph.finished = 0;
+        move.done = 1;
+    }
+    return Screen::tick();
+}
+
+int ConfigTabBar::onMoveFinished() {
+    switch (state) {
+    case SCREEN_OPENING:
+        state = SCREEN_OPEN;
+        menu->enable();
+        break;
+    case SCREEN_CLOSING:
+        state = SCREEN_CLOSED;
+        disable();
+        hide();
+        break;
+    case TABBAR_SLIDING_OUT:
+        state = TABBAR_SLID_OUT;
+        break;
+    case TABBAR_SLIDING_IN:
+        state = SCREEN_OPEN;
+        menu->hoverFrozen = 0;
+        enable();
+        break;
+    default:
+        break;
+    }
+    return 1;
+}
+
+void ConfigTabBar::openTab(i32 tab, i32 fromClosed) {
+    switch (tab) {
+    case TAB_GAMEPAD:
+    case TAB_KEYBOARD:
+        close(TABBAR_SLIDE);
+        if (thePadPanel)
+            thePadPanel->open(tab == TAB_GAMEPAD ? 1 : fromClosed ? 0 : 2);
+        // not yet built: status bar (closes with 1 while the pad panel is open)
+        break;
+    case TAB_VIDEO:
+        // not yet built: backdrop (fades out over 40 frames before the video page opens)
+        if (theVideoPage)
+            theVideoPage->open(PAGE_DOCKED);
+        break;
+    default:
+        if (Screen *page = pageOfTab(tab))
+            page->open(PAGE_DOCKED);
+        break;
+    }
+}
+
+void ConfigTabBar::chooseTab(i32 tab) {
+    TabAction a = tabs.choose(tab);
+    if (a.kind == TabAction::ClosePage) {
+        if (Screen *page = pageOfTab(a.tab))
+            page->close(1);
+    } else if (a.kind == TabAction::Open) {
+        openTab(a.tab, 0);
+    }
+}
+
+int ConfigTabBar::onMessage(u32 msg, intptr_t a, intptr_t b) {
+    switch (msg) {
+    case MSG_OPENED:
+        tabs.opened();
+        return 1;
+    case MSG_CLOSING:
+        tabs.closing(static_cast<i32>(a));
+        // not yet built: backdrop (fades back in over 20 frames when the video page closes)
+        if (isDockedTab(static_cast<i32>(a)))
+            open(TABBAR_SHIFT);
+        return 1;
+    case MSG_CLOSED: {
+        TabAction next = tabs.closed(static_cast<i32>(a));
+        if (next.kind == TabAction::Open)
+            openTab(next.tab, next.fromClosed);
+        return 1;
+    }
+    case MSG_SHIFT_LEFT:
+        shiftTarget[0] = x - static_cast<i32>(a);
+        shiftTarget[1] = y - static_cast<i32>(b);
+        close(TABBAR_SHIFT);
+        return 1;
+    default:
+        return Screen::onMessage(msg, a, b);
+    }
+}
+
+int ConfigTabBar::onCommand(i32 code, i32 value) {
+    switch (code) {
+    case CMD_ITEM_CHOSEN:
+        chooseTab(value);
+        return 1;
+    case CMD_NAV_UP:
+    case CMD_NAV_DOWN:
+    case CMD_NAV_OK:
+    case CMD_NAV_RUN:
+    case CMD_WHEEL_UP:
+    case CMD_WHEEL_DOWN:
+        sendMessage(menu, MSG_COMMAND, code, value);
+        return 1;
+    case CMD_NAV_RIGHT:
+    case CMD_NAV_LEFT:
+    case CMD_NAV_SELECT:
+        return 1;
+    case CMD_NAV_BACK:
+    case CMD_MAIN_MENU:
+        if (tabs.mayClose(state)) {
+            tabs.reset();
+            if (GuiManager *root = guiManager())
+                root->showScreen(SCREEN_CONFIG, 0);
+        }
+        return 1;
+    case CMD_AUDIO_CONFIG_MENU:
+    case CMD_VIDEO_CONFIG_MENU:
+    case CMD_TAB5_CONFIG_MENU:
+    case CMD_FX_CONFIG_MENU:
+    case CMD_GUI_CONFIG_MENU:
+        chooseTab(code - TAB_COMMAND_BASE);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int ConfigTabBar::onDisplayMode(i32 w, i32 h, i32) {
+    // not yet built: pad panel (lays out the pad panel and the two pad pages for w x h)
+    (void)w, (void)h;
+    return 1;
+}
+
+int ConfigTabBar::onLanguageChanged(i32) {
+    for (int i = 0; i < 6; ++i)
+        menu->setItemText(i, uiText(configTabs[i].textId));
+    remeasure();
+    return 1;
+}

@@ -2,6 +2,9 @@
 
 #include "core/host.h"
 #include "gui/gui_host.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/desktop.h"
+#include "gui/widgets/menu_list.h"
 #include "screens/config/config_tab_bar.h"
 
 void applyConfigLook(Panel *panel) {
@@ -117,4 +120,20 @@ int ConfigPage::commonCommand(i32 code, const i32 *others, int otherCount) {
         return 1;
     }
     return 0;
+}
+
+int setDropDownMark(Button *button) {
+    Desktop *desk = guiRoot();
+    Surface *icons = nullptr;
+    i32 rect[4];
+    if (!desk || !desk->getIcon(&icons, rect, 1) || !icons)
+        return 0;
+    button->setIcon(icons, 0, 88, 7, 14);
+    return 1;
+}
+
+void captionFromItem(Button *button, const MenuList *list, i32 value) {
+    char text[64];
+    if (list->getItemTextByValue(text, 32, value))
+        button->setCaption(text);
 }

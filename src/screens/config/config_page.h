@@ -36,3 +36,13 @@ public:
     i32 displayWidth = 640, displayHeight = 480;
     PadRule padRule;
 };
+
+class Button;
+class MenuList;
+
+// The drop-down mark (inline icon 1 of the GUI manager's icon picture) on a
+// style-7 button; 0 when the manager has no icon picture.
+int setDropDownMark(Button *button);
+// The caption of button becomes the text of list's item with that value;
+// nothing changes when there is none.
+void captionFromItem(Button *button, const MenuList *list, i32 value);

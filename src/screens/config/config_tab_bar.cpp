@@ -4,11 +4,12 @@
 #include "screens/config/config_commands.h"
 #include "screens/config/config_page.h"
 #include "screens/config/page_geometry.h"
+#include "screens/config/pad_panel.h"
 #include "screens/gui_manager.h"
 #include "screens/ui_text.h"
 
 ConfigTabBar *theConfigTabBar;
-Screen *thePadPanel;
+PadPanel *thePadPanel;
 Screen *theGamepadPage;
 Screen *theKeyboardPage;
 Screen *theAudioPage;
@@ -264,8 +265,7 @@ int ConfigTabBar::onCommand(i32 code, i32 value) {
 }
 
 int ConfigTabBar::onDisplayMode(i32 w, i32 h, i32) {
-    // not yet built: pad panel (lays out the pad panel and the two pad pages for w x h)
-    (void)w, (void)h;
+    layoutPadScreen(w, h);
     return 1;
 }
 

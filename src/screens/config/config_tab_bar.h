@@ -8,6 +8,7 @@
 #include "screens/config/tab_switch.h"
 
 class MenuList;
+class PadPanel;
 
 enum TabBarMotion : i32 { TABBAR_MORPH = 0, TABBAR_SLIDE = 1, TABBAR_SHIFT = 2 };
 // The bar's extra states beside Screen's 1 to 4.
@@ -47,7 +48,7 @@ private:
 
 // The single instances, made by the GUI manager; null until built.
 extern ConfigTabBar *theConfigTabBar;
-extern Screen *thePadPanel;
+extern PadPanel *thePadPanel;
 extern Screen *theGamepadPage;
 extern Screen *theKeyboardPage;
 extern Screen *theAudioPage;

@@ -38,15 +38,11 @@ int AboutScreen::build() {
     if (!logo->loadImage(nullptr, kAboutLogoPng, kAboutLogoPngSize, 0xff00ff, 0, nullptr, nullptr))
         return 0;
     logo->setFilter(0);
-    applyConfigLook(this);
-    moveTo(homeX, homeY);
-    setSize(404, 296);
+    placeClosed(this, homeX, homeY, 404, 296);
     setTabPlacement(9);
     if (!addTab(uiText(136), 0))
         return 0;
     selectTab(0);
-    disable();
-    hide();
     return 1;
 }
 

@@ -40,11 +40,7 @@ int BootCdScreen::build() {
     list = new MenuList(this, 0);
     if (!list)
         return 0;
-    applyConfigLook(this);
-    moveTo(homeRect[0], homeRect[1]);
-    setSize(homeRect[2], homeRect[3]);
-    disable();
-    hide();
+    placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     Font *font = nullptr;
     if (!getFont(&font, 2, 0) || !font)
         return 0;
@@ -81,11 +77,7 @@ void BootCdScreen::rebuildList() {
     setSize(homeRect[2], homeRect[3]);
 }
 
-void BootCdScreen::animateRect(const i32 *to, i32 frames, i32 tag) {
-    const i32 now[4] = {x, y, width, height};
-    morph.animate(now, to, frames, tag, FADE_ITEMS);
-    move.framesLeft = 0;
-}
+void BootCdScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, FADE_ITEMS); }
 
 int BootCdScreen::open(i32 mode) {
     refreshDrives();
@@ -115,19 +107,7 @@ int BootCdScreen::close(i32 mode) {
 }
 
 int BootCdScreen::tick() {
-    if (morph.running()) {
-        morph.tick();
-        i32 r[4];
-        morph.rect(r);
-        moveTo(r[0], r[1]);
-        setSize(r[2], r[3]);
-        for (i32 i = 0; i < list->count && i < FADE_ITEMS; ++i)
-            list->setItemAlpha(i, morph.itemAlpha(i));
-    }
-    if (morph.finished) {
-        morph.finished = 0;
-        move.done = 1;
-    }
+    stepMorph(this, morph, list);
     if (state == SCREEN_OPEN)
         refreshDrives();
     if (speedPending && drives.applySpeed(scanner, pendingSpeed))
@@ -196,22 +176,6 @@ int BootCdScreen::onCommand(i32 code, i32 value) {
         if (u32 id = drives.listedDrive(value))
             hostCdEject(static_cast<int>(id));
         return 1;
-    case CMD_NAV_UP:
-    case CMD_NAV_DOWN:
-    case CMD_NAV_OK:
-    case CMD_NAV_RUN:
-        sendMessage(list, MSG_COMMAND, code, value);
-        return 1;
-    case CMD_WHEEL_UP:
-        sendMessage(list, MSG_COMMAND, CMD_NAV_UP, value);
-        return 1;
-    case CMD_WHEEL_DOWN:
-        sendMessage(list, MSG_COMMAND, CMD_NAV_DOWN, value);
-        return 1;
-    case CMD_NAV_RIGHT:
-    case CMD_NAV_LEFT:
-    case CMD_NAV_SELECT:
-        return 1;
     case CMD_NAV_BACK:
     case CMD_MAIN_MENU:
         if (opening(state))
@@ -219,7 +183,7 @@ int BootCdScreen::onCommand(i32 code, i32 value) {
                 root->showScreen(SCREEN_BOOT_CD, 0);
         return 1;
     default:
-        return 0;
+        return forwardListNavigation(list, code, value, 1);
     }
 }
 

@@ -53,11 +53,7 @@ int StateSlotView::build() {
     if (!thumbnail || !thumbnail->create(256, 128, 10))
         return 0;
     thumbnail->setFilter(1);
-    applyConfigLook(this);
-    moveTo(homeX, homeY);
-    setSize(160, 140);
-    disable();
-    hide();
+    placeClosed(this, homeX, homeY, 160, 140);
     return 1;
 }
 
@@ -168,11 +164,7 @@ int StateScreen::build() {
     theStateSlotView = slotView;
     if (!slotView->build())
         return 0;
-    applyConfigLook(this);
-    moveTo(homeRect[0], homeRect[1]);
-    setSize(homeRect[2], homeRect[3]);
-    disable();
-    hide();
+    placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     char text[32];
     for (i32 s = 0; s < SLOTS; ++s) {
         stateEntryText(text, sizeof text, s, nullptr);
@@ -218,11 +210,7 @@ void StateScreen::refreshSlot(i32 slot, i32 notify) {
     // not yet built: main menu (refreshLoadItem: LOAD STATE follows whether any slot is used)
 }
 
-void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) {
-    const i32 now[4] = {x, y, width, height};
-    morph.animate(now, to, frames, tag, SLOTS);
-    move.framesLeft = 0;
-}
+void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, SLOTS); }
 
 int StateScreen::open(i32 mode) {
     for (i32 s = 0; s < SLOTS; ++s) {
@@ -266,23 +254,11 @@ int StateScreen::close(i32 tag) {
 }
 
 int StateScreen::tick() {
-    if (morph.running()) {
-        morph.tick();
-        i32 r[4];
-        morph.rect(r);
-        moveTo(r[0], r[1]);
-        setSize(r[2], r[3]);
-        for (i32 i = 0; i < SLOTS; ++i)
-            list->setItemAlpha(i, morph.itemAlpha(i));
-        // The thumbnail leaves once the entries have faded out.
-        if (morph.direction < 0 && !morph.itemFade && !slotViewClosed) {
-            slotView->close(0);
-            slotViewClosed = 1;
-        }
-    }
-    if (morph.finished) {
-        morph.finished = 0;
-        move.done = 1;
+    stepMorph(this, morph, list);
+    // The thumbnail leaves once the entries have faded out.
+    if (morph.direction < 0 && !morph.itemFade && !slotViewClosed) {
+        slotView->close(0);
+        slotViewClosed = 1;
     }
     return Screen::tick();
 }
@@ -334,18 +310,6 @@ int StateScreen::onCommand(i32 code, i32 value) {
         slotView->onCommand(CMD_ITEM_HOVERED, validSlot(value) ? value : -1);
         return 1;
     }
-    case CMD_NAV_UP:
-    case CMD_NAV_DOWN:
-    case CMD_NAV_OK:
-    case CMD_NAV_RUN:
-    case CMD_WHEEL_UP:
-    case CMD_WHEEL_DOWN:
-        sendMessage(list, MSG_COMMAND, code, value);
-        return 1;
-    case CMD_NAV_RIGHT:
-    case CMD_NAV_LEFT:
-    case CMD_NAV_SELECT:
-        return 1;
     case CMD_NAV_BACK:
     case CMD_MAIN_MENU:
         if (state == SCREEN_OPENING || state == SCREEN_OPEN)
@@ -353,7 +317,7 @@ int StateScreen::onCommand(i32 code, i32 value) {
                 root->showScreen(SCREEN_LOAD_STATE, 0);
         return 1;
     default:
-        return 0;
+        return forwardListNavigation(list, code, value, 0);
     }
 }
 

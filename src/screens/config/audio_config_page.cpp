@@ -30,7 +30,7 @@ IntSetting ConfigStore::*const kNoise[3] = {&ConfigStore::noise_level, &ConfigSt
                                             &ConfigStore::noise_filter};
 }  // namespace
 
-AudioConfigPage::AudioConfigPage(Widget *ownerWidget) : ConfigPage(ownerWidget, TAB_AUDIO, 1) {}
+AudioConfigPage::AudioConfigPage(Widget *ownerWidget) : ConfigPage(ownerWidget, TAB_AUDIO, 1) { answersReset = 1; }
 
 AudioConfigPage::~AudioConfigPage() {
     unlinkChildren(&children, this);
@@ -177,17 +177,6 @@ void AudioConfigPage::resetToDefaults() {
     for (Button *b : enableButtons) b->check();
     for (Slider *s : volumeSliders) s->enable();
     resetAudioSettings(*gConfigStore);
-}
-
-int AudioConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
-    if (msg == MSG_ANSWER) {
-        if (a == 1)
-            resetToDefaults();
-        return 1;
-    }
-    if (msg == MSG_UNSENT_422)
-        return 1;
-    return ConfigPage::onMessage(msg, a, b);
 }
 
 int AudioConfigPage::onCommand(i32 code, i32 value) {

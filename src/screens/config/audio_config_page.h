@@ -18,9 +18,8 @@ public:
 
     int build();
     void layout();
-    void resetToDefaults();
+    void resetToDefaults() override;
     int getFont(Font **out, i32 kind, i32 size) override;
-    int onMessage(u32 msg, intptr_t a, intptr_t b) override;
     int onCommand(i32 code, i32 value) override;
     int onHint(const char *) override { return 1; }
     int onLanguageChanged(i32 language) override;

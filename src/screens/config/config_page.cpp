@@ -6,6 +6,7 @@
 #include "gui/widgets/desktop.h"
 #include "gui/widgets/menu_list.h"
 #include "screens/config/config_tab_bar.h"
+#include "screens/config/rect_morph.h"
 
 void applyConfigLook(Panel *panel) {
     panel->setBorderSides(SIDE_TOP | SIDE_BOTTOM | SIDE_LEFT | SIDE_RIGHT);
@@ -70,6 +71,13 @@ int ConfigPage::onMoveFinished() {
 }
 
 int ConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
+    if (answersReset && msg == MSG_ANSWER) {
+        if (a == 1)
+            resetToDefaults();
+        return 1;
+    }
+    if (answersReset && msg == MSG_UNSENT_422)
+        return 1;
     if (msg != MSG_PAD_BUTTONS)
         return Screen::onMessage(msg, a, b);
     // Only the core's own pad words are read.
@@ -136,4 +144,56 @@ void captionFromItem(Button *button, const MenuList *list, i32 value) {
     char text[64];
     if (list->getItemTextByValue(text, 32, value))
         button->setCaption(text);
+}
+
+void placeClosed(Screen *window, i32 px, i32 py, i32 w, i32 h) {
+    applyConfigLook(window);
+    window->moveTo(px, py);
+    window->setSize(w, h);
+    window->disable();
+    window->hide();
+}
+
+void startMorph(Screen *window, RectMorph &morph, const i32 *to, i32 frames, i32 tag, i32 items) {
+    const i32 now[4] = {window->x, window->y, window->width, window->height};
+    morph.animate(now, to, frames, tag, items);
+    window->move.framesLeft = 0;
+}
+
+void stepMorph(Screen *window, RectMorph &morph, MenuList *list) {
+    if (morph.running()) {
+        morph.tick();
+        i32 r[4];
+        morph.rect(r);
+        window->moveTo(r[0], r[1]);
+        window->setSize(r[2], r[3]);
+        for (i32 i = 0; list && i < list->count && i < morph.items; ++i)
+            list->setItemAlpha(i, morph.itemAlpha(i));
+    }
+    if (morph.finished) {
+        morph.finished = 0;
+        window->move.done = 1;
+    }
+}
+
+int forwardListNavigation(MenuList *list, i32 code, i32 value, int wheelAsSteps) {
+    switch (code) {
+    case CMD_WHEEL_UP:
+    case CMD_WHEEL_DOWN:
+        if (wheelAsSteps)
+            code = code == CMD_WHEEL_UP ? CMD_NAV_UP : CMD_NAV_DOWN;
+        [[fallthrough]];
+    case CMD_NAV_UP:
+    case CMD_NAV_DOWN:
+    case CMD_NAV_OK:
+    case CMD_NAV_RUN:
+        sendMessage(list, MSG_COMMAND, code, value);
+        return 1;
+    case CMD_NAV_RIGHT:
+    case CMD_NAV_LEFT:
+    case CMD_NAV_SELECT:
+        return 1;
+    default:
+        return 0;
+    }
 }

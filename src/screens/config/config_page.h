@@ -28,6 +28,11 @@ public:
     // own tab command close it; the other tab commands in `others` go on to
     // the tab bar when docked; OK and RUN click at the pointer. 1 when taken.
     int commonCommand(i32 code, const i32 *others, int otherCount);
+    // The answer YES (1) of the reset question; pages with a RESET button
+    // set answersReset.
+    virtual void resetToDefaults() {}
+
+    i32 answersReset = 0;
 
     i32 tab;
     i32 pausesHost;
@@ -46,3 +51,20 @@ int setDropDownMark(Button *button);
 // The caption of button becomes the text of list's item with that value;
 // nothing changes when there is none.
 void captionFromItem(Button *button, const MenuList *list, i32 value);
+
+class RectMorph;
+
+// Applies the configuration look, puts the window at its place and size,
+// closed: disabled and hidden.
+void placeClosed(Screen *window, i32 x, i32 y, i32 width, i32 height);
+
+// The small menu windows' morph: start it from the window's rectangle, and
+// one frame of it (the rectangle, the item alphas of list, and the end
+// reported through the window's move-finished call).
+void startMorph(Screen *window, RectMorph &morph, const i32 *to, i32 frames, i32 tag, i32 items);
+void stepMorph(Screen *window, RectMorph &morph, MenuList *list);
+
+// Pad navigation of a window that holds one list: up, down, OK, RUN and
+// the wheel go to the list (the wheel as up and down when wheelAsSteps),
+// left, right and SELECT are swallowed. 1 when taken.
+int forwardListNavigation(MenuList *list, i32 code, i32 value, int wheelAsSteps);

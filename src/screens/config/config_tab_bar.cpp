@@ -44,11 +44,7 @@ int ConfigTabBar::build() {
         return 0;
     for (const TabEntry &t : configTabs)
         menu->addItemById(t.textId, t.tab, 0);
-    applyConfigLook(this);
-    moveTo(homeRect[0], homeRect[1]);
-    setSize(homeRect[2], homeRect[3]);
-    disable();
-    hide();
+    placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     addChild(menu);
     remeasure();
     return 1;
@@ -74,9 +70,8 @@ void ConfigTabBar::smallSquare(i32 *out) const {
 }
 
 void ConfigTabBar::animateRect(i32 tx, i32 ty, i32 tw, i32 th, i32 frames, i32 tag) {
-    const i32 now[4] = {x, y, width, height}, to[4] = {tx, ty, tw, th};
-    morph.animate(now, to, frames, tag, menu ? menu->count : 0);
-    move.framesLeft = 0;
+    const i32 to[4] = {tx, ty, tw, th};
+    startMorph(this, morph, to, frames, tag, menu ? menu->count : 0);
 }
 
 int ConfigTabBar::open(i32 motion) {
@@ -128,19 +123,7 @@ int ConfigTabBar::close(i32 motion) {
 }
 
 int ConfigTabBar::tick() {
-    if (morph.running()) {
-        morph.tick();
-        i32 r[4];
-        morph.rect(r);
-        moveTo(r[0], r[1]);
-        setSize(r[2], r[3]);
-        for (i32 i = 0; i < menu->count && i < MORPH_ITEMS; ++i)
-            menu->setItemAlpha(i, morph.itemAlpha(i));
-    }
-    if (morph.finished) {
-        morph.finished = 0;
-        move.done = 1;
-    }
+    stepMorph(this, morph, menu);
     return Screen::tick();
 }
 
@@ -232,18 +215,6 @@ int ConfigTabBar::onCommand(i32 code, i32 value) {
     case CMD_ITEM_CHOSEN:
         chooseTab(value);
         return 1;
-    case CMD_NAV_UP:
-    case CMD_NAV_DOWN:
-    case CMD_NAV_OK:
-    case CMD_NAV_RUN:
-    case CMD_WHEEL_UP:
-    case CMD_WHEEL_DOWN:
-        sendMessage(menu, MSG_COMMAND, code, value);
-        return 1;
-    case CMD_NAV_RIGHT:
-    case CMD_NAV_LEFT:
-    case CMD_NAV_SELECT:
-        return 1;
     case CMD_NAV_BACK:
     case CMD_MAIN_MENU:
         if (tabs.mayClose(state)) {
@@ -260,7 +231,7 @@ int ConfigTabBar::onCommand(i32 code, i32 value) {
         chooseTab(code - TAB_COMMAND_BASE);
         return 1;
     default:
-        return 0;
+        return forwardListNavigation(menu, code, value, 0);
     }
 }
 

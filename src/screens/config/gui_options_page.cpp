@@ -41,12 +41,8 @@ int GuiOptionsPage::build() {
     scrollingCheck = new Button(this, 5, 2, 1);
     if (!languageList || !languageButton || !languageLabel || !optionsFrame || !scrollingCheck)
         return 0;
-    applyConfigLook(this);
-    moveTo(216, 159);
-    setSize(208, 184);
+    placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
-    disable();
-    hide();
     Font *font = nullptr;
     if (!getFont(&font, 0, 8) || !font)
         return 0;

@@ -44,12 +44,8 @@ int PadPanel::build() {
         !picture->loadImage(nullptr, kPadPicturePng, kPadPicturePngSize, 0xff00ff, 0, nullptr, nullptr))
         return 0;
     picture->setFilter(1);
-    applyConfigLook(this);
-    moveTo(20, 24);
-    setSize(200, 134);
+    placeClosed(this, 20, 24, 200, 134);
     homeX = 20, homeY = 24;
-    disable();
-    hide();
     pictureView->setImage(picture, 0, 0, PAD_PICTURE_WIDTH, PAD_PICTURE_HEIGHT);
     pictureView->setColour(0xfeffffff);
     pictureView->setStyle(1);

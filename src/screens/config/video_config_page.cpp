@@ -64,7 +64,7 @@ void screenModeText(VideoConfigPage *page, i32 code) {
         page->modeButton->setCaption(text);
 }
 
-VideoConfigPage::VideoConfigPage(Widget *ownerWidget) : ConfigPage(ownerWidget, TAB_VIDEO, 0) {}
+VideoConfigPage::VideoConfigPage(Widget *ownerWidget) : ConfigPage(ownerWidget, TAB_VIDEO, 0) { answersReset = 1; }
 
 VideoConfigPage::~VideoConfigPage() {
     unlinkChildren(&children, this);
@@ -166,12 +166,8 @@ int VideoConfigPage::build() {
     descriptionLabel->opacity = 128;
     resetButton->setCaption(uiText(117));
 
-    applyConfigLook(this);
-    moveTo(216, 159);
-    setSize(208, 184);
+    placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
-    disable();
-    hide();
     addChild(ratioButton);
     addChild(modeButton);
     addChild(vsyncLabel);
@@ -280,17 +276,6 @@ void VideoConfigPage::resetToDefaults() {
     if (vsyncButtons[0]->isChecked()) vsyncButtons[0]->uncheck();
     if (vsyncButtons[1]->isChecked()) vsyncButtons[1]->uncheck();
     resetVideoPictureSettings(*gConfigStore);
-}
-
-int VideoConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
-    if (msg == MSG_ANSWER) {
-        if (a == 1)
-            resetToDefaults();
-        return 1;
-    }
-    if (msg == MSG_UNSENT_422)
-        return 1;
-    return ConfigPage::onMessage(msg, a, b);
 }
 
 int VideoConfigPage::onCommand(i32 code, i32 value) {

@@ -20,9 +20,8 @@ public:
     void layout();
     void refresh();
     void showItem(i32 value);
-    void resetToDefaults();
+    void resetToDefaults() override;
     int getFont(Font **out, i32 kind, i32 size) override;
-    int onMessage(u32 msg, intptr_t a, intptr_t b) override;
     int onCommand(i32 code, i32 value) override;
     int onHint(const char *text) override;
     int onDisplayMode(i32 width, i32 height, i32 code) override;

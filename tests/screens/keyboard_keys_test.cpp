@@ -54,3 +54,23 @@ TEST(KeyboardKeys, HoverUsesTheMarginAndLeavesTheGapBetweenKeys) {
         EXPECT_EQ(k ? k->keyCode : 0, c.code) << c.x << "," << c.y;
     }
 }
+
+TEST(KeyboardKeys, MarksAndCodesOfTheActionPopup) {
+    struct Mark {
+        u32 code, colour;
+    } marks[] = {
+        {0x10104, 0x8090ffff},  // player 2's BUTTON I
+        {0x00108, 0x80ff9090},
+        {0x4010c, 0x80ffff90},
+        {0x0031a, 0x809090ff},  // a hotkey, whatever slot
+        {0x2031a, 0x809090ff},
+        {0x10100, 0},           // no function
+        {0x90104, 0x809090ff},  // a slot past the pads
+    };
+    for (auto m : marks)
+        EXPECT_EQ(keyMarkColour(m.code), m.colour) << std::hex << m.code;
+    EXPECT_EQ(slotActionCode(0x101, 1), 0x10101u);  // BUTTON RUN for player 2
+    EXPECT_EQ(hoveredActionCode(0x104, 2, 0x777), 0x20104u);
+    EXPECT_EQ(hoveredActionCode(-1, 2, 0x777), 0x777u);
+    EXPECT_EQ(hoveredActionCode(0x994, 2, 0x777), 0u);
+}

@@ -29,3 +29,15 @@ struct KeyboardScale {
 // The first key whose rectangle, grown by 2 picture pixels on every side,
 // holds the view point (left and top inclusive); null when none does.
 const KeyRect *keyAt(const KeyboardScale &scale, i32 px, i32 py);
+
+// The translucent mark of a key bound to code (an ActionCode): by its slot,
+// hotkeys (class 3) in their own colour; 0 for a key without a function.
+u32 keyMarkColour(u32 code);
+
+// A value chosen in the action pop-up made into the ActionCode of a slot.
+inline u32 slotActionCode(i32 value, i32 slot) { return static_cast<u32>(value) | static_cast<u32>(slot) << 16; }
+
+// What a hovered pop-up value describes: a sub-menu item (0x990 and above)
+// nothing, -1 (the pop-up closing) the key's present binding, any other
+// value that choice for the edited slot.
+u32 hoveredActionCode(i32 value, i32 slot, u32 boundCode);

@@ -1,6 +1,7 @@
 // The reactions to changed settings, and the windowed and fullscreen banks
 // of the twelve live display settings.
 #include "config/config_store.h"
+#include "screens/config/video_config_page.h"
 #include "core/app.h"
 #include "core/host.h"
 #include "input/input.h"
@@ -42,7 +43,7 @@ int volumeOf(const IntSetting &volume, const IntSetting &enable) { return enable
 }  // namespace
 
 int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
-    if (keyId >= 0 && keyId <= kKeyCount) keyFlags_[keyId] |= KEY_HAS_VALUE;
+    if (keyId >= 0 && keyId <= kKeyCount) keyFlags_[keyId] |= FLAG_HAS_VALUE;
     switch (keyId) {
     case KEY_VSYNC:
         hostSetVsync(newValue);
@@ -108,7 +109,7 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
 
 void ConfigStore::saveBank(int index) {
     for (const Bank &bank : kBanks) (this->*bank.pair).setAt(static_cast<u32>(index), (this->*bank.live).value);
-    for (i32 id = KEY_PAIR_FIRST; id <= KEY_PAIR_LAST; ++id) keyFlags_[id] |= KEY_HAS_VALUE;
+    for (i32 id = KEY_PAIR_FIRST; id <= KEY_PAIR_LAST; ++id) keyFlags_[id] |= FLAG_HAS_VALUE;
 }
 
 void ConfigStore::loadBank(int index) {
@@ -128,7 +129,7 @@ int ConfigStore::onDisplayMode(i32 width, i32 height, i32 code) {
     if (from >= 0) saveBank(from);
     if (to >= 0) {
         loadBank(to);
-        // not yet built: video page (refresh of its widgets after the load)
+        if (theVideoPage) theVideoPage->refresh();
     }
     lastDisplayModeCode = code;
     return 1;

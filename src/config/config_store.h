@@ -18,12 +18,12 @@ struct IniTemplateEntry;
 // Indexes of the resolved display-mode codes.
 enum : int { RES_256 = 0, RES_320, RES_336, RES_352, RES_GUI, RES_COUNT };
 
-// Flag bits kept per key id.
-enum : u32 {
-    KEY_IN_FILE = 0x01,      // the file has a line for the key
-    KEY_PROGRAM_SET = 0x10,  // a path set by the program: the resolved path is written
-    KEY_RESET = 0x40,        // the value was empty, or the key was reset
-    KEY_HAS_VALUE = 0x80,    // the key is written with its value
+// The flag word kept per key id.
+enum IniKeyFlags : u32 {
+    FLAG_IN_FILE = 0x01,      // the file has a line for the key
+    FLAG_PROGRAM_SET = 0x10,  // a path set by the program: the resolved path is written
+    FLAG_RESET = 0x40,        // the value was empty, or the key was reset
+    FLAG_HAS_VALUE = 0x80,    // the key is written with its value
 };
 
 constexpr u32 kSettingPathSize = 256;   // every path text, its NUL included

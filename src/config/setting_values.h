@@ -8,7 +8,6 @@
 #include "gui/gui_message.h"
 
 class Widget;
-class ConfigStore;
 
 class IntSetting : public HostObject {
 public:
@@ -25,6 +24,8 @@ public:
     IntSetting() = default;
     IntSetting(Widget *ownerWidget, i32 key, i32 initial, i32 low, i32 high);
     virtual ~IntSetting() = default;
+    // Gives a default-made setting its key, value and limits (nothing is sent).
+    void define(i32 key, i32 initial, i32 low, i32 high, Widget *ownerWidget);
 
     // Clamps and stores; tells nobody (the pcfx.ini reader).
     void setSilent(i32 v);

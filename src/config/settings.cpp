@@ -15,6 +15,14 @@ char gListText[256];
 IntSetting::IntSetting(Widget *ownerWidget, i32 key, i32 initial, i32 low, i32 high)
     : keyId(key), value(initial), minimum(low), maximum(high), owner(ownerWidget) {}
 
+void IntSetting::define(i32 key, i32 initial, i32 low, i32 high, Widget *ownerWidget) {
+    keyId = key;
+    value = initial;
+    minimum = low;
+    maximum = high;
+    owner = ownerWidget;
+}
+
 void IntSetting::setSilent(i32 v) { value = clampValue(v, minimum, maximum); }
 
 int IntSetting::set(i32 newValue) {

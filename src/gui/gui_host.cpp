@@ -32,6 +32,7 @@ struct PadBuffer {
 
 Desktop *gRoot;
 GuiRootFactory gRootFactory;
+GuiTextLookup gTextLookup;
 GuiTimer gTimers[GUI_TIMERS];
 PointerState gPointer;
 PadBuffer gPadBuffer;
@@ -94,15 +95,23 @@ void pumpPointer(u32 code, i32 px, i32 py) {
     }
 }
 
-// Pad words are read only from the buffer the core itself posted.
-bool padEventValid(const HostEvent &event) {
-    return gPadBuffer.words && event.a == reinterpret_cast<intptr_t>(gPadBuffer.words) && event.b >= 0 &&
-           event.b <= gPadBuffer.count;
+const u32 *postedPadWords(intptr_t a, intptr_t b) {
+    if (!gPadBuffer.words || a != reinterpret_cast<intptr_t>(gPadBuffer.words)) return nullptr;
+    return b >= 0 && b <= gPadBuffer.count ? gPadBuffer.words : nullptr;
 }
+
+PadWordsResolver gPadResolver = postedPadWords;
 
 }  // namespace
 
 void guiSetRootFactory(GuiRootFactory factory) { gRootFactory = factory; }
+
+void guiSetTextLookup(GuiTextLookup lookup) { gTextLookup = lookup; }
+
+const char *guiText(i32 id) {
+    const char *text = gTextLookup ? gTextLookup(id) : nullptr;
+    return text ? text : "";
+}
 
 Desktop *guiRoot() { return gRoot; }
 
@@ -176,6 +185,8 @@ void guiReleasePointer() {
     gPointer.captureWidget = nullptr;
 }
 
+void guiSetPadWordsResolver(PadWordsResolver resolver) { gPadResolver = resolver ? resolver : postedPadWords; }
+
 void postPadWords(const u32 *words, i32 count) {
     gPadBuffer = {words, count};
     hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(words), count, 0);
@@ -199,9 +210,14 @@ void pumpGuiEvents() {
         case MSG_CLICK:
             pumpPointer(code, static_cast<i32>(event.a), static_cast<i32>(event.b));
             break;
-        case MSG_PAD_BUTTONS:
-            if (!padEventValid(event)) break;
-            [[fallthrough]];
+        case MSG_PAD_BUTTONS: {
+            // Only the core's own words, and never more than five of them.
+            const u32 *words = gPadResolver(event.a, event.b);
+            if (!words) break;
+            intptr_t count = event.b < 0 ? 0 : event.b > 5 ? 5 : event.b;
+            if (Widget *w = activeWindow()) sendMessage(w, code, reinterpret_cast<intptr_t>(words), count);
+            break;
+        }
         case MSG_KEY_DOWN:
         case MSG_KEY_UP:
         case MSG_COMMAND:

@@ -8,8 +8,6 @@
 #include "screens/screens_pictures.h"
 #include "screens/ui_text.h"
 
-AboutScreen *theAboutScreen;
-
 namespace {
 i32 gAboutDisplayWidth = 640, gAboutDisplayHeight = 480;
 
@@ -25,10 +23,7 @@ const char *const kCredits[] = {
 AboutScreen::AboutScreen(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 AboutScreen::~AboutScreen() {
-    if (logo)
-        logo->release();
-    if (theAboutScreen == this)
-        theAboutScreen = nullptr;
+    delete logo;
 }
 
 int AboutScreen::build() {

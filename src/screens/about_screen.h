@@ -26,8 +26,6 @@ public:
     i32 homeX = 118, homeY = 50;
 };
 
-extern AboutScreen *theAboutScreen;
-
 // Folds accented Latin-1 lower-case letters to plain ones in place (at
 // most 79 characters are kept).
 void foldAccents(char *text, u32 size);

@@ -12,18 +12,17 @@
 #include "screens/screens_pictures.h"
 #include "screens/ui_text.h"
 
-BootCdScreen *theBootCdScreen;
-
 namespace {
 constexpr i32 ENTRY_ICON_EJECT = 0x4000000;  // icon 4 at the entry's right end
 constexpr int FADE_ITEMS = 10;               // the fade runs over ten levels whatever the count
 
 bool opening(i32 state) { return state == SCREEN_OPENING || state == SCREEN_OPEN; }
 
+// The game goes through the current view, as every machine operation does.
 int bootDrive(u32 id) {
     if (gCdDrive.select(id) != 0)
         return 0;
-    return bootCdGame(&gMachine);
+    return currentView ? currentView->bootCd() : bootCdGame(&gMachine);
 }
 }  // namespace
 
@@ -32,8 +31,6 @@ BootCdScreen::BootCdScreen(Widget *ownerWidget) : Screen(ownerWidget) {}
 BootCdScreen::~BootCdScreen() {
     unlinkChildren(&children, this);
     delete list;
-    if (theBootCdScreen == this)
-        theBootCdScreen = nullptr;
 }
 
 int BootCdScreen::build() {

@@ -41,8 +41,6 @@ private:
     void animateRect(const i32 *to, i32 frames, i32 tag);
 };
 
-extern BootCdScreen *theBootCdScreen;
-
 int bootSelectedCd(i32 id);
 int ejectSelectedCd(i32 id);
 int setCdSpeed(i32 speed);

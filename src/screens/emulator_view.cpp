@@ -1,4 +1,7 @@
 #include "screens/emulator_view.h"
+#include "screens/boot_cd_screen.h"
+#include "screens/config/audio_config_page.h"
+#include "screens/config/video_config_page.h"
 
 #include "cdrom/drive_scanner.h"
 #include "config/config_store.h"
@@ -8,7 +11,10 @@
 #include "gui/render/surface.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
-#include "screens/screen_links.h"
+#include "gui/gui_host.h"
+#include "gui/render/font.h"
+#include "screens/pending_screen.h"
+#include "screens/status_bar.h"
 #include "screens/ui_text.h"
 
 namespace {
@@ -19,7 +25,7 @@ int clampInt(int value, int low, int high) { return value < low ? low : value > 
 
 }  // namespace
 
-EmulatorView::EmulatorView() = default;
+EmulatorView::EmulatorView(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 EmulatorView::~EmulatorView() { EmulatorView::release(); }
 
@@ -30,7 +36,9 @@ int EmulatorView::init() {
     scanlineTexture->setHint(1);
     scanlineTexture->setFilter(1);
     if (!createMeterTexture()) return 0;
-    // not yet built: GUI toolkit (the overlay font: "Arial" 25, flags 1 1, '0' to ':', own 128x64 atlas)
+    overlayFont = new Font();
+    if (!overlayFont || !overlayFont->createAtlas(128, 64) || !overlayFont->create("Arial", 25, 1, 1, 48, 58)) return 0;
+    overlayFont->setAtlasFilter(1);
     gCoreApp->framesToSkip = gConfigStore->frameskip.value;
     return 1;
 }
@@ -105,21 +113,20 @@ int EmulatorView::tick() {
     return 1;
 }
 
-int EmulatorView::onMessage(int message, intptr_t a, intptr_t b) {
+int EmulatorView::onMessage(u32 message, intptr_t a, intptr_t b) {
     if (message == MSG_PAD_BUTTONS) {
-        // The words are the core's own; a count past the five is not trusted.
+        // The GUI host hands on only the core's own words; a count past the five is not trusted.
         setPads(reinterpret_cast<const u32 *>(a), clampInt(static_cast<int>(b), 0, 5));
         return 1;
     }
-    return 0;  // not yet built: GUI toolkit (Screen::onMessage)
+    return Screen::onMessage(message, a, b);
 }
 
-int EmulatorView::onDisplayMode(int width, int height, int code) {
-    displayW = width;
-    displayH = height;
+int EmulatorView::onDisplayMode(i32 newWidth, i32 newHeight, i32 code) {
+    displayW = newWidth;
+    displayH = newHeight;
     displayCode = code;
-    viewWidth = width;
-    viewHeight = height;
+    setSize(newWidth, newHeight);
     return 1;
 }
 
@@ -203,8 +210,8 @@ int EmulatorView::frameSkip(int value) {
             slowCounter = 1;
         }
     }
-    if (app.framesToSkip) statusBarSetText(uiText(169, app.framesToSkip), kMessageFrames);
-    else statusBarSetText(uiText(170), kMessageFrames);
+    if (app.framesToSkip) statusMessage(uiText(169, app.framesToSkip), kMessageFrames);
+    else statusMessage(uiText(170), kMessageFrames);
     return 0;
 }
 
@@ -219,18 +226,19 @@ void EmulatorView::mainMenuCommand() {
 }
 
 int EmulatorView::pauseForVideoPage() {
-    displayEnterTemporaryMode(1);
+    enterTemporaryMode(&gDisplayState, 1);
     if (!paused) {
         paused = 1;
         pauseMachine();
         gDriveScanner.start();
         hostEnterPause();
     }
-    // not yet built: video configuration page (opened with mode 3, resumes the view when it closes)
+    // The page resumes the view when it has slid out.
+    if (theVideoPage) theVideoPage->open(3);
     return 1;
 }
 
-int EmulatorView::onCommand(int code, int value) {
+int EmulatorView::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_LOAD_STATE:
         // Slots outside 0..7 come only from a damaged event: ignored.
@@ -240,7 +248,7 @@ int EmulatorView::onCommand(int code, int value) {
         if (value >= 0 && value <= 7) saveState(value);
         return 1;
     case CMD_SCREENSHOT:
-        if (const char *name = saveScreenshot()) statusBarSetText(uiText(157, name), kMessageFrames);
+        if (const char *name = saveScreenshot()) statusMessage(uiText(157, name), kMessageFrames);
         return 1;
     case CMD_AUTO_FIRE:
         // not yet built: pad words and autofire (toggleAutoFire with the value)
@@ -266,14 +274,13 @@ int EmulatorView::onCommand(int code, int value) {
         mainMenuCommand();
         return 0;
     case CMD_AUDIO_CONFIG_MENU:
-        displayEnterTemporaryMode(1);
-        // not yet built: audio configuration page (opened with mode 0)
+        enterTemporaryMode(&gDisplayState, 1);
+        if (theAudioPage) theAudioPage->open(0);
         return 1;
     case CMD_VIDEO_CONFIG_MENU:
         return pauseForVideoPage();
     case CMD_BOOT_CD:
-        // not yet built: boot-CD screen (bootSelectedCd with 0); the selected drive boots
-        bootCd();
+        bootSelectedCd(0);
         return 1;
     default:
         return 0;

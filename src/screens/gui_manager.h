@@ -1,18 +1,33 @@
-// The GUI manager: the root of everything the user sees. It builds every
-// screen once, switches them (showScreen), routes the display-mode and
-// language messages and runs the GUI's own hotkeys.
-//   gui_manager.cpp   build, showScreen, hotkeys, the root's frame and draw
+// The GUI manager: the GUI root. It makes the fonts and the icon picture,
+// builds every screen once in a fixed order, switches them (showScreen),
+// routes the display-mode and language messages and runs the GUI's own
+// hotkeys.
+//   build, fonts, icons, showScreen, message routing   gui_manager.cpp
+//   the GUI hotkeys (runHotkey)                        gui_hotkeys.cpp
 #pragma once
-#include <cstdint>
-
-#include "core/memory.h"
 #include "core/types.h"
 #include "gui/widgets/desktop.h"
 #include "screens/ui_text.h"
 
+class BitmapFont;
+class Font;
+class Surface;
 class EmulatorView;
 class PcfxView;
-struct HostEvent;
+class Backdrop;
+class StatusBar;
+class MainMenu;
+class QuestionBox;
+class PendingScreen;
+class BootCdScreen;
+class StateScreen;
+class AboutScreen;
+class ConfigTabBar;
+class PadPanel;
+class AudioConfigPage;
+class VideoConfigPage;
+class FxOptionsPage;
+class GuiOptionsPage;
 
 // Commands of GuiManager::showScreen.
 enum ScreenCommand : int {
@@ -26,36 +41,64 @@ enum ScreenCommand : int {
     SCREEN_BOOT_CD = 10,
 };
 
-// not yet built: GUI host (the root's build through guiCreateRoot, its windows ticked by the desktop)
+// Commands that only the host queue brings.
+enum : i32 {
+    CMD_BOOT_SCREEN_NOP = 401,
+    CMD_TOGGLE_FULLSCREEN = 403,
+    CMD_EJECT_CD = 405,
+    CMD_SET_CD_SPEED = 406,
+};
+
 class GuiManager : public Desktop {
 public:
     explicit GuiManager(Widget *owner);
     ~GuiManager() override;
-    GuiManager(const GuiManager &) = delete;
-    GuiManager &operator=(const GuiManager &) = delete;
+
+    int getFont(Font **out, i32 kind, i32 size) override;
+    int onMessage(u32 msg, intptr_t a, intptr_t b) override;
+    int onCommand(i32 code, i32 value) override { return runHotkey(code, value); }
+    int onHint(const char *text) override;
+    int onDisplayMode(i32 width, i32 height, i32 code) override;
+    int onLanguageChanged(i32 language) override;
+    int createResources() override { return build(); }
+    void freeResources() override;
+    int getIcon(Surface **picture, i32 *rect, i32 icon) override;
 
     int build();
-    void freeResources() override;
     int showScreen(int command, int argument);
     int runHotkey(int code, int value);
-    int onDisplayMode(int width, int height, int code);
+    int loadIconPicture();
 
-    // One GUI frame: the host's events to the windows, then their ticks.
-    // 0 when a window's tick ends the run.
-    int frame();
-    void drawAll() override;
-    // Hands one event from the host queue on; values out of range are dropped.
-    void deliver(const HostEvent &event);
+    Surface *iconPicture = nullptr;
+    Surface *glyphAtlases[3] = {};
+    Font *fonts[5] = {};
+    BitmapFont *bitmapFont = nullptr;
+    i32 guiWidth = 0, guiHeight = 0, guiModeCode = 0;
 
-    int guiWidth = 0, guiHeight = 0, guiModeCode = 0;
-    int menuOpen = 0;  // the main menu is shown: the view is paused under it
+private:
+    void dimMainMenu();
+    void undimMainMenu();
+    int buildScreens();
 };
 
+// The screen instances, each built once by GuiManager::build.
+extern Backdrop *theBackdrop;
+extern StatusBar *theStatusBar;
+extern MainMenu *theMainMenu;
+extern BootCdScreen *theBootCdScreen;
+extern StateScreen *theStateScreen;
+extern ConfigTabBar *theConfigTabBar;
+extern PadPanel *thePadPanel;
+extern VideoConfigPage *theVideoPage;
+extern AudioConfigPage *theAudioPage;
+extern PendingScreen *theKeyboardPage;
+extern PendingScreen *theGamepadPage;
+extern FxOptionsPage *theFxOptionsPage;
+extern GuiOptionsPage *theGuiOptionsPage;
+extern AboutScreen *theAboutScreen;
 extern PcfxView *thePcfxView;
 extern EmulatorView *currentView;
+extern QuestionBox *theQuestionBox;
 
-// The GUI root, null until the start-up creates it.
+// The GUI root, null until the GUI host creates it.
 GuiManager *guiManager();
-// The start-up's and the shut-down's calls for the root. 1 / 0.
-int guiRootCreate();
-void guiRootDestroy();

@@ -10,10 +10,8 @@
 #include "screens/config/page_geometry.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
-#include "screens/screen_links.h"
 #include "screens/state_text.h"
 
-StateScreen *theStateScreen;
 StateSlotView *theStateSlotView;
 
 namespace {
@@ -42,8 +40,7 @@ void hintToManager(const char *text) {
 StateSlotView::StateSlotView(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 StateSlotView::~StateSlotView() {
-    if (thumbnail)
-        thumbnail->release();
+    delete thumbnail;
     if (theStateSlotView == this)
         theStateSlotView = nullptr;
 }
@@ -152,8 +149,6 @@ StateScreen::~StateScreen() {
     unlinkChildren(&children, this);
     delete list;
     delete slotView;
-    if (theStateScreen == this)
-        theStateScreen = nullptr;
 }
 
 int StateScreen::build() {

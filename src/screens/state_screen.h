@@ -59,5 +59,4 @@ private:
     void animateRect(const i32 *to, i32 frames, i32 tag);
 };
 
-extern StateScreen *theStateScreen;
 extern StateSlotView *theStateSlotView;

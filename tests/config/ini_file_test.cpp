@@ -78,9 +78,9 @@ TEST_F(IniFile, AMissingFileIsCreatedFromTheTemplateByteForByte) {
     EXPECT_EQ(read(), templateText());
     EXPECT_FALSE(std::filesystem::exists(ini + ".TMP"));
     // Keys whose template line has a value have one; the others were empty.
-    EXPECT_EQ(store().keyFlags(90), KEY_IN_FILE | KEY_HAS_VALUE);
-    EXPECT_EQ(store().keyFlags(18), KEY_IN_FILE | KEY_HAS_VALUE);
-    EXPECT_EQ(store().keyFlags(43), KEY_IN_FILE | KEY_RESET);
+    EXPECT_EQ(store().keyFlags(90), FLAG_IN_FILE | FLAG_HAS_VALUE);
+    EXPECT_EQ(store().keyFlags(18), FLAG_IN_FILE | FLAG_HAS_VALUE);
+    EXPECT_EQ(store().keyFlags(43), FLAG_IN_FILE | FLAG_RESET);
     EXPECT_EQ(store().keyFlags(23), 0u);   // no template entry
     for (const char *folder : {"sram"}) EXPECT_TRUE(std::filesystem::is_directory(host.posixPath(folder)));
     EXPECT_STREQ(store().sramDir(), host.corePath("sram\\").c_str());
@@ -198,7 +198,7 @@ TEST_F(IniFile, OverridesReplaceValuesOfLinesInTheFile) {
     EXPECT_EQ(s.drive.value, 1);         // no line for drive: no effect
     EXPECT_EQ(s.buffers.value, 5);
     EXPECT_EQ(s.cache_size.value, 64);   // an empty line takes the override's value
-    EXPECT_EQ(s.keyFlags(43), KEY_IN_FILE | KEY_RESET);   // an empty override empties the value
+    EXPECT_EQ(s.keyFlags(43), FLAG_IN_FILE | FLAG_RESET);   // an empty override empties the value
     s.close();
     const std::string written = read();
     EXPECT_NE(written.find("\nspeed=12\ncache_size=64\n"), std::string::npos);

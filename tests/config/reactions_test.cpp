@@ -66,9 +66,9 @@ TEST_F(Reactions, AChangeReachesItsUnitOnceAndMarksTheKey) {
     EXPECT_EQ(gEvents, (std::vector<std::pair<u32, intptr_t>>{{MSG_LANGUAGE_CHANGED, 1}}));
 
     // A key without a reaction only gets its value written.
-    EXPECT_FALSE(s->keyFlags(106) & KEY_HAS_VALUE);
+    EXPECT_FALSE(s->keyFlags(106) & FLAG_HAS_VALUE);
     s->cpu_clock.set(10);
-    EXPECT_TRUE(s->keyFlags(106) & KEY_HAS_VALUE);
+    EXPECT_TRUE(s->keyFlags(106) & FLAG_HAS_VALUE);
     EXPECT_EQ(gVolumes.size(), 3u);
 
     // The drive scanner's thread reads the CD speed through its mirror.
@@ -158,11 +158,11 @@ TEST_F(Reactions, ResetKeyEmptiesTheLineAndRestoresAListsDefaults) {
     ASSERT_EQ(s->init(0, overrides), 1);
     s->resetKey(KEY_RES_GUI);
     EXPECT_EQ(s->res_gui.format(), std::string("640,480"));
-    EXPECT_EQ(s->keyFlags(KEY_RES_GUI) & (KEY_HAS_VALUE | KEY_RESET), KEY_RESET);
+    EXPECT_EQ(s->keyFlags(KEY_RES_GUI) & (FLAG_HAS_VALUE | FLAG_RESET), FLAG_RESET);
     s->zoom.set(4);
     s->resetKey(14);   // an integer key keeps its value
     EXPECT_EQ(s->zoom.value, 4);
-    EXPECT_EQ(s->keyFlags(14) & (KEY_HAS_VALUE | KEY_RESET), KEY_RESET);
+    EXPECT_EQ(s->keyFlags(14) & (FLAG_HAS_VALUE | FLAG_RESET), FLAG_RESET);
     s->resetKey(500);   // out of range: nothing
 
     const i32 *values = nullptr;

@@ -20,6 +20,7 @@ namespace {
 // calls it gets, in order.
 class ScriptedView : public EmulatorView {
 public:
+    ScriptedView() : EmulatorView(nullptr) {}
     std::vector<int> results;     // answers of runFrame, then 106
     std::vector<int> skips;       // the skip argument of each run
     std::vector<std::string> calls;

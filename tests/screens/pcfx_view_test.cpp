@@ -21,7 +21,7 @@ std::vector<u32> gPlayed;  // start sectors of the CD-audio plays, in order
 
 class PcfxViewState : public BiosFixture {
 protected:
-    PcfxView view;
+    PcfxView view{nullptr};
     KingLinks savedLinks{};
 
     void SetUp() override {

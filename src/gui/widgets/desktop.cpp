@@ -3,6 +3,8 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/rgba_canvas.h"
 #include "gui/render/surface.h"
+#include "gui/widgets/file_list.h"
+#include "gui/widgets/paint.h"
 
 RgbaCanvas *Desktop::skinCanvas;
 Surface *Desktop::skinTexture;
@@ -14,8 +16,7 @@ Desktop::~Desktop() {
     Widget *cursor = cursorWidget;
     cursorWidget = nullptr;
     delete cursor;
-    if (cursorImage) cursorImage->release();
-    cursorImage = nullptr;
+    dropSurface(cursorImage);
     activeWindow = nullptr;
     unlinkChildren(&windows, this);
 }
@@ -58,6 +59,8 @@ int Desktop::createResources() {
         // No cursor picture is embedded: nothing in this system attaches one.
         if (!cursorImage->create(64, 64, SURFACE_RGBA)) return 0;
         cursorImage->setFilter(0);
+        if (cursorWidget && cursorWidget->kind() == KIND_CURSOR_SPRITE)
+            static_cast<CursorSprite *>(cursorWidget)->picture = cursorImage;
     }
     if (!skinCanvas) skinCanvas = new RgbaCanvas();
     if (!skinCanvas || !skinCanvas->create(SKIN_SIZE, SKIN_SIZE)) return 0;
@@ -73,8 +76,7 @@ int Desktop::createResources() {
 void Desktop::freeResources() {
     delete skinCanvas;
     skinCanvas = nullptr;
-    if (skinTexture) skinTexture->release();
-    skinTexture = nullptr;
+    dropSurface(skinTexture);
 }
 
 int Desktop::tickAnimations() {

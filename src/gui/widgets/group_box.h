@@ -112,7 +112,3 @@ private:
     void computeRowHeight();
     void drawTabRow(i32 px, i32 py, i32 w, i32 rowH, i32 a);
 };
-
-// Copies at most size - 1 bytes of text, never splitting a Shift-JIS
-// character, and terminates; returns the length copied.
-u32 copyTextCut(char *dest, u32 size, const char *text);

@@ -82,7 +82,7 @@ public:
     i32 getHoveredIndex() const { return hoveredItem; }
     void getItemRect(i32 index, i32 *rect);
     int alwaysOne() { return 1; }
-    void step();
+    void frameStep();
     void bindSetting(IntSetting *setting);
 
     // The font the list draws with: the override, else the parent's (0, 0).
@@ -118,6 +118,7 @@ public:
 private:
     void storeText(MenuItem &item, const char *text);
     int navigate(i32 code);
+    int scrollRows(i32 delta);
     void advanceGlowAndFade();
     bool isSeparator(i32 idx) const;
 };

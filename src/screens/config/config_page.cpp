@@ -133,7 +133,7 @@ int ConfigPage::commonCommand(i32 code, const i32 *others, int otherCount) {
 int setDropDownMark(Button *button) {
     Desktop *desk = guiRoot();
     Surface *icons = nullptr;
-    i32 rect[4];
+    i32 rect[6];  // the icon rectangle and its two inline metrics
     if (!desk || !desk->getIcon(&icons, rect, 1) || !icons)
         return 0;
     button->setIcon(icons, 0, 88, 7, 14);

@@ -4,26 +4,22 @@
 #include "screens/config/config_commands.h"
 #include "screens/config/config_page.h"
 #include "screens/config/page_geometry.h"
+#include "screens/config/audio_config_page.h"
+#include "screens/config/fx_options_page.h"
+#include "screens/config/gui_options_page.h"
 #include "screens/config/pad_panel.h"
+#include "screens/config/video_config_page.h"
+#include "screens/pending_screen.h"
 #include "screens/gui_manager.h"
 #include "screens/ui_text.h"
-
-ConfigTabBar *theConfigTabBar;
-PadPanel *thePadPanel;
-Screen *theGamepadPage;
-Screen *theKeyboardPage;
-Screen *theAudioPage;
-Screen *theVideoPage;
-Screen *theFxPage;
-Screen *theGuiPage;
 
 namespace {
 Screen *pageOfTab(i32 tab) {
     switch (tab) {
     case TAB_AUDIO: return theAudioPage;
     case TAB_VIDEO: return theVideoPage;
-    case TAB_PCFX: return theFxPage;
-    case TAB_GUI: return theGuiPage;
+    case TAB_PCFX: return theFxOptionsPage;
+    case TAB_GUI: return theGuiOptionsPage;
     default: return nullptr;
     }
 }
@@ -34,8 +30,6 @@ ConfigTabBar::ConfigTabBar(Widget *ownerWidget) : Screen(ownerWidget) {}
 ConfigTabBar::~ConfigTabBar() {
     unlinkChildren(&children, this);
     delete menu;
-    if (theConfigTabBar == this)
-        theConfigTabBar = nullptr;
 }
 
 int ConfigTabBar::build() {

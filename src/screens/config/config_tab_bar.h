@@ -6,6 +6,7 @@
 #include "gui/widgets/screen.h"
 #include "screens/config/rect_morph.h"
 #include "screens/config/tab_switch.h"
+#include "screens/gui_manager.h"
 
 class MenuList;
 class PadPanel;
@@ -45,13 +46,3 @@ private:
     void openTab(i32 tab, i32 fromClosed);
     void smallSquare(i32 *out) const;
 };
-
-// The single instances, made by the GUI manager; null until built.
-extern ConfigTabBar *theConfigTabBar;
-extern PadPanel *thePadPanel;
-extern Screen *theGamepadPage;
-extern Screen *theKeyboardPage;
-extern Screen *theAudioPage;
-extern Screen *theVideoPage;
-extern Screen *theFxPage;
-extern Screen *theGuiPage;

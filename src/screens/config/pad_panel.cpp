@@ -7,6 +7,7 @@
 #include "screens/config/config_page.h"
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/page_geometry.h"
+#include "screens/pending_screen.h"
 #include "screens/screens_pictures.h"
 #include "screens/ui_text.h"
 
@@ -20,14 +21,10 @@ PadPanel::PadPanel(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 PadPanel::~PadPanel() {
     unlinkChildren(&children, this);
-    if (picture)
-        picture->release();
+    delete picture;
     delete pictureView;
     delete frame;
-    if (markerSurface)
-        markerSurface->release();
-    if (thePadPanel == this)
-        thePadPanel = nullptr;
+    delete markerSurface;
 }
 
 int PadPanel::build() {

@@ -95,7 +95,7 @@ int VideoConfigPage::build() {
         return 0;
     Font *font = nullptr;
     Surface *iconPicture = nullptr;
-    i32 iconRect[4];
+    i32 iconRect[6];
     Desktop *desk = guiRoot();
     if (!getFont(&font, 0, 8) || !font || !desk || !desk->getIcon(&iconPicture, iconRect, 0) || !iconPicture)
         return 0;

@@ -1,4 +1,5 @@
 #include "screens/about_screen.h"
+#include "screens/status_bar.h"
 
 #include "gui/render/font.h"
 #include "gui/render/surface.h"
@@ -66,7 +67,7 @@ int AboutScreen::open(i32) {
     animateMove(homeX, homeY, 15);
     enable();
     show();
-    // not yet built: status bar (standing text 22)
+    showStatus(this, uiText(22));
     if (GuiManager *root = guiManager())
         sendMessage(root, MSG_HINT, 0, 0);
     return 1;
@@ -85,7 +86,7 @@ int AboutScreen::onMoveFinished() {
     } else if (state == SCREEN_CLOSING) {
         state = SCREEN_CLOSED;
         hide();
-        // not yet built: status bar (the standing text is cleared)
+        showStatus(this, nullptr);
     }
     return 1;
 }

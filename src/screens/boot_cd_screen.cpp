@@ -1,4 +1,5 @@
 #include "screens/boot_cd_screen.h"
+#include "screens/status_bar.h"
 
 #include "cdrom/cd_drive.h"
 #include "config/config_store.h"
@@ -87,7 +88,7 @@ int BootCdScreen::open(i32 mode) {
     show();
     for (i32 i = 0; i < list->count; ++i)
         list->setItemAlpha(i, 0);
-    // not yet built: status bar (standing text 188 "SELECT CD")
+    showStatus(this, uiText(188));
     if (GuiManager *root = guiManager())
         sendMessage(root, MSG_HINT, 0, 0);
     return 1;
@@ -120,7 +121,7 @@ int BootCdScreen::onMoveFinished() {
         state = SCREEN_CLOSED;
         disable();
         hide();
-        // not yet built: status bar (the standing text is cleared)
+        showStatus(this, nullptr);
         if (GuiManager *root = guiManager()) {
             sendMessage(root, MSG_HINT, 0, 0);
             if (booted) {

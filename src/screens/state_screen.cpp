@@ -1,4 +1,7 @@
 #include "screens/state_screen.h"
+#include "screens/main_menu.h"
+#include "screens/status_bar.h"
+#include "screens/ui_text.h"
 
 #include "gui/gui_host.h"
 #include "gui/render/draw_list.h"
@@ -202,7 +205,8 @@ void StateScreen::refreshSlot(i32 slot, i32 notify) {
         list->disableItem(slot);
     if (notify)
         slotView->onCommand(CMD_ITEM_HOVERED, slot);
-    // not yet built: main menu (refreshLoadItem: LOAD STATE follows whether any slot is used)
+    if (theMainMenu)
+        theMainMenu->refreshLoadItem();
 }
 
 void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, SLOTS); }
@@ -224,7 +228,7 @@ int StateScreen::open(i32 mode) {
     list->disable();
     enable();
     show();
-    // not yet built: status bar (standing text 26 "SELECT FILE")
+    showStatus(this, uiText(26));
     hintToManager(nullptr);
     saveMode = mode;
     return 1;
@@ -267,7 +271,7 @@ int StateScreen::onMoveFinished() {
         state = SCREEN_CLOSED;
         disable();
         hide();
-        // not yet built: status bar (the standing text is cleared)
+        showStatus(this, nullptr);
         sendMessage(owner, MSG_CLOSED, 0, 0);
         if (morph.tag == 2)
             if (GuiManager *root = guiManager())

@@ -1,4 +1,6 @@
 #include "screens/config/audio_config_page.h"
+#include "screens/gui_manager.h"
+#include "screens/question_box.h"
 
 #include "config/config_store.h"
 #include "gui/render/font.h"
@@ -192,7 +194,8 @@ int AudioConfigPage::onCommand(i32 code, i32 value) {
             else
                 volumeSliders[row]->disable();
         } else if (value == VALUE_RESET) {
-            // not yet built: question box (ask with texts 124 and 128; YES answers MSG_ANSWER 1)
+            if (theQuestionBox)
+                theQuestionBox->ask(this, nullptr, uiText(124), uiText(128));
         }
         return 1;
     default:

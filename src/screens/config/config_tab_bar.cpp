@@ -1,4 +1,7 @@
 #include "screens/config/config_tab_bar.h"
+#include "screens/backdrop.h"
+#include "screens/main_menu.h"
+#include "screens/status_bar.h"
 
 #include "gui/widgets/menu_list.h"
 #include "screens/config/config_commands.h"
@@ -84,12 +87,21 @@ int ConfigTabBar::open(i32 motion) {
             menu->setItemAlpha(i, 0);
     } else if (motion == TABBAR_SLIDE) {
         state = TABBAR_SLIDING_IN;
-        moveTo(offLeft(homeRect[0], width, 15), homeRect[1]);
+        i32 off = offLeft(homeRect[0], width, 15);
+        moveTo(off, homeRect[1]);
         animateMove(homeRect[0], homeRect[1], 15);
-        // not yet built: main menu (slides back in alongside the bar), status bar (idle text, open 1)
+        if (theMainMenu) {
+            theMainMenu->moveTo(theMainMenu->homeX - (homeRect[0] - off), theMainMenu->homeY);
+            theMainMenu->animateMove(theMainMenu->homeX, theMainMenu->homeY, 15);
+        }
+        if (theStatusBar) {
+            theStatusBar->showIdleText();
+            theStatusBar->open(1);
+        }
     } else if (motion == TABBAR_SHIFT) {
         animateMove(homeRect[0], homeRect[1], 8);
-        // not yet built: main menu (moves back home over 8 frames)
+        if (theMainMenu)
+            theMainMenu->animateMove(theMainMenu->homeX, theMainMenu->homeY, 8);
     }
     return 1;
 }
@@ -105,13 +117,16 @@ int ConfigTabBar::close(i32 motion) {
         menu->disable();
     } else if (motion == TABBAR_SLIDE) {
         state = TABBAR_SLIDING_OUT;
-        animateMove(offLeft(homeRect[0], width, 15), homeRect[1], 15);
+        i32 off = offLeft(homeRect[0], width, 15);
+        animateMove(off, homeRect[1], 15);
         menu->hoverFrozen = 1;
         disable();
-        // not yet built: main menu (slides out by the same distance)
+        if (theMainMenu)
+            theMainMenu->animateMove(theMainMenu->homeX - (homeRect[0] - off), theMainMenu->homeY, 15);
     } else if (motion == TABBAR_SHIFT) {
         animateMove(shiftTarget[0], shiftTarget[1], 8);
-        // not yet built: main menu (moves left by the same distance over 8 frames)
+        if (theMainMenu)
+            theMainMenu->animateMove(theMainMenu->homeX - (homeRect[0] - shiftTarget[0]), theMainMenu->homeY, 8);
     }
     return 1;
 }
@@ -153,10 +168,12 @@ void ConfigTabBar::openTab(i32 tab, i32 fromClosed) {
         close(TABBAR_SLIDE);
         if (thePadPanel)
             thePadPanel->open(tab == TAB_GAMEPAD ? 1 : fromClosed ? 0 : 2);
-        // not yet built: status bar (closes with 1 while the pad panel is open)
+        if (theStatusBar)
+            theStatusBar->close(1);
         break;
     case TAB_VIDEO:
-        // not yet built: backdrop (fades out over 40 frames before the video page opens)
+        if (theBackdrop)
+            theBackdrop->fadeOut(40);
         if (theVideoPage)
             theVideoPage->open(PAGE_DOCKED);
         break;
@@ -184,7 +201,8 @@ int ConfigTabBar::onMessage(u32 msg, intptr_t a, intptr_t b) {
         return 1;
     case MSG_CLOSING:
         tabs.closing(static_cast<i32>(a));
-        // not yet built: backdrop (fades back in over 20 frames when the video page closes)
+        if (a == TAB_VIDEO && theBackdrop)
+            theBackdrop->fadeIn(20);
         if (isDockedTab(static_cast<i32>(a)))
             open(TABBAR_SHIFT);
         return 1;

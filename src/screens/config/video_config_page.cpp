@@ -1,4 +1,5 @@
 #include "screens/config/video_config_page.h"
+#include "screens/question_box.h"
 
 #include "config/config_store.h"
 #include "core/app.h"
@@ -319,7 +320,8 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
             return 1;
         }
         if (value == VALUE_RESET) {
-            // not yet built: question box (ask with texts 125 and 128; YES answers MSG_ANSWER 1)
+            if (theQuestionBox)
+                theQuestionBox->ask(this, nullptr, uiText(125), uiText(128));
             return 1;
         }
         return 0;

@@ -84,6 +84,8 @@ int GuiManager::loadIconPicture() {
 int GuiManager::build() {
     if (!Desktop::createResources()) return 0;
     setUiLanguageFromSetting();
+    // Lists that keep text ids read them in the current language.
+    guiSetTextLookup(static_cast<const char *(*)(int)>(uiText));
     for (Surface *&atlas : glyphAtlases)
         if (!(atlas = new Surface())) return 0;
     for (Font *&font : fonts)

@@ -52,6 +52,9 @@ void ConfigTabBar::remeasure() {
     if (!getFont(&font, 1, 0) || !font)
         return;
     menu->font = font;
+    // The texts are measured again in the bar's own font.
+    for (int i = 0; i < 6; ++i)
+        menu->setItemText(i, uiText(configTabs[i].textId));
     i32 w, h;
     menu->layout(&w, &h);
     menu->moveTo(8, 8);
@@ -253,8 +256,6 @@ int ConfigTabBar::onDisplayMode(i32 w, i32 h, i32) {
 }
 
 int ConfigTabBar::onLanguageChanged(i32) {
-    for (int i = 0; i < 6; ++i)
-        menu->setItemText(i, uiText(configTabs[i].textId));
     remeasure();
     return 1;
 }

@@ -180,6 +180,12 @@ void StateScreen::layoutList() {
     Font *font = nullptr;
     if (getFont(&font, 2, 0) && font)
         list->font = font;
+    // The entries are measured again in the list's font.
+    char text[32];
+    for (i32 s = 0; s < SLOTS; ++s) {
+        stateEntryText(text, sizeof text, s, nullptr);
+        list->setItemText(s, text);
+    }
     i32 w, h;
     list->layout(&w, &h);
     list->moveTo(8, 8);
@@ -323,11 +329,6 @@ int StateScreen::onCommand(i32 code, i32 value) {
 int StateScreen::onDisplayMode(i32, i32, i32) { return 1; }
 
 int StateScreen::onLanguageChanged(i32) {
-    char text[32];
-    for (i32 s = 0; s < SLOTS; ++s) {
-        stateEntryText(text, sizeof text, s, nullptr);
-        list->setItemText(s, text);
-    }
     layoutList();
     return 1;
 }

@@ -1,8 +1,9 @@
 // The screens through the whole core: pcfx-headless's machine started with
 // --menu, driven by pad scripts. BootCdRun.MenuBootCdPickTheDriveAndTheGameRuns
 // writes boot-cd.png, ConfigPagesRun.EveryPageOpensFromTheTabBar writes
-// config-<page>.png into the build folder; the tests read the shown texts
-// back from the screens' own lists.
+// config-<page>.png, StateRun.SaveInSlotThreeChangeTheGameLoadItBack writes
+// save-state.png into the build folder; the tests read the shown texts back
+// from the screens' own lists and the game's screen.
 #include <string>
 
 #include "disc_run.h"
@@ -18,6 +19,7 @@
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
 #include "screens/main_menu.h"
+#include "screens/state_screen.h"
 
 namespace {
 
@@ -106,6 +108,72 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
     run(40);
     savePng("config-pad.png");
+}
+
+TEST_F(BootCdRun, BootCommandWhileTheMainMenuIsActive) {
+    startInMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(theMainMenu->state, SCREEN_OPEN);
+    // The boot shortcut arrives through the host queue like a hotkey's command.
+    postEvent(MSG_COMMAND, CMD_BOOT_CD, 0);
+    run(40);
+    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(currentView->isPaused(), 0);
+    runUntil("FX Hexview", 300);
+}
+
+using StateRun = ScreensRun;
+
+TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    HeadlessConfig config;
+    config.disc = disc;
+    for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    runUntil("FX Hexview", 300);
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::string> saved = screen().rows;
+
+    guiManager()->showScreen(SCREEN_MAIN_MENU, 1);
+    run(30);
+    guiManager()->showScreen(SCREEN_SAVE_STATE, 1);
+    run(40);
+    ASSERT_EQ(theStateScreen->state, SCREEN_OPEN);
+    EXPECT_FALSE(theStateScreen->list->isItemEnabled(2));
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_HOVERED, 2);
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);  // FILE 3
+    run(2);
+    EXPECT_TRUE(theStateScreen->list->isItemEnabled(2)) << "the save refreshes its entry";
+    std::string entry = theStateScreen->list->items[2].text;
+    EXPECT_EQ(entry.rfind("FILE \x10" "3  ", 0), 0u) << entry;
+    EXPECT_NE(entry.find("\x11:\x10"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("--"), std::string::npos) << entry;
+    EXPECT_TRUE(theStateSlotView->thumbnailValid);
+    EXPECT_TRUE(theMainMenu->list->isItemEnabled(3)) << "LOAD STATE follows";
+    savePng("save-state.png");
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_NAV_BACK, 0);
+    run(40);
+    guiManager()->showScreen(SCREEN_MAIN_MENU, 0);
+    run(40);
+    ASSERT_EQ(currentView->isPaused(), 0);
+
+    // UP pages the dump: the game has changed.
+    script(std::to_string(frame + 1) + " 1 UP\n" + std::to_string(frame + 6) + " 1 -\n");
+    run(20);
+    ASSERT_NE(screen().rows, saved);
+
+    guiManager()->showScreen(SCREEN_MAIN_MENU, 1);
+    run(30);
+    guiManager()->showScreen(SCREEN_LOAD_STATE, 1);
+    run(40);
+    ASSERT_TRUE(theStateScreen->list->isItemEnabled(2));
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
+    run(120);  // the screens close, the backdrop fades out over 40 frames
+    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(screen().rows, saved) << screen().dump();
 }
 
 }  // namespace

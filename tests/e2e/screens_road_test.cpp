@@ -2,9 +2,15 @@
 // --menu, driven by pad scripts. BootCdRun.MenuBootCdPickTheDriveAndTheGameRuns
 // writes boot-cd.png, ConfigPagesRun.EveryPageOpensFromTheTabBar writes
 // config-<page>.png, StateRun.SaveInSlotThreeChangeTheGameLoadItBack writes
-// save-state.png into the build folder; the tests read the shown texts back
+// save-state.png into the build folder; ConfigPagesRun.AudioChoiceReachesPcfxIni
+// clicks the audio page's low-pass box and finds the value in pcfx.ini; the tests read the shown texts back
 // from the screens' own lists and the game's screen.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+
+#include "config/config_store.h"
 
 #include "disc_run.h"
 #include "gui/gui_host.h"
@@ -108,6 +114,40 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
     run(40);
     savePng("config-pad.png");
+}
+
+TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
+    std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-data";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    HeadlessConfig config;
+    config.disc = discImage("hexview");
+    ASSERT_FALSE(config.disc.empty());
+    config.dataDir = dir;
+    config.menu = true;
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(40);
+    guiManager()->showScreen(SCREEN_CONFIG, 1);
+    run(30);
+    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_AUDIO);
+    run(40);
+    ASSERT_EQ(theAudioPage->state, SCREEN_OPEN);
+    ASSERT_EQ(gConfigStore->adpcm_lowpass.value, 1);
+    // A click on the low-pass box, through the host queue as the pad's OK would.
+    Button *lowpass = theAudioPage->adpcmButtons[1];
+    i32 bx, by;
+    lowpass->getDesktopPosition(&bx, &by);
+    postEvent(MSG_CLICK, bx + 4, by + 4);
+    run(3);
+    EXPECT_EQ(gConfigStore->adpcm_lowpass.value, 0);
+    EXPECT_FALSE(lowpass->isChecked());
+    machine.stop();
+    std::ifstream in(dir + "/pcfx.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nadpcm_lowpass=0\n"), std::string::npos) << text.str().substr(0, 400);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(BootCdRun, BootCommandWhileTheMainMenuIsActive) {

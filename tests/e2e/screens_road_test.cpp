@@ -37,6 +37,7 @@ protected:
         HeadlessConfig config;
         config.disc = disc;
         config.menu = true;
+        config.scriptPads = true;
         for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;
@@ -169,6 +170,7 @@ TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
     ASSERT_FALSE(disc.empty());
     HeadlessConfig config;
     config.disc = disc;
+    config.scriptPads = true;
     for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
     std::string error;
     ASSERT_TRUE(machine.start(config, &error)) << error;

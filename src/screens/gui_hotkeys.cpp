@@ -1,5 +1,6 @@
 // The hotkeys that belong to the GUI rather than to the running game.
 #include "config/config_store.h"
+#include "screens/config/keyboard_page.h"
 #include "screens/boot_cd_screen.h"
 #include "screens/config/video_config_page.h"
 #include "core/app.h"
@@ -86,7 +87,7 @@ int GuiManager::runHotkey(int code, int value) {
         return 1;
     case CMD_KEYBOARD_CONFIG:
         if (value < 0 || value > 5) return 1;
-        // not yet built: keyboard configuration page (selectLayout with the value)
+        if (theKeyboardPage) theKeyboardPage->selectLayout(value);
         message(uiText(278 + value));
         return 1;
     case CMD_TOGGLE_FULLSCREEN:

@@ -8,6 +8,7 @@
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/fx_options_page.h"
 #include "screens/config/gui_options_page.h"
+#include "screens/config/keyboard_page.h"
 #include "screens/config/pad_panel.h"
 #include "screens/config/video_config_page.h"
 #include "screens/state_screen.h"
@@ -34,7 +35,7 @@ ConfigTabBar *theConfigTabBar;
 PadPanel *thePadPanel;
 VideoConfigPage *theVideoPage;
 AudioConfigPage *theAudioPage;
-PendingScreen *theKeyboardPage;
+KeyboardConfigPage *theKeyboardPage;
 PendingScreen *theGamepadPage;
 FxOptionsPage *theFxOptionsPage;
 GuiOptionsPage *theGuiOptionsPage;
@@ -124,13 +125,13 @@ int GuiManager::buildScreens() {
         const char *name;
         int closeCommand;
     };
-    // not yet built: keyboard configuration page, gamepad configuration page
+    // not yet built: gamepad configuration page
     const Pending kPending[] = {
-        {&theKeyboardPage, "keyboard configuration page", 0},
         {&theGamepadPage, "gamepad configuration page", 0},
     };
     for (const Pending &p : kPending)
         if (!(*p.pointer = new PendingScreen(this, p.name, p.closeCommand))) return 0;
+    if (!(theKeyboardPage = new KeyboardConfigPage(this)) || !theKeyboardPage->build()) return 0;
     if (!(theBootCdScreen = new BootCdScreen(this)) || !theBootCdScreen->build()) return 0;
     if (!(theStateScreen = new StateScreen(this)) || !theStateScreen->build()) return 0;
     if (!(theConfigTabBar = new ConfigTabBar(this)) || !theConfigTabBar->build()) return 0;

@@ -28,6 +28,7 @@ class AudioConfigPage;
 class VideoConfigPage;
 class FxOptionsPage;
 class GuiOptionsPage;
+class KeyboardConfigPage;
 
 // Commands of GuiManager::showScreen.
 enum ScreenCommand : int {
@@ -91,7 +92,7 @@ extern ConfigTabBar *theConfigTabBar;
 extern PadPanel *thePadPanel;
 extern VideoConfigPage *theVideoPage;
 extern AudioConfigPage *theAudioPage;
-extern PendingScreen *theKeyboardPage;
+extern KeyboardConfigPage *theKeyboardPage;
 extern PendingScreen *theGamepadPage;
 extern FxOptionsPage *theFxOptionsPage;
 extern GuiOptionsPage *theGuiOptionsPage;

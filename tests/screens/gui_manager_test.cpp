@@ -80,7 +80,7 @@ TEST_F(GuiRoot, HotkeysChangeTheirSettingsAndSayWhat) {
         {CMD_FPS_COUNTER_TOGGLE, 0, "FPS COUNTER ON", &s.fps_counter, 1},
         {CMD_VU_METER_TOGGLE, 0, "VOLUME METER ON", &s.psg_vu_meter, 1},
         {CMD_FULLSCREEN_ZOOM_TOGGLE, 0, "FULLSCREEN ZOOM ON", &s.fullscreen, 1},
-        {CMD_KEYBOARD_CONFIG, 2, "HOTROD CONFIG", &s.config, 0},
+        {CMD_KEYBOARD_CONFIG, 2, "HOTROD CONFIG", &s.config, 2},
     };
     s.master_audio_volume.value = 30;
     for (const Step &step : steps) {

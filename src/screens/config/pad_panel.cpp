@@ -1,4 +1,5 @@
 #include "screens/config/pad_panel.h"
+#include "screens/config/keyboard_page.h"
 
 #include "gui/render/surface.h"
 #include "gui/widgets/group_box.h"
@@ -192,5 +193,13 @@ void layoutPadScreen(i32 w, i32 h) {
         panel->setSize(l.panel[2], l.panel[3]);
         panel->layoutInside();
     }
-    // not yet built: keyboard page, gamepad page (their homes, sizes and row layouts)
+    if (KeyboardConfigPage *keys = theKeyboardPage) {
+        keys->homeX = l.keyboard[0];
+        keys->homeY = l.keyboard[1];
+        bool retracted = keys->glowOn;
+        keys->moveTo(l.keyboard[0], retracted ? h - TAB_STRIP_HEIGHT - 12 : l.keyboard[1]);
+        keys->setSize(l.keyboard[2], l.keyboard[3]);
+        keys->layoutRows();
+    }
+    // not yet built: gamepad page (its home, size and row layout)
 }

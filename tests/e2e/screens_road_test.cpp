@@ -3,7 +3,9 @@
 // writes boot-cd.png, ConfigPagesRun.EveryPageOpensFromTheTabBar writes
 // config-<page>.png, StateRun.SaveInSlotThreeChangeTheGameLoadItBack writes
 // save-state.png into the build folder; ConfigPagesRun.AudioChoiceReachesPcfxIni
-// clicks the audio page's low-pass box and finds the value in pcfx.ini; the tests read the shown texts back
+// clicks the audio page's low-pass box and finds the value in pcfx.ini,
+// ConfigPagesRun.KeyBindingKeptInPcfxCfg binds a key on the keyboard page and
+// finds it again after a restart, writing config-keyboard.png; the tests read the shown texts back
 // from the screens' own lists and the game's screen.
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,9 @@
 #include "screens/config/audio_config_page.h"
 #include "screens/config/fx_options_page.h"
 #include "screens/config/gui_options_page.h"
+#include "screens/config/keyboard_page.h"
+#include "input/input_controls.h"
+#include "input/input_manager.h"
 #include "screens/config/video_config_page.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
@@ -148,6 +153,56 @@ TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("\nadpcm_lowpass=0\n"), std::string::npos) << text.str().substr(0, 400);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
+    std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-keys";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    HeadlessConfig config;
+    config.disc = discImage("hexview");
+    ASSERT_FALSE(config.disc.empty());
+    config.dataDir = dir;
+    config.menu = true;
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(40);
+    const u32 kF1 = 32;
+    ASSERT_NE(gInputManager->bindingAt(kF1) ? gInputManager->bindingAt(kF1)->targetCode() : 0u, 0x10104u);
+    guiManager()->showScreen(SCREEN_CONFIG, 1);
+    run(30);
+    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_KEYBOARD);
+    run(40);
+    ASSERT_EQ(theKeyboardPage->state, SCREEN_OPEN);
+    // Point at F1 on the picture, then choose player 2's BUTTON I in the pop-up.
+    KeyboardMapView *view = theKeyboardPage->mapView;
+    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    i32 *fitted = nullptr;
+    view->getImageRect(&fitted);
+    ASSERT_NE(fitted, nullptr);
+    KeyboardScale scale = KeyboardScale::fit(fitted[0], fitted[1], fitted[2], fitted[3]);
+    i32 r[4];
+    scale.keyRect(keyRects[1], r);
+    ASSERT_EQ(keyRects[1].keyCode, 32);
+    view->onPointerMoveInside(r[0] + r[2] / 2, r[1] + r[3] / 2);
+    ASSERT_NE(view->hoveredKey, nullptr);
+    EXPECT_EQ(view->hoveredKey->keyCode, 32);
+    view->onClick(0, 0);
+    EXPECT_EQ(view->actionMenuOpen, 1);
+    sendMessage(view, MSG_COMMAND, CMD_ITEM_CHOSEN, 0x104);
+    run(10);
+    ASSERT_NE(gInputManager->bindingAt(kF1), nullptr);
+    EXPECT_EQ(gInputManager->bindingAt(kF1)->targetCode(), 0x10104u);
+    savePng("config-keyboard.png");
+    machine.stop();
+    EXPECT_TRUE(std::filesystem::exists(dir + "/pcfx.cfg"));
+
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(5);
+    ASSERT_NE(gInputManager->bindingAt(kF1), nullptr);
+    EXPECT_EQ(gInputManager->bindingAt(kF1)->targetCode(), 0x10104u) << "kept in pcfx.cfg";
+    machine.stop();
     std::filesystem::remove_all(dir);
 }
 

@@ -14,7 +14,6 @@
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
 #include "gui/render/font.h"
-#include "screens/pending_screen.h"
 #include "screens/status_bar.h"
 #include "screens/ui_text.h"
 

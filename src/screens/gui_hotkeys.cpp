@@ -8,7 +8,6 @@
 #include "gui/gui_host.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
-#include "screens/pending_screen.h"
 #include "screens/status_bar.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "screens/config/audio_config_page.h"
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/fx_options_page.h"
+#include "screens/config/gamepad_page.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/keyboard_page.h"
 #include "screens/config/pad_panel.h"
@@ -21,7 +22,6 @@
 #include "screens/backdrop.h"
 #include "screens/emulator_view.h"
 #include "screens/main_menu.h"
-#include "screens/pending_screen.h"
 #include "screens/pictures.h"
 #include "screens/question_box.h"
 #include "screens/status_bar.h"
@@ -36,7 +36,7 @@ PadPanel *thePadPanel;
 VideoConfigPage *theVideoPage;
 AudioConfigPage *theAudioPage;
 KeyboardConfigPage *theKeyboardPage;
-PendingScreen *theGamepadPage;
+GamepadConfigPage *theGamepadPage;
 FxOptionsPage *theFxOptionsPage;
 GuiOptionsPage *theGuiOptionsPage;
 AboutScreen *theAboutScreen;
@@ -120,17 +120,7 @@ int GuiManager::buildScreens() {
     if (!(theBackdrop = new Backdrop(this)) || !theBackdrop->build()) return 0;
     if (!(theStatusBar = new StatusBar(this)) || !theStatusBar->build()) return 0;
     if (!(theMainMenu = new MainMenu(this)) || !theMainMenu->build()) return 0;
-    struct Pending {
-        PendingScreen **pointer;
-        const char *name;
-        int closeCommand;
-    };
-    // not yet built: gamepad configuration page
-    const Pending kPending[] = {
-        {&theGamepadPage, "gamepad configuration page", 0},
-    };
-    for (const Pending &p : kPending)
-        if (!(*p.pointer = new PendingScreen(this, p.name, p.closeCommand))) return 0;
+    if (!(theGamepadPage = new GamepadConfigPage(this)) || !theGamepadPage->build()) return 0;
     if (!(theKeyboardPage = new KeyboardConfigPage(this)) || !theKeyboardPage->build()) return 0;
     if (!(theBootCdScreen = new BootCdScreen(this)) || !theBootCdScreen->build()) return 0;
     if (!(theStateScreen = new StateScreen(this)) || !theStateScreen->build()) return 0;

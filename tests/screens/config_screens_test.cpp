@@ -7,12 +7,16 @@
 #include "gui/gui_host.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/menu_list.h"
+#include "gui/widgets/popup_menu.h"
 #include "gui/widgets/slider.h"
 #include "screens/about_screen.h"
 #include "screens/boot_cd_screen.h"
 #include "screens/config/audio_config_page.h"
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/fx_options_page.h"
+#include "screens/config/gamepad_page.h"
+#include "screens/config/keyboard_page.h"
+#include "input/pad_words.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/pad_panel.h"
 #include "screens/config/video_config_page.h"
@@ -198,4 +202,28 @@ TEST_F(ConfigScreens, StateScreenSlotsAndAboutSlide) {
     frames(16);
     EXPECT_EQ(theAboutScreen->x, 118);
     EXPECT_EQ(theAboutScreen->state, SCREEN_OPEN);
+}
+
+TEST_F(ConfigScreens, PadPagesWithoutControllersAndTheirSlots) {
+    // No controller: the list has no device, and the port buttons still route device 0.
+    ButtonAssignList *list = theGamepadPage->assignList;
+    EXPECT_EQ(list->device, nullptr);
+    EXPECT_EQ(list->rowCount, 0);
+    sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    EXPECT_EQ(padRoute(0), 1u);
+    EXPECT_EQ(list->portColour, 0xffb0ffffu);
+    sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 0);
+    for (i32 v : {-1, 5, 99})
+        sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, v);
+    EXPECT_EQ(padRoute(0), 0u);
+    // The keyboard page's Options slot offers the hotkey root.
+    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 5);
+    EXPECT_EQ(theKeyboardPage->mapView->popup.popup->rootPage, theKeyboardPage->mapView->popup.hotkeyRoot);
+    EXPECT_EQ(theKeyboardPage->mapView->hoverColour, 0xffa0a0ffu);
+    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    EXPECT_EQ(theKeyboardPage->mapView->popup.popup->rootPage, theKeyboardPage->mapView->popup.padFunctionRoot);
+    // The layout chooser selects the map and the setting.
+    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
+    EXPECT_EQ(gConfigStore->config.value, 2);
+    EXPECT_STREQ(theKeyboardPage->layoutButton->getCaption(), uiText(50));
 }

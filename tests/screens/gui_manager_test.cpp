@@ -23,7 +23,6 @@
 #include "screens/config/config_tab_bar.h"
 #include "screens/state_screen.h"
 #include "screens/main_menu.h"
-#include "screens/pending_screen.h"
 #include "screens/question_box.h"
 #include "screens/status_bar.h"
 #include "support/test_host.h"

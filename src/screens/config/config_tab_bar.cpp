@@ -12,7 +12,6 @@
 #include "screens/config/gui_options_page.h"
 #include "screens/config/pad_panel.h"
 #include "screens/config/video_config_page.h"
-#include "screens/pending_screen.h"
 #include "screens/gui_manager.h"
 #include "screens/ui_text.h"
 

@@ -1,4 +1,5 @@
 #include "screens/config/keyboard_page.h"
+#include "screens/config/gamepad_page.h"
 
 #include "config/config_store.h"
 #include "core/format.h"
@@ -20,7 +21,6 @@
 #include "screens/config/pad_panel.h"
 #include "screens/config/page_geometry.h"
 #include "screens/gui_manager.h"
-#include "screens/pending_screen.h"
 #include "screens/question_box.h"
 #include "screens/screens_pictures.h"
 #include "screens/ui_text.h"

@@ -1,4 +1,5 @@
 #include "screens/config/pad_panel.h"
+#include "screens/config/gamepad_page.h"
 #include "screens/config/keyboard_page.h"
 
 #include "gui/render/surface.h"
@@ -8,7 +9,6 @@
 #include "screens/config/config_page.h"
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/page_geometry.h"
-#include "screens/pending_screen.h"
 #include "screens/screens_pictures.h"
 #include "screens/ui_text.h"
 
@@ -201,5 +201,12 @@ void layoutPadScreen(i32 w, i32 h) {
         keys->setSize(l.keyboard[2], l.keyboard[3]);
         keys->layoutRows();
     }
-    // not yet built: gamepad page (its home, size and row layout)
+    if (GamepadConfigPage *pad = theGamepadPage) {
+        pad->homeX = l.gamepad[0];
+        pad->homeY = l.gamepad[1];
+        bool retracted = pad->glowOn;
+        pad->setSize(l.gamepad[2], l.gamepad[3]);
+        pad->moveTo(l.gamepad[0], retracted ? TAB_STRIP_HEIGHT - pad->height + 12 : l.gamepad[1]);
+        pad->layoutRows();
+    }
 }

@@ -1,7 +1,7 @@
 // The screens through the whole core: pcfx-headless's machine started with
 // --menu, driven by pad scripts. BootCdRun.MenuBootCdPickTheDriveAndTheGameRuns
 // writes boot-cd.png, ConfigPagesRun.EveryPageOpensFromTheTabBar writes
-// config-<page>.png, StateRun.SaveInSlotThreeChangeTheGameLoadItBack writes
+// config-audio/video/pcfx/gui.png and config-pad.png, StateRun.SaveInSlotThreeChangeTheGameLoadItBack writes
 // save-state.png into the build folder; ConfigPagesRun.AudioChoiceReachesPcfxIni
 // clicks the audio page's low-pass box and finds the value in pcfx.ini,
 // ConfigPagesRun.KeyBindingKeptInPcfxCfg binds a key on the keyboard page and
@@ -22,6 +22,7 @@
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/audio_config_page.h"
 #include "screens/config/fx_options_page.h"
+#include "screens/config/gamepad_page.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/keyboard_page.h"
 #include "input/input_controls.h"
@@ -29,6 +30,7 @@
 #include "screens/config/video_config_page.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
+#include "screens/config/pad_panel.h"
 #include "screens/main_menu.h"
 #include "screens/state_screen.h"
 
@@ -119,6 +121,12 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     EXPECT_STREQ(theGuiOptionsPage->languageButton->getCaption(), uiText(38));
     sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
     run(40);
+    EXPECT_EQ(thePadPanel->state, SCREEN_OPEN);
+    EXPECT_EQ(theGamepadPage->state, SCREEN_OPEN);
+    EXPECT_EQ(theGamepadPage->assignList->device, nullptr) << "no controller in this run";
+    EXPECT_EQ(theKeyboardPage->state, SCREEN_OPEN);
+    EXPECT_TRUE(theKeyboardPage->noChildHits) << "retracted to its tab strip";
+    EXPECT_FALSE(theGamepadPage->noChildHits) << "expanded: its controls take the pointer";
     savePng("config-pad.png");
 }
 

@@ -222,6 +222,17 @@ TEST_F(ConfigScreens, PadPagesWithoutControllersAndTheirSlots) {
     EXPECT_EQ(theKeyboardPage->mapView->hoverColour, 0xffa0a0ffu);
     sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
     EXPECT_EQ(theKeyboardPage->mapView->popup.popup->rootPage, theKeyboardPage->mapView->popup.padFunctionRoot);
+    // A click on the retracted keyboard page expands it and retracts the gamepad page.
+    thePadPanel->open(1);
+    frames(25);
+    ASSERT_TRUE(theKeyboardPage->noChildHits);
+    ASSERT_FALSE(theGamepadPage->noChildHits);
+    theKeyboardPage->onClick(5, 5);
+    frames(25);
+    EXPECT_FALSE(theKeyboardPage->noChildHits);
+    EXPECT_TRUE(theGamepadPage->noChildHits);
+    EXPECT_EQ(theKeyboardPage->state, SCREEN_OPEN);
+    EXPECT_EQ(theGamepadPage->state, SCREEN_OPEN);
     // The layout chooser selects the map and the setting.
     sendMessage(theKeyboardPage, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
     EXPECT_EQ(gConfigStore->config.value, 2);

@@ -519,7 +519,8 @@ int GamepadConfigPage::onLanguageChanged(i32 lang) {
 }
 
 int GamepadConfigPage::onClick(i32, i32) {
-    if (glowOn) {
+    // A click on the retracted page expands it.
+    if (noChildHits) {
         glowOn = 0;
         glowLevel = 4096;
         setHighlight(256);
@@ -538,6 +539,7 @@ int GamepadConfigPage::open(i32 mode) {
     if (mode == PADPAGE_EXPANDED) {
         animateMove(homeX, homeY, 20);
         selectTab(0);
+        noChildHits = 0;
         glowOn = 0;
     } else {
         animateMove(homeX, TAB_STRIP_HEIGHT - height + 12, 20);
@@ -556,6 +558,7 @@ int GamepadConfigPage::close(i32 mode) {
         assignList->hoveredInput = nullptr;
         padHighlight(0);
         descriptionLine->setText(nullptr);
+        noChildHits = 0;
         glowOn = 0;
     } else {
         animateMove(homeX, TAB_STRIP_HEIGHT - height + 12, 20);

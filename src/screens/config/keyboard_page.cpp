@@ -392,7 +392,8 @@ int KeyboardConfigPage::onLanguageChanged(i32 lang) {
 }
 
 int KeyboardConfigPage::onClick(i32, i32) {
-    if (glowOn) {
+    // A click on the retracted page expands it.
+    if (noChildHits) {
         glowOn = 0;
         glowLevel = 4096;
         setHighlight(256);
@@ -419,6 +420,7 @@ int KeyboardConfigPage::open(i32 mode) {
     if (mode == PADPAGE_EXPANDED) {
         animateMove(homeX, homeY, 20);
         selectTab(0);
+        noChildHits = 0;
         glowOn = 0;
     } else {
         animateMove(homeX, h - TAB_STRIP_HEIGHT - 12, 20);
@@ -438,6 +440,7 @@ int KeyboardConfigPage::close(i32 mode) {
         mapView->hoveredKey = nullptr;
         padHighlight(0);
         descriptionLine->setText(nullptr);
+        noChildHits = 0;
         glowOn = 0;
     } else {
         animateMove(homeX, h - TAB_STRIP_HEIGHT - 12, 20);

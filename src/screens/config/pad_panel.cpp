@@ -196,7 +196,7 @@ void layoutPadScreen(i32 w, i32 h) {
     if (KeyboardConfigPage *keys = theKeyboardPage) {
         keys->homeX = l.keyboard[0];
         keys->homeY = l.keyboard[1];
-        bool retracted = keys->glowOn;
+        bool retracted = keys->noChildHits;
         keys->moveTo(l.keyboard[0], retracted ? h - TAB_STRIP_HEIGHT - 12 : l.keyboard[1]);
         keys->setSize(l.keyboard[2], l.keyboard[3]);
         keys->layoutRows();
@@ -204,7 +204,7 @@ void layoutPadScreen(i32 w, i32 h) {
     if (GamepadConfigPage *pad = theGamepadPage) {
         pad->homeX = l.gamepad[0];
         pad->homeY = l.gamepad[1];
-        bool retracted = pad->glowOn;
+        bool retracted = pad->noChildHits;
         pad->setSize(l.gamepad[2], l.gamepad[3]);
         pad->moveTo(l.gamepad[0], retracted ? TAB_STRIP_HEIGHT - pad->height + 12 : l.gamepad[1]);
         pad->layoutRows();

@@ -29,16 +29,11 @@
 #include "screens/ui_text.h"
 
 namespace {
-constexpr i32 PADPAGE_EXPANDED = 0, PADPAGE_RETRACTED = 1;
 const u32 kPortColour1[5] = {0xffef8080, 0xff80efef, 0xff80ef80, 0xffef80ef, 0xffefef80};
 
 i32 minOf(i32 a, i32 b) { return a < b ? a : b; }
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 
-void padHighlight(u32 code) {
-    if (thePadPanel)
-        sendMessage(thePadPanel, MSG_COMMAND, CMD_PAD_HIGHLIGHT, static_cast<i32>(code));
-}
 
 InputDevice *deviceAt(i32 index) {
     InputDevice *d = nullptr;
@@ -156,7 +151,7 @@ int ButtonAssignList::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_CLOSED) {
         popupOpen = 0;
         hoveredInput = nullptr;
-        padHighlight(0);
+        highlightPadButton(0);
         if (theGamepadPage)
             theGamepadPage->showActionDescription(0);
         return 1;
@@ -180,7 +175,7 @@ int ButtonAssignList::onCommand(i32 code, i32 value) {
             shown |= routeOf(deviceIndex) << 16;
         if (theGamepadPage)
             theGamepadPage->showActionDescription(shown);
-        padHighlight(shown);
+        highlightPadButton(shown);
         return 1;
     }
     return 0;
@@ -335,7 +330,7 @@ int ButtonAssignList::draw(i32 px, i32 py, i32 alpha) {
 
 // ---- the page
 
-GamepadConfigPage::GamepadConfigPage(Widget *ownerWidget) : Screen(ownerWidget) {}
+GamepadConfigPage::GamepadConfigPage(Widget *ownerWidget) : PadPage(ownerWidget) { homeX = 240, homeY = 24; }
 
 GamepadConfigPage::~GamepadConfigPage() {
     unlinkChildren(&children, this);
@@ -440,21 +435,7 @@ void GamepadConfigPage::selectDevice(i32 index) {
     currentDevice = index;
 }
 
-void GamepadConfigPage::showActionDescription(u32 code) {
-    if ((code & 0xff) == 0) {
-        descriptionLine->setText(nullptr);
-        return;
-    }
-    u32 kind = code & 0xff00;
-    u32 k = kind == 0x100 || kind == 0x200 ? code >> 16 : 5;
-    if (k > 5)
-        k = 5;
-    u32 c = slotLabelColours[k];
-    char text[80];
-    coreFormat(text, sizeof text, uiText(42 + static_cast<int>(k)), static_cast<char>(c), static_cast<char>(c >> 8),
-               static_cast<char>(c >> 16), static_cast<char>(c >> 24), actionText(code & 0xffff, 0));
-    descriptionLine->setText(text);
-}
+void GamepadConfigPage::showActionDescription(u32 code) { describeAction(descriptionLine, code, 0); }
 
 int GamepadConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_ANSWER) {
@@ -464,7 +445,7 @@ int GamepadConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     }
     if (msg == MSG_UNSENT_422 || msg == MSG_PAD_BUTTONS)
         return 1;
-    return Screen::onMessage(msg, a, b);
+    return PadPage::onMessage(msg, a, b);
 }
 
 int GamepadConfigPage::onCommand(i32 code, i32 value) {
@@ -498,7 +479,7 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
         if (input && input == assignList->hoveredInput && input->control)
             shown = (input->control->code & 0xffff) | routeOf(currentDevice) << 16;
         showActionDescription(shown);
-        padHighlight(shown);
+        highlightPadButton(shown);
         return 1;
     }
     default:
@@ -518,63 +499,10 @@ int GamepadConfigPage::onLanguageChanged(i32 lang) {
     return 1;
 }
 
-int GamepadConfigPage::onClick(i32, i32) {
-    // A click on the retracted page expands it.
-    if (noChildHits) {
-        glowOn = 0;
-        glowLevel = 4096;
-        setHighlight(256);
-        open(PADPAGE_EXPANDED);
-        if (theKeyboardPage)
-            theKeyboardPage->close(PADPAGE_RETRACTED);
-    }
-    return 0;
-}
+i32 GamepadConfigPage::offY() const { return offTop(homeY, height, 20); }
 
-int GamepadConfigPage::open(i32 mode) {
-    if (state == SCREEN_CLOSED) {
-        state = SCREEN_OPENING;
-        moveTo(homeX, offTop(homeY, height, 20));
-    }
-    if (mode == PADPAGE_EXPANDED) {
-        animateMove(homeX, homeY, 20);
-        selectTab(0);
-        noChildHits = 0;
-        glowOn = 0;
-    } else {
-        animateMove(homeX, TAB_STRIP_HEIGHT - height + 12, 20);
-        clearTabSelection();
-        enableHoverGlow();
-    }
-    show();
-    return 1;
-}
+i32 GamepadConfigPage::retractedY() const { return TAB_STRIP_HEIGHT - height + 12; }
 
-int GamepadConfigPage::close(i32 mode) {
-    if (mode == PADPAGE_EXPANDED) {
-        state = SCREEN_CLOSING;
-        animateMove(homeX, offTop(homeY, height, 20), 20);
-        disable();
-        assignList->hoveredInput = nullptr;
-        padHighlight(0);
-        descriptionLine->setText(nullptr);
-        noChildHits = 0;
-        glowOn = 0;
-    } else {
-        animateMove(homeX, TAB_STRIP_HEIGHT - height + 12, 20);
-        clearTabSelection();
-        enableHoverGlow();
-    }
-    return 1;
-}
+PadPage *GamepadConfigPage::otherPage() const { return theKeyboardPage; }
 
-int GamepadConfigPage::onMoveFinished() {
-    if (state == SCREEN_OPENING) {
-        state = SCREEN_OPEN;
-        enable();
-    } else if (state == SCREEN_CLOSING) {
-        state = SCREEN_CLOSED;
-        hide();
-    }
-    return 1;
-}
+void GamepadConfigPage::forgetHover() { assignList->hoveredInput = nullptr; }

@@ -6,6 +6,7 @@
 #pragma once
 #include "gui/widgets/screen.h"
 #include "screens/config/action_popup.h"
+#include "screens/config/pad_page.h"
 
 class Button;
 class ChoiceList;
@@ -55,7 +56,7 @@ private:
     void hovered(HostDeviceInput *input);
 };
 
-class GamepadConfigPage : public Screen {
+class GamepadConfigPage : public PadPage {
 public:
     explicit GamepadConfigPage(Widget *owner);
     ~GamepadConfigPage() override;
@@ -68,18 +69,19 @@ public:
     int onMessage(u32 msg, intptr_t a, intptr_t b) override;
     int onCommand(i32 code, i32 value) override;
     int onLanguageChanged(i32 language) override;
-    int onClick(i32 px, i32 py) override;
-    int open(i32 mode) override;
-    int close(i32 mode) override;
-    int onMoveFinished() override;
 
     ChoiceList *deviceTabs = nullptr;
     ButtonAssignList *assignList = nullptr;
     Button *portButtons[5] = {};
     Button *resetButton = nullptr;
-    Label *descriptionCaption = nullptr, *descriptionLine = nullptr;
+    Label *descriptionCaption = nullptr;
     i32 currentDevice = 0;
-    i32 homeX = 240, homeY = 24;
+
+protected:
+    i32 offY() const override;
+    i32 retractedY() const override;
+    PadPage *otherPage() const override;
+    void forgetHover() override;
 
 private:
     void checkRoute(i32 index);

@@ -26,7 +26,6 @@
 #include "screens/ui_text.h"
 
 namespace {
-constexpr i32 PADPAGE_EXPANDED = 0, PADPAGE_RETRACTED = 1;
 const u32 kSlotColour1[6] = {0xffef8080, 0xff80efef, 0xff80ef80, 0xffef80ef, 0xffefef80, 0xff7070ef};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
@@ -38,10 +37,6 @@ u32 boundCode(u32 keyCode) {
     return binding ? binding->targetCode() : 0;
 }
 
-void padHighlight(u32 code) {
-    if (thePadPanel)
-        sendMessage(thePadPanel, MSG_COMMAND, CMD_PAD_HIGHLIGHT, static_cast<i32>(code));
-}
 }  // namespace
 
 // ---- the map view
@@ -170,7 +165,7 @@ int KeyboardMapView::onCommand(i32 code, i32 value) {
         u32 bound = hoveredKey ? boundCode(static_cast<u32>(hoveredKey->keyCode)) : 0;
         u32 shown = hoveredActionCode(value, slotBits >> 16, bound);
         page->showActionDescription(shown);
-        padHighlight(shown);
+        highlightPadButton(shown);
         return 1;
     }
     return 0;
@@ -180,7 +175,7 @@ int KeyboardMapView::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_CLOSED) {
         actionMenuOpen = 0;
         hoveredKey = nullptr;
-        padHighlight(0);
+        highlightPadButton(0);
         page->showActionDescription(0);
         return 1;
     }
@@ -196,7 +191,7 @@ int KeyboardMapView::onLanguageChanged(i32) {
 
 // ---- the page
 
-KeyboardConfigPage::KeyboardConfigPage(Widget *ownerWidget) : Screen(ownerWidget) {}
+KeyboardConfigPage::KeyboardConfigPage(Widget *ownerWidget) : PadPage(ownerWidget) { homeX = 20, homeY = 156; }
 
 KeyboardConfigPage::~KeyboardConfigPage() {
     unlinkChildren(&children, this);
@@ -308,21 +303,7 @@ void KeyboardConfigPage::selectLayout(i32 n) {
     selectKeyMap(static_cast<u32>(gConfigStore->config.value));
 }
 
-void KeyboardConfigPage::showActionDescription(u32 code) {
-    if ((code & 0xff) == 0) {
-        descriptionLine->setText(nullptr);
-        return;
-    }
-    u32 kind = code & 0xff00;
-    u32 k = kind == 0x100 || kind == 0x200 ? code >> 16 : 5;
-    if (k > 5)
-        k = 5;
-    u32 c = slotLabelColours[k];
-    char text[80];
-    coreFormat(text, sizeof text, uiText(42 + static_cast<int>(k)), static_cast<char>(c), static_cast<char>(c >> 8),
-               static_cast<char>(c >> 16), static_cast<char>(c >> 24), actionText(code & 0xffff, 1));
-    descriptionLine->setText(text);
-}
+void KeyboardConfigPage::showActionDescription(u32 code) { describeAction(descriptionLine, code, 1); }
 
 int KeyboardConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_ANSWER) {
@@ -333,7 +314,7 @@ int KeyboardConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_UNSENT_422)
         return 1;
     if (msg == MSG_ACTIVATE || msg == MSG_PAD_BUTTONS)
-        return Screen::onMessage(msg, a, b);
+        return PadPage::onMessage(msg, a, b);
     return 0;
 }
 
@@ -368,7 +349,7 @@ int KeyboardConfigPage::onCommand(i32 code, i32 value) {
     case CMD_KEY_HOVERED: {
         u32 shown = value > 0 ? boundCode(static_cast<u32>(value)) : 0;
         showActionDescription(shown);
-        padHighlight(shown);
+        highlightPadButton(shown);
         return 1;
     }
     default:
@@ -391,19 +372,6 @@ int KeyboardConfigPage::onLanguageChanged(i32 lang) {
     return 1;
 }
 
-int KeyboardConfigPage::onClick(i32, i32) {
-    // A click on the retracted page expands it.
-    if (noChildHits) {
-        glowOn = 0;
-        glowLevel = 4096;
-        setHighlight(256);
-        open(PADPAGE_EXPANDED);
-        if (theGamepadPage)
-            theGamepadPage->close(PADPAGE_RETRACTED);
-    }
-    return 1;
-}
-
 namespace {
 i32 offBelow(i32 displayHeight, i32 homeY) {
     i32 e = displayHeight + 20;
@@ -411,52 +379,10 @@ i32 offBelow(i32 displayHeight, i32 homeY) {
 }
 }  // namespace
 
-int KeyboardConfigPage::open(i32 mode) {
-    i32 h = guiRoot() ? guiRoot()->height : 480;
-    if (state == SCREEN_CLOSED) {
-        state = SCREEN_OPENING;
-        moveTo(homeX, offBelow(h, homeY));
-    }
-    if (mode == PADPAGE_EXPANDED) {
-        animateMove(homeX, homeY, 20);
-        selectTab(0);
-        noChildHits = 0;
-        glowOn = 0;
-    } else {
-        animateMove(homeX, h - TAB_STRIP_HEIGHT - 12, 20);
-        clearTabSelection();
-        enableHoverGlow();
-    }
-    show();
-    return 1;
-}
+i32 KeyboardConfigPage::offY() const { return offBelow(guiRoot() ? guiRoot()->height : 480, homeY); }
 
-int KeyboardConfigPage::close(i32 mode) {
-    i32 h = guiRoot() ? guiRoot()->height : 480;
-    if (mode == PADPAGE_EXPANDED) {
-        state = SCREEN_CLOSING;
-        animateMove(homeX, offBelow(h, homeY), 20);
-        disable();
-        mapView->hoveredKey = nullptr;
-        padHighlight(0);
-        descriptionLine->setText(nullptr);
-        noChildHits = 0;
-        glowOn = 0;
-    } else {
-        animateMove(homeX, h - TAB_STRIP_HEIGHT - 12, 20);
-        clearTabSelection();
-        enableHoverGlow();
-    }
-    return 1;
-}
+i32 KeyboardConfigPage::retractedY() const { return (guiRoot() ? guiRoot()->height : 480) - TAB_STRIP_HEIGHT - 12; }
 
-int KeyboardConfigPage::onMoveFinished() {
-    if (state == SCREEN_OPENING) {
-        state = SCREEN_OPEN;
-        enable();
-    } else if (state == SCREEN_CLOSING) {
-        state = SCREEN_CLOSED;
-        hide();
-    }
-    return 1;
-}
+PadPage *KeyboardConfigPage::otherPage() const { return theGamepadPage; }
+
+void KeyboardConfigPage::forgetHover() { mapView->hoveredKey = nullptr; }

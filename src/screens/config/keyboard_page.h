@@ -4,7 +4,7 @@
 //   KeyboardMapView, KeyboardConfigPage      keyboard_page.cpp
 #pragma once
 #include "gui/widgets/image_view.h"
-#include "gui/widgets/screen.h"
+#include "screens/config/pad_page.h"
 #include "screens/config/action_popup.h"
 #include "screens/config/keyboard_keys.h"
 
@@ -40,7 +40,7 @@ private:
     KeyboardScale scale();
 };
 
-class KeyboardConfigPage : public Screen {
+class KeyboardConfigPage : public PadPage {
 public:
     explicit KeyboardConfigPage(Widget *owner);
     ~KeyboardConfigPage() override;
@@ -54,17 +54,18 @@ public:
     int onCommand(i32 code, i32 value) override;
     int onDisplayMode(i32 width, i32 height, i32 code) override;
     int onLanguageChanged(i32 language) override;
-    int onClick(i32 px, i32 py) override;
-    int open(i32 mode) override;
-    int close(i32 mode) override;
-    int onMoveFinished() override;
 
     KeyboardMapView *mapView = nullptr;
     Button *slotButtons[6] = {};
     Button *resetButton = nullptr;
-    Label *descriptionCaption = nullptr, *descriptionLine = nullptr;
+    Label *descriptionCaption = nullptr;
     Button *layoutButton = nullptr;
     MenuList *layoutList = nullptr;
     i32 selectedSlot = 0;
-    i32 homeX = 20, homeY = 156;
+
+protected:
+    i32 offY() const override;
+    i32 retractedY() const override;
+    PadPage *otherPage() const override;
+    void forgetHover() override;
 };

@@ -14,9 +14,6 @@
 
 PadHighlight gPadHighlight;
 
-namespace {
-constexpr i32 PADPAGE_EXPANDED = 0, PADPAGE_RETRACTED = 1;
-}
 
 PadPanel::PadPanel(Widget *ownerWidget) : Screen(ownerWidget) {}
 

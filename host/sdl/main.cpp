@@ -10,6 +10,7 @@
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_display.h"
 #include "sdl/sdl_front.h"
+#include "sdl/sdl_keys.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ const char kHelp[] =
     "                   --set \"[video]vsync=1\"; may be given several times, the last wins\n"
     "  --fullscreen     the whole desktop (the desktop display mode)\n"
     "  --frames N       end after N frames (as if the window were closed)\n"
-    "  --stats          at the end print the frame rate and the audio underruns\n"
+    "  --stats          at the end print the frames shown, the frame rate over the\n"
+    "                   last 600 of them, the keys pressed and the audio underruns\n"
     "  --help           this text\n"
     "\n"
     "Settings (pcfx.ini), key bindings (pcfx.cfg), saved games and screenshots live in\n"
@@ -114,6 +116,7 @@ void printStats() {
     sdlhost::AudioStats a = sdlhost::audioStats();
     std::printf("frames shown: %ld\n", p.presents);
     std::printf("fps: %.2f over %d frames\n", p.recentFps, p.recentFrames);
+    std::printf("keys pressed: %ld\n", sdlhost::keysPressed());
     if (a.open)
         std::printf("audio underruns: %ld in %ld callbacks of %d frames\n", a.underruns, a.callbacks, a.bufferFrames);
     else

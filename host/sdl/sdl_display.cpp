@@ -87,6 +87,13 @@ void restoreWindow() {
     if (gCurrent.set) switchWindow(gCurrent.width, gCurrent.height, gCurrent.code);
 }
 
+// The window appears with the first mode, or the first frame shown before one.
+void show() {
+    if (gShown || !gWindow) return;
+    SDL_ShowWindow(gWindow);
+    gShown = true;
+}
+
 int setDisplayMode(int width, int height, int bits, int refresh, int code, int fullscreen, int vsync) {
     u32 kind = static_cast<u32>(code);
     bool known = (kind & 0xf00) == kCodeFullscreen || (kind & 0xff0) == kCodeWindow || (kind & 0xff0) == kCodeDesktop;
@@ -103,10 +110,7 @@ int setDisplayMode(int width, int height, int bits, int refresh, int code, int f
     }
     gCurrent = {true, width, height, code};
     applyVsync(vsync);
-    if (!gShown) {
-        SDL_ShowWindow(gWindow);
-        gShown = true;
-    }
+    show();
     return 1;
 }
 
@@ -124,6 +128,7 @@ void present() {
             return;
         }
     }
+    show();
     SDL_UpdateTexture(gTexture, nullptr, pixels, w * 4);
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);

@@ -7,6 +7,7 @@
 namespace sdlhost {
 namespace {
 std::bitset<256> gHeld;  // main thread only
+long gPressed = 0;
 }
 
 int hostScancode(SDL_Scancode scancode) {
@@ -17,6 +18,7 @@ int hostScancode(SDL_Scancode scancode) {
 void keySet(SDL_Scancode scancode, bool down) {
     int code = hostScancode(scancode);
     if (!code) return;
+    if (down && !gHeld[code]) ++gPressed;
     gHeld[code] = down;
     linuxHostSetKey(code, down);
 }
@@ -26,5 +28,7 @@ void keysReleaseAll() {
         if (gHeld[code]) linuxHostSetKey(code, false);
     gHeld.reset();
 }
+
+long keysPressed() { return gPressed; }
 
 }  // namespace sdlhost

@@ -12,5 +12,6 @@ int hostScancode(SDL_Scancode scancode);
 // release them all.
 void keySet(SDL_Scancode scancode, bool down);
 void keysReleaseAll();
+long keysPressed();  // key presses that reached the host so far
 
 }  // namespace sdlhost

@@ -1,0 +1,230 @@
+// pcfx in a real window: a virtual X server (Xvfb) shows it, xdotool types
+// into it through the server, and the test reads the window back from the
+// server and closes it the way a window manager does.
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render/image_png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kProgram = PCFX_BINARY_DIR "/host/pcfx";
+const std::string kHexview = PCFX_DISCS_DIR "/hexview/hexview.cue";
+// The window as the user sees it, kept for people to look at.
+const std::string kWindowPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-window.png";
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Starts a program with extra environment words; stdout and stderr to files.
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const fs::path &out,
+            const fs::path &err, int keepFd = -1) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o >= 0) dup2(o, 1);
+    if (r >= 0) dup2(r, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd) close(fd);
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Waits up to the time for the child; its exit code, -1 when it did not end (or died by a signal).
+int waitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (Clock::now() > end) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+int shell(const std::string &command) {
+    int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PcfxWindow : public ::testing::Test {
+protected:
+    fs::path dir;
+    pid_t xvfb = -1;
+    pid_t pcfx = -1;
+    std::string display;
+    Display *x = nullptr;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pcfx-window-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        // Xvfb picks a free display number and writes it to the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                      "-wr"},
+                     {}, dir / "xvfb.out", dir / "xvfb.err", fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << slurp(dir / "xvfb.err");
+        display = ":" + number;
+        x = XOpenDisplay(display.c_str());
+        ASSERT_NE(x, nullptr) << display;
+    }
+
+    void TearDown() override {
+        if (pcfx > 0 && waitpid(pcfx, nullptr, WNOHANG) == 0) {
+            kill(pcfx, SIGKILL);
+            waitpid(pcfx, nullptr, 0);
+        }
+        if (x) XCloseDisplay(x);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        fs::remove_all(dir);
+    }
+
+    void start(const std::vector<std::string> &args) {
+        std::vector<std::string> argv = {kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        pcfx = spawn(argv,
+                     {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir / "audio.raw").string(),
+                      "PCFX_HOME=" + (dir / "home").string()},
+                     dir / "out.txt", dir / "err.txt");
+    }
+
+    std::string xdo(const std::string &args) { return "env DISPLAY=" + display + " xdotool " + args; }
+
+    // The pcfx window once it is mapped, 0 after the time limit.
+    Window findWindow() {
+        auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            Window found = 0;
+            if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count && !found; ++i) {
+                    char *name = nullptr;
+                    XWindowAttributes a{};
+                    if (XFetchName(x, children[i], &name) && name && std::string(name) == "pcfx" &&
+                        XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+                        found = children[i];
+                    if (name) XFree(name);
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            if (waitpid(pcfx, nullptr, WNOHANG) != 0) return 0;  // it ended before showing a window
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+    // The window's pixels as the X server has them, 0xRRGGBB per pixel.
+    std::vector<u32> grab(Window w, int *width, int *height) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, w, &a);
+        *width = a.width;
+        *height = a.height;
+        std::vector<u32> pixels;
+        XImage *image = XGetImage(x, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int y = 0; y < a.height; ++y)
+            for (int xx = 0; xx < a.width; ++xx) pixels.push_back(static_cast<u32>(XGetPixel(image, xx, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    void savePicture(const std::vector<u32> &pixels, int width, int height, const std::string &path) {
+        std::vector<u32> rgba;
+        for (u32 p : pixels) rgba.push_back(0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
+        render::savePng(path, rgba.data(), width * 4, width, height, 1, 10);
+    }
+
+    // What a window manager sends when the user closes the window.
+    void closeWindow(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, w, False, NoEventMask, &e);
+        XFlush(x);
+    }
+};
+
+TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
+    start({kHexview, "--stats"});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // frames are shown
+
+    // The window has the size the core asked for, and shows what the core
+    // presented: the server's white root does not shine through anywhere.
+    int width = 0, height = 0;
+    std::vector<u32> pixels = grab(w, &width, &height);
+    EXPECT_EQ(width, 640);
+    EXPECT_EQ(height, 480);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    savePicture(pixels, width, height, kWindowPng);
+    long white = 0;
+    for (u32 p : pixels) white += p == 0xFFFFFF;
+    EXPECT_EQ(white, 0);
+
+    // A key typed through the X server reaches the program.
+    ASSERT_EQ(shell(xdo("windowfocus --sync " + std::to_string(w))), 0);
+    ASSERT_EQ(shell(xdo("key --delay 100 Up")), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    closeWindow(w);
+    int code = waitExit(pcfx, std::chrono::seconds(20));
+    pcfx = -1;
+    std::string out = slurp(dir / "out.txt");
+    EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    EXPECT_NE(out.find("keys pressed: 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("frames shown: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("audio underruns: 0 in"), std::string::npos) << out;
+}
+
+TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
+    start({"--stats"});
+    ASSERT_NE(findWindow(), 0u) << slurp(dir / "err.txt");
+    kill(pcfx, SIGINT);
+    int code = waitExit(pcfx, std::chrono::seconds(20));
+    pcfx = -1;
+    EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    EXPECT_TRUE(fs::is_directory(dir / "home"));
+}
+
+}  // namespace

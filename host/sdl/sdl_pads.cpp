@@ -54,7 +54,6 @@ struct Slot {
     SDL_GameController *pad = nullptr;
     SDL_JoystickID id = -1;
     std::array<HostDeviceInput, kPadInputCount> inputs{};
-    std::array<i32, kPadInputCount> last{};
     bool valid = false;
 };
 
@@ -156,7 +155,7 @@ void padsAdded(int joystickIndex) {
     if (isOpen(SDL_JoystickGetDeviceInstanceID(joystickIndex))) return;
     for (int i = 0; i < gSlotCount; ++i) {
         Slot &slot = gSlots[i];
-        // A slot still releasing an unplugged pad waits for its last frame.
+        // A slot whose pad went away waits for the frame that tells the core.
         if (slot.pad || slot.valid) continue;
         if (openInto(slot, joystickIndex)) publish();
         return;
@@ -171,7 +170,7 @@ void padsRemoved(SDL_JoystickID id) {
         SDL_GameControllerClose(slot.pad);
         slot.pad = nullptr;
         slot.id = -1;
-        // Stays valid until padsFrame has handed the core the releases.
+        // The next frame reports the slot invalid; the core then releases what it held.
     }
 }
 
@@ -181,13 +180,8 @@ void padsFrame() {
         Slot &slot = gSlots[i];
         i32 now[kPadInputCount] = {};
         if (slot.pad) padValues(readPad(slot.pad), now);
-        bool moving = false;
-        for (int k = 0; k < kPadInputCount; ++k) {
-            slot.inputs[k].value = slot.last[k] - now[k];
-            moving = moving || slot.inputs[k].value != 0;
-            slot.last[k] = now[k];
-        }
-        bool valid = slot.pad != nullptr || moving;
+        for (int k = 0; k < kPadInputCount; ++k) slot.inputs[k].value = now[k];
+        bool valid = slot.pad != nullptr;
         if (valid != slot.valid) {
             slot.valid = valid;
             changed = true;

@@ -3,7 +3,7 @@
 // means the same on every controller. Slots are made at start-up, one per
 // controller then connected and at least one; a controller plugged in later
 // takes a free slot and its bindings. An unplugged controller's slot keeps
-// its bindings and releases everything it held before it goes invalid.
+// its bindings and goes invalid, so the core releases what it held.
 #pragma once
 #include <SDL.h>
 
@@ -46,7 +46,7 @@ void padsStop();
 void padsAdded(int joystickIndex);      // SDL_CONTROLLERDEVICEADDED
 void padsRemoved(SDL_JoystickID id);    // SDL_CONTROLLERDEVICEREMOVED
 // Once a frame, before the core reads them: each record's value becomes the
-// drop since the last frame (previous minus current), as the core takes it.
+// input's current value, and unplugged slots are reported invalid.
 void padsFrame();
 
 int padSlots();

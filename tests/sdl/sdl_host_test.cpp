@@ -367,21 +367,20 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     SDL_Joystick *joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
     ASSERT_NE(joystick, nullptr);
 
-    // The value field is the drop since the last frame: -1000 on press, 0 while held.
+    // The value field is the input's current value.
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_START, 1);
     SDL_JoystickUpdate();
     frame();
-    EXPECT_EQ(start->value, -1000);
-    frame();
-    EXPECT_EQ(start->value, 0);
-
-    // Unplugged while held: one more frame hands over the release, then the slot is gone.
-    SDL_JoystickDetachVirtual(index);
-    frame();
-    EXPECT_TRUE(table.hostDeviceValid(0));
     EXPECT_EQ(start->value, 1000);
     frame();
+    EXPECT_EQ(start->value, 1000);
+
+    // Unplugged while held: the slot goes invalid at once (the core releases
+    // what it held), reads as released, and keeps its binding.
+    SDL_JoystickDetachVirtual(index);
+    frame();
     EXPECT_FALSE(table.hostDeviceValid(0));
+    EXPECT_EQ(start->value, 0);
     EXPECT_EQ(start->control, boundControl);
 
     index = SDL_JoystickAttachVirtualEx(&desc);

@@ -116,9 +116,12 @@ protected:
     void start(const std::vector<std::string> &args) {
         std::vector<std::string> argv = {kProgram};
         argv.insert(argv.end(), args.begin(), args.end());
+        // SDL unloads the X libraries it loaded itself, and the few blocks they
+        // keep can then not be told apart by name: leaks of pcfx's own are
+        // checked by the runs on the dummy drivers (test_sdl).
         pcfx = spawn(argv,
                      {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir / "audio.raw").string(),
-                      "PCFX_HOME=" + (dir / "home").string()},
+                      "PCFX_HOME=" + (dir / "home").string(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
                      dir / "out.txt", dir / "err.txt");
     }
 

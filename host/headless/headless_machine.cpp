@@ -4,27 +4,80 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <condition_variable>
+
 #include "cdrom/cd_drive.h"
+#include "cdrom/cd_toc.h"
 #include "cdrom/disc_images.h"
-#include "config/config_store.h"
+#include "core/app.h"
 #include "core/host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
 #include "linux_host.h"
 #include "machine/boot.h"
 #include "machine/bus.h"
-#include "machine/game_db.h"
-#include "machine/machine.h"
-#include "machine/play_time.h"
-#include "machine/scheduler.h"
 #include "render/image_png.h"
+#include "gui/render/surface.h"
 #include "render/render_dump.h"
-#include "video/vce.h"
-#include "video/vdc.h"
+
+const char *const kHeadlessPlainPicture[] = {"[video]screen_ratio=0,0", "[video]zoom=1,1", nullptr};
 
 namespace {
 
 HostServices gTable;
+HostServices gLinux;  // the Linux host's own slots that the overrides wrap
+
+// The hand-over between the driver and the core's thread: the core waits at
+// the start of every main-loop iteration until the driver grants it.
+struct Gate {
+    std::mutex lock;
+    std::condition_variable changed;
+    long granted = 0;   // iterations the driver allowed
+    long started = 0;   // iterations the core began
+    bool stopping = false;
+    bool ended = false;
+    bool atGate = false;  // the core waits for the next grant
+    u32 pads[2] = {0, 0};
+};
+Gate gGate;
+
+// Two game controllers, one per pad port, with one button input per pad
+// button (input number = the button's bit in the pad word).
+constexpr int kPadButtons = 12;
+HostDeviceInput gPadInputs[2][kPadButtons];
+LinuxHostDevice gPadDevices[2];
+
+void buildPadDevices() {
+    for (int port = 0; port < 2; ++port) {
+        for (int b = 0; b < kPadButtons; ++b) {
+            HostDeviceInput &input = gPadInputs[port][b];
+            input = HostDeviceInput{};
+            std::snprintf(input.path, sizeof input.path, "pad %d button %d", port + 1, b);
+            input.kind = 3;
+            input.inputId = static_cast<u32>(b);
+            input.number = static_cast<u32>(b);
+            input.next = b + 1 < kPadButtons ? &gPadInputs[port][b + 1] : nullptr;
+        }
+        gPadDevices[port] = LinuxHostDevice{};
+        gPadDevices[port].inputs = gPadInputs[port];
+    }
+    linuxHostSetDevices(gPadDevices, 2);
+}
+
+// The core's thread: the iteration before this one is complete; the
+// scripted pads go into the controllers' records before the poll reads them.
+int gatedKeepRunning() {
+    std::unique_lock<std::mutex> hold(gGate.lock);
+    gGate.atGate = true;
+    gGate.changed.notify_all();
+    gGate.changed.wait(hold, [] { return gGate.stopping || gGate.granted > gGate.started; });
+    gGate.atGate = false;
+    if (gGate.stopping) return 0;
+    ++gGate.started;
+    for (int port = 0; port < 2; ++port)
+        for (int b = 0; b < kPadButtons; ++b) gPadInputs[port][b].value = (gGate.pads[port] >> b) & 1 ? 1000 : 0;
+    hold.unlock();
+    return gLinux.hostKeepRunning();
+}
+
 
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "pcfx-headless-XXXXXX").string();
@@ -58,6 +111,29 @@ HeadlessMachine::~HeadlessMachine() { stop(); }
 std::vector<std::string> HeadlessMachine::log() const {
     std::lock_guard<std::mutex> hold(logLock_);
     return log_;
+}
+
+// The same checks the boot makes, before the core starts, so that a disc
+// that cannot boot is reported in the user's words.
+bool HeadlessMachine::checkDisc(int drive, const std::string &disc, std::string *error) {
+    if (gCdDrive.init() != 0 || gCdDrive.select(static_cast<u32>(drive)) != 0) {
+        *error = disc + ": the drive cannot be selected";
+        gCdDrive.shutdown();
+        return false;
+    }
+    bool bootable = false;
+    u8 buffer[4096];
+    BootHeader header{};
+    if (gCdDrive.loadDisc() == 0 && findBootSector(buffer, &header) &&
+        header.loadAddress + static_cast<u64>(header.count) * 2048 <= BusRamSize) {
+        bootable = true;
+        for (u32 i = 0; i < header.count && bootable; ++i)
+            bootable = gCdDrive.readSector(buffer, 2048, static_cast<i32>(header.absoluteStart + i), 0) == 0;
+    }
+    if (!bootable) *error = bootFailure(disc);
+    gCdDrive.select(0);
+    gCdDrive.shutdown();
+    return bootable;
 }
 
 bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
@@ -96,49 +172,56 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     if (!linuxHostBuild(options, &gTable)) return fail("the host cannot be set up (data folder " + dataDir_ +
                                                        (config.wavPath.empty() ? "" : ", WAV file " + config.wavPath) + ")");
     hostUp_ = true;
+    gLinux = gTable;
+    gTable.hostKeepRunning = gatedKeepRunning;
     hostInstall(&gTable);
 
     std::string message;
     int drive = cdromAddImage(config.disc, &message);
     if (!drive) return fail(message);
+    if (!checkDisc(drive, config.disc, &message)) return fail(message);
+    buildPadDevices();
 
-    running_ = true;
-    gConfigStore.construct();
-    if (!gConfigStore->init(0, nullptr)) return fail("the settings cannot be read in " + dataDir_);
-    gDrawList = new DrawList();
-    gDrawList->open();
-    surfaceModuleStart();
-    gVdcPair.construct();
-    if (!playTimeInit(&gPlayTimeLog)) return fail("the play-time log cannot be read in " + dataDir_);
-    gameDbInit();
-    if (gCdDrive.init() != 0 || gCdDrive.select(static_cast<u32>(drive)) != 0)
-        return fail(config.disc + ": the drive cannot be selected");
-    machineUp_ = true;  // shut down also after a partial init, as the core's own start-up does
-    if (!machineInit(&gMachine)) return fail("the machine cannot be set up");
-    if (!machineReset(&gMachine, 0)) return fail("the machine's power-on reset failed");
-    if (!bootCdGame(&gMachine)) return fail(bootFailure(config.disc));
+    {
+        std::lock_guard<std::mutex> hold(gGate.lock);
+        gGate.granted = gGate.started = 0;
+        gGate.stopping = gGate.ended = false;
+        gGate.pads[0] = gGate.pads[1] = 0;
+    }
+    // The disc's drive number as the launch text boots it at once; without
+    // one the core starts in the main menu with the disc in drive 1.
+    std::string bootText = config.menu ? "" : std::to_string(drive);
+    std::vector<std::string> overrides = config.overrides;
+    exitCode_ = 0;
     frames_ = 0;
+    core_ = std::thread(&HeadlessMachine::coreThread, this, overrides, bootText);
     return true;
 }
 
+void HeadlessMachine::coreThread(std::vector<std::string> overrides, std::string bootText) {
+    std::vector<const char *> texts;
+    for (const std::string &line : overrides) texts.push_back(line.c_str());
+    texts.push_back(nullptr);
+    LaunchInfo launch{};
+    launch.bootText = bootText.empty() ? nullptr : bootText.c_str();
+    int code = coreEntry(&gTable, texts.data(), nullptr, &launch);
+    std::lock_guard<std::mutex> hold(gGate.lock);
+    exitCode_ = code;
+    gGate.ended = true;
+    gGate.changed.notify_all();
+}
+
 void HeadlessMachine::stop() {
-    if (machineUp_) {
-        machineShutdown(&gMachine);
-        machineUp_ = false;
-    }
-    if (running_) {
-        gameDbShutdown();
-        playTimeFree(&gPlayTimeLog);
-        gCdDrive.select(0);
-        gCdDrive.shutdown();
-        if (gVdcPair.live()) gVdcPair.destroy();
-        surfaceModuleStop();
-        delete gDrawList;
-        gDrawList = nullptr;
-        if (gConfigStore.live()) gConfigStore.destroy();
-        running_ = false;
+    if (core_.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(gGate.lock);
+            gGate.stopping = true;
+            gGate.changed.notify_all();
+        }
+        core_.join();
     }
     if (hostUp_) {
+        linuxHostSetDevices(nullptr, 0);
         cdromRemoveAllDrives();
         hostRenderReset();
         linuxHostShutdown();
@@ -155,45 +238,63 @@ void HeadlessMachine::stop() {
 }
 
 void HeadlessMachine::setPad(int port, u32 buttons) {
-    if (port >= 0 && port < 2) pads_[port] = buttons;
+    if (port < 0 || port >= 2) return;
+    pads_[port] = buttons;
+    std::lock_guard<std::mutex> hold(gGate.lock);
+    gGate.pads[port] = buttons;
 }
 
-bool HeadlessMachine::runFrame(std::string *error) {
-    if (!running_) {
-        if (error) *error = "the machine is not running";
+void HeadlessMachine::setKey(int scancode, bool down) { linuxHostSetKey(scancode, down); }
+
+bool HeadlessMachine::runFrame(std::string *error) { return runFrames(1, error); }
+
+bool HeadlessMachine::runFrames(long count, std::string *error) {
+    if (count < 1) return true;
+    std::unique_lock<std::mutex> hold(gGate.lock);
+    if (!core_.joinable() || gGate.ended) {
+        if (error) *error = "the core's run has ended (exit code " + std::to_string(exitCode_) + ")";
         return false;
     }
-    gMachine.skipFrames = 0;
-    machineSetPads(&gMachine, pads_, 2);
-    // As the emulator view: a new frame (104) runs on; the frame is complete
-    // at line 262 (106), before the frame-end step clears the chips' line state.
-    for (;;) {
-        int result = machineRun(&gMachine);
-        if (result == RunLine262) break;
-        if (result != RunNewFrame) {
-            if (error) *error = "the emulated machine stopped with an error in frame " + std::to_string(frames_ + 1);
-            return false;
-        }
+    long wanted = gGate.granted += count;
+    gGate.changed.notify_all();
+    // Done when the core begins the next iteration, or ends its run.
+    gGate.changed.wait(hold, [&] {
+        return gGate.ended || (gGate.started == wanted && gGate.atGate);
+    });
+    if (gGate.ended) {
+        if (error) *error = "the core's run ended in frame " + std::to_string(frames_ + 1) + " (exit code " +
+                            std::to_string(exitCode_) + ")";
+        return false;
     }
-    machineShowFrame(&gMachine);
-    ++frames_;
-    // The virtual clock follows the emulated frames at 60 a second.
-    linuxHostAdvanceClock(static_cast<u64>(frames_) * 1000000 / 60 - static_cast<u64>(frames_ - 1) * 1000000 / 60);
+    frames_ += count;
+    shown_.clear();
     return true;
 }
 
+// Read while the core waits at the gate, so the host's screen stands still.
 HeadlessFrame HeadlessMachine::frame() const {
     HeadlessFrame f;
-    if (!running_ || !gMachine.frameSurface) return f;
-    const u32 *pixels = nullptr;
-    int width = 0, height = 0;
-    if (!hostRenderPixels(gMachine.frameSurface->handle, &pixels, &width, &height)) return f;
-    int usedWidth = 0, usedHeight = 0;
-    vceFrameSize(&gVce, &usedWidth, &usedHeight);
-    f.pixels = pixels;
-    f.pitch = width;
-    f.width = std::min(usedWidth, width);
-    f.height = std::min(usedHeight, height);
+    if (shown_.empty() && frames_ > 0) {
+        std::lock_guard<std::mutex> hold(gGate.lock);
+        int width = 0, height = 0;
+        if (const u32 *pixels = hostRenderPresented(&width, &height)) {
+            shown_.assign(pixels, pixels + static_cast<size_t>(width) * height);
+            shownWidth_ = width;
+            shownHeight_ = height;
+        }
+    }
+    if (shown_.empty()) return f;
+    f.pixels = shown_.data();
+    f.pitch = f.width = shownWidth_;
+    f.height = shownHeight_;
+    return f;
+}
+
+HeadlessFrame HeadlessMachine::game() const {
+    HeadlessFrame f = frame();
+    f.step = 2;
+    f.width /= 2;
+    f.height /= 2;
     return f;
 }
 

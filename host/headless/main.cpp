@@ -40,7 +40,8 @@ void onInterrupt(int) { gInterrupted = 1; }
 
 const char kHelp[] =
     "usage: pcfx-headless DISC [options]\n"
-    "Boots a PC-FX disc image (.cue or .iso) without a window and runs it.\n"
+    "Runs the emulator without a window on a PC-FX disc image (.cue or .iso) in\n"
+    "its drive: the disc boots at once, or the main menu shows with --menu.\n"
     "\n"
     "  --frames N       run N frames (default 600)\n"
     "  --png N:FILE     save the picture shown after frame N (1..frames) as a PNG;\n"
@@ -55,6 +56,10 @@ const char kHelp[] =
     "                   of the length of the frames run\n"
     "  --data DIR       folder for what the core writes (settings, backup files,\n"
     "                   states, time.dat); default: a temporary folder removed at exit\n"
+    "  --menu           start in the main menu with the disc in its drive (without it\n"
+    "                   the disc boots at once)\n"
+    "  --set \"[section]key=value\"  a setting in place of pcfx.ini's value (repeatable;\n"
+    "                   the last one for a key wins; a key the file lacks is not added)\n"
     "  --bench          print the speed of the run: \"emulated fps: F\" and\n"
     "                   \"realtime ratio: R\" (to 60 frames a second); every run goes\n"
     "                   as fast as it can, never paced to real time\n"
@@ -71,8 +76,10 @@ struct Arguments {
     std::string padsPath;
     std::string wavPath;
     std::string dataDir;
+    std::vector<std::string> overrides;
     bool bench = false;
     bool help = false;
+    bool menu = false;
 };
 
 bool parseCount(const std::string &text, long *value) {
@@ -99,6 +106,8 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             args->help = true;
         } else if (a == "--bench") {
             args->bench = true;
+        } else if (a == "--menu") {
+            args->menu = true;
         } else if (a == "--frames") {
             if (!value(i, a, &v)) return false;
             if (!parseCount(v, &args->frames) || args->frames < 1) {
@@ -121,6 +130,15 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             if (!value(i, a, &args->wavPath)) return false;
         } else if (a == "--data") {
             if (!value(i, a, &args->dataDir)) return false;
+        } else if (a == "--set") {
+            if (!value(i, a, &v)) return false;
+            size_t close = v.find(']');
+            if (v.size() < 4 || v[0] != '[' || close == std::string::npos || close < 2 ||
+                v.find('=', close) == std::string::npos || v.find('=', close) == close + 1) {
+                *error = "--set: '" + v + "' is not \"[section]key=value\"";
+                return false;
+            }
+            args->overrides.push_back(v);
         } else if (a.size() > 1 && a[0] == '-') {
             *error = "unknown option " + a;
             return false;
@@ -170,34 +188,48 @@ int main(int argc, char **argv) {
     config.disc = args.disc;
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
+    config.menu = args.menu;
+    config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;
     }
 
     u32 buttons[2] = {0, 0};
+    bool scripted = !args.padsPath.empty();
     auto begin = std::chrono::steady_clock::now();
-    for (long frame = 1; frame <= args.frames; ++frame) {
+    for (long frame = 1; frame <= args.frames;) {
         if (gInterrupted) {
             std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", frame - 1);
             return ExitInterrupted;
         }
+        // Without a pad script the frames up to the next picture run in one go.
+        long last = frame;
+        if (!scripted) {
+            auto next = args.pngs.lower_bound(frame);
+            last = next == args.pngs.end() ? args.frames : next->first;
+            if (last - frame > 59) last = frame + 59;  // still looks at Ctrl-C every second
+        }
         pads.apply(frame, buttons);
         machine.setPad(0, buttons[0]);
         machine.setPad(1, buttons[1]);
-        if (!machine.runFrame(&error)) {
+        if (!machine.runFrames(last - frame + 1, &error)) {
             reportFailure(error, machine);
             return ExitRunFailed;
         }
-        auto shots = args.pngs.equal_range(frame);
+        auto shots = args.pngs.equal_range(last);
         for (auto it = shots.first; it != shots.second; ++it)
             if (!machine.savePng(it->second, &error)) {
                 std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
                 return ExitRunFailed;
             }
+        frame = last + 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     machine.stop();
+    // What the settings say about pcfx.ini (a damaged or unwritable file) is for the user.
+    for (const std::string &entry : machine.log())
+        if (entry.rfind("settings: ", 0) == 0) std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
 
     if (args.bench) {
         double fps = seconds > 0 ? static_cast<double>(args.frames) / seconds : 0;

@@ -106,7 +106,7 @@ void DriveScanner::shutdown() {
 }
 
 i32 DriveScanner::speedSetting() const {
-    return gConfigStore.live() ? gConfigStore->speed.value : 0;  // 0: no settings yet, no speed
+    return gCdSpeedSetting.load(std::memory_order_acquire);  // 0: no settings yet, no speed
 }
 
 void DriveScanner::scan() {

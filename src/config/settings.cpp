@@ -1,6 +1,8 @@
 // The setting value classes.
 #include "config/config_store.h"
 
+#include "core/format.h"
+
 namespace {
 
 int sendToWidget(Widget *widget, int message, intptr_t a, intptr_t b) {
@@ -10,23 +12,36 @@ int sendToWidget(Widget *widget, int message, intptr_t a, intptr_t b) {
 
 i32 clampValue(i32 v, i32 low, i32 high) { return v < low ? low : v > high ? high : v; }
 
+char gListText[256];
+
 }  // namespace
 
-void IntSetting::define(i32 key, i32 initial, i32 low, i32 high, ConfigStore *store) {
-    keyId = key;
-    minimum = low;
-    maximum = high;
-    value = clampValue(initial, low, high);
-    owner = store;
-}
+IntSetting::IntSetting(ConfigStore *store, i32 key, i32 initial, i32 low, i32 high)
+    : keyId(key), value(initial), minimum(low), maximum(high), owner(store) {}
+
+void IntSetting::setSilent(i32 v) { value = clampValue(v, minimum, maximum); }
 
 int IntSetting::set(i32 newValue) {
     i32 v = clampValue(newValue, minimum, maximum);
     if (v == value) return 0;
     value = v;
-    for (u32 i = 0; i < listenerCount; ++i) sendToWidget(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, v);
+    return notify();
+}
+
+void IntSetting::setRange(i32 low, i32 high) {
+    minimum = low;
+    maximum = high;
+    i32 v = clampValue(value, low, high);
+    if (v == value) return;
+    value = v;
+    notify();
+}
+
+int IntSetting::notify() {
+    // The count is read again before each listener: a handler may add one.
+    for (u32 i = 0; i < listenerCount; ++i) sendToWidget(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, value);
     // The owner's MSG_SETTING_CHANGED handler.
-    return owner ? owner->onSettingChanged(keyId, v) : 0;
+    return owner ? owner->onSettingChanged(keyId, value) : 0;
 }
 
 int IntSetting::addListener(Widget *listener) {
@@ -36,14 +51,66 @@ int IntSetting::addListener(Widget *listener) {
     return 1;
 }
 
-void IntListSetting::define(i32 key, u32 valueCount, const i32 *initial, const i32 *low, const i32 *high) {
-    keyId = key;
-    count = valueCount > kMaxValues ? kMaxValues : valueCount;
-    for (u32 i = 0; i < count; ++i) {
-        defaults[i] = values[i] = initial[i];
-        minimum[i] = low[i];
-        maximum[i] = high[i];
+IntListSetting::IntListSetting(ConfigStore *store, i32 key, const ListSettingLimits *limitRecord)
+    : owner(store), limits(limitRecord), keyId(key) {
+    validate();
+}
+
+i32 IntListSetting::clampAt(u32 index, i32 v) const {
+    return limits ? clampValue(v, limits->minimum[index], limits->maximum[index]) : v;
+}
+
+int IntListSetting::validate() {
+    if (!limits) return 0;
+    if (count < static_cast<u32>(limits->minCount)) {
+        if (count >= 1 && limits->extend) {
+            while (count < static_cast<u32>(limits->minCount)) {
+                values[count] = values[count - 1];
+                ++count;
+            }
+        } else {
+            reset();
+        }
+    } else if (count > static_cast<u32>(limits->maxCount)) {
+        reset();
     }
+    return 1;
+}
+
+void IntListSetting::setList(const i32 *const *list) {
+    count = 0;
+    for (; list && *list && count < kMaxValues; ++list) {
+        values[count] = clampAt(count, **list);
+        ++count;
+    }
+    validate();
+}
+
+int IntListSetting::append(i32 v) {
+    if (count >= kMaxValues) return 0;
+    values[count] = clampAt(count, v);
+    ++count;
+    return 1;
+}
+
+int IntListSetting::setAt(u32 index, i32 v) {
+    if (index >= count) return 0;
+    values[index] = clampAt(index, v);
+    return 1;
+}
+
+void IntListSetting::reset() {
+    if (!limits) {
+        count = 0;
+        return;
+    }
+    count = static_cast<u32>(limits->defaultCount);
+    for (u32 i = 0; i < count; ++i) values[i] = limits->defaults[i];
+}
+
+u32 IntListSetting::items(const i32 **out) const {
+    if (out) *out = values;
+    return count;
 }
 
 int IntListSetting::get(int *out, u32 index) const {
@@ -52,6 +119,10 @@ int IntListSetting::get(int *out, u32 index) const {
     return 1;
 }
 
-void IntListSetting::resetToDefaults() {
-    for (u32 i = 0; i < count; ++i) values[i] = defaults[i];
+const char *IntListSetting::format() const {
+    u32 used = 0;
+    gListText[0] = 0;
+    for (u32 i = 0; i < count && used < sizeof gListText; ++i)
+        used += coreFormat(gListText + used, sizeof gListText - used, i ? ",%i" : "%i", values[i]);
+    return gListText;
 }

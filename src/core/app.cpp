@@ -9,6 +9,7 @@
 #include "gui/render/kanji_font.h"
 #include "gui/render/surface.h"
 #include "input/input.h"
+#include "screens/gui_manager.h"
 
 namespace {
 
@@ -26,11 +27,15 @@ void stopDrawList() {
     gDrawList = nullptr;
 }
 
-void guiDraw() {}  // not yet built: GUI host (guiDraw)
+void guiDraw() {
+    // not yet built: GUI host (guiDraw: the desktop's windows)
+    if (GuiManager *root = guiManager()) root->drawAll();
+}
 
 int guiFrame() {
     // not yet built: GUI host (guiFrame: timers, event pump, animations). With
     // no root the pump drops every event; drain the queue as it would.
+    if (GuiManager *root = guiManager()) return root->frame();
     HostEvent event;
     while (hostPollEvent(&event)) {
     }

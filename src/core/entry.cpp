@@ -11,6 +11,7 @@
 #include "machine/play_time.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
+#include "screens/screen_links.h"
 
 u8 gCoreStarted;
 i32 requestQuitFlag;
@@ -137,7 +138,9 @@ int stepResolveModes() {
     };
     static const Row kRows[] = {
         {&ConfigStore::res_256, RES_256},
+        {&ConfigStore::res_320, RES_320},
         {&ConfigStore::res_336, RES_336},
+        {&ConfigStore::res_352, RES_352},
         {&ConfigStore::res_gui, RES_GUI},
     };
     ConfigStore &store = *gConfigStore;
@@ -153,7 +156,8 @@ int stepResolveModes() {
 }
 
 int stepGuiRoot() {
-    return 0;  // not yet built: GUI host (guiCreateRoot (displayState) == 0 -> EXIT_GUI_ROOT)
+    // not yet built: GUI host (guiCreateRoot (displayState))
+    return guiRootCreate() ? 0 : EXIT_GUI_ROOT;
 }
 
 int stepFullscreenCode() {
@@ -196,8 +200,8 @@ int stepCustomResolution() {
 }
 
 int setDisplayMode(int code, int width, int height) {
-    (void)code, (void)width, (void)height;
-    return 1;  // not yet built: GUI host (setDisplayMode (displayState, code, width, height))
+    // not yet built: GUI host (setDisplayMode (displayState, code, width, height))
+    return displaySetMode(code, width, height);
 }
 
 int stepDisplayMode() {
@@ -286,6 +290,7 @@ void coreShutdown() {
         return;
     }
     // not yet built: GUI host (guiDestroyRoot (displayState))
+    guiRootDestroy();
     machineShutdown(&gMachine);
     // not yet built: sound (soundShutdown (sound))
     playTimeFree(&gPlayTimeLog);

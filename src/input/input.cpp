@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/app.h"
 #include "core/log.h"
 
 PadTables gPadTables;
@@ -73,10 +74,25 @@ void gamepadInit(InputManager *manager, int calibration1, int calibration2) {
     manager->axisHigh = 10 * calibration2;
 }
 
+const u32 *corePadWords() { return gPadWords; }
+
+// not yet built: input controls. Until the controls and the default gamepad
+// binding exist, the button inputs of controller n (n < 5) press pad port n:
+// input number b is bit b of the pad word.
+static u32 defaultDeviceWord(u32 index) {
+    InputDevice *device = nullptr;
+    if (!gCoreApp.live() || !gCoreApp->devices.device(&device, index) || !device) return 0;
+    u32 word = 0;
+    for (const HostDeviceInput *input = device->inputs; input; input = input->next)
+        if (input->kind == 3 && input->number < 12 && input->value > 0) word |= 1u << input->number;
+    return word;
+}
+
 int composePadWords() {
     // not yet built: input controls (routing and autofire)
     for (int port = 0; port < 5; ++port)
-        gPadWords[port] = gPadTables.keyboardWord[port] | gPadTables.gamepadWord[port];
+        gPadWords[port] = gPadTables.keyboardWord[port] | gPadTables.gamepadWord[port] |
+                          defaultDeviceWord(static_cast<u32>(port));
     hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(gPadWords), 5, 0);
     return 1;
 }

@@ -65,6 +65,8 @@ void clearPadTables();
 
 void gamepadInit(InputManager *manager, int calibration1, int calibration2);
 int composePadWords();
+// The core's own buffer of the five pad words that MSG_PAD_BUTTONS carries.
+const u32 *corePadWords();
 int createControls();
 int nameControls();
 void destroyControls();

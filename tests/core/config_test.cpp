@@ -1,4 +1,4 @@
-// The settings stand-in: setting objects, overrides and folders.
+// The settings object on the in-memory host: setting objects, overrides and folders.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -54,25 +54,32 @@ TEST_F(ConfigTest, MasterVolumeDefaultFollowsASmallerHostVolume) {
     EXPECT_EQ(gConfigStore->master_audio_volume.value, 10);
 }
 
-TEST_F(ConfigTest, OverridesApplyWithLaterWinsAndBadOnesIgnored) {
+TEST_F(ConfigTest, OverridesReplaceTheValuesOfTheFilesLines) {
+    // No pcfx.ini: the template is written, so every key with a template entry has a line.
     ASSERT_EQ(init({"[pcfx]cpu_clock=14", "[pcfx]cpu_clock=10", "[cdrom]cache_size=99999", "[misc]language=x",
                     "[video]vdc_adjust_5mhz=-3,260", "[video]res_256=100,100", "[pcfx]vdc_adjust_7mhz=1,330",
                     "[pcfx]bg_adjust_5mhz=1", "[video]vsync=2,0", "cpu_clock=7", "[PCFX]cpu_clock=7"}),
               1);
     ConfigStore &s = *gConfigStore;
-    EXPECT_EQ(s.cpu_clock.value, 10);
-    EXPECT_EQ(s.cache_size.value, 8192);            // clamped
+    EXPECT_EQ(s.cpu_clock.value, 7);                // the last match wins, letter case ignored
+    EXPECT_EQ(s.cache_size.value, 512);             // out of range: the default
     EXPECT_EQ(s.language.value, 0);                 // not a number
     EXPECT_EQ(s.vdc_adjust_5mhz.valueAt(0), 2);     // wrong section: no match
-    EXPECT_EQ(s.res_256.valueAt(0), 0);             // out of limits: refused whole
-    EXPECT_EQ(s.vdc_adjust_7mhz.valueAt(1), 330);
-    EXPECT_EQ(s.bg_adjust_5mhz.valueAt(1), 252);    // half a pair: refused
-    EXPECT_EQ(s.vsync.value, 2);                    // windowed: the pair's first value
+    EXPECT_EQ(s.res_256.valueAt(0), 240);           // clamped to the list's limits
+    EXPECT_EQ(s.vdc_adjust_7mhz.valueAt(1), 336);   // the file has no line for it
+    EXPECT_EQ(s.bg_adjust_5mhz.valueAt(1), 252);
+    EXPECT_EQ(s.vsync_pair.valueAt(0), 2);
+    EXPECT_EQ(s.vsync.value, 0);                    // live: loaded by the first display mode
 }
 
-TEST_F(ConfigTest, LiveValuesFollowTheDisplayKind) {
-    ASSERT_EQ(init({"[video]windowed=0", "[video]screen_ratio=1,4"}), 1);
-    EXPECT_EQ(gConfigStore->screen_ratio.value, 4);
+TEST_F(ConfigTest, LiveValuesComeFromTheBankOfTheDisplayKind) {
+    ASSERT_EQ(init({"[video]screen_ratio=1,4"}), 1);
+    ConfigStore &s = *gConfigStore;
+    EXPECT_EQ(s.screen_ratio.value, 1);
+    s.onDisplayMode(640, 480, 0x100);
+    EXPECT_EQ(s.screen_ratio.value, 4);
+    s.onDisplayMode(640, 480, 0x010);
+    EXPECT_EQ(s.screen_ratio.value, 1);
 }
 
 TEST_F(ConfigTest, FoldersEndWithTheSeparator) {
@@ -91,8 +98,12 @@ TEST_F(ConfigTest, FoldersEndWithTheSeparator) {
         EXPECT_STREQ(s.patchesDir(), c.config);
         EXPECT_STREQ(s.sramDir(), c.sram);
     }
+    // Without memory for the file image the settings keep their defaults.
     host.failAllAllocs = true;
-    EXPECT_EQ(gConfigStore->init(0, nullptr), 0);
+    EXPECT_EQ(gConfigStore->init(0, nullptr), 1);
+    EXPECT_EQ(gConfigStore->cpu_clock.value, 21);
+    EXPECT_EQ(gConfigStore->iniLineCount(), 0u);
+    host.failAllAllocs = false;
 }
 
 struct Widget {};

@@ -149,7 +149,8 @@ TEST_F(EntryTest, FailingEachAllocationReachesEveryAllocatingStep) {
     const std::set<int> known = {EXIT_OK, 203, 204, 205, 208, 214, 215, 216, 217, 218, 219, 220, 222,
                                  301, 303, 304, 305, 306, 307, 308, 310, 311, 312, 313, 500, 501};
     for (int code : codes) EXPECT_TRUE(known.count(code)) << code;
-    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_CD_LAYER, EXIT_SETTINGS, EXIT_SECTOR_CACHE,
+    // The settings allocate only their file image, whose loss leaves the defaults: never 301.
+    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_CD_LAYER, EXIT_SECTOR_CACHE,
                      EXIT_KEY_MAPS, EXIT_PLAY_TIME, EXIT_MACHINE_INIT})
         EXPECT_TRUE(codes.count(code)) << code;
 }
@@ -201,11 +202,12 @@ TEST_F(EntryTest, BootTextAndSettingsChooseTheDrive) {
         {"2", nullptr, 0, 2},
         {"x", nullptr, 1, 1},
         {"\x01", nullptr, 0, 1},
-        {"x", "[cdrom]drive_letter=69", 1, 2},
+        {"x", "[cdrom]drive_letter=E:", 1, 2},
         {"Q", "[cdrom]drive=5", 0, 0},  // drive 5 does not exist: none
     };
     for (const Case &c : cases) {
         launch.bootText = c.boot;
+        host.files.clear();   // no pcfx.ini of the case before
         overrides.clear();
         if (c.override) overrides.push_back(c.override);
         host.keepRunningFrames = 0;

@@ -463,7 +463,13 @@ FakeHost::FakeHost() {
     setNone(t.hostReleaseSurface);
     t.hostPreferredFormat = [](int format) { CALL; return format; };
     t.hostSurfaceFormat = [](u32) { CALL; return 10; };
-    setNone(t.hostLockSurface);
+    t.hostLockSurface = [](void **pixels, int *pitch, u32, int, int, int w, int) {
+        CALL;
+        static u32 block[1024 * 256];
+        *pixels = block;
+        *pitch = (w > 0 ? w : 1) * 4;
+        return 1;
+    };
     setNone(t.hostUnlockSurface);
     setNone(t.hostUpdateSurfaceRect);
     setNone(t.hostWriteSurfacePixels);
@@ -472,7 +478,7 @@ FakeHost::FakeHost() {
     setNone(t.hostSetSurfaceRect);
     setNone(t.hostSetSurfaceFilter);
     setNone(t.hostSetSurfaceHint);
-    setNone(t.hostSetDisplayMode);
+    t.hostSetDisplayMode = [](int, int, int, int, int, int, int) { CALL; return 1; };
     setNone(t.hostSetMousePos);
     setNone(t.hostEnterPause);
 

@@ -40,6 +40,7 @@ protected:
         ASSERT_FALSE(disc.empty());
         HeadlessConfig config;
         config.disc = disc;
+        for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;
     }
@@ -61,7 +62,7 @@ protected:
         }
     }
 
-    ScreenText screen() { return readScreen(machine.frame(), fontGlyphs()); }
+    ScreenText screen() { return readScreen(machine.game(), fontGlyphs()); }
 
     // Runs until the screen shows the text (at most limit frames); the screen then.
     ScreenText runUntil(const std::string &text, long limit) {

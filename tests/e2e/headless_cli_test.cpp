@@ -202,9 +202,14 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     ASSERT_FALSE(disc.empty());
     std::string script = file("pads.txt", "# press I on port 1, then II on port 2\n40 1 I\n70 1 none\n70 2 ii\n");
     fs::path data = dir / "data";
-    Outcome o = run({disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(), "--png",
-                     "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(), "--wav",
-                     (dir / "run.wav").string(), "--data", data.string()});
+    std::vector<std::string> args = {disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(),
+                                     "--png", "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(),
+                                     "--wav", (dir / "run.wav").string(), "--data", data.string()};
+    for (const char *const *line = kHeadlessPlainPicture; *line; ++line) {
+        args.push_back("--set");
+        args.push_back(*line);
+    }
+    Outcome o = run(args);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "");
 
@@ -231,12 +236,15 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         std::vector<u32> pixels(static_cast<size_t>(w) * h);
         ASSERT_TRUE(render::imageRead(pixels.data()));
         render::imageClose();
-        EXPECT_EQ(h, 224);  // the visible lines
-        EXPECT_GE(w, 256);
+        // The presented window: the visible lines and the width at twice their size.
+        EXPECT_EQ(h, 448);
+        EXPECT_GE(w, 504);
         HeadlessFrame frame;
         frame.pixels = pixels.data();
-        frame.pitch = frame.width = w;
-        frame.height = h;
+        frame.pitch = w;
+        frame.width = w / 2;
+        frame.height = h / 2;
+        frame.step = 2;
         ScreenText text = readScreen(frame, glyphs);
         int port1 = text.find("Port 1:"), port2 = text.find("Port 2:"), column = 0;
         ASSERT_GE(port1, 0) << text.dump();
@@ -246,12 +254,13 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         EXPECT_EQ(text.at(port2 + 1, column, 7), shot.port2) << text.dump();
     }
 
-    // 90 frames at 60 a second: 1.5 s of 16-bit stereo at 44100 Hz, silent
-    // while the machine has no sound chips.
+    // 90 frames paced by the frame timer at 60 a second: 1.5 s of 16-bit
+    // stereo at 44100 Hz (within a frame's sleep), silent while the machine
+    // has no sound chips.
     std::string wav = slurp(dir / "run.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(wav.size(), 44u + 66150u * 4);
+    EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4, 66150.0, 735.0);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 
     // The play-time log went to the data folder, which stays.

@@ -197,8 +197,9 @@ TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
     // presented: the server's white root does not shine through anywhere.
     int width = 0, height = 0;
     std::vector<u32> pixels = grab(w, &width, &height);
-    EXPECT_EQ(width, 640);
-    EXPECT_EQ(height, 480);
+    // The view's 4:3 window for 224 lines at zoom 2.
+    EXPECT_EQ(width, 598);
+    EXPECT_EQ(height, 448);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
     savePicture(pixels, width, height, kWindowPng);
     long white = 0;

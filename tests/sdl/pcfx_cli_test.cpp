@@ -89,13 +89,13 @@ TEST_F(PcfxCli, RunsTheCoreAndCountsFramesAndUnderruns) {
     EXPECT_NE(o.out.find("frames shown: 90\n"), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("audio underruns: "), std::string::npos) << o.out;
     EXPECT_NE(o.err.find("[BOOT CD]"), std::string::npos) << o.err;  // the launch text booted the disc
-    EXPECT_TRUE(fs::is_directory(dir / "home"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
 }
 
 TEST_F(PcfxCli, BaseFolderFollowsXdg) {
     Outcome o = run({"--frames", "3"}, "XDG_DATA_HOME='" + (dir / "data").string() + "'");
     ASSERT_EQ(o.code, 0) << o.err;
-    EXPECT_TRUE(fs::is_directory(dir / "data" / "pcfx"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "data" / "pcfx" / "pcfx.ini"));
 }
 
 }  // namespace

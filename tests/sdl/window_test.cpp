@@ -18,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "headless/headless_machine.h"
 #include "render/image_png.h"
+#include "screen_text.h"
 
 namespace {
 
@@ -71,6 +73,37 @@ int shell(const std::string &command) {
     return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The memory viewer's first screen as the headless run reads it, with the
+// viewer's own glyphs to read the window by.
+struct Reference {
+    std::vector<u64> glyphs;
+    ScreenText text;
+};
+
+const Reference &hexviewReference() {
+    static Reference ref = [] {
+        Reference r;
+        HeadlessMachine machine;
+        HeadlessConfig config;
+        config.disc = kHexview;
+        for (const char *const *o = kHeadlessPlainPicture; *o; ++o) config.overrides.push_back(*o);
+        std::string error;
+        if (!machine.start(config, &error) || !machine.runFrames(120, &error)) {
+            ADD_FAILURE() << "the headless reference run failed: " << error;
+            return r;
+        }
+        r.glyphs = fontGlyphs();
+        r.text = readScreen(machine.game(), r.glyphs);
+        machine.stop();
+        return r;
+    }();
+    return ref;
+}
+
+// Xlib's default handler ends the process; a grab while the window changes
+// size is simply tried again.
+int ignoreXErrors(Display *, XErrorEvent *) { return 0; }
+
 class PcfxWindow : public ::testing::Test {
 protected:
     fs::path dir;
@@ -98,6 +131,7 @@ protected:
         display = ":" + number;
         x = XOpenDisplay(display.c_str());
         ASSERT_NE(x, nullptr) << display;
+        XSetErrorHandler(ignoreXErrors);
     }
 
     void TearDown() override {
@@ -167,6 +201,20 @@ protected:
         return pixels;
     }
 
+    // The game picture in the window, drawn at twice its size at the top
+    // left with the plain-picture settings, read as the headless tests read it.
+    ScreenText readWindow(const std::vector<u32> &pixels, int width, int height, std::vector<u32> *words) {
+        words->clear();
+        for (u32 p : pixels) words->push_back(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+        HeadlessFrame frame;
+        frame.pixels = words->data();
+        frame.pitch = width;
+        frame.step = 2;
+        frame.width = width / 2;
+        frame.height = height / 2;
+        return readScreen(frame, hexviewReference().glyphs);
+    }
+
     void savePicture(const std::vector<u32> &pixels, int width, int height, const std::string &path) {
         std::vector<u32> rgba;
         for (u32 p : pixels) rgba.push_back(0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
@@ -188,23 +236,27 @@ protected:
 };
 
 TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
-    start({kHexview, "--stats"});
+    const Reference &ref = hexviewReference();
+    ASSERT_TRUE(ref.text.contains("FX Hexview")) << ref.text.dump();
+    std::vector<std::string> args = {kHexview, "--stats"};
+    for (const char *const *o = kHeadlessPlainPicture; *o; ++o) args.insert(args.end(), {"--set", *o});
+    start(args);
     Window w = findWindow();
     ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
     std::this_thread::sleep_for(std::chrono::seconds(2));  // frames are shown
 
-    // The window has the size the core asked for, and shows what the core
-    // presented: the server's white root does not shine through anywhere.
+    // The window has the size the view asked for (the 336-dot picture at
+    // twice its size) and shows the viewer's screen as the headless run reads it.
     int width = 0, height = 0;
     std::vector<u32> pixels = grab(w, &width, &height);
-    // The view's 4:3 window for 224 lines at zoom 2.
-    EXPECT_EQ(width, 598);
+    EXPECT_EQ(width, 672);
     EXPECT_EQ(height, 448);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
     savePicture(pixels, width, height, kWindowPng);
-    long white = 0;
-    for (u32 p : pixels) white += p == 0xFFFFFF;
-    EXPECT_EQ(white, 0);
+    std::vector<u32> words;
+    ScreenText shown = readWindow(pixels, width, height, &words);
+    EXPECT_EQ(shown.rows, ref.text.rows) << "window:\n" << shown.dump() << "headless:\n" << ref.text.dump();
+    EXPECT_TRUE(shown.contains("00008000 - 000080FF")) << shown.dump();
 
     // A key typed through the X server reaches the program.
     ASSERT_EQ(shell(xdo("windowfocus --sync " + std::to_string(w))), 0);
@@ -219,6 +271,9 @@ TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
     EXPECT_NE(out.find("keys pressed: 1\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("frames shown: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("audio underruns: 0 in"), std::string::npos) << out;
+    // The orderly shut-down wrote the settings and the play time.
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "time.dat"));
 }
 
 TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
@@ -228,7 +283,7 @@ TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
     int code = waitExit(pcfx, std::chrono::seconds(20));
     pcfx = -1;
     EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
-    EXPECT_TRUE(fs::is_directory(dir / "home"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
 }
 
 }  // namespace

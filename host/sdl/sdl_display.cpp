@@ -71,8 +71,10 @@ bool switchWindow(int width, int height, int code) {
         SDL_DisplayMode found{};
         int display = SDL_GetWindowDisplayIndex(gWindow);
         if (!SDL_GetClosestDisplayMode(display < 0 ? 0 : display, &want, &found) || found.w != width ||
-            found.h != height)
+            found.h != height) {
+            SDL_SetError("the display has no %dx%d mode", width, height);
             return false;
+        }
         if (SDL_SetWindowDisplayMode(gWindow, &found) != 0) return false;
         return SDL_SetWindowFullscreen(gWindow, SDL_WINDOW_FULLSCREEN) == 0;
     }
@@ -97,9 +99,15 @@ void show() {
 int setDisplayMode(int width, int height, int bits, int refresh, int code, int fullscreen, int vsync) {
     u32 kind = static_cast<u32>(code);
     bool known = (kind & 0xf00) == kCodeFullscreen || (kind & 0xff0) == kCodeWindow || (kind & 0xff0) == kCodeDesktop;
-    bool ok = gWindow && known && width > 0 && height > 0 && switchWindow(width, height, code) &&
-              gRenderSetMode(width, height, bits, refresh, code, fullscreen, vsync) &&
-              SDL_RenderSetLogicalSize(gRenderer, width, height) == 0;
+    bool ok = false;
+    if (!gWindow || !known || width <= 0 || height <= 0)
+        SDL_SetError("no such mode");
+    else if (switchWindow(width, height, code)) {
+        if (!gRenderSetMode(width, height, bits, refresh, code, fullscreen, vsync))
+            SDL_SetError("the renderer cannot make a %dx%d screen", width, height);
+        else
+            ok = SDL_RenderSetLogicalSize(gRenderer, width, height) == 0;
+    }
     if (!ok) {
         SDL_Log("display mode %dx%d (code 0x%03x) refused: %s", width, height, code, SDL_GetError());
         restoreWindow();

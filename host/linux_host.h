@@ -95,4 +95,7 @@ u64 linuxHostSoundFramesPlayed();
 // LinuxSoundSink::Device: mixes the next frames (16-bit stereo, 44100 Hz) into out;
 // called on the device's audio thread. Other sinks give silence.
 void linuxHostSoundPull(i16 *out, u32 frames);
+// The WAV sink records into "<file>.TMP" and takes the file's name at shut-down.
+void linuxHostDiscardWav();   // this run failed: shut-down throws the recording away
+bool linuxHostWavWritten();   // after shut-down: false when a write or the replace failed
 int linuxHostOpenSoundBuffers();

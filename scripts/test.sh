@@ -2,7 +2,9 @@
 # Builds everything and runs every test twice: a plain build (build/), then under
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The test programs
 # that drive threads also run under ThreadSanitizer (build-tsan/).
+# Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
 # PCFX_JOBS sets the parallel jobs (default: all cores); PCFX_SKIP_TSAN=1 skips TSan;
+# PCFX_SKIP_FUZZ=1 skips the fuzz run, PCFX_FUZZ_SECONDS sets its time per target;
 # PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer,
 # the CD-ROM layer, KING, the renderer and the SDL host, whose tests drive worker and audio threads).
 set -eu
@@ -48,5 +50,10 @@ if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
     echo "-- $t"
     TSAN_OPTIONS=halt_on_error=1 "$bin" --gtest_brief=1
   done
+fi
+if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
+  # Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
+  stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
+  ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}"
 fi
 stage "all tests passed"

@@ -90,6 +90,30 @@ std::string findIgnoringCase(const std::string &folder, const std::string &name)
 
 bool isData(ImageTrackMode m) { return m != ImageTrackMode::Audio; }
 
+// Opens a regular file for reading without waiting on a FIFO or a device; -1 otherwise.
+int openRegular(const std::string &path, long long *size) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    *size = st.st_size;
+    return fd;
+}
+
+// An INDEX number: one or two decimal digits, nothing else.
+int parseIndexNumber(const std::string &text) {
+    if (text.empty() || text.size() > 2) return -1;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 }  // namespace
 
 DiscImage::~DiscImage() {
@@ -106,19 +130,18 @@ std::shared_ptr<DiscImage> DiscImage::open(const std::string &path, std::string 
     if (ext == ".iso") {
         ok = image->openIso(error);
     } else if (ext == ".cue") {
-        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat st;
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            if (fd >= 0) ::close(fd);
+        long long length = 0;
+        int fd = openRegular(path, &length);
+        if (fd < 0) {
             *error = path + ": cannot open the cue sheet";
             return nullptr;
         }
-        if (st.st_size > (1 << 20)) {
+        if (length > (1 << 20)) {
             ::close(fd);
-            *error = path + ": cue sheet too large";
+            *error = path + ": cue sheet too large (over 1 MB)";
             return nullptr;
         }
-        std::string text(static_cast<size_t>(st.st_size), '\0');
+        std::string text(static_cast<size_t>(length), '\0');
         ssize_t got = text.empty() ? 0 : ::pread(fd, text.data(), text.size(), 0);
         ::close(fd);
         if (got != static_cast<ssize_t>(text.size())) {
@@ -140,14 +163,11 @@ bool DiscImage::openIso(std::string *error) {
     File f;
     f.name = path_;
     f.line = 0;
-    f.fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st;
-    if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (f.fd >= 0) ::close(f.fd);
+    f.fd = openRegular(path_, &f.size);
+    if (f.fd < 0) {
         *error = path_ + ": cannot open the image";
         return false;
     }
-    f.size = st.st_size;
     files_.push_back(f);
     if (f.size == 0 || f.size % 2048 != 0) {
         *error = path_ + ": size " + std::to_string(f.size) + " is not a whole number of 2048-byte sectors";
@@ -175,6 +195,8 @@ bool DiscImage::parseCue(const std::string &text, std::string *error) {
     while (std::getline(in, line)) {
         ++lineNo;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A NUL would cut a name short of what the sheet says.
+        if (line.find('\0') != std::string::npos) return fail("NUL byte in the line");
         if (lineNo == 1 && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         std::vector<std::string> w;
         if (!splitWords(line, &w)) return fail("unterminated quote");
@@ -199,13 +221,8 @@ bool DiscImage::parseCue(const std::string &text, std::string *error) {
             File f;
             f.name = name;
             f.line = lineNo;
-            f.fd = ::open(real.c_str(), O_RDONLY | O_CLOEXEC);
-            struct stat st;
-            if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-                if (f.fd >= 0) ::close(f.fd);
-                return fail("cannot open '" + name + "'");
-            }
-            f.size = st.st_size;
+            f.fd = openRegular(real, &f.size);
+            if (f.fd < 0) return fail("cannot open '" + name + "'");
             files_.push_back(f);
             continue;
         }
@@ -240,7 +257,8 @@ bool DiscImage::parseCue(const std::string &text, std::string *error) {
             if (p.file != static_cast<int>(files_.size()) - 1) return fail("INDEX of a track of the previous FILE");
             int frames = parseMsf(w[2]);
             if (frames < 0) return fail("bad time " + w[2]);
-            int index = std::atoi(w[1].c_str());
+            int index = parseIndexNumber(w[1]);
+            if (index < 0) return fail("bad INDEX " + w[1]);
             if (index == 0) {
                 if (p.index0 >= 0 || p.index1 >= 0) return fail("INDEX 00 out of place");
                 p.index0 = frames;
@@ -248,7 +266,7 @@ bool DiscImage::parseCue(const std::string &text, std::string *error) {
                 if (p.index1 >= 0) return fail("second INDEX 01");
                 if (p.index0 > frames) return fail("INDEX 01 before INDEX 00");
                 p.index1 = frames;
-            } else if (index < 0 || index > 99 || p.index1 < 0 || frames < p.index1) {
+            } else if (p.index1 < 0 || frames < p.index1) {
                 return fail("bad INDEX " + w[1]);
             }
             continue;
@@ -330,6 +348,15 @@ bool DiscImage::layOut(std::string *error) {
     if (leadOut_ > 449999) {
         *error = path_ + ": image larger than a disc";
         return false;
+    }
+    // A FILE no track reads from is not kept open for the run.
+    for (size_t i = 0; i < files_.size(); ++i) {
+        bool used = false;
+        for (const ImageTrack &t : tracks_) used = used || t.file == static_cast<int>(i);
+        if (!used && files_[i].fd >= 0) {
+            ::close(files_[i].fd);
+            files_[i].fd = -1;
+        }
     }
     return true;
 }

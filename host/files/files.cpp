@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "files/compressed.h"
 #include "files/find.h"
 #include "files/paths.h"
@@ -42,21 +43,38 @@ std::FILE *fileOf(u32 handle, bool *reading = nullptr) {
     return entry.file;
 }
 
+// Files only: a FIFO, a device or a folder is refused before anything waits on it.
+// "wbx" creates a new file and fails when the name exists (the core's lock files).
 u32 fileOpen(const char *path, const char *mode) {
     char posix[kHostPathMax];
     if (!mode || !corePathToPosix(path, posix, sizeof posix)) return 0;
     bool reading;
-    if (!std::strcmp(mode, "rb"))
+    int flags;
+    if (!std::strcmp(mode, "rb")) {
         reading = true;
-    else if (!std::strcmp(mode, "wb") || !std::strcmp(mode, "wt"))
+        flags = O_RDONLY;
+    } else if (!std::strcmp(mode, "wb") || !std::strcmp(mode, "wt")) {
         reading = false;  // text and binary are the same on this platform
-    else
+        flags = O_WRONLY | O_CREAT;
+    } else if (!std::strcmp(mode, "wbx")) {
+        reading = false;
+        flags = O_WRONLY | O_CREAT | O_EXCL;
+    } else {
         return 0;
-    // A folder opens with fopen "rb" on Linux; the core asks for files only.
+    }
+    int fd = ::open(posix, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return 0;
     struct stat info;
-    if (reading && (::stat(posix, &info) != 0 || !S_ISREG(info.st_mode))) return 0;
-    std::FILE *file = std::fopen(posix, reading ? "rb" : "wb");
-    if (!file) return 0;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!reading && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return 0;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE *file = ::fdopen(fd, reading ? "rb" : "wb");
+    if (!file) {
+        ::close(fd);
+        return 0;
+    }
     std::lock_guard<std::mutex> lock(gFilesLock);
     for (int i = 0; i < kMaxFiles; ++i) {
         if (!gFiles[i].file) {
@@ -173,13 +191,6 @@ void fileDelete(const char *path) {
     if (corePathToPosix(path, posix, sizeof posix)) ::unlink(posix);
 }
 
-bool syncPath(const char *posix, int flags) {
-    int fd = ::open(posix, flags | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 // The temporary file reaches the disk before it takes the final name, and the
 // folder entry after, so a crash leaves either the old file or the new one.
@@ -188,20 +199,14 @@ int fileReplace(const char *tempPath, const char *finalPath) {
     if (!corePathToPosix(tempPath, temp, sizeof temp) || !corePathToPosix(finalPath, target, sizeof target))
         return 0;
     struct stat info;
-    if (::stat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    if (::lstat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     // A saver that replaces before closing still gets every byte it wrote.
     {
         std::lock_guard<std::mutex> lock(gFilesLock);
         for (OpenFile &open : gFiles)
             if (open.file && !open.reading && open.path == temp && std::fflush(open.file) != 0) return 0;
     }
-    if (!syncPath(temp, O_RDONLY)) return 0;
-    if (::rename(temp, target) != 0) return 0;
-    std::string folder(target);
-    std::size_t slash = folder.rfind('/');
-    folder.resize(slash == 0 ? 1 : slash);
-    syncPath(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    return 1;
+    return replaceFile(temp, target) ? 1 : 0;
 }
 
 // One drive for the file tree: C:, the POSIX root.

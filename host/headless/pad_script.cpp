@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
+#include "files/input_file.h"
 #include "headless/headless_machine.h"
 
 namespace {
+
+constexpr std::size_t kPadScriptLimit = 1 << 20;
 
 struct ButtonName {
     const char *name;
@@ -98,15 +100,10 @@ bool PadScript::parse(const std::string &text, std::string *error) {
 }
 
 bool PadScript::load(const std::string &path, std::string *error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot open the pad script";
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!linuxhost::readInputFile(path, kPadScriptLimit, "pad script", &text, error)) return false;
     std::string message;
-    if (!parse(text.str(), &message)) {
+    if (!parse(text, &message)) {
         if (error) *error = path + ":" + message;
         return false;
     }

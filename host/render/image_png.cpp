@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "files/atomic_file.h"
 #include "files/paths.h"
 #include "render/soft_render.h"
 
@@ -134,9 +135,17 @@ int savePng(const std::string &path, const void *pixels, int pitch, int width, i
     image.width = static_cast<png_uint_32>(outWidth);
     image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_RGB;
-    int ok = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr);
+    // Encoded in memory first: the library removes the file it fails to write,
+    // and the path may be a link or a file the user keeps.
+    png_alloc_size_t bytes = 0;
+    if (!png_image_write_get_memory_size(image, bytes, 0, rgb.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return 0;
+    }
+    std::vector<u8> encoded(bytes);
+    int ok = png_image_write_to_memory(&image, encoded.data(), &bytes, 0, rgb.data(), 0, nullptr);
     png_image_free(&image);
-    return ok ? 1 : 0;
+    return ok && linuxhost::writeFileReplacing(path, encoded.data(), bytes, nullptr) ? 1 : 0;
 }
 
 }  // namespace render

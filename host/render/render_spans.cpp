@@ -25,7 +25,7 @@ typedef u32 W4 __attribute__((vector_size(16)));
 // A span goes through chunks of 32, then of 8, then pixel by pixel.
 // ThreadSanitizer cannot run the loader's picking code (it runs before the
 // sanitizer is set up), so such builds keep the baseline loops only.
-#if defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_THREAD__) || defined(__clang__)  // clang clones no templates
 #define WIDE_LOOP
 #else
 #define WIDE_LOOP __attribute__((target_clones("avx2", "default")))

@@ -48,6 +48,8 @@ std::atomic<int> gMaster{kFullVolume};
 bool gAvailable = false;
 LinuxSoundSink gSink = LinuxSoundSink::None;
 WavFile gWav;
+bool gWavDiscard = false;  // the run failed: its recording must not replace a file
+bool gWavWritten = true;   // the last recording reached its file whole
 
 std::mutex gPaceLock;
 std::condition_variable gWake;    // the clock moved, or quit
@@ -196,6 +198,8 @@ bool linuxhost::soundStart(const LinuxHostOptions &options) {
     gAvailable = gSink != LinuxSoundSink::None;
     gMaster.store(clampVolume(options.systemVolume));
     gPlayedSeen.store(0);
+    gWavDiscard = false;
+    gWavWritten = true;
     if (gSink == LinuxSoundSink::Wav && !gWav.open(options.wavPath)) {
         gSink = LinuxSoundSink::None;
         gAvailable = false;
@@ -235,7 +239,8 @@ void linuxhost::soundStop() {
         std::lock_guard<std::mutex> lock(gMixLock);
         for (Buffer &b : gBuffers) b = Buffer{};
     }
-    gWav.close();
+    if (gWav.isOpen()) gWavWritten = gWav.close(!gWavDiscard) && !gWavDiscard;
+    gWavDiscard = false;
     gAvailable = false;
     gSink = LinuxSoundSink::None;
 }
@@ -255,6 +260,9 @@ void linuxHostSoundPull(i16 *out, u32 frames) {
 }
 
 u64 linuxHostSoundFramesPlayed() { return gPlayedSeen.load(); }
+
+void linuxHostDiscardWav() { gWavDiscard = true; }
+bool linuxHostWavWritten() { return gWavWritten; }
 
 int linuxHostOpenSoundBuffers() {
     std::lock_guard<std::mutex> lock(gMixLock);

@@ -1,6 +1,11 @@
 #include "sound/wav_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+
+#include "files/atomic_file.h"
 
 namespace {
 
@@ -20,8 +25,14 @@ void putHalf(u8 *at, u16 value) {
 }  // namespace
 
 bool WavFile::open(const std::string &path) {
-    close();
-    file_ = std::fopen(path.c_str(), "wb");
+    close(false);
+    failed_ = false;
+    final_ = linuxhost::resolveLinks(path);
+    struct stat info;
+    if (::stat(final_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+    temp_ = final_ + ".TMP";
+    if (::lstat(temp_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+    file_ = std::fopen(temp_.c_str(), "wb");
     if (!file_) return false;
     frames_ = 0;
     writeHeader();
@@ -43,9 +54,9 @@ void WavFile::writeHeader() {
     putHalf(header + 34, 16);
     std::memcpy(header + 36, "data", 4);
     putWord(header + 40, data);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, file_);
-    std::fseek(file_, 0, SEEK_END);
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(header, 1, sizeof header, file_) != sizeof header ||
+        std::fseek(file_, 0, SEEK_END) != 0)
+        failed_ = true;
 }
 
 void WavFile::append(const i16 *frames, u32 count) {
@@ -55,16 +66,23 @@ void WavFile::append(const i16 *frames, u32 count) {
     while (count) {
         u32 n = count < 4096 ? count : 4096;
         for (u32 i = 0; i < n * 2; ++i) putHalf(bytes + 2 * i, static_cast<u16>(frames[i]));
-        std::fwrite(bytes, 1, n * kFrameBytes, file_);
+        if (std::fwrite(bytes, 1, n * kFrameBytes, file_) != n * kFrameBytes) failed_ = true;
         frames += n * 2;
         frames_ += n;
         count -= n;
     }
 }
 
-void WavFile::close() {
-    if (!file_) return;
-    writeHeader();
-    std::fclose(file_);
+bool WavFile::close(bool keep) {
+    if (!file_) return !failed_;
+    if (keep) writeHeader();
+    if (std::fflush(file_) != 0) failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    if (!keep || failed_ || !linuxhost::replaceFile(temp_, final_)) {
+        ::unlink(temp_.c_str());
+        if (keep) failed_ = true;
+        return !keep;
+    }
+    return true;
 }

@@ -110,7 +110,7 @@ int bootCdGame(Machine *machine) {
     machine->screenshotCounter =
         static_cast<u32>(countScreenshots(nullptr, machine->gameName, gameId, tocId, &shots, &shots2));
     machine->screenshotRescan = 1;
-    machine->playFrames = playTimeLookup(&gPlayTimeLog, gameId) * 60;
+    machine->playFrames = u64{playTimeLookup(&gPlayTimeLog, gameId)} * 60;
 
     applyGamePatches(machine, header.headerCrc);
 

@@ -1,5 +1,6 @@
 #include "machine/game_db.h"
 
+#include "cdrom/cd_toc.h"
 #include "core/crc32.h"
 
 namespace {
@@ -114,7 +115,8 @@ i32 gameDbFindByToc(const GameDb &db, const GameDbRecord **record, u8 *toc, i32 
     if (record) *record = nullptr;
     if (!toc) return GAME_DB_UNKNOWN;
     if (length == 0) length = tocLength(toc);
-    if (length <= 3) return GAME_DB_UNKNOWN;
+    // Every caller's reply buffer holds CD_TOC_MAX_REPLY bytes; a longer header is damaged.
+    if (length <= 3 || length > CD_TOC_MAX_REPLY) return GAME_DB_UNKNOWN;
     gameDbNormalise(toc, length);
     u32 crc = crc32(coreCrcTable(), toc, 0, static_cast<u32>(length), 0);
     for (i32 i = 0; i < db.count; ++i) {

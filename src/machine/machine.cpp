@@ -49,6 +49,7 @@ int machineInit(Machine *machine) {
 
 void machineShutdown(Machine *machine) {
     playTimeMark(machine);
+    playTimeSave(&gPlayTimeLog, true);
     stateSlotFree();
     biosShutdown(&gBios);
     kingShutdown(gKing);
@@ -91,7 +92,7 @@ int machineReset(Machine *machine, int kind) {
         machine->screenshotCounter =
             static_cast<u32>(countScreenshots(machine, machine->gameName, machine->gameId, 0, nullptr, nullptr));
         machine->screenshotRescan = 1;
-        machine->playFrames = playTimeLookup(&gPlayTimeLog, MachineSystemGameId) * 60;
+        machine->playFrames = u64{playTimeLookup(&gPlayTimeLog, MachineSystemGameId)} * 60;
         machine->frameCounter = 0;
         machine->playTimeMark = 0;
     }
@@ -189,7 +190,8 @@ void machineScreenSize(Machine *, int *width, int *height) {
 const char *machineGameName(Machine *machine) { return machine->gameName; }
 
 u32 machinePlaySeconds(Machine *machine) {
-    return (machine->frameCounter - machine->playTimeMark + machine->playFrames) / 60;
+    u64 seconds = (static_cast<u64>(machine->frameCounter - machine->playTimeMark) + machine->playFrames) / 60;
+    return seconds > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(seconds);
 }
 
 int machineCpuClock(Machine *, int *mhz) {

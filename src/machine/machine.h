@@ -23,7 +23,7 @@ struct Machine {
     u32 gameId;                // 0x30000001 for the disc-less system
     u32 tocId;
     u32 bootHeaderCrc;
-    u32 playFrames;            // accumulated play time in frames (60 a second)
+    u64 playFrames;            // accumulated play time in frames (60 a second)
 };
 
 extern Machine gMachine;

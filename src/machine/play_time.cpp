@@ -52,23 +52,154 @@ i32 playTimeInit(PlayTimeLog *log) {
     return playTimeInitIn(log, gConfigStore->configDir());
 }
 
+namespace {
+
+constexpr u64 kFramesPerSecond = 60;
+// time.dat is re-read whole at every save; beyond this it is refused, not cut.
+constexpr u32 kMergeLimit = 64u << 20;
+
+// Said once a run: play time from here on is not kept.
+void warnLost(PlayTimeLog *log, const char *why) {
+    if (log->warned) return;
+    log->warned = 1;
+    logLine("warning: play time is not recorded: %s (%s)", why, log->path);
+}
+
+bool siblingPath(char *out, size_t size, const char *path, const char *extension) {
+    size_t n = std::strlen(path);
+    const size_t ext = 4;  // ".dat"
+    if (n < ext || n + 1 > size) return false;
+    std::memcpy(out, path, n - ext);
+    std::memcpy(out + n - ext, extension, ext + 1);
+    return true;
+}
+
+// The bytes of time.dat as they are now, whole records only. Missing is empty.
+// 1, or 0 when it exists but cannot be read whole.
+int readRecordFile(const char *path, u8 **bytes, u32 *size, u32 limit) {
+    *bytes = nullptr;
+    *size = 0;
+    if (hostPathType(path) == 0) return 1;
+    FsNode file;
+    if (!file.open(path, "rb")) return 0;
+    u32 length = file.size();
+    if (length > limit) {
+        file.close();
+        return 0;
+    }
+    length -= length % PLAY_TIME_RECORD_SIZE;
+    if (length == 0) return 1;
+    *bytes = static_cast<u8 *>(hostAlloc(length));
+    if (!*bytes) return 0;
+    u32 got = file.read(*bytes, length);
+    file.close();
+    if (got != length) {
+        hostFree(*bytes);
+        *bytes = nullptr;
+        return 0;
+    }
+    *size = length;
+    return 1;
+}
+
+// Another run holds the lock only for a merge: a lock older than that is left over.
+class RecordLock {
+public:
+    explicit RecordLock(const char *path) {
+        if (!siblingPath(path_, sizeof path_, path, ".LCK")) return;
+        for (int tries = 0; tries < 200; ++tries) {
+            if (take()) return;
+            hostSleep(10);
+        }
+        hostFileDelete(path_);
+        take();
+    }
+    ~RecordLock() {
+        if (held_) hostFileDelete(path_);
+    }
+    bool held() const { return held_; }
+
+private:
+    bool take() {
+        u32 handle = hostFileOpen(path_, "wbx");
+        if (!handle) return false;
+        hostFileClose(handle);
+        held_ = true;
+        return true;
+    }
+    char path_[256] = {};
+    bool held_ = false;
+};
+
+u32 addSeconds(u32 seconds, u64 more) {
+    u64 sum = u64{seconds} + more;
+    return sum > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<u32>(sum);
+}
+
+i32 findRecord(const PlayTimeLog *log, u32 gameId) {
+    for (u32 i = log->count; i-- > 0;)
+        if (log->records[i].gameId == gameId) return static_cast<i32>(i);
+    return -1;
+}
+
+constexpr u32 kMaxRecords = kMergeLimit / PLAY_TIME_RECORD_SIZE;
+
+bool reserve(PlayTimeLog *log, u32 wanted) {
+    if (wanted <= log->capacity) return true;
+    u32 capacity = log->capacity ? log->capacity : PLAY_TIME_MAX_RECORDS;
+    while (capacity < wanted) capacity *= 2;
+    if (capacity > kMaxRecords) capacity = kMaxRecords;
+    if (wanted > capacity) return false;
+    auto *records = static_cast<PlayTimeRecord *>(hostAlloc(capacity * sizeof(PlayTimeRecord)));
+    auto *unsaved = static_cast<u64 *>(hostAlloc(capacity * sizeof(u64)));
+    if (!records || !unsaved) {
+        hostFree(records);
+        hostFree(unsaved);
+        return false;
+    }
+    if (log->count) {
+        std::memcpy(records, log->records, log->count * sizeof(PlayTimeRecord));
+        std::memcpy(unsaved, log->unsaved, log->count * sizeof(u64));
+    }
+    hostFree(log->records);
+    hostFree(log->unsaved);
+    log->records = records;
+    log->unsaved = unsaved;
+    log->capacity = capacity;
+    return true;
+}
+
+// The record of the game, appended when new; -1 when there is no room.
+i32 recordFor(PlayTimeLog *log, u32 gameId, u32 tocId) {
+    i32 at = findRecord(log, gameId);
+    if (at >= 0) return at;
+    if (!reserve(log, log->count + 1)) {
+        warnLost(log, "no room for another game");
+        return -1;
+    }
+    log->records[log->count] = {tocId == 0 ? 1u : 2u, gameId, tocId, 0};
+    log->unsaved[log->count] = 0;
+    return static_cast<i32>(log->count++);
+}
+
+}  // namespace
+
 i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
     playTimeFree(log);
     log->path[0] = 0;
+    log->blocked = 0;
+    log->warned = 0;
     if (!configFolder || !joinPath(log->path, sizeof log->path, configFolder, "time.dat")) return 0;
-    log->records = static_cast<PlayTimeRecord *>(hostAlloc(PLAY_TIME_MAX_RECORDS * sizeof(PlayTimeRecord)));
-    if (!log->records) return 0;
-    FsNode file;
-    if (!file.open(log->path, "rb")) return 1;  // no log yet
-    u32 size = file.size();
-    if (size > kFileLimit) size = kFileLimit;
-    size -= size % PLAY_TIME_RECORD_SIZE;
-    if (size == 0) return 1;
-    u8 *bytes = static_cast<u8 *>(hostAlloc(size));
-    if (!bytes) return 0;
-    u32 got = file.read(bytes, size);
-    file.close();
-    if (got != size) {
+    if (!reserve(log, PLAY_TIME_MAX_RECORDS)) return 0;
+    u8 *bytes = nullptr;
+    u32 size = 0;
+    if (!readRecordFile(log->path, &bytes, &size, kMergeLimit)) {
+        // Never replace a log that is there: run on without it.
+        log->blocked = 1;
+        warnLost(log, "time.dat exists but cannot be read");
+        return 1;
+    }
+    if (!reserve(log, size / PLAY_TIME_RECORD_SIZE)) {
         hostFree(bytes);
         return 0;
     }
@@ -76,6 +207,7 @@ i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
     for (u32 i = 0; i < log->count; ++i) {
         const u8 *p = bytes + i * PLAY_TIME_RECORD_SIZE;
         log->records[i] = {le32(p), le32(p + 4), le32(p + 8), le32(p + 12)};
+        log->unsaved[i] = 0;
     }
     hostFree(bytes);
     return 1;
@@ -84,6 +216,9 @@ i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
 void playTimeFree(PlayTimeLog *log) {
     hostFree(log->records);
     log->records = nullptr;
+    hostFree(log->unsaved);
+    log->unsaved = nullptr;
+    log->capacity = 0;
     for (void *&p : log->spare) {
         hostFree(p);
         p = nullptr;
@@ -92,45 +227,83 @@ void playTimeFree(PlayTimeLog *log) {
 }
 
 u32 playTimeLookup(const PlayTimeLog *log, u32 gameId) {
-    for (u32 i = log->count; i-- > 0;)
-        if (log->records[i].gameId == gameId) return log->records[i].seconds;
-    return 0;
+    i32 at = log->records ? findRecord(log, gameId) : -1;
+    if (at < 0) return 0;
+    return addSeconds(log->records[at].seconds, log->unsaved[at] / kFramesPerSecond);
+}
+
+i32 playTimeAddFrames(PlayTimeLog *log, u32 gameId, u32 tocId, u64 frames) {
+    if (!log->records) return 0;
+    i32 at = recordFor(log, gameId, tocId);
+    if (at < 0) return 0;
+    log->unsaved[at] += frames;
+    return playTimeSave(log);
 }
 
 i32 playTimeUpdate(PlayTimeLog *log, u32 gameId, u32 tocId, u32 seconds) {
     if (!log->records) return 0;
-    PlayTimeRecord *found = nullptr;
-    for (u32 i = log->count; i-- > 0 && !found;)
-        if (log->records[i].gameId == gameId) found = &log->records[i];
-    if (found) {
-        found->seconds = seconds;
-    } else {
-        if (log->count >= PLAY_TIME_MAX_RECORDS) return 0;
-        log->records[log->count++] = {tocId == 0 ? 1u : 2u, gameId, tocId, seconds};
-    }
-    return log->count ? playTimeSave(log) : 1;
+    i32 at = recordFor(log, gameId, tocId);
+    if (at < 0) return 0;
+    u64 known = u64{log->records[at].seconds} * kFramesPerSecond + log->unsaved[at];
+    u64 wanted = u64{seconds} * kFramesPerSecond;
+    if (wanted > known) log->unsaved[at] += wanted - known;
+    return playTimeSave(log);
 }
 
-i32 playTimeSave(PlayTimeLog *log) {
+i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
     if (!log->records || !log->path[0]) return 0;
-    // The old time.dat stays until the new one is complete.
-    char temp[sizeof log->path];
-    size_t n = std::strlen(log->path);
-    const size_t ext = 4;  // ".dat"
-    if (n < ext || n + 1 > sizeof temp) return 0;
-    std::memcpy(temp, log->path, n - ext);
-    std::memcpy(temp + n - ext, ".TMP", ext + 1);
-    u32 size = log->count * PLAY_TIME_RECORD_SIZE;
-    u8 *bytes = static_cast<u8 *>(hostAlloc(size ? size : 1));
-    if (!bytes) return 0;
-    for (u32 i = 0; i < log->count; ++i) {
-        u8 *p = bytes + i * PLAY_TIME_RECORD_SIZE;
-        const PlayTimeRecord &r = log->records[i];
-        putLe32(p, r.kind);
-        putLe32(p + 4, r.gameId);
-        putLe32(p + 8, r.tocId);
-        putLe32(p + 12, r.seconds);
+    u64 pending = 0;
+    for (u32 i = 0; i < log->count; ++i)
+        pending += (log->unsaved[i] + (roundUp ? kFramesPerSecond / 2 : 0)) / kFramesPerSecond;
+    if (pending == 0) return 1;
+    if (log->blocked) {
+        warnLost(log, "time.dat exists but cannot be read");
+        return 0;
     }
+    char temp[sizeof log->path];
+    if (!siblingPath(temp, sizeof temp, log->path, ".TMP")) return 0;
+
+    // Re-read under the lock and add this run's seconds to what is there now.
+    RecordLock lock(log->path);
+    u8 *old = nullptr;
+    u32 oldSize = 0;
+    if (!lock.held() || !readRecordFile(log->path, &old, &oldSize, kMergeLimit)) {
+        hostFree(old);
+        logLine("play time: could not write %s", log->path);
+        warnLost(log, lock.held() ? "time.dat cannot be read" : "time.dat cannot be locked");
+        return 0;
+    }
+    u32 oldCount = oldSize / PLAY_TIME_RECORD_SIZE;
+    u32 appended = 0;
+    for (u32 i = 0; i < log->count; ++i)
+        if (log->unsaved[i] >= kFramesPerSecond || (roundUp && log->unsaved[i] >= kFramesPerSecond / 2)) ++appended;
+    u64 room = u64{oldCount + appended} * PLAY_TIME_RECORD_SIZE;
+    u8 *bytes = room > kMergeLimit ? nullptr : static_cast<u8 *>(hostAlloc(room ? static_cast<u32>(room) : 1));
+    if (!bytes) {
+        hostFree(old);
+        warnLost(log, "time.dat is too large");
+        return 0;
+    }
+    if (oldSize) std::memcpy(bytes, old, oldSize);
+    hostFree(old);
+    u32 count = oldCount;
+    for (u32 i = 0; i < log->count; ++i) {
+        u64 seconds = (log->unsaved[i] + (roundUp ? kFramesPerSecond / 2 : 0)) / kFramesPerSecond;
+        if (seconds == 0) continue;
+        PlayTimeRecord &r = log->records[i];
+        u8 *p = nullptr;
+        for (u32 k = count; k-- > 0 && !p;)
+            if (le32(bytes + k * PLAY_TIME_RECORD_SIZE + 4) == r.gameId) p = bytes + k * PLAY_TIME_RECORD_SIZE;
+        if (!p) {
+            p = bytes + count++ * PLAY_TIME_RECORD_SIZE;
+            putLe32(p, r.kind);
+            putLe32(p + 4, r.gameId);
+            putLe32(p + 8, r.tocId);
+            putLe32(p + 12, 0);
+        }
+        putLe32(p + 12, addSeconds(le32(p + 12), seconds));
+    }
+    u32 size = count * PLAY_TIME_RECORD_SIZE;
     FsNode file;
     bool ok = file.open(temp, "wb");
     if (ok) {
@@ -138,10 +311,25 @@ i32 playTimeSave(PlayTimeLog *log) {
         file.close();
         ok = ok && hostFileReplace(temp, log->path);
     }
+    if (ok) {
+        // What the file says now, other runs' time included.
+        for (u32 i = 0; i < log->count; ++i) {
+            PlayTimeRecord &r = log->records[i];
+            for (u32 k = count; k-- > 0;) {
+                const u8 *p = bytes + k * PLAY_TIME_RECORD_SIZE;
+                if (le32(p + 4) != r.gameId) continue;
+                r.seconds = le32(p + 12);
+                break;
+            }
+            u64 seconds = (log->unsaved[i] + (roundUp ? kFramesPerSecond / 2 : 0)) / kFramesPerSecond;
+            log->unsaved[i] = seconds * kFramesPerSecond >= log->unsaved[i] ? 0 : log->unsaved[i] - seconds * kFramesPerSecond;
+        }
+    }
     hostFree(bytes);
     if (!ok) {
         if (hostPathType(temp) == 1) hostFileDelete(temp);
         logLine("play time: could not write %s", log->path);
+        warnLost(log, "time.dat cannot be written");
         return 0;
     }
     return 1;
@@ -152,7 +340,7 @@ i32 playTimeMark(Machine *machine) {
     machine->playFrames += frames;
     machine->playTimeMark = machine->frameCounter;
     if (frames != 0 && machine->gameId != 0)
-        playTimeUpdate(&gPlayTimeLog, machine->gameId, machine->tocId, machine->playFrames / 60);
+        playTimeAddFrames(&gPlayTimeLog, machine->gameId, machine->tocId, frames);
     return 1;
 }
 

@@ -5,7 +5,7 @@
 
 struct Machine;
 
-constexpr u32 PLAY_TIME_MAX_RECORDS = 4096;
+constexpr u32 PLAY_TIME_MAX_RECORDS = 4096;  // room made at first; the log grows past it
 constexpr u32 PLAY_TIME_RECORD_SIZE = 16;
 
 struct PlayTimeRecord {
@@ -17,9 +17,13 @@ struct PlayTimeRecord {
 
 struct PlayTimeLog {
     u32 count;
-    PlayTimeRecord *records;  // room for PLAY_TIME_MAX_RECORDS
+    PlayTimeRecord *records;  // room for capacity; seconds as last merged with the file
+    u64 *unsaved;             // per record: frames played this run not yet in time.dat
+    u32 capacity;
     void *spare[3];           // only ever freed
     char path[256];           // the time.dat being kept
+    u8 blocked;               // time.dat exists but could not be read: never written this run
+    u8 warned;                // the one message about lost play time is out
 };
 
 extern PlayTimeLog gPlayTimeLog;
@@ -29,10 +33,16 @@ i32 playTimeInit(PlayTimeLog *log);
 // The same with the folder given (ending in a separator).
 i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder);
 void playTimeFree(PlayTimeLog *log);
+// Seconds of the game, counting what this run has not saved yet.
 u32 playTimeLookup(const PlayTimeLog *log, u32 gameId);
-// Sets the game's seconds (appends a record when new) and rewrites time.dat. 1, or 0.
+// Raises the game's seconds to the value given (appends a record when new) and saves. 1, or 0.
 i32 playTimeUpdate(PlayTimeLog *log, u32 gameId, u32 tocId, u32 seconds);
-i32 playTimeSave(PlayTimeLog *log);
+// Adds frames of play to the game (appends a record when new) and saves whole seconds. 1, or 0.
+i32 playTimeAddFrames(PlayTimeLog *log, u32 gameId, u32 tocId, u64 frames);
+// Merges the whole seconds played this run into time.dat as it is on disk now, under
+// a lock, so runs sharing the folder keep each other's time. With roundUp (the end of
+// a run) a remainder of half a second or more counts as a second. 1, or 0.
+i32 playTimeSave(PlayTimeLog *log, bool roundUp = false);
 // Closes the machine's current play interval and records it. 1.
 i32 playTimeMark(Machine *machine);
 

@@ -108,10 +108,11 @@ TEST_F(TocTest, RefusedRepliesAndTheirLines) {
          "  - error : uncomplete table! (len=12/20)"},
         {"too many", reply(2, 99, {}), 0, nullptr},
     };
-    // Tracks 2..101 with no lead-out inside the 804 bytes: the walk stops at track 101.
+    // Tracks 1..100 fill the 804 bytes with no lead-out: the walk stops at track 101,
+    // just where the reply ends, so a bound one track late reads as "no lead out".
     std::vector<std::array<int, 5>> over;
-    for (int t = 2; t <= 101; ++t) over.push_back({t, 0, 1, 2, 0});
-    cases[7].bytes = reply(2, 99, over, 0x0322);
+    for (int t = 1; t <= 100; ++t) over.push_back({t, 0, 1, 2, 0});
+    cases[7].bytes = reply(1, 99, over, 0x0322);
     cases[7].line = "  - error : too many tracks! (>99)";
     for (const Case &c : cases) {
         host.host.clearLog();

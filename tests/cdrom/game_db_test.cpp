@@ -1,6 +1,8 @@
 // Finding games by the normalised table of contents of their disc.
 #include <gtest/gtest.h>
 
+#include "cdrom/cd_toc.h"
+
 #include <vector>
 
 #include "cd_fixture.h"
@@ -49,6 +51,11 @@ TEST_F(GameDbTest, KnownDiscIsFoundWhateverTheDriveReportsInItsSpareBits) {
     EXPECT_EQ(record, nullptr);
     toc = megamiA();
     EXPECT_EQ(gameDbFindByToc(gGameDb, &record, toc.data(), 3, 0), GAME_DB_UNKNOWN);
+    // A reply whose own length runs past any reply buffer is damaged, not read on.
+    std::vector<u8> reply(CD_TOC_MAX_REPLY, 0);
+    reply[0] = 0xED;
+    reply[1] = 0xB4;
+    EXPECT_EQ(gameDbFindByToc(gGameDb, &record, reply.data(), 0, 0), GAME_DB_UNKNOWN);
     EXPECT_EQ(gameDbFindById(gGameDb, &record, 0xD0974678, 0), GAME_DB_BY_TOC);
     EXPECT_STREQ(record->displayTitle, "Aa! Megami Sama - Disc B");
     gameDbShutdown();

@@ -1,6 +1,7 @@
 // Disc images as host drives: tables of contents and sectors, checked against
 // values worked out by hand; broken cue sheets; eject, letters and labels.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -201,13 +202,28 @@ TEST_F(ImageDriveApi, BrokenCueSheetsNameTheFileAndLine) {
         {"junk.cue", "FILE \"ok.bin\" BINARY\nWHATEVER 1\n", "junk.cue:2: unknown command WHATEVER"},
         {"time.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:60:00\n", "time.cue:3: bad time 00:60:00"},
         {"empty.cue", "", "empty.cue:0: no tracks"},
+        {"wide.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 4294967297 00:00:00\n",
+         "wide.cue:3: bad INDEX 4294967297"},
+        {"tail.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 1junk 00:00:00\n",
+         "tail.cue:3: bad INDEX 1junk"},
+        {"fifo.cue", "FILE \"pipe.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n",
+         "fifo.cue:1: cannot open 'pipe.bin'"},
     };
+    ASSERT_EQ(::mkfifo((host.baseDir + "pipe.bin").c_str(), 0600), 0);  // must not wait for a writer
     for (const Case &c : cases) {
         std::string error;
         EXPECT_EQ(cdromAddImage(write(c.cue, c.text), &error), 0) << c.cue;
         EXPECT_EQ(error, host.baseDir + c.message);
     }
     std::string error;
+    // A NUL inside a name would cut it to another file's name.
+    std::ofstream(host.baseDir + "nul.cue", std::ios::binary)
+        << std::string("FILE \"ok.bin\0x\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n", 67);
+    EXPECT_EQ(cdromAddImage(host.baseDir + "nul.cue", &error), 0);
+    EXPECT_EQ(error, host.baseDir + "nul.cue:1: NUL byte in the line");
+    ASSERT_EQ(::mkfifo((host.baseDir + "pipe.iso").c_str(), 0600), 0);
+    EXPECT_EQ(cdromAddImage(host.baseDir + "pipe.iso", &error), 0);
+    EXPECT_EQ(error, host.baseDir + "pipe.iso: cannot open the image");
     EXPECT_EQ(cdromAddImage(host.baseDir + "none.iso", &error), 0);
     EXPECT_EQ(error, host.baseDir + "none.iso: cannot open the image");
     EXPECT_EQ(cdromAddImage(host.baseDir + "none.cue", &error), 0);

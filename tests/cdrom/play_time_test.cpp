@@ -106,14 +106,103 @@ TEST_F(PlayTimeTest, DamagedAndFullLogs) {
     EXPECT_EQ(log.count, 2u);
     EXPECT_EQ(playTimeLookup(&log, 2), 20u);
     EXPECT_EQ(playTimeLookup(&log, 3), 0u);
-    for (u32 g = 100; log.count < PLAY_TIME_MAX_RECORDS; ++g) log.records[log.count++] = {2, g, 1, 1};
-    EXPECT_EQ(playTimeUpdate(&log, 99999, 1, 1), 0);  // full: new games are not kept
-    EXPECT_EQ(playTimeUpdate(&log, 2, 2, 21), 1);     // known ones still are
-    EXPECT_EQ(file().size(), 65536u);
+    EXPECT_EQ(playTimeUpdate(&log, 2, 2, 21), 1);
+    std::vector<u8> want = record(2, 1, 1, 10);
+    std::vector<u8> now = record(2, 2, 2, 21);
+    want.insert(want.end(), now.begin(), now.end());
+    EXPECT_EQ(file(), want);  // the cut record is dropped
     playTimeFree(&log);
+
+    // A log that is there but cannot be read is kept as it is: the run goes on without it.
+    const std::vector<u8> kept = file();
     host.host.failSlot(&HostServices::hostFileRead);
-    EXPECT_EQ(playTimeInitIn(&log, folder.c_str()), 0);  // present but unreadable
+    EXPECT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
     host.host.clearFailures();
+    EXPECT_TRUE(host.host.logged("time.dat exists but cannot be read"));
+    EXPECT_EQ(playTimeAddFrames(&log, 2, 2, 600), 0);
+    EXPECT_EQ(file(), kept);
+    playTimeFree(&log);
+
+    // So is one that is not a file at all.
+    std::filesystem::remove(host.baseDir + "time.dat");
+    std::filesystem::create_directory(host.baseDir + "time.dat");
+    EXPECT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
+    EXPECT_EQ(playTimeAddFrames(&log, 2, 2, 600), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(host.baseDir + "time.dat"));
+}
+
+// Every save re-reads time.dat and adds this run's time, so two runs on one
+// folder keep both games, a long log is not cut, and frames are not rounded away.
+TEST_F(PlayTimeTest, SavesMergeWithTheFileOnDisk) {
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    PlayTimeLog other{};
+    ASSERT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
+    ASSERT_EQ(playTimeInitIn(&other, folder.c_str()), 1);
+    EXPECT_EQ(playTimeAddFrames(&log, 1, 1, 10 * 60), 1);
+    EXPECT_EQ(playTimeAddFrames(&other, 2, 2, 20 * 60), 1);
+    EXPECT_EQ(playTimeAddFrames(&log, 2, 2, 5 * 60), 1);  // the other run's game goes on
+    std::vector<u8> want = record(2, 1, 1, 10);
+    std::vector<u8> more = record(2, 2, 2, 25);
+    want.insert(want.end(), more.begin(), more.end());
+    EXPECT_EQ(file(), want);
+    EXPECT_EQ(playTimeLookup(&log, 2), 25u);
+    EXPECT_FALSE(std::filesystem::exists(host.baseDir + "time.LCK"));
+    playTimeFree(&other);
+    playTimeFree(&log);
+
+    // Runs shorter than a second each still add up: the end of a run rounds.
+    for (int run = 0; run < 10; ++run) {
+        ASSERT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
+        Machine m{};
+        m.gameId = 3;
+        m.tocId = 3;
+        session(m, 59);
+        playTimeSave(&log, true);
+        playTimeFree(&log);
+    }
+    ASSERT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
+    EXPECT_EQ(playTimeLookup(&log, 3), 10u);
+    playTimeFree(&log);
+
+    // Seconds past 2^31 survive a lookup into a machine and a save.
+    std::vector<u8> big;
+    for (u32 g = 0; g < 5000; ++g) {
+        std::vector<u8> r = record(2, 1000 + g, 7, g == 10 ? 0x80000000u : g);
+        big.insert(big.end(), r.begin(), r.end());
+    }
+    std::ofstream(host.baseDir + "time.dat", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char *>(big.data()), static_cast<std::streamsize>(big.size()));
+    ASSERT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
+    Machine m{};
+    m.gameId = 1010;
+    m.tocId = 7;
+    m.playFrames = u64{playTimeLookup(&log, m.gameId)} * 60;
+    EXPECT_EQ(machinePlaySeconds(&m), 0x80000000u);
+    session(m, 60);
+    EXPECT_EQ(playTimeAddFrames(&log, 1000 + 4500, 7, 120), 1);  // past the first 4096 records
+    EXPECT_EQ(playTimeAddFrames(&log, 77777, 7, 60), 1);         // a new game is still kept
+    std::vector<u8> now = file();
+    ASSERT_EQ(now.size(), big.size() + 16);  // nothing cut
+    auto seconds = [&](u32 index) {
+        const u8 *p = now.data() + index * 16 + 12;
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+    };
+    EXPECT_EQ(seconds(10), 0x80000001u);
+    EXPECT_EQ(seconds(4500), 4502u);
+    EXPECT_EQ(seconds(4999), 4999u);
+    EXPECT_EQ(seconds(5000), 1u);
+}
+
+// A symlinked time.dat stays a link; the file it names is replaced.
+TEST_F(PlayTimeTest, ALinkedLogKeepsItsLink) {
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    std::filesystem::create_directories(host.baseDir + "real");
+    std::ofstream(host.baseDir + "real/times.bin", std::ios::binary) << "";
+    std::filesystem::create_symlink("real/times.bin", host.baseDir + "time.dat");
+    ASSERT_EQ(playTimeInitIn(&log, folder.c_str()), 1);
+    EXPECT_EQ(playTimeAddFrames(&log, 5, 5, 120), 1);
+    EXPECT_TRUE(std::filesystem::is_symlink(host.baseDir + "time.dat"));
+    EXPECT_EQ(file("real/times.bin"), record(2, 5, 5, 2));
 }
 
 TEST_F(PlayTimeTest, ScreenshotsCountOnFromTheHighestPicture) {

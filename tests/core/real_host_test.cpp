@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cdrom/cd_drive.h"
+#include "cdrom/disc_images.h"
 #include "core/app.h"
 #include "core/chunk_file.h"
 #include "gui/render/draw_list.h"
@@ -21,8 +23,17 @@ std::string readPosix(const std::string &path) {
 
 TEST(RealHost, ModuleStartsAndStops) {
     TestHost host;
+    // The CD module lists the host's drives and opens the first one.
+    std::ofstream(host.posixPath("disc.iso"), std::ios::binary) << std::string(2048 * 20, '\0');
+    std::string error;
+    int id = cdromAddImage(host.posixPath("disc.iso"), &error);
+    ASSERT_GT(id, 0) << error;
     EXPECT_EQ(cdModuleStart(), 1);
+    EXPECT_EQ(gCdDrive.driveCount, 1);
+    EXPECT_EQ(gCdDrive.driveIds[0], static_cast<u32>(id));
+    EXPECT_EQ(gCdDrive.currentDriveId.load(), static_cast<u32>(id));
     cdModuleStop();
+    cdromRemoveAllDrives();
     EXPECT_EQ(inputModuleStart(), 0);  // no input manager yet
     gInputManager.construct();
     EXPECT_EQ(inputModuleStart(), 1);

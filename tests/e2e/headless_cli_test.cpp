@@ -70,6 +70,12 @@ protected:
         return (dir / name).string();
     }
 
+    std::string fifo(const std::string &name) {
+        std::string path = (dir / name).string();
+        ::mkfifo(path.c_str(), 0600);
+        return path;
+    }
+
     // A cue sheet of one silent audio track.
     std::string audioDisc() {
         file("audio.bin", std::string(2352 * 300, '\0'));
@@ -108,6 +114,11 @@ TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
         {"an audio disc", audioDisc(), "not a PC-FX disc (no data track)"},
         {"not a cue sheet", file("junk.cue", "this is no cue sheet\n"), "junk.cue:1:"},
         {"empty cue sheet", file("blank.cue", "\n"), "no tracks"},
+        {"a FIFO as the image", fifo("disc.iso"), "cannot open the image"},
+        {"a FIFO as the cue sheet", fifo("disc.cue"), "cannot open the cue sheet"},
+        {"a FIFO as the track file",
+         (fifo("track.bin"), file("fifo.cue", "FILE \"track.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")),
+         "cannot open 'track.bin'"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -142,6 +153,11 @@ TEST_F(HeadlessCli, BadCommandLinesAndScriptsGiveAMessageAndExitCode2) {
         {{disc, "--pads", (dir / "none.txt").string()}, "cannot open the pad script"},
         {{disc, "--pads", file("port.txt", "10 3 I\n")}, "port.txt:1: bad port '3'"},
         {{disc, "--pads", file("button.txt", "# start\n\n10 1 I+JUMP\n")}, "button.txt:3: unknown button 'JUMP'"},
+        // Nothing that would wait forever or read without end is read at all.
+        {{disc, "--pads", fifo("pads.fifo")}, "the pad script is not a regular file"},
+        {{disc, "--pads", "/dev/zero"}, "the pad script is not a regular file"},
+        {{disc, "--pads", dir.string()}, "the pad script is not a regular file"},
+        {{disc, "--pads", file("big.txt", std::string(2 << 20, '#'))}, "larger than 1048576 bytes"},
     };
     for (const Case &c : cases) {
         std::string shown;
@@ -263,9 +279,18 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4, 66150.0, 735.0);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 
-    // The play-time log went to the data folder, which stays.
-    EXPECT_TRUE(fs::exists(data / "time.dat"));
-    EXPECT_EQ(fs::file_size(data / "time.dat") % 16, 0u);
+    // The play-time log went to the data folder, which stays: one record of this
+    // game (kind 2, its id, the disc's TOC id), 90 frames counted as a second.
+    std::string times = slurp(data / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    auto word = [&](size_t at) {
+        const auto *p = reinterpret_cast<const unsigned char *>(times.data()) + at;
+        return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+    };
+    EXPECT_EQ(word(0), 2u);
+    EXPECT_EQ(word(4), 0xB127D943u);
+    EXPECT_EQ(word(8), 0xFBF8EDF3u);
+    EXPECT_EQ(word(12), 1u);
 }
 
 TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {

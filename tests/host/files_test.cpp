@@ -1,5 +1,6 @@
 // File, folder, compressed-block and atomic-replace slots on a real temporary folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "render/image_png.h"
 #include "support/test_host.h"
 
 namespace fs = std::filesystem;
@@ -234,4 +236,58 @@ TEST(Files, WriteCompressedFailureReportsZero) {
     u32 stored = 99;
     EXPECT_EQ(hostFileWriteCompressed(0, "abc", 3, &stored), 0u);
     EXPECT_EQ(stored, 0u);
+}
+
+// Inputs that would make a read or a write wait forever, and outputs that are not
+// files, are refused at once; "wbx" only ever creates.
+TEST(Files, FifosDevicesAndExclusiveCreate) {
+    TestHost host;
+    ASSERT_EQ(::mkfifo(host.posixPath("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(hostFileOpen(host.corePath("pipe").c_str(), "rb"), 0u);
+    EXPECT_EQ(hostFileOpen(host.corePath("pipe").c_str(), "wb"), 0u);
+    EXPECT_TRUE(fs::is_fifo(host.posixPath("pipe")));
+    u32 f = hostFileOpen(host.corePath("lock").c_str(), "wbx");
+    ASSERT_NE(f, 0u);
+    hostFileClose(f);
+    EXPECT_EQ(hostFileOpen(host.corePath("lock").c_str(), "wbx"), 0u);
+    EXPECT_EQ(hostFileOpen("C:\\dev\\null", "rb"), 0u);
+}
+
+// A symlinked final name stays a link and its target gets the new bytes; a
+// final name that is not a file is never replaced.
+TEST(Files, ReplaceWritesThroughALinkAndSparesWhatIsNoFile) {
+    TestHost host;
+    fs::create_directory(host.posixPath("elsewhere"));
+    writeAll(host.posixPath("elsewhere/real.ini"), "old");
+    fs::create_symlink("elsewhere/real.ini", host.posixPath("pcfx.ini"));
+    writeAll(host.posixPath("pcfx.ini.TMP"), "new");
+    EXPECT_TRUE(hostFileReplace(host.corePath("pcfx.ini.TMP").c_str(), host.corePath("pcfx.ini").c_str()));
+    EXPECT_TRUE(fs::is_symlink(host.posixPath("pcfx.ini")));
+    EXPECT_EQ(readAll(host.posixPath("elsewhere/real.ini")), "new");
+
+    ASSERT_EQ(::mkfifo(host.posixPath("pipe.dat").c_str(), 0600), 0);
+    writeAll(host.posixPath("pipe.TMP"), "bytes");
+    EXPECT_FALSE(hostFileReplace(host.corePath("pipe.TMP").c_str(), host.corePath("pipe.dat").c_str()));
+    EXPECT_TRUE(fs::is_fifo(host.posixPath("pipe.dat")));
+}
+
+// Pictures go through a temporary: a failed write removes nothing of the user's,
+// a link keeps its link, a FIFO or a device stays what it is.
+TEST(Files, PngWritesNeverRemoveTheTarget) {
+    TestHost host;
+    const u32 pixels[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    std::string link = host.posixPath("shot.png");
+    writeAll(host.posixPath("kept.png"), "keep me");
+    fs::create_symlink("kept.png", link);
+    EXPECT_EQ(render::savePng(link, pixels, 8, 2, 2, 1, 10), 1);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(host.posixPath("kept.png")).substr(1, 3), "PNG");
+
+    ASSERT_EQ(::mkfifo(host.posixPath("pipe.png").c_str(), 0600), 0);
+    EXPECT_EQ(render::savePng(host.posixPath("pipe.png"), pixels, 8, 2, 2, 1, 10), 0);
+    EXPECT_TRUE(fs::is_fifo(host.posixPath("pipe.png")));
+    EXPECT_EQ(render::savePng("/dev/null", pixels, 8, 2, 2, 1, 10), 0);
+    EXPECT_TRUE(fs::exists("/dev/null"));
+    EXPECT_EQ(render::savePng(host.posixPath("no/such/folder.png"), pixels, 8, 2, 2, 1, 10), 0);
+    EXPECT_FALSE(fs::exists(host.posixPath("no")));
 }

@@ -1,8 +1,10 @@
 // Sound buffers pulled by the audio thread, mixed, and recorded by the WAV sink.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -243,4 +245,55 @@ TEST(Sound, VolumeAndGainTable) {
         EXPECT_NEAR(table[i], want, 0.5) << i;
     }
     hostBuildGainTable(nullptr, 92, -1.5f);
+}
+
+std::string slurpFile(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The recording takes its file's name only at the end of a run that kept it:
+// a dropped run leaves the old file, a lost folder is reported, and a FIFO or
+// a device as the WAV path is refused before anything is written.
+TEST(Sound, WavFileIsReplacedOnlyByACompleteRecording) {
+    TestHost host;
+    std::string kept = host.posixPath("old.wav");
+    { std::ofstream(kept, std::ios::binary) << "precious"; }
+    linuxHostShutdown();
+    LinuxHostOptions options;
+    options.baseDir = host.baseDir();
+    options.virtualClock = true;
+    options.sound = LinuxSoundSink::Wav;
+    options.wavPath = kept;
+    HostServices table{};
+    ASSERT_TRUE(linuxHostBuild(options, &table));
+    linuxHostDiscardWav();
+    linuxHostShutdown();
+    EXPECT_TRUE(!linuxHostWavWritten());
+    EXPECT_EQ(slurpFile(kept), "precious");
+    EXPECT_FALSE(std::filesystem::exists(kept + ".TMP"));
+
+    ASSERT_TRUE(linuxHostBuild(options, &table));
+    linuxHostShutdown();
+    EXPECT_TRUE(linuxHostWavWritten());
+    EXPECT_EQ(slurpFile(kept).substr(0, 4), "RIFF");
+
+    std::filesystem::create_directory(host.posixPath("gone"));
+    options.wavPath = host.posixPath("gone/run.wav");
+    ASSERT_TRUE(linuxHostBuild(options, &table));
+    std::filesystem::remove_all(host.posixPath("gone"));
+    linuxHostShutdown();
+    EXPECT_FALSE(linuxHostWavWritten());
+
+    ASSERT_EQ(::mkfifo(host.posixPath("pipe.wav").c_str(), 0600), 0);
+    options.wavPath = host.posixPath("pipe.wav");
+    EXPECT_FALSE(linuxHostBuild(options, &table));
+    options.wavPath = "/dev/null";
+    EXPECT_FALSE(linuxHostBuild(options, &table));
+    EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+    // The test host's own table goes back in place for its destructor.
+    options.sound = LinuxSoundSink::Null;
+    ASSERT_TRUE(linuxHostBuild(options, &table));
 }

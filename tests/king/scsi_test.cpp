@@ -170,6 +170,30 @@ TEST(Scsi, HundredSectorReadByDmaIntoKram) {
     EXPECT_FALSE(rig.irq);
 }
 
+// The transfer moves 24 bytes when started and 24 more on each scanline step.
+TEST(Scsi, DmaMovesTwentyFourBytesAScanline) {
+    KingRig rig;
+    rig.writeReg(0x0F, 0x0001);
+    rig.sendCommand(read10(700, 2));
+    ASSERT_TRUE(rig.runUntil(0x64));
+    for (int i = 0; i < 2000 && gKing.dataInLeft == 0; ++i) rig.line();
+    ASSERT_GT(gKing.dataInLeft, 0u);
+    kingPortWrite16(0x600, 0x09);
+    kingPortWrite32(0x604, 0x100);
+    kingPortWrite16(0x600, 0x0A);
+    kingPortWrite32(0x604, 4096);
+    const u32 count = gKing.regs[0x0A];  // the register keeps its low bit set
+    rig.writeReg(0x0B, 0x01);
+    EXPECT_EQ(gKing.regs[0x0A], count - 24);
+    EXPECT_EQ(gKing.regs[0x09], 0x100u + 12);
+    kingTransferStep(gKing);
+    EXPECT_EQ(gKing.regs[0x0A], count - 48);
+    EXPECT_EQ(gKing.regs[0x09], 0x100u + 24);
+    const u8 *kram = gKing.kram + (0x40000 + 0x100) * 2;
+    for (uint32_t i = 0; i < 48; ++i) ASSERT_EQ(kram[i], discByte(700, i)) << i;
+    EXPECT_EQ(kram[48], 0);
+}
+
 TEST(Scsi, BusResetDuringAPendingReadThenNewReadDeliversOnlyNewSectors) {
     for (int round = 0; round < 8; ++round) {
         KingRig rig;

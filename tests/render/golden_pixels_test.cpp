@@ -96,6 +96,9 @@ const Scene kScenes[] = {
                       blend(2), fill(1, 0, 2, 1), blend(3), fill(2, 0, 3, 1)});
      },
      {{0, 0, rgba(5, 6, 7, 255), 0}, {1, 0, rgba(5, 6, 7, 255), 0}, {2, 0, rgba(5, 6, 7, 255), 0}}},
+    {"a plain replace fill of alpha 0 leaves the target", rgba(5, 6, 7, 255), {},
+     [](u32) { return list({blend(0), colour(rgba(200, 100, 50, 0)), fill(0, 0, 2, 1)}); },
+     {{0, 0, rgba(5, 6, 7, 255), -1}, {1, 0, rgba(5, 6, 7, 255), -1}}},
     {"marks set with colour writes off, then tested", BLACK, {},
      [](u32) {
          return list({disable(0), enable(2), test(2, 16, 16), colour(WHITE), fill(0, 0, 2, 2), enable(0),

@@ -115,6 +115,9 @@ TEST_F(Registers, VdcVramAccess) {
     EXPECT_EQ(a.registerWords[VDC_MAWR], 0x180u);
 
     rig.vdc(0, VDC_CR, 0);
+    a.vram[0x101] = 0x5555;
+    a.vram[0x102] = 0x3333;
+    a.vram[0x103] = 0x4444;
     rig.vdc(0, VDC_MARR, 0x100);
     EXPECT_EQ(a.registerWords[VDC_READ_LATCH], 0x1111u);
     vdcPortWrite16(0x400, VDC_VWR);
@@ -122,7 +125,12 @@ TEST_F(Registers, VdcVramAccess) {
     EXPECT_EQ(vdcPortRead16(0x404), a.vram[0x101]);
     EXPECT_EQ(a.registerWords[VDC_MARR], 0x103u);
     vdcPortWrite16(0x400, VDC_CR);
-    EXPECT_EQ(vdcPortRead16(0x404), vdcPortRead16(0x404)); // other index: no advance
+    vdcPortRead16(0x404);  // other indexes: the read address and latch stay
+    vdcPortRead16(0x404);
+    EXPECT_EQ(a.registerWords[VDC_MARR], 0x103u);
+    vdcPortWrite16(0x400, VDC_VWR);
+    EXPECT_EQ(vdcPortRead16(0x404), 0x3333u);
+    EXPECT_EQ(a.registerWords[VDC_MARR], 0x104u);
 
     // A 32-bit write stores two words; the second VDC and the regions are separate.
     rig.vdc(1, VDC_MAWR, 0xFFFF);

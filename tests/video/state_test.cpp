@@ -159,6 +159,32 @@ TEST_F(StateTest, DamagedChunksAreClampedAndStayInside) {
         rig.show(true);
     }
 
+    // A sprite-order value just past its bound is replaced; the last valid one is kept.
+    std::string edge = rig.host.corePath("edge.sav");
+    {
+        ChunkFile file;
+        ASSERT_EQ(file.open(edge.c_str(), 1, CHUNK_KIND_PCFX), 1);
+        std::vector<u32> zeros(70000, 0);
+        for (const char *tag : {"VDC_A", "VDC_B"}) {
+            file.writeHeader(tag, 256, 0);
+            file.writeWords(zeros.data(), 32 + 4 + 3);
+            file.writeBytes(zeros.data(), 256, 0);
+            file.writeWords(zeros.data(), 256 + 256 + 7 + 2 + 2 + 384);
+            std::vector<u32> order(64);
+            for (u32 k = 0; k < 64; k++) order[k] = 63 - k;
+            order[5] = 64;
+            file.writeWords(order.data(), 64);
+            file.writeWords(zeros.data(), 4);
+            file.writeHalves(zeros.data(), 65536, 0);
+            file.writeWords(zeros.data(), 128);
+        }
+        ASSERT_EQ(file.close(), 1);
+    }
+    ASSERT_EQ(load(edge), 1);
+    EXPECT_EQ(gVdcPair->a.spriteOrder[5], 5u);
+    EXPECT_EQ(gVdcPair->a.spriteOrder[0], 63u);
+    EXPECT_EQ(gVdcPair->b.spriteOrder[5], 5u);
+
     // A chunk cut short is refused and leaves the loaded record as it was.
     std::string cut = rig.host.corePath("cut.sav");
     {

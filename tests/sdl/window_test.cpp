@@ -31,6 +31,7 @@ const std::string kProgram = PCFX_BINARY_DIR "/host/pcfx";
 const std::string kHexview = PCFX_DISCS_DIR "/hexview/hexview.cue";
 // The window as the user sees it, kept for people to look at.
 const std::string kWindowPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-window.png";
+const std::string kMainMenuPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-main-menu.png";
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -274,6 +275,20 @@ TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
     // The orderly shut-down wrote the settings and the play time.
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "time.dat"));
+}
+
+TEST_F(PcfxWindow, WithoutADiscOpensTheMainMenu) {
+    start({});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the menu has slid in
+    int width = 0, height = 0;
+    std::vector<u32> pixels = grab(w, &width, &height);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    savePicture(pixels, width, height, kMainMenuPng);
+    closeWindow(w);
+    EXPECT_EQ(waitExit(pcfx, std::chrono::seconds(20)), 0) << slurp(dir / "err.txt");
+    pcfx = -1;
 }
 
 TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {

@@ -100,4 +100,12 @@ TEST_F(PcfxCli, BaseFolderFollowsXdg) {
     EXPECT_TRUE(fs::is_regular_file(dir / "data" / "pcfx" / "pcfx.ini"));
 }
 
+TEST_F(PcfxCli, FullscreenAsksForTheDesktopMode) {
+    Outcome o = run({"--fullscreen", "--frames", "3"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::string ini = slurp(dir / "home" / "pcfx.ini");
+    EXPECT_NE(ini.find("\nwindowed=y"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("\ndesktop=y"), std::string::npos) << ini;
+}
+
 }  // namespace

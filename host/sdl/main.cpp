@@ -21,7 +21,8 @@ constexpr int ExitUsage = 2;
 const char kHelp[] =
     "usage: pcfx [DISC.cue|DISC.iso|/dev/srN]... [--set \"[section]key=value\"]... [--fullscreen] [--help]\n"
     "Plays PC-FX discs in a window. Each disc becomes a drive (D:, E:, ...); with a\n"
-    "disc the first one boots at once, without one the main menu opens.\n"
+    "disc the first one boots at once, without one the main menu opens with the\n"
+    "computer's CD-ROM drives (/dev/sr*) to boot from.\n"
     "\n"
     "  DISC             a disc image (.cue with its .bin tracks, .iso), a folder of\n"
     "                   images, or a real CD-ROM drive (/dev/sr0)\n"
@@ -158,6 +159,8 @@ int main(int argc, char **argv) {
             return ExitFailed;
         }
     }
+    // Without a disc the menu opens; the host's real drives are there to boot from.
+    if (args.discs.empty()) cdromAddRealDrives();
     // The first drive given boots at once; the letter is the launch text.
     std::string bootText;
     std::vector<CdromDriveEntry> drives = cdromDrives();

@@ -349,7 +349,7 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     EXPECT_FALSE(table.hostDeviceValid(0));
     HostDeviceInput *start = inputs;
     for (int k = 0; k < row("START"); ++k) start = start->next;
-    ASSERT_STREQ(start->path, "START");
+    ASSERT_EQ(start->kind, static_cast<u32>(InputButton));
     auto *boundControl = reinterpret_cast<InputControl *>(start);  // any pointer: the core's field
     start->control = boundControl;
 

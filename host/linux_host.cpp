@@ -50,6 +50,7 @@ bool linuxHostBuild(const LinuxHostOptions &options, HostServices *table) {
     mathsFill(*table);
     hostFillRender(*table);
     hostFillCdrom(*table);
+    hostFillFonts(*table);
     return true;
 }
 

@@ -58,10 +58,15 @@ void leavePause() {
     gPause.paused = false;
 }
 
+// A warped pointer reports its new place through the queue, as a moved one
+// does, so keyboard and pad navigation take the same hover path.
 void setMousePos(int x, int y) {
-    std::lock_guard<std::mutex> lock(gNotesLock);
-    gMouseX = x;
-    gMouseY = y;
+    {
+        std::lock_guard<std::mutex> lock(gNotesLock);
+        gMouseX = x;
+        gMouseY = y;
+    }
+    postEvent(102, x, y, 0);  // MSG_POINTER_MOVE
 }
 
 }  // namespace

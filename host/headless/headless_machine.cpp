@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <atomic>
 #include <condition_variable>
 
 #include "cdrom/cd_drive.h"
@@ -62,10 +63,35 @@ void buildPadDevices() {
     linuxHostSetDevices(gPadDevices, 2);
 }
 
-// The core's thread: the iteration before this one is complete; the
-// scripted pads go into the controllers' records before the poll reads them.
+// Two clocks. The host's virtual clock, which the sound sink and every host
+// part follow, moves by exactly 1/60 s per main-loop iteration, so runs
+// repeat exactly and each frame gives 735 sample pairs. The core's frame
+// timer paces its own frames by its sleeps on a clock of its own.
+std::atomic<u64> gCoreMicros{0};
+std::thread::id gCoreThread;
+
+void coreTicks(u64 *ticks) {
+    if (ticks) *ticks = gCoreMicros.load(std::memory_order_acquire);
+}
+
+void coreSleep(int milliseconds) {
+    if (std::this_thread::get_id() != gCoreThread) {
+        gLinux.hostSleep(milliseconds);  // a worker: as the host sleeps it
+        return;
+    }
+    gCoreMicros.fetch_add(static_cast<u64>(milliseconds > 0 ? milliseconds : 0) * 1000, std::memory_order_acq_rel);
+}
+
+void advanceHostClock(long iteration) {
+    linuxHostAdvanceClock(static_cast<u64>(iteration) * 1000000 / 60 - static_cast<u64>(iteration - 1) * 1000000 / 60);
+}
+
+// The core's thread: the iteration before this one is complete (its time
+// passes on the host's clock); the scripted pads go into the controllers'
+// records before the poll reads them.
 int gatedKeepRunning() {
     std::unique_lock<std::mutex> hold(gGate.lock);
+    if (gGate.started > 0) advanceHostClock(gGate.started);
     gGate.atGate = true;
     gGate.changed.notify_all();
     gGate.changed.wait(hold, [] { return gGate.stopping || gGate.granted > gGate.started; });
@@ -174,6 +200,9 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     hostUp_ = true;
     gLinux = gTable;
     gTable.hostKeepRunning = gatedKeepRunning;
+    gTable.hostGetTicks = coreTicks;
+    gTable.hostSleep = coreSleep;
+    gCoreMicros.store(0);
     hostInstall(&gTable);
 
     std::string message;
@@ -199,6 +228,7 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
 }
 
 void HeadlessMachine::coreThread(std::vector<std::string> overrides, std::string bootText) {
+    gCoreThread = std::this_thread::get_id();
     std::vector<const char *> texts;
     for (const std::string &line : overrides) texts.push_back(line.c_str());
     texts.push_back(nullptr);

@@ -42,7 +42,7 @@ int volumeOf(const IntSetting &volume, const IntSetting &enable) { return enable
 }  // namespace
 
 int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
-    if (keyId >= 0 && keyId <= kKeyCount) keyFlags_[keyId] |= KEY_HAS_VALUE;
+    if (keyId >= 0 && keyId <= kKeyCount) keyFlags_[keyId] |= FLAG_HAS_VALUE;
     switch (keyId) {
     case KEY_VSYNC:
         hostSetVsync(newValue);
@@ -108,7 +108,7 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
 
 void ConfigStore::saveBank(int index) {
     for (const Bank &bank : kBanks) (this->*bank.pair).setAt(static_cast<u32>(index), (this->*bank.live).value);
-    for (i32 id = KEY_PAIR_FIRST; id <= KEY_PAIR_LAST; ++id) keyFlags_[id] |= KEY_HAS_VALUE;
+    for (i32 id = KEY_PAIR_FIRST; id <= KEY_PAIR_LAST; ++id) keyFlags_[id] |= FLAG_HAS_VALUE;
 }
 
 void ConfigStore::loadBank(int index) {
@@ -119,7 +119,7 @@ void ConfigStore::loadBank(int index) {
     }
 }
 
-int ConfigStore::onDisplayMode(int width, int height, int code) {
+int ConfigStore::onDisplayMode(i32 width, i32 height, i32 code) {
     (void)width, (void)height;
     if (code == lastDisplayModeCode) return 1;
     // A switch that the host refused comes back as a message with the kept

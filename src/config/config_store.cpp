@@ -17,7 +17,7 @@ const char *const kSystemCards[4] = {"syscard1.pce", "syscard2.pce", "syscard3.p
 
 }  // namespace
 
-ConfigStore::ConfigStore() { createSettings(); }
+ConfigStore::ConfigStore() : Widget(nullptr) { createSettings(); }
 
 void ConfigStore::createSettings() {
     for (i32 id = 1; id <= kKeyCount; ++id) {
@@ -95,7 +95,7 @@ void ConfigStore::freeImage() {
 
 void ConfigStore::resetKey(i32 keyId) {
     if (keyId < 0 || keyId > kKeyCount) return;
-    keyFlags_[keyId] = (keyFlags_[keyId] & ~KEY_HAS_VALUE) | KEY_RESET;
+    keyFlags_[keyId] = (keyFlags_[keyId] & ~FLAG_HAS_VALUE) | FLAG_RESET;
     if (IntListSetting *list = listSetting(keyId)) list->reset();
 }
 
@@ -141,11 +141,11 @@ void ConfigStore::setRomsPath(const char *path, i32 a, i32 b) {
 
 void ConfigStore::setRomsPathText(const char *text) {
     if (!copyText(path_[KEY_ROMS - KEY_PATH_FIRST], kSettingPathSize, text)) return;
-    keyFlags_[KEY_ROMS] |= KEY_PROGRAM_SET | KEY_HAS_VALUE;
+    keyFlags_[KEY_ROMS] |= FLAG_PROGRAM_SET | FLAG_HAS_VALUE;
 }
 
 const char *ConfigStore::setSystemCardPath(int n, const char *path) {
     if (n < 0 || n > 3) return nullptr;
-    if (copyText(path_[n], kSettingPathSize, path)) keyFlags_[KEY_PATH_FIRST + n] |= KEY_PROGRAM_SET | KEY_HAS_VALUE;
+    if (copyText(path_[n], kSettingPathSize, path)) keyFlags_[KEY_PATH_FIRST + n] |= FLAG_PROGRAM_SET | FLAG_HAS_VALUE;
     return path_[n];
 }

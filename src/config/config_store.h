@@ -2,7 +2,7 @@
 // key (the value in effect in .value). A live display setting whose file
 // line is a pair (windowed value, fullscreen value) has the pair beside it
 // as <key>_pair; keys that share a name carry their section (video_driver,
-// cdrom_driver, gamepad_config; config is the keyboard's).
+// cdrom_driver, gamepad_config, setup_show; config is the keyboard's).
 // Files: config_store.cpp (init, close, folders), config_reactions.cpp
 // (changed settings, display banks), ini_reader.cpp, ini_writer.cpp,
 // ini_template.cpp, key_registry.cpp, settings.cpp (setting classes).
@@ -11,29 +11,32 @@
 
 #include "config/key_registry.h"
 #include "config/setting_values.h"
+#include "gui/widget.h"
 
 struct IniTemplateEntry;
 
 // Indexes of the resolved display-mode codes.
 enum : int { RES_256 = 0, RES_320, RES_336, RES_352, RES_GUI, RES_COUNT };
 
-// Flag bits kept per key id.
-enum : u32 {
-    KEY_IN_FILE = 0x01,      // the file has a line for the key
-    KEY_PROGRAM_SET = 0x10,  // a path set by the program: the resolved path is written
-    KEY_RESET = 0x40,        // the value was empty, or the key was reset
-    KEY_HAS_VALUE = 0x80,    // the key is written with its value
+// The flag word kept per key id.
+enum IniKeyFlags : u32 {
+    FLAG_IN_FILE = 0x01,      // the file has a line for the key
+    FLAG_PROGRAM_SET = 0x10,  // a path set by the program: the resolved path is written
+    FLAG_RESET = 0x40,        // the value was empty, or the key was reset
+    FLAG_HAS_VALUE = 0x80,    // the key is written with its value
 };
 
 constexpr u32 kSettingPathSize = 256;   // every path text, its NUL included
 constexpr int kSettingPathKeys = 11;    // key ids 69..79
 
-class ConfigStore : public HostObject {
+// A widget only to receive its settings' changes and the display-mode
+// changes that the GUI manager hands on; never shown or placed.
+class ConfigStore : public Widget {
 public:
     ConfigStore();
     ConfigStore(const ConfigStore &) = delete;
     ConfigStore &operator=(const ConfigStore &) = delete;
-    virtual ~ConfigStore() { close(); }
+    ~ConfigStore() override { close(); }
 
     // Defaults, the host volume, the folders, then pcfx.ini with the
     // overrides. A missing or damaged pcfx.ini never fails it.
@@ -45,9 +48,9 @@ public:
     u32 scanlinePattern(const i32 **out, int lines) const;
 
     // Reaction to a changed integer setting (the owner's MSG_SETTING_CHANGED).
-    virtual int onSettingChanged(i32 keyId, i32 newValue);
+    int onSettingChanged(i32 keyId, i32 newValue) override;
     // The windowed and fullscreen banks of the live display settings.
-    virtual int onDisplayMode(int width, int height, int code);
+    int onDisplayMode(i32 width, i32 height, i32 code) override;
 
     // Folders, each ending with the path separator.
     const char *baseDir() const { return baseDir_; }
@@ -116,7 +119,7 @@ public:
     IntSetting cpu_clock, screen_width_5mhz, screen_width_7mhz;
     IntListSetting mjpeg_adjust_5mhz, bg_adjust_5mhz, vdc_adjust_5mhz;
     IntListSetting mjpeg_adjust_7mhz, bg_adjust_7mhz, vdc_adjust_7mhz;
-    IntSetting input_port_1, input_port_2, show;
+    IntSetting input_port_1, input_port_2, setup_show;
 
 private:
     u32 keyFlags_[kKeyCount + 1] = {};

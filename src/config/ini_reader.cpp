@@ -306,13 +306,13 @@ void ConfigStore::handleLine(char *line, char *section, const char **overrides, 
                     copyStripped(value, *o + n, *o + n + std::strlen(*o + n), valueMax, true);
         }
     }
-    keyFlags_[id] |= KEY_IN_FILE;
+    keyFlags_[id] |= FLAG_IN_FILE;
     iniLineKeys_[index] = id;
     if (!value[0]) {
-        keyFlags_[id] |= KEY_RESET;
+        keyFlags_[id] |= FLAG_RESET;
         return;
     }
-    keyFlags_[id] |= KEY_HAS_VALUE;
+    keyFlags_[id] |= FLAG_HAS_VALUE;
     applyIniValue(id, value);
 }
 

@@ -56,7 +56,7 @@ char *ConfigStore::formatIniLine(char *buffer, u32 size, i32 keyId) {
     const char *name = iniKeyName(keyId);
     buffer[0] = 0;
     if (!k) return buffer;
-    if (!(keyFlags_[keyId] & KEY_HAS_VALUE)) {
+    if (!(keyFlags_[keyId] & FLAG_HAS_VALUE)) {
         coreFormat(buffer, size, "%s=", name);
         return buffer;
     }
@@ -78,9 +78,9 @@ char *ConfigStore::formatIniLine(char *buffer, u32 size, i32 keyId) {
     }
     case KIND_PATH: {
         const int index = keyId - KEY_PATH_FIRST;
-        const char *text = keyFlags_[keyId] & KEY_PROGRAM_SET ? path_[index] : pathText_[index];
+        const char *text = keyFlags_[keyId] & FLAG_PROGRAM_SET ? path_[index] : pathText_[index];
         char suffix[32] = "";
-        if (keyId == KEY_ROMS && romsSuffix_ && !(keyFlags_[keyId] & KEY_PROGRAM_SET))
+        if (keyId == KEY_ROMS && romsSuffix_ && !(keyFlags_[keyId] & FLAG_PROGRAM_SET))
             coreFormat(suffix, sizeof suffix, "@%i,%i", romsFirst_, romsSecond_);
         char whole[kSettingPathSize + sizeof suffix];
         coreFormat(whole, sizeof whole, "%s%s", text, suffix);
@@ -97,7 +97,7 @@ char *ConfigStore::formatIniLine(char *buffer, u32 size, i32 keyId) {
 int ConfigStore::writeTemplateEntry(u32 file, const IniTemplateEntry &entry) {
     if (!iniTemplateComment(entry, putLine, &file)) return 0;
     char line[kLineSize];
-    const char *text = keyFlags_[entry.keyId] & KEY_HAS_VALUE ? formatIniLine(line, sizeof line, entry.keyId)
+    const char *text = keyFlags_[entry.keyId] & FLAG_HAS_VALUE ? formatIniLine(line, sizeof line, entry.keyId)
                                                               : entry.keyLine + 1;
     return hostFilePuts(file, text);
 }
@@ -144,8 +144,8 @@ int ConfigStore::writeMerged(u32 file) {
         const IniTemplateSection *section = iniTemplateSection(iniSectionIds_[nextHeader++]);
         if (!section) continue;
         for (const IniTemplateEntry *e = section->entries; e->keyId; ++e) {
-            if (keyFlags_[e->keyId] & KEY_IN_FILE) continue;
-            keyFlags_[e->keyId] |= KEY_IN_FILE;
+            if (keyFlags_[e->keyId] & FLAG_IN_FILE) continue;
+            keyFlags_[e->keyId] |= FLAG_IN_FILE;
             if (!writeTemplateEntry(file, *e)) return 0;
         }
     }

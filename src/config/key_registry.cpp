@@ -173,7 +173,7 @@ const SettingKey kKeys[kKeyCount + 1] = {
     LIST(114, vdc_adjust_7mhz, vdc_adjust_7mhz, P, kAdjustVdc7),
     INT(115, input_port_1, P, I, 1, 0, 2),
     INT(116, input_port_2, P, I, 1, 0, 2),
-    INT(117, show, SU, Y, 1, 0, 1),
+    INTM(117, show, setup_show, SU, Y, 1, 0, 1),
 };
 
 #undef INT

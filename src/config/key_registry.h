@@ -4,6 +4,8 @@
 #pragma once
 #include "config/setting_values.h"
 
+class ConfigStore;
+
 constexpr i32 kKeyCount = 117;   // key ids 1..117; 0 belongs to no key
 
 // Section ids of pcfx.ini, in the template's order.

@@ -5,18 +5,9 @@
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
+#include "gui/gui_message.h"
 
 class Widget;
-class ConfigStore;
-
-// GUI message and command numbers the settings send.
-enum : int {
-    MSG_COMMAND = 301,
-    MSG_SETTING_CHANGED = 304,
-    MSG_DISPLAY_MODE = 305,
-    MSG_LANGUAGE_CHANGED = 306,
-};
-enum : int { CMD_VALUE_CHANGED = 104 };
 
 class IntSetting : public HostObject {
 public:
@@ -26,13 +17,15 @@ public:
     i32 value = 0;
     i32 minimum = 0;
     i32 maximum = 0;
-    ConfigStore *owner = nullptr;   // receives the change after the listeners
+    Widget *owner = nullptr;   // receives MSG_SETTING_CHANGED after the listeners
     Widget *listeners[kMaxListeners] = {};
     u32 listenerCount = 0;
 
     IntSetting() = default;
-    IntSetting(ConfigStore *store, i32 key, i32 initial, i32 low, i32 high);
+    IntSetting(Widget *ownerWidget, i32 key, i32 initial, i32 low, i32 high);
     virtual ~IntSetting() = default;
+    // Gives a default-made setting its key, value and limits (nothing is sent).
+    void define(i32 key, i32 initial, i32 low, i32 high, Widget *ownerWidget);
 
     // Clamps and stores; tells nobody (the pcfx.ini reader).
     void setSilent(i32 v);
@@ -60,14 +53,14 @@ class IntListSetting : public HostObject {
 public:
     static constexpr u32 kMaxValues = 8;
 
-    ConfigStore *owner = nullptr;   // never messaged
+    Widget *owner = nullptr;   // never messaged
     const ListSettingLimits *limits = nullptr;   // NULL: no clamping, no validation
     i32 keyId = 0;
     i32 values[kMaxValues] = {};
     u32 count = 0;
 
     IntListSetting() = default;
-    IntListSetting(ConfigStore *store, i32 key, const ListSettingLimits *limitRecord);
+    IntListSetting(Widget *ownerWidget, i32 key, const ListSettingLimits *limitRecord);
     virtual ~IntListSetting() = default;
 
     // Short lists padded or replaced by the defaults, long ones replaced.

@@ -2,13 +2,9 @@
 #include "config/config_store.h"
 
 #include "core/format.h"
+#include "gui/widget.h"
 
 namespace {
-
-int sendToWidget(Widget *widget, int message, intptr_t a, intptr_t b) {
-    (void)widget, (void)message, (void)a, (void)b;
-    return 0;  // not yet built: widget toolkit (sendMessage (widget, message, a, b))
-}
 
 i32 clampValue(i32 v, i32 low, i32 high) { return v < low ? low : v > high ? high : v; }
 
@@ -16,8 +12,16 @@ char gListText[256];
 
 }  // namespace
 
-IntSetting::IntSetting(ConfigStore *store, i32 key, i32 initial, i32 low, i32 high)
-    : keyId(key), value(initial), minimum(low), maximum(high), owner(store) {}
+IntSetting::IntSetting(Widget *ownerWidget, i32 key, i32 initial, i32 low, i32 high)
+    : keyId(key), value(initial), minimum(low), maximum(high), owner(ownerWidget) {}
+
+void IntSetting::define(i32 key, i32 initial, i32 low, i32 high, Widget *ownerWidget) {
+    keyId = key;
+    value = initial;
+    minimum = low;
+    maximum = high;
+    owner = ownerWidget;
+}
 
 void IntSetting::setSilent(i32 v) { value = clampValue(v, minimum, maximum); }
 
@@ -39,20 +43,19 @@ void IntSetting::setRange(i32 low, i32 high) {
 
 int IntSetting::notify() {
     // The count is read again before each listener: a handler may add one.
-    for (u32 i = 0; i < listenerCount; ++i) sendToWidget(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, value);
-    // The owner's MSG_SETTING_CHANGED handler.
-    return owner ? owner->onSettingChanged(keyId, value) : 0;
+    for (u32 i = 0; i < listenerCount; ++i) sendMessage(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, value);
+    return owner ? sendMessage(owner, MSG_SETTING_CHANGED, keyId, value) : 0;
 }
 
 int IntSetting::addListener(Widget *listener) {
     if (!listener || listenerCount >= kMaxListeners) return 0;
     listeners[listenerCount++] = listener;
-    sendToWidget(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
+    sendMessage(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
     return 1;
 }
 
-IntListSetting::IntListSetting(ConfigStore *store, i32 key, const ListSettingLimits *limitRecord)
-    : owner(store), limits(limitRecord), keyId(key) {
+IntListSetting::IntListSetting(Widget *ownerWidget, i32 key, const ListSettingLimits *limitRecord)
+    : owner(ownerWidget), limits(limitRecord), keyId(key) {
     validate();
 }
 

@@ -5,11 +5,11 @@
 #include "core/profiler.h"
 #include "core/threads.h"
 #include "cdrom/cd_drive.h"
+#include "gui/gui_host.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/kanji_font.h"
 #include "gui/render/surface.h"
 #include "input/input.h"
-#include "screens/gui_manager.h"
 
 namespace {
 
@@ -25,21 +25,6 @@ int startDrawList() {
 void stopDrawList() {
     delete gDrawList;
     gDrawList = nullptr;
-}
-
-void guiDraw() {
-    // not yet built: GUI host (guiDraw: the desktop's windows)
-    if (GuiManager *root = guiManager()) root->drawAll();
-}
-
-int guiFrame() {
-    // not yet built: GUI host (guiFrame: timers, event pump, animations). With
-    // no root the pump drops every event; drain the queue as it would.
-    if (GuiManager *root = guiManager()) return root->frame();
-    HostEvent event;
-    while (hostPollEvent(&event)) {
-    }
-    return 1;
 }
 
 // Clear, begin scene, draw the GUI, end scene, present.

@@ -11,7 +11,8 @@
 #include "machine/play_time.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
-#include "screens/screen_links.h"
+#include "gui/gui_host.h"
+#include "sound/sound.h"
 
 u8 gCoreStarted;
 i32 requestQuitFlag;
@@ -118,7 +119,7 @@ int stepPlayTime() { return playTimeInit(&gPlayTimeLog) ? 0 : EXIT_PLAY_TIME; }
 int stepGameDb() { return gameDbInit() ? 0 : EXIT_GAME_DB; }
 
 int stepSound() {
-    return 0;  // not yet built: sound (soundInit (sound) != 0 -> EXIT_SOUND)
+    return soundInit(&gSound) != 0 ? EXIT_SOUND : 0;
 }
 
 int stepMachineInit() { return machineInit(&gMachine) ? 0 : EXIT_MACHINE_INIT; }
@@ -138,9 +139,7 @@ int stepResolveModes() {
     };
     static const Row kRows[] = {
         {&ConfigStore::res_256, RES_256},
-        {&ConfigStore::res_320, RES_320},
         {&ConfigStore::res_336, RES_336},
-        {&ConfigStore::res_352, RES_352},
         {&ConfigStore::res_gui, RES_GUI},
     };
     ConfigStore &store = *gConfigStore;
@@ -155,10 +154,7 @@ int stepResolveModes() {
     return 0;
 }
 
-int stepGuiRoot() {
-    // not yet built: GUI host (guiCreateRoot (displayState))
-    return guiRootCreate() ? 0 : EXIT_GUI_ROOT;
-}
+int stepGuiRoot() { return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT; }
 
 int stepFullscreenCode() {
     ConfigStore &store = *gConfigStore;
@@ -199,10 +195,7 @@ int stepCustomResolution() {
     return 0;
 }
 
-int setDisplayMode(int code, int width, int height) {
-    // not yet built: GUI host (setDisplayMode (displayState, code, width, height))
-    return displaySetMode(code, width, height);
-}
+int setDisplayMode(int code, int width, int height) { return setDisplayMode(&gDisplayState, code, width, height); }
 
 int stepDisplayMode() {
     ConfigStore &store = *gConfigStore;
@@ -272,6 +265,7 @@ int coreMain(const HostServices *host, const char **overrides, void *, LaunchInf
     gBootText = launch ? launch->bootText : nullptr;
     gChosenDrive = 0;
     gFullscreenCode = 0;
+    guiResetState();
     for (int (*step)() : kStartupSteps) {
         int code = step();
         if (code) {
@@ -289,10 +283,9 @@ void coreShutdown() {
         requestQuitFlag = 1;
         return;
     }
-    // not yet built: GUI host (guiDestroyRoot (displayState))
-    guiRootDestroy();
+    guiDestroyRoot();
     machineShutdown(&gMachine);
-    // not yet built: sound (soundShutdown (sound))
+    soundShutdown(&gSound);
     playTimeFree(&gPlayTimeLog);
     gameDbShutdown();
     saveKeyConfig();

@@ -102,8 +102,38 @@ struct DrawCommand {
 };
 static_assert(sizeof(DrawCommand) == 36);
 
-// Handed to hostRasterizeFont; defined with the fonts.
-struct FontDescriptor;
+// Fonts -------------------------------------------------------------------
+
+// One glyph in a font atlas (right and bottom exclusive) and the size of its quad.
+struct GlyphInfo {
+    i32 left, top, right, bottom;
+    i32 width, height;
+};
+
+// Handed to hostRasterizeFont: the core writes the request, the host draws
+// 8-bit coverage into the locked atlas from the origin row down and fills
+// the glyph records, the advances and the metric words.
+struct FontDescriptor {
+    char faceName[64];
+    i32 height;          // pixel height; 0: a font never created
+    i32 styleA, styleB;  // passed to the host unchanged
+    i32 alwaysBlend;     // host: text always alpha-blended
+    i32 firstCode;
+    i32 endCode;         // exclusive
+    i32 reserved88;
+    i32 request;         // 1 before rasterising
+    i32 fixedAdvance;    // host: mode 0 advance
+    i32 lineHeight;      // host
+    i32 cellWidth;       // host: mode 1 cell
+    u8 *pixels;          // locked atlas
+    i32 pitch;
+    i32 pixelFormat;     // 4 alpha, 10 RGBA when the host refused 4
+    i32 originRow;       // first row the host may use
+    i32 atlasWidth, atlasHeight;
+    GlyphInfo glyphs[256];
+    u8 reserved[2048];
+    u8 advances[256];    // host: mode 2 advances
+};
 
 // Input devices: host-owned linked lists -----------------------------------
 

@@ -5,6 +5,7 @@
 
 #include "core/app.h"
 #include "core/log.h"
+#include "gui/gui_host.h"
 
 PadTables gPadTables;
 
@@ -93,7 +94,7 @@ int composePadWords() {
     for (int port = 0; port < 5; ++port)
         gPadWords[port] = gPadTables.keyboardWord[port] | gPadTables.gamepadWord[port] |
                           defaultDeviceWord(static_cast<u32>(port));
-    hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(gPadWords), 5, 0);
+    postPadWords(gPadWords, 5);
     return 1;
 }
 

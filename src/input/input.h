@@ -3,8 +3,7 @@
 #pragma once
 #include "core/host.h"
 #include "core/memory.h"
-
-enum : u32 { MSG_PAD_BUTTONS = 308 };
+#include "gui/gui_message.h"
 
 // A control bound to a host input; its value arrives once per frame.
 struct InputControl : public HostObject {

@@ -8,7 +8,10 @@
 #include "gui/render/surface.h"
 #include "input/input.h"
 #include "screens/gui_manager.h"
-#include "screens/screen_links.h"
+#include "gui/gui_host.h"
+#include "gui/render/font.h"
+#include "screens/pending_screen.h"
+#include "screens/status_bar.h"
 #include "screens/ui_text.h"
 
 namespace {
@@ -19,7 +22,7 @@ int clampInt(int value, int low, int high) { return value < low ? low : value > 
 
 }  // namespace
 
-EmulatorView::EmulatorView() = default;
+EmulatorView::EmulatorView(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 EmulatorView::~EmulatorView() { EmulatorView::release(); }
 
@@ -30,7 +33,9 @@ int EmulatorView::init() {
     scanlineTexture->setHint(1);
     scanlineTexture->setFilter(1);
     if (!createMeterTexture()) return 0;
-    // not yet built: GUI toolkit (the overlay font: "Arial" 25, flags 1 1, '0' to ':', own 128x64 atlas)
+    overlayFont = new Font();
+    if (!overlayFont || !overlayFont->createAtlas(128, 64) || !overlayFont->create("Arial", 25, 1, 1, 48, 58)) return 0;
+    overlayFont->setAtlasFilter(1);
     gCoreApp->framesToSkip = gConfigStore->frameskip.value;
     return 1;
 }
@@ -105,21 +110,20 @@ int EmulatorView::tick() {
     return 1;
 }
 
-int EmulatorView::onMessage(int message, intptr_t a, intptr_t b) {
+int EmulatorView::onMessage(u32 message, intptr_t a, intptr_t b) {
     if (message == MSG_PAD_BUTTONS) {
-        // The words are the core's own; a count past the five is not trusted.
+        // The GUI host hands on only the core's own words; a count past the five is not trusted.
         setPads(reinterpret_cast<const u32 *>(a), clampInt(static_cast<int>(b), 0, 5));
         return 1;
     }
-    return 0;  // not yet built: GUI toolkit (Screen::onMessage)
+    return Screen::onMessage(message, a, b);
 }
 
-int EmulatorView::onDisplayMode(int width, int height, int code) {
-    displayW = width;
-    displayH = height;
+int EmulatorView::onDisplayMode(i32 newWidth, i32 newHeight, i32 code) {
+    displayW = newWidth;
+    displayH = newHeight;
     displayCode = code;
-    viewWidth = width;
-    viewHeight = height;
+    setSize(newWidth, newHeight);
     return 1;
 }
 
@@ -153,8 +157,10 @@ const char *EmulatorView::saveScreenshot() {
     if (!surface->lock(&pixels, &pitch, &format)) return nullptr;
     char name[64];
     gameName(name, sizeof name);
+    // After a failure the limit is the number before the failed one, so the
+    // next attempt takes that number again.
     int number = 0;
-    nextScreenshotNumber(&number, lastScreenshotNumber);
+    nextScreenshotNumber(&number, failedScreenshotNumber ? failedScreenshotNumber - 1 : lastScreenshotNumber);
     // A path too long for its buffer is refused, not cut.
     char path[256];
     const char *folder = gConfigStore.live() ? gConfigStore->screenshotsDir() : "";
@@ -162,7 +168,11 @@ const char *EmulatorView::saveScreenshot() {
     if (coreFormat(path, sizeof path, "%s%s-%03i.png", folder, name, number) < sizeof path)
         saved = hostSaveImagePng(path, pixels, pitch, width, height, scale, 1, 32, format);
     surface->unlock(0);
-    if (!saved) return nullptr;
+    if (!saved) {
+        failedScreenshotNumber = number;
+        return nullptr;
+    }
+    failedScreenshotNumber = 0;
     lastScreenshotNumber = number;
     coreFormat(screenshotName, sizeof screenshotName, "%s-%03i.png", name, number);
     return screenshotName;
@@ -197,8 +207,8 @@ int EmulatorView::frameSkip(int value) {
             slowCounter = 1;
         }
     }
-    if (app.framesToSkip) statusBarSetText(uiText(169, app.framesToSkip), kMessageFrames);
-    else statusBarSetText(uiText(170), kMessageFrames);
+    if (app.framesToSkip) statusMessage(uiText(169, app.framesToSkip), kMessageFrames);
+    else statusMessage(uiText(170), kMessageFrames);
     return 0;
 }
 
@@ -213,18 +223,19 @@ void EmulatorView::mainMenuCommand() {
 }
 
 int EmulatorView::pauseForVideoPage() {
-    displayEnterTemporaryMode(1);
+    enterTemporaryMode(&gDisplayState, 1);
     if (!paused) {
         paused = 1;
         pauseMachine();
         gDriveScanner.start();
         hostEnterPause();
     }
-    // not yet built: video configuration page (opened with mode 3, resumes the view when it closes)
+    // not yet built: video configuration page (resumes the view when it closes)
+    if (theVideoPage) theVideoPage->open(3);
     return 1;
 }
 
-int EmulatorView::onCommand(int code, int value) {
+int EmulatorView::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_LOAD_STATE:
         // Slots outside 0..7 come only from a damaged event: ignored.
@@ -234,7 +245,7 @@ int EmulatorView::onCommand(int code, int value) {
         if (value >= 0 && value <= 7) saveState(value);
         return 1;
     case CMD_SCREENSHOT:
-        if (const char *name = saveScreenshot()) statusBarSetText(uiText(157, name), kMessageFrames);
+        if (const char *name = saveScreenshot()) statusMessage(uiText(157, name), kMessageFrames);
         return 1;
     case CMD_AUTO_FIRE:
         // not yet built: pad words and autofire (toggleAutoFire with the value)
@@ -260,8 +271,8 @@ int EmulatorView::onCommand(int code, int value) {
         mainMenuCommand();
         return 0;
     case CMD_AUDIO_CONFIG_MENU:
-        displayEnterTemporaryMode(1);
-        // not yet built: audio configuration page (opened with mode 0)
+        enterTemporaryMode(&gDisplayState, 1);
+        if (theAudioPage) theAudioPage->open(0);
         return 1;
     case CMD_VIDEO_CONFIG_MENU:
         return pauseForVideoPage();
@@ -279,8 +290,9 @@ int EmulatorView::frameInfo(Surface **, int *, int *, int *, int *, int *) { ret
 int EmulatorView::displayWidth() { return chosenWidth; }
 int EmulatorView::displayHeight() { return chosenHeight; }
 
+// The limit holds at 0 too: this counter has no files that a number could overwrite.
 int EmulatorView::nextScreenshotNumber(int *number, int limit) {
-    screenshotCounter = limit && screenshotCounter > limit ? limit + 1 : screenshotCounter + 1;
+    screenshotCounter = screenshotCounter > limit ? limit + 1 : screenshotCounter + 1;
     if (number) *number = screenshotCounter;
     return screenshotCounter;
 }

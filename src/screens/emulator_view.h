@@ -8,29 +8,15 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
 #include "core/types.h"
+#include "gui/gui_message.h"
+#include "gui/widgets/screen.h"
 
 class Surface;
 struct StateSlot;
 
-// GUI commands the view takes (the game hotkeys).
-enum ViewCommand : int {
-    CMD_LOAD_STATE = 310,
-    CMD_SAVE_STATE = 311,
-    CMD_SCREENSHOT = 312,
-    CMD_AUTO_FIRE = 313,
-    CMD_SLOW_MODE = 314,
-    CMD_TURBO_MODE = 315,
-    CMD_PAUSE = 316,
-    CMD_FRAMESKIP = 317,
-    CMD_LAYER_TOGGLE = 318,
-    CMD_RESET_GAME = 323,
-    CMD_MAIN_MENU = 324,
-    CMD_AUDIO_CONFIG_MENU = 326,
-    CMD_VIDEO_CONFIG_MENU = 327,
-    CMD_BOOT_CD = 404,
-};
+// The view's own command beyond the hotkeys of the GUI messages.
+enum : i32 { CMD_BOOT_CD = 404 };
 
 // Answers of a machine run.
 enum ViewRunResult : int { VIEW_RUN_NEW_FRAME = 104, VIEW_RUN_FRAME_DONE = 106, VIEW_RUN_ERROR = 255 };
@@ -44,22 +30,18 @@ struct ShownFrame {
     i32 scaleX = 0, scaleY = 0; // texels per picture pixel
 };
 
-class EmulatorView : public HostObject {
+class EmulatorView : public Screen {
 public:
-    EmulatorView();
-    virtual ~EmulatorView();
-    EmulatorView(const EmulatorView &) = delete;
-    EmulatorView &operator=(const EmulatorView &) = delete;
+    explicit EmulatorView(Widget *owner);
+    ~EmulatorView() override;
 
-    // Screen side. not yet built: GUI toolkit (Screen base: size, messages, tick and draw calls)
-    int tick();
-    void draw(int x, int y, int alpha);
-    int onMessage(int message, intptr_t a, intptr_t b);
-    int onCommand(int code, int value);
-    int onDisplayMode(int width, int height, int code);
-    int onKeyDown(int) { return 1; }
-    int width() const { return viewWidth; }
-    int height() const { return viewHeight; }
+    // Its own tick and draw: no animation, no panel, no children.
+    int tick() override;
+    int draw(i32 x, i32 y, i32 alpha) override;
+    int onMessage(u32 message, intptr_t a, intptr_t b) override;
+    int onCommand(i32 code, i32 value) override;
+    int onDisplayMode(i32 width, i32 height, i32 code) override;
+    int onKeyDown(i32) override { return 1; }
 
     void setPaused(int flag);
     void pauseAfter(int ticks);
@@ -109,7 +91,7 @@ public:
     i32 turboFactor = 1;
     i32 framesLeft = 0;
     Surface *meterTexture = nullptr;
-    HostObject *overlayFont = nullptr;  // not yet built: GUI toolkit (Font)
+    Font *overlayFont = nullptr;
     u32 fpsTime = 0;
     u32 expectedFps = 60;
     i32 fpsCountdown = 0;
@@ -123,9 +105,9 @@ public:
     char screenshotName[128] = {};
     i32 screenshotCounter = 0;
     i32 lastScreenshotNumber = 0;
+    i32 failedScreenshotNumber = 0;  // the number a failed attempt took, 0 none
     i32 displayW = 0, displayH = 0, displayCode = 0;
     i32 chosenWidth = 0, chosenHeight = 0, chosenCode = 0;
-    i32 viewWidth = 640, viewHeight = 480;
 
 private:
     void measureFps();
@@ -138,6 +120,7 @@ private:
 
 class PcfxView : public EmulatorView {
 public:
+    explicit PcfxView(Widget *owner) : EmulatorView(owner) {}
     int init() override;
     int frameInfo(Surface **surface, int *width, int *height, int *scaleX, int *scaleY, int *zero) override;
     int nextScreenshotNumber(int *number, int limit) override;

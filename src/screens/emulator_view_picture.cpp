@@ -2,10 +2,12 @@
 // picture, the picture quad with its scanlines, the FPS box and the meter.
 #include "config/config_store.h"
 #include "core/app.h"
+#include "core/format.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "screens/emulator_view.h"
-#include "screens/screen_links.h"
+#include "gui/gui_host.h"
+#include "gui/render/font.h"
 
 namespace {
 
@@ -43,7 +45,7 @@ void fitAxis(i64 step, int pixels, int area, int scale, i32 *sourceLow, i32 *sou
 
 int EmulatorView::zoomFactor() const {
     int zoom = gConfigStore->zoom.value + 1;
-    if (zoom == 1 && displayIsTemporaryMode()) zoom = 2;
+    if (zoom == 1 && isTemporaryMode()) zoom = 2;
     return zoom;
 }
 
@@ -77,7 +79,7 @@ void EmulatorView::updateDisplayMode() {
         h = 224;
     }
     int zoom = zoomFactor();
-    int code = displayModeCode();
+    int code = gDisplayState.code;
     int width = 0, height = 0, wanted = 0;
     int lockHolds = gConfigStore->res_lock.value && !lockReleased;
     if ((code & 0xF00) == DISPLAY_FULLSCREEN_BASE) {
@@ -136,13 +138,14 @@ void EmulatorView::updateDisplayMode() {
     chosenWidth = width;
     chosenHeight = height;
     chosenCode = wanted;
-    displaySetMode(wanted, width, height);
+    setDisplayMode(&gDisplayState, wanted, width, height);
 }
 
-void EmulatorView::draw(int x, int y, int alpha) {
-    drawFrame(x, y, viewWidth, viewHeight, alpha);
+int EmulatorView::draw(i32 x, i32 y, i32 alpha) {
+    drawFrame(x, y, width, height, alpha);
     if (gConfigStore->fps_counter.value) drawOsd(x, y, alpha);
     if (gConfigStore->psg_vu_meter.value) drawVuMeter(x, y, alpha);
+    return 1;
 }
 
 void EmulatorView::drawSurface(Surface *surface, int, int, int areaWidth, int areaHeight, int alpha) {
@@ -227,7 +230,23 @@ void EmulatorView::drawOsd(int, int, int alpha) {
     gDrawList->frame(boxX, boxY, boxWidth, boxHeight);
     gDrawList->end();
     // not yet built: pad words and autofire (the marks of pad 1's auto-fire buttons)
-    // not yet built: GUI toolkit (Font: the frame rate and the CPU clock line)
+    const u32 green = 0xFF00FF00u;
+    int baseX = expectedFps >= 100 && shownFps < 100 ? boxX + 14 : boxX;
+    char text[16];
+    // "% 2i": a blank where a plus sign would go, at least two places.
+    coreFormat(text, sizeof text, " %u", shownFps);
+    if (overlayFont) {
+        overlayFont->setColour(&green, alpha);
+        overlayFont->drawText(baseX + 4, pictureY + 9, text);
+    }
+    int mhz = 0;
+    int clock = cpuClock(&mhz);
+    Font *small = nullptr;
+    if (!clock || !guiGetFont(&small, 4, 7) || !small) return;
+    if (clock == 1) coreFormat(text, 12, " %i MHz", mhz);
+    else coreFormat(text, 12, "%i.%i MHz", (mhz >> 8) & 0xFF, mhz & 0xFF);
+    small->setColour(&green, alpha);
+    small->drawText(baseX + (boxWidth - small->measure(text)) / 2, pictureY + 36, text);
 }
 
 void EmulatorView::drawVuMeter(int, int, int alpha) {
@@ -237,12 +256,12 @@ void EmulatorView::drawVuMeter(int, int, int alpha) {
         if (!bar) continue;
         gDrawList->setColour(0xFF000000u, alpha);
         gDrawList->begin(1);
-        gDrawList->fillRect(viewWidth - 58 + 8 * voice, viewHeight - bar, 10, bar + 2);
+        gDrawList->fillRect(width - 58 + 8 * voice, height - bar, 10, bar + 2);
         gDrawList->end();
         const i32 source[4] = {0, 64 - bar, 6, 64};
         meterTexture->beginDraw();
         meterTexture->setColour(0xFFFFFFFFu, alpha);
-        meterTexture->drawQuad(viewWidth - 56 + 8 * voice, viewHeight - bar + 2, 6, bar, source);
+        meterTexture->drawQuad(width - 56 + 8 * voice, height - bar + 2, 6, bar, source);
         meterTexture->endDraw();
     }
 }

@@ -1,17 +1,24 @@
-// The GUI manager: the root of everything the user sees. It builds every
-// screen once, switches them (showScreen), routes the display-mode and
-// language messages and runs the GUI's own hotkeys.
-//   gui_manager.cpp   build, showScreen, hotkeys, the root's frame and draw
+// The GUI manager: the GUI root. It makes the fonts and the icon picture,
+// builds every screen once in a fixed order, switches them (showScreen),
+// routes the display-mode and language messages and runs the GUI's own
+// hotkeys.
+//   build, fonts, icons, showScreen, message routing   gui_manager.cpp
+//   the GUI hotkeys (runHotkey)                        gui_hotkeys.cpp
 #pragma once
-#include <cstdint>
-
-#include "core/memory.h"
 #include "core/types.h"
+#include "gui/widgets/desktop.h"
 #include "screens/ui_text.h"
 
+class BitmapFont;
+class Font;
+class Surface;
 class EmulatorView;
 class PcfxView;
-struct HostEvent;
+class Backdrop;
+class StatusBar;
+class MainMenu;
+class QuestionBox;
+class PendingScreen;
 
 // Commands of GuiManager::showScreen.
 enum ScreenCommand : int {
@@ -25,42 +32,64 @@ enum ScreenCommand : int {
     SCREEN_BOOT_CD = 10,
 };
 
-// GUI messages the root hands on.
-enum : int {
-    MSG_KEY_DOWN = 201,
-    MSG_KEY_UP = 202,
+// Commands that only the host queue brings.
+enum : i32 {
+    CMD_BOOT_SCREEN_NOP = 401,
+    CMD_TOGGLE_FULLSCREEN = 403,
+    CMD_EJECT_CD = 405,
+    CMD_SET_CD_SPEED = 406,
 };
 
-// not yet built: GUI toolkit (Desktop base: window list, active window, timers, fonts)
-class GuiManager : public HostObject {
+class GuiManager : public Desktop {
 public:
-    GuiManager() = default;
-    ~GuiManager();
-    GuiManager(const GuiManager &) = delete;
-    GuiManager &operator=(const GuiManager &) = delete;
+    explicit GuiManager(Widget *owner);
+    ~GuiManager() override;
+
+    int getFont(Font **out, i32 kind, i32 size) override;
+    int onMessage(u32 msg, intptr_t a, intptr_t b) override;
+    int onCommand(i32 code, i32 value) override { return runHotkey(code, value); }
+    int onHint(const char *text) override;
+    int onDisplayMode(i32 width, i32 height, i32 code) override;
+    int onLanguageChanged(i32 language) override;
+    int createResources() override { return build(); }
+    void freeResources() override;
+    int getIcon(Surface **picture, i32 *rect, i32 icon) override;
 
     int build();
-    void freeResources();
     int showScreen(int command, int argument);
     int runHotkey(int code, int value);
-    int onDisplayMode(int width, int height, int code);
+    int loadIconPicture();
 
-    // One GUI frame: the host's events to the windows, then their ticks.
-    // 0 when a window's tick ends the run.
-    int frame();
-    void drawAll();
-    // Hands one event from the host queue on; values out of range are dropped.
-    void deliver(const HostEvent &event);
+    Surface *iconPicture = nullptr;
+    Surface *glyphAtlases[3] = {};
+    Font *fonts[5] = {};
+    BitmapFont *bitmapFont = nullptr;
+    i32 guiWidth = 0, guiHeight = 0, guiModeCode = 0;
 
-    int guiWidth = 0, guiHeight = 0, guiModeCode = 0;
-    int menuOpen = 0;  // the main menu is shown: the view is paused under it
+private:
+    void dimMainMenu();
+    void undimMainMenu();
+    int buildScreens();
 };
 
+// The screen instances, each built once by GuiManager::build.
+extern Backdrop *theBackdrop;
+extern StatusBar *theStatusBar;
+extern MainMenu *theMainMenu;
+extern PendingScreen *theBootCdScreen;
+extern PendingScreen *theStateScreen;
+extern PendingScreen *theConfigTabBar;
+extern PendingScreen *thePadPanel;
+extern PendingScreen *theVideoPage;
+extern PendingScreen *theAudioPage;
+extern PendingScreen *theKeyboardPage;
+extern PendingScreen *theGamepadPage;
+extern PendingScreen *theFxOptionsPage;
+extern PendingScreen *theGuiOptionsPage;
+extern PendingScreen *theAboutScreen;
 extern PcfxView *thePcfxView;
 extern EmulatorView *currentView;
+extern QuestionBox *theQuestionBox;
 
-// The GUI root, null until the start-up creates it.
+// The GUI root, null until the GUI host creates it.
 GuiManager *guiManager();
-// The start-up's and the shut-down's calls for the root. 1 / 0.
-int guiRootCreate();
-void guiRootDestroy();

@@ -1,5 +1,6 @@
 // PcfxView: the machine, KING's CD audio and the sound behind the emulator
 // view's machine operations.
+#include "cdrom/cdda_player.h"
 #include "core/format.h"
 #include "gui/render/surface.h"
 #include "king/king.h"
@@ -9,8 +10,10 @@
 #include "machine/machine.h"
 #include "machine/play_time.h"
 #include "screens/emulator_view.h"
-#include "screens/screen_links.h"
+#include "screens/status_bar.h"
+#include "screens/gui_manager.h"
 #include "screens/ui_text.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -53,21 +56,21 @@ int PcfxView::stateSlotMask() { return static_cast<int>(::stateSlotMask()); }
 int PcfxView::loadState(int slot) {
     // The machine checks the whole file before it applies any of it.
     if (!loadGameState(&gMachine, slot)) {
-        statusBarSetText(uiText(159, slot + 1), kMessageFrames);
+        statusMessage(uiText(159, slot + 1), kMessageFrames);
         return 0;
     }
     machineReset(&gMachine, 1);
     if (!paused && !pauseCountdown) restartCdAudio();
-    statusBarSetText(uiText(161, slot + 1), kMessageFrames);
+    statusMessage(uiText(161, slot + 1), kMessageFrames);
     return 1;
 }
 
 int PcfxView::saveState(int slot) {
     if (!saveGameState(&gMachine, slot)) {
-        statusBarSetText(uiText(160, slot + 1), kMessageFrames);
+        statusMessage(uiText(160, slot + 1), kMessageFrames);
         return 0;
     }
-    statusBarSetText(uiText(162, slot + 1), kMessageFrames);
+    statusMessage(uiText(162, slot + 1), kMessageFrames);
     return 1;
 }
 
@@ -108,26 +111,23 @@ void PcfxView::drawFrame(int x, int y, int width, int height, int alpha) {
     drawSurface(shown.surface, x, y, width, height, alpha);
 }
 
-int PcfxView::voiceLevel(int voice) {
-    (void)voice;
-    return 0;  // not yet built: sound (the PSG voice's meter level)
-}
+int PcfxView::voiceLevel(int voice) { return voice >= 0 ? soundVoiceLevel(&gSound, static_cast<u32>(voice)) : 0; }
 
-void PcfxView::soundFrame(int arg) {
-    (void)arg;  // not yet built: sound (soundFrame)
-}
+void PcfxView::soundFrame(int arg) { ::soundFrame(&gSound, arg); }
 
 void PcfxView::pauseMachine() {
-    kingCddaPause();
-    // not yet built: sound (soundPauseAll, kingAdpcmPause)
+    gCddaPlayer.pause();
+    soundPauseAll(&gSound);
+    kingAdpcmPause(gKing);
 }
 
 void PcfxView::resumeMachine() {
     if (gKing.cdda.state == CDDA_RESTART) {
         restartCdAudio();
     } else {
-        // not yet built: sound (CddaPlayer::prefetch)
-        kingCddaResume();
+        gCddaPlayer.prefetch();
+        gCddaPlayer.resume();
     }
-    // not yet built: sound (kingAdpcmResume, soundResumeAll)
+    kingAdpcmResume(gKing);
+    soundResumeAll(&gSound);
 }

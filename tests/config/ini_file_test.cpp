@@ -78,9 +78,9 @@ TEST_F(IniFile, AMissingFileIsCreatedFromTheTemplateByteForByte) {
     EXPECT_EQ(read(), templateText());
     EXPECT_FALSE(std::filesystem::exists(ini + ".TMP"));
     // Keys whose template line has a value have one; the others were empty.
-    EXPECT_EQ(store().keyFlags(90), KEY_IN_FILE | KEY_HAS_VALUE);
-    EXPECT_EQ(store().keyFlags(18), KEY_IN_FILE | KEY_HAS_VALUE);
-    EXPECT_EQ(store().keyFlags(43), KEY_IN_FILE | KEY_RESET);
+    EXPECT_EQ(store().keyFlags(90), FLAG_IN_FILE | FLAG_HAS_VALUE);
+    EXPECT_EQ(store().keyFlags(18), FLAG_IN_FILE | FLAG_HAS_VALUE);
+    EXPECT_EQ(store().keyFlags(43), FLAG_IN_FILE | FLAG_RESET);
     EXPECT_EQ(store().keyFlags(23), 0u);   // no template entry
     for (const char *folder : {"sram"}) EXPECT_TRUE(std::filesystem::is_directory(host.posixPath(folder)));
     EXPECT_STREQ(store().sramDir(), host.corePath("sram\\").c_str());
@@ -97,7 +97,8 @@ TEST_F(IniFile, AMissingFileIsCreatedFromTheTemplateByteForByte) {
 
 TEST_F(IniFile, ValuesAreReadByTheirKind) {
     struct Case {
-        const char *section, *line;
+        const char *section;
+        std::string line;
         IntSetting ConfigStore::*setting;
         i32 value;
     } cases[] = {
@@ -116,8 +117,11 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"cdrom", "drive_letter=b:", &ConfigStore::drive_letter, 0},
         {"CDROM", "  Speed  =  12  ", &ConfigStore::speed, 12},
         {"misc", "speed=12", &ConfigStore::speed, 8},   // not a key of [misc]
-        {"setup", "show=n", &ConfigStore::show, 0},
+        {"setup", "show=n", &ConfigStore::setup_show, 0},
         {"load_menu", "slideshow=7", &ConfigStore::slideshow, 7},
+        {" Video ", "screen_depth=16", &ConfigStore::screen_depth, 16},
+        {"video] ; [misc", "screen_depth=16", &ConfigStore::screen_depth, 16},   // text after ']' ignored
+        {"cdrom", "speed=" + std::string(126, ' ') + "12", &ConfigStore::speed, 1},   // cut to 127, then stripped
     };
     for (const Case &c : cases) {
         write(std::string("[") + c.section + "]\n" + c.line + "\n");
@@ -161,6 +165,13 @@ TEST_F(IniFile, ListsAndPathsAreReadByTheirKind) {
     EXPECT_EQ(a, 3);
     EXPECT_EQ(b, 4);
     EXPECT_TRUE(std::filesystem::is_directory(host.posixPath("shots")));
+    // Written back and read again: the same paths, the roms numbers kept.
+    s.close();
+    ASSERT_EQ(init(), 1);
+    EXPECT_STREQ(s.romsPath(&a, &b), "C:\\games\\");
+    EXPECT_EQ(a * 10 + b, 34);
+    EXPECT_STREQ(s.pathText(74), "\\ppf\\");
+    EXPECT_STREQ(s.sramDir(), "C:\\my games\\sram\\");
 }
 
 TEST_F(IniFile, LineEndsOfEveryKindSplitTheSameLines) {
@@ -187,7 +198,7 @@ TEST_F(IniFile, OverridesReplaceValuesOfLinesInTheFile) {
     EXPECT_EQ(s.drive.value, 1);         // no line for drive: no effect
     EXPECT_EQ(s.buffers.value, 5);
     EXPECT_EQ(s.cache_size.value, 64);   // an empty line takes the override's value
-    EXPECT_EQ(s.keyFlags(43), KEY_IN_FILE | KEY_RESET);   // an empty override empties the value
+    EXPECT_EQ(s.keyFlags(43), FLAG_IN_FILE | FLAG_RESET);   // an empty override empties the value
     s.close();
     const std::string written = read();
     EXPECT_NE(written.find("\nspeed=12\ncache_size=64\n"), std::string::npos);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "config/config_store.h"
+#include "gui/widget.h"
 #include "screens/gui_manager.h"
 #include "support/test_host.h"
 
@@ -15,6 +16,16 @@ std::vector<std::pair<u32, intptr_t>> gEvents;
 void recordVolume(int v) { gVolumes.push_back(v); }
 void recordVsync(int v) { gVsyncs.push_back(v); }
 void recordEvent(u32 code, intptr_t a, intptr_t, intptr_t) { gEvents.emplace_back(code, a); }
+
+// A listener that keeps every value its setting sends.
+struct Listener : Widget {
+    std::vector<i32> heard;
+    Listener() : Widget(nullptr) {}
+    int onCommand(i32 code, i32 value) override {
+        if (code == CMD_VALUE_CHANGED) heard.push_back(value);
+        return 1;
+    }
+};
 
 class Reactions : public ::testing::Test {
 protected:
@@ -55,9 +66,9 @@ TEST_F(Reactions, AChangeReachesItsUnitOnceAndMarksTheKey) {
     EXPECT_EQ(gEvents, (std::vector<std::pair<u32, intptr_t>>{{MSG_LANGUAGE_CHANGED, 1}}));
 
     // A key without a reaction only gets its value written.
-    EXPECT_FALSE(s->keyFlags(106) & KEY_HAS_VALUE);
+    EXPECT_FALSE(s->keyFlags(106) & FLAG_HAS_VALUE);
     s->cpu_clock.set(10);
-    EXPECT_TRUE(s->keyFlags(106) & KEY_HAS_VALUE);
+    EXPECT_TRUE(s->keyFlags(106) & FLAG_HAS_VALUE);
     EXPECT_EQ(gVolumes.size(), 3u);
 
     // The drive scanner's thread reads the CD speed through its mirror.
@@ -66,6 +77,34 @@ TEST_F(Reactions, AChangeReachesItsUnitOnceAndMarksTheKey) {
     EXPECT_EQ(gCdSpeedSetting.load(), 24);
     s->close();
     EXPECT_EQ(gCdSpeedSetting.load(), 0);
+}
+
+TEST_F(Reactions, ListenersHearEachChangeBeforeTheOwner) {
+    Listener a, b, more[7];
+    EXPECT_EQ(s->master_audio_volume.addListener(&a), 1);
+    EXPECT_EQ(a.heard, (std::vector<i32>{31}));   // the current value at once
+    s->master_audio_volume.addListener(&b);
+    s->master_audio_volume.addListener(&b);   // twice: two notices per change
+    s->master_audio_volume.set(99);           // already 31 after clamping: nothing
+    s->master_audio_volume.set(-5);
+    EXPECT_EQ(a.heard, (std::vector<i32>{31, 0}));
+    EXPECT_EQ(b.heard, (std::vector<i32>{31, 31, 0, 0}));
+    EXPECT_EQ(gVolumes, (std::vector<int>{0}));
+    for (Listener &l : more) s->master_audio_volume.addListener(&l);
+    EXPECT_EQ(s->master_audio_volume.listenerCount, 8u);   // the ninth was refused
+    EXPECT_TRUE(more[6].heard.empty());
+    EXPECT_EQ(s->master_audio_volume.addListener(nullptr), 0);
+
+    // A bank switch notifies like any other change.
+    Listener zoom;
+    s->zoom.addListener(&zoom);
+    s->onDisplayMode(640, 480, 0x010);
+    s->onDisplayMode(640, 480, 0x100);
+    EXPECT_EQ(zoom.heard, (std::vector<i32>{1, 2, 4}));
+    s->zoom.setRange(0, 3);
+    EXPECT_EQ(zoom.heard, (std::vector<i32>{1, 2, 4, 3}));
+    s->zoom.setRange(0, 5);
+    EXPECT_EQ(zoom.heard.size(), 4u);
 }
 
 TEST_F(Reactions, WindowedAndFullscreenBanksSwap) {
@@ -119,11 +158,11 @@ TEST_F(Reactions, ResetKeyEmptiesTheLineAndRestoresAListsDefaults) {
     ASSERT_EQ(s->init(0, overrides), 1);
     s->resetKey(KEY_RES_GUI);
     EXPECT_EQ(s->res_gui.format(), std::string("640,480"));
-    EXPECT_EQ(s->keyFlags(KEY_RES_GUI) & (KEY_HAS_VALUE | KEY_RESET), KEY_RESET);
+    EXPECT_EQ(s->keyFlags(KEY_RES_GUI) & (FLAG_HAS_VALUE | FLAG_RESET), FLAG_RESET);
     s->zoom.set(4);
     s->resetKey(14);   // an integer key keeps its value
     EXPECT_EQ(s->zoom.value, 4);
-    EXPECT_EQ(s->keyFlags(14) & (KEY_HAS_VALUE | KEY_RESET), KEY_RESET);
+    EXPECT_EQ(s->keyFlags(14) & (FLAG_HAS_VALUE | FLAG_RESET), FLAG_RESET);
     s->resetKey(500);   // out of range: nothing
 
     const i32 *values = nullptr;

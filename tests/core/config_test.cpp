@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/config_store.h"
+#include "gui/widget.h"
 #include "fake_host.h"
 
 namespace {
@@ -106,7 +107,10 @@ TEST_F(ConfigTest, FoldersEndWithTheSeparator) {
     host.failAllAllocs = false;
 }
 
-struct Widget {};
+// Listeners that hear CMD_VALUE_CHANGED and ignore it.
+struct Widget : ::Widget {
+    Widget() : ::Widget(nullptr) {}
+};
 
 TEST_F(ConfigTest, SetClampsAndNotifiesTheOwner) {
     ASSERT_EQ(gConfigStore->init(0, nullptr), 1);

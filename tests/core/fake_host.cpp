@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "host_parts.h"
+#include "render/image_png.h"
 
 FakeHost *gFake = nullptr;
 
@@ -409,13 +411,15 @@ FakeHost::FakeHost() {
     setNone(t.hostGetDriveLabel);
     setNone(t.hostMakeDir);
     setNone(t.hostSaveImagePng);
-    setNone(t.hostImageOpen);
-    setNone(t.hostImageWidth);
-    setNone(t.hostImageHeight);
-    setNone(t.hostImageRead);
-    setNone(t.hostImageReadRow);
-    setNone(t.hostImageFinish);
-    setNone(t.hostImageClose);
+    // The GUI root decodes its built-in pictures and rasterises its fonts
+    // through the real host parts.
+    t.hostImageOpen = render::imageOpen;
+    t.hostImageWidth = render::imageWidth;
+    t.hostImageHeight = render::imageHeight;
+    t.hostImageRead = render::imageRead;
+    t.hostImageReadRow = render::imageReadRow;
+    t.hostImageFinish = render::imageFinish;
+    t.hostImageClose = render::imageClose;
     setNone(t.hostOpenPcmStream);
     setNone(t.hostWritePcmStream);
     setNone(t.hostClosePcmStream);
@@ -446,7 +450,7 @@ FakeHost::FakeHost() {
     setNone(t.hostThreadAbort);
     setNone(t.hostThreadPost);
     setNone(t.hostThreadDestroy);
-    setNone(t.hostRasterizeFont);
+    hostFillFonts(t);
     setNone(t.hostGetDisplaySize);
     setNone(t.hostSetRenderTarget);
     setNone(t.hostSubmitDrawList);
@@ -478,7 +482,13 @@ FakeHost::FakeHost() {
     setNone(t.hostSetSurfaceRect);
     setNone(t.hostSetSurfaceFilter);
     setNone(t.hostSetSurfaceHint);
-    t.hostSetDisplayMode = [](int, int, int, int, int, int, int) { CALL; return 1; };
+    t.hostSetDisplayMode = [](int w, int h, int, int, int code, int, int) {
+        CALL;
+        if (gFake->refuseDisplayMode) return 0;
+        ++gFake->displayModeSets;
+        gFake->modeWidth = w, gFake->modeHeight = h, gFake->modeCode = code;
+        return 1;
+    };
     setNone(t.hostSetMousePos);
     setNone(t.hostEnterPause);
 

@@ -46,6 +46,9 @@ struct FakeHost {
     bool failThreads = false;
     uint32_t threads = 0;
     uint32_t surfaces = 0;
+    int displayModeSets = 0;         // hostSetDisplayMode calls accepted
+    bool refuseDisplayMode = false;
+    int modeWidth = 0, modeHeight = 0, modeCode = 0;  // the last mode set
 
     // Time.
     uint64_t now = 1000000;

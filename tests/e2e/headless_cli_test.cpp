@@ -270,13 +270,12 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         EXPECT_EQ(text.at(port2 + 1, column, 7), shot.port2) << text.dump();
     }
 
-    // 90 frames paced by the frame timer at 60 a second: 1.5 s of 16-bit
-    // stereo at 44100 Hz (within a frame's sleep), silent while the machine
-    // has no sound chips.
+    // 90 frames at 60 a second of the host's clock: 1.5 s of 16-bit stereo at
+    // 44100 Hz, silent for this program, which plays no sound.
     std::string wav = slurp(dir / "run.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_NEAR(static_cast<double>(wav.size() - 44) / 4, 66150.0, 735.0);
+    EXPECT_EQ(wav.size(), 44u + 66150u * 4);
     EXPECT_EQ(wav.find_first_not_of('\0', 44), std::string::npos);
 
     // The play-time log went to the data folder, which stays: one record of this

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "disc_run.h"
@@ -49,15 +50,13 @@ protected:
 };
 
 TEST_F(HeadlessSettings, TheFileIsCreatedReadAndWrittenBack) {
+    // The template, with the display pairs that the window's bank filled at the end of the run.
     std::string tpl = bytesOf(PCFX_SOURCE_DIR "/tests/config/fixtures/template.ini");
-    // The run set a window, so the windowed bank of the display pairs is
-    // written with its values.
-    for (const char *pair : {"screen_ratio=1,1", "vsync=0,0", "fullscreen=0,0", "zoom=1,1", "filter=0,0", "scanlines=0,0",
-                             "gamma=20,20", "contrast=20,20", "saturation=20,20", "brightness=20,20"}) {
-        std::string key = std::string("\n") + std::string(pair).substr(0, std::string(pair).find('=') + 1) + "\n";
-        size_t at = tpl.find(key);
-        ASSERT_NE(at, std::string::npos) << pair;
-        tpl.replace(at, key.size(), std::string("\n") + pair + "\n");
+    for (const char *pair : {"screen_ratio=1,1", "vsync=0,0", "fullscreen=0,0", "zoom=1,1", "filter=0,0",
+                             "scanlines=0,0", "gamma=20,20", "contrast=20,20", "saturation=20,20", "brightness=20,20"}) {
+        std::string empty = "\n" + std::string(pair, std::strchr(pair, '=') + 1) + "\n";
+        ASSERT_NE(tpl.find(empty), std::string::npos) << pair;
+        tpl.replace(tpl.find(empty), empty.size(), "\n" + std::string(pair) + "\n");
     }
     ASSERT_EQ(run(), 0) << err;
     EXPECT_EQ(bytesOf(ini), tpl);

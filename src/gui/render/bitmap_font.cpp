@@ -143,7 +143,7 @@ u32 kanaHalfWidth(u32 code) {
     return gKanaHalfWidthTable[code - 0x8340];
 }
 
-BitmapFont::BitmapFont() {
+BitmapFont::BitmapFont() : Font() {
     std::memset(kanjiChains, 0, sizeof kanjiChains);
     std::memset(scratch, 0, sizeof scratch);
 }

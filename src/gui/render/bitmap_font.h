@@ -2,9 +2,11 @@
 //   fontTable, sjisGlyphIndex, isSjisLead, fontGlyph   bitmap_font.cpp
 //   kanaHalfWidth                                      bitmap_font.cpp
 //   BitmapFont (kanji chains, renderGlyph)             bitmap_font.cpp
+//   BitmapFont (create, addGlyphs, getGlyph, measure)   bitmap_font_text.cpp
 //   glyph data                                         font_data_*.cpp (generated)
 #pragma once
 #include "core/types.h"
+#include "gui/render/font.h"
 
 class Surface;
 
@@ -41,14 +43,12 @@ u32 kanaHalfWidth(u32 code);
 // Surface formats the glyph renderer can write.
 enum : i32 { GLYPH_FORMAT_ALPHA = 4, GLYPH_FORMAT_LUMA_ALPHA = 5, GLYPH_FORMAT_RGBA = 10, GLYPH_FORMAT_BGRA = 11 };
 
-struct GlyphRect {
-    i32 left, top, right, bottom, width, height;
-};
+using GlyphRect = GlyphInfo;
 
-// The text font drawn from the embedded bitmaps.
-// not yet built: font (BitmapFont derives Font; create, addGlyphs, getGlyph
-// and measure are its slots and fill Font's glyph records and atlas)
-class BitmapFont {
+// The text font drawn from the embedded bitmaps: ANK glyphs placed at
+// create and addGlyphs, kanji on first use, full-width katakana drawn as
+// half-width ones inside kanji groups.
+class BitmapFont : public Font {
 public:
     // One kanji placed in the atlas, chained by the low byte of its code.
     struct KanjiEntry {
@@ -59,9 +59,14 @@ public:
     };
 
     BitmapFont();
-    ~BitmapFont();
-    BitmapFont(const BitmapFont &) = delete;
-    BitmapFont &operator=(const BitmapFont &) = delete;
+    ~BitmapFont() override;
+
+    int getGlyph(GlyphPiece *out, i32 kanji, u32 code, const u8 **cursor) override;
+    int create(const char *face, i32 height, i32 flagA, i32 flagB, i32 first, i32 last) override;
+    int addGlyphs(const u8 *codes) override;
+    i32 measure(const u8 *text) override;
+    using Font::draw;
+    using Font::measure;
 
     // Coverage of h rows (2 bytes each, big-endian) of the w leftmost bits.
     // Pitch 0 packs the rows without gaps.
@@ -71,7 +76,12 @@ public:
     // Makes an entry the head of its chain; the font owns it from then on.
     void addKanji(KanjiEntry *entry);
     void freeKanji();
+    // Places one kanji in the atlas; null when it has no glyph or no room.
+    KanjiEntry *addKanjiGlyph(u32 code);
 
     KanjiEntry *kanjiChains[256];
     u8 scratch[1024];
+
+protected:
+    int measureKanji(u32 lead, const u8 **cursor, i32 kanji, i32 *width) override;
 };

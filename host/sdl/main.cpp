@@ -19,7 +19,7 @@ constexpr int ExitFailed = 1;  // no display, a disc that cannot be opened, a fa
 constexpr int ExitUsage = 2;
 
 const char kHelp[] =
-    "usage: pcfx [DISC.cue|DISC.iso|/dev/srN]... [--set \"[section]key=value\"]... [--fullscreen] [--help]\n"
+    "usage: pcfx [DISC.cue|DISC.iso|/dev/srN]... [--set \"[section]key=value\"]... [--fullscreen] [--menu] [--help]\n"
     "Plays PC-FX discs in a window. Each disc becomes a drive (D:, E:, ...); with a\n"
     "disc the first one boots at once, without one the main menu opens with the\n"
     "computer's CD-ROM drives (/dev/sr*) to boot from.\n"
@@ -31,6 +31,7 @@ const char kHelp[] =
     "                   times, the last wins; pcfx.ini keeps it like a change made in the menus\n"
     "  --fullscreen     the whole desktop (the desktop display mode): the same as\n"
     "                   --set \"[video]windowed=1\" --set \"[video]desktop=1\"\n"
+    "  --menu           open the main menu even with a disc (it stays in its drive)\n"
     "  --frames N       end after N frames (as if the window were closed)\n"
     "  --stats          at the end print the frames shown, the frame rate over the\n"
     "                   last 600 of them, the keys pressed and the audio underruns\n"
@@ -45,6 +46,7 @@ struct Arguments {
     std::vector<std::string> discs;
     std::vector<std::string> overrides;
     bool fullscreen = false;
+    bool menu = false;
     bool stats = false;
     bool help = false;
     long frames = -1;
@@ -67,6 +69,8 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             args->fullscreen = true;
         } else if (a == "--stats") {
             args->stats = true;
+        } else if (a == "--menu") {
+            args->menu = true;
         } else if (a == "--set" || a == "--frames") {
             if (i + 1 >= argc) {
                 *error = a + " needs a value";
@@ -164,7 +168,7 @@ int main(int argc, char **argv) {
     // The first drive given boots at once; the letter is the launch text.
     std::string bootText;
     std::vector<CdromDriveEntry> drives = cdromDrives();
-    if (!args.discs.empty() && !drives.empty()) bootText = std::string(1, drives.front().letter);
+    if (!args.discs.empty() && !drives.empty() && !args.menu) bootText = std::string(1, drives.front().letter);
 
     if (args.fullscreen) {
         args.overrides.push_back("[video]windowed=1");

@@ -290,15 +290,43 @@ TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "time.dat"));
 }
 
-TEST_F(PcfxWindow, WithoutADiscOpensTheMainMenu) {
-    start({});
+TEST_F(PcfxWindow, MenuOptionOpensTheMainMenu) {
+    // The same start headless: its presented screen after the menu slid in.
+    HeadlessMachine machine;
+    HeadlessConfig config;
+    config.disc = kHexview;
+    config.menu = true;
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error) && machine.runFrames(120, &error)) << error;
+    HeadlessFrame menu = machine.frame();
+    std::vector<u32> reference(menu.pixels, menu.pixels + static_cast<size_t>(menu.pitch) * menu.height);
+    int refWidth = menu.width, refHeight = menu.height, refPitch = menu.pitch;
+    machine.stop();
+
+    start({kHexview, "--menu"});
     Window w = findWindow();
     ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // the menu has slid in
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the menu has slid in
     int width = 0, height = 0;
     std::vector<u32> pixels = grab(w, &width, &height);
     ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
     savePicture(pixels, width, height, kMainMenuPng);
+    ASSERT_EQ(width, refWidth);
+    ASSERT_EQ(height, refHeight);
+    // The backdrop scrolls behind the menu's see-through panel; the entries'
+    // white letters stand still, and the window shows them where the headless run did.
+    auto letter = [](u32 rgb) { return ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0; };
+    long differ = 0, ink = 0;
+    for (int y = 64; y < 256; ++y)
+        for (int xx = 64; xx < 196; ++xx) {
+            u32 r = reference[static_cast<size_t>(y) * refPitch + xx];
+            bool want = letter(((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF));
+            ink += want;
+            differ += want != letter(pixels[static_cast<size_t>(y) * width + xx]);
+        }
+    EXPECT_GT(ink, 500);  // BOOT CD, RESET, PLAY, SAVE STATE, CONFIG, ABOUT, QUIT
+    // Edge pixels of the smoothed letters take some of the backdrop's colour.
+    EXPECT_LE(differ, ink / 100) << "of " << ink << " letter pixels in the menu";
     closeWindow(w);
     EXPECT_EQ(waitExit(pcfx, std::chrono::seconds(20)), 0) << slurp(dir / "err.txt");
     pcfx = -1;

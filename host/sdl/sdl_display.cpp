@@ -85,8 +85,12 @@ bool switchWindow(int width, int height, int code) {
     return true;
 }
 
-void restoreWindow() {
-    if (gCurrent.set) switchWindow(gCurrent.width, gCurrent.height, gCurrent.code);
+// After a refused switch: the window, the renderer's screen and the scaling of the mode that stays.
+void restoreMode() {
+    if (!gCurrent.set) return;
+    switchWindow(gCurrent.width, gCurrent.height, gCurrent.code);
+    gRenderSetMode(gCurrent.width, gCurrent.height, 32, 0, gCurrent.code, 0, 0);
+    SDL_RenderSetLogicalSize(gRenderer, gCurrent.width, gCurrent.height);
 }
 
 // The window appears with the first mode, or the first frame shown before one.
@@ -110,7 +114,7 @@ int setDisplayMode(int width, int height, int bits, int refresh, int code, int f
     }
     if (!ok) {
         SDL_Log("display mode %dx%d (code 0x%03x) refused: %s", width, height, code, SDL_GetError());
-        restoreWindow();
+        restoreMode();
         // The core has already banked its settings for the new mode: tell it the one that stays.
         if (gCurrent.set && gPost)
             gPost(kMsgDisplayMode, gCurrent.width | (gCurrent.height << 16), gCurrent.code, 0);

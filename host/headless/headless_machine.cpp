@@ -12,6 +12,7 @@
 #include "cdrom/disc_images.h"
 #include "core/app.h"
 #include "core/host.h"
+#include "input/scancodes.h"
 #include "linux_host.h"
 #include "machine/boot.h"
 #include "machine/bus.h"
@@ -37,31 +38,19 @@ struct Gate {
     bool ended = false;
     bool atGate = false;  // the core waits for the next grant
     u32 pads[2] = {0, 0};
+    bool scripted = false;  // the pad script presses keys
 };
 Gate gGate;
 
-// Two game controllers, one per pad port, with one button input per pad
-// button (input number = the button's bit in the pad word).
-constexpr int kPadButtons = 12;
-HostDeviceInput gPadInputs[2][kPadButtons];
-LinuxHostDevice gPadDevices[2];
-
-void buildPadDevices() {
-    for (int port = 0; port < 2; ++port) {
-        for (int b = 0; b < kPadButtons; ++b) {
-            HostDeviceInput &input = gPadInputs[port][b];
-            input = HostDeviceInput{};
-            std::snprintf(input.path, sizeof input.path, "pad %d button %d", port + 1, b);
-            input.kind = 3;
-            input.inputId = static_cast<u32>(b);
-            input.number = static_cast<u32>(b);
-            input.next = b + 1 < kPadButtons ? &gPadInputs[port][b + 1] : nullptr;
-        }
-        gPadDevices[port] = LinuxHostDevice{};
-        gPadDevices[port].inputs = gPadInputs[port];
-    }
-    linuxHostSetDevices(gPadDevices, 2);
-}
+// The scripted pads press the keys of the X-ARCADE 2P preset (keyboard map
+// 5), which binds every button of both ports; in pad-word bit order.
+const int kPadKeys[2][12] = {
+    {SC_A + ('X' - 'A'), SC_A + ('Z' - 'A'), SC_A + ('C' - 'A'), SC_1 + 4, SC_KP_1 + 7, SC_KP_1 + 5, SC_KP_1 + 1,
+     SC_KP_1 + 3, SC_LSHIFT, SC_LCTRL, SC_LALT, SC_SPACE},
+    {SC_LEFTBRACKET, SC_A + ('E' - 'A'), SC_RIGHTBRACKET, SC_1 + 5, SC_A + ('R' - 'A'), SC_A + ('G' - 'A'),
+     SC_A + ('F' - 'A'), SC_A + ('D' - 'A'), SC_A + ('W' - 'A'), SC_A, SC_A + ('S' - 'A'), SC_A + ('Q' - 'A')},
+};
+constexpr const char *kPadKeyMap = "[keyboard]config=5";
 
 // Two clocks. The host's virtual clock, which the sound sink and every host
 // part follow, moves by exactly 1/60 s per main-loop iteration, so runs
@@ -98,8 +87,9 @@ int gatedKeepRunning() {
     gGate.atGate = false;
     if (gGate.stopping) return 0;
     ++gGate.started;
-    for (int port = 0; port < 2; ++port)
-        for (int b = 0; b < kPadButtons; ++b) gPadInputs[port][b].value = (gGate.pads[port] >> b) & 1 ? 1000 : 0;
+    if (gGate.scripted)
+        for (int port = 0; port < 2; ++port)
+            for (int b = 0; b < 12; ++b) linuxHostSetKey(kPadKeys[port][b], (gGate.pads[port] >> b) & 1);
     hold.unlock();
     return gLinux.hostKeepRunning();
 }
@@ -209,18 +199,22 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     int drive = cdromAddImage(config.disc, &message);
     if (!drive) return fail(message);
     if (!checkDisc(drive, config.disc, &message)) return fail(message);
-    buildPadDevices();
+    devices_ = config.devices;
+    if (!devices_.empty()) linuxHostSetDevices(devices_.data(), static_cast<int>(devices_.size()));
 
     {
         std::lock_guard<std::mutex> hold(gGate.lock);
         gGate.granted = gGate.started = 0;
         gGate.stopping = gGate.ended = false;
         gGate.pads[0] = gGate.pads[1] = 0;
+        gGate.scripted = config.scriptPads;
     }
     // The disc's drive number as the launch text boots it at once; without
     // one the core starts in the main menu with the disc in drive 1.
     std::string bootText = config.menu ? "" : std::to_string(drive);
-    std::vector<std::string> overrides = config.overrides;
+    std::vector<std::string> overrides;
+    if (config.scriptPads) overrides.push_back(kPadKeyMap);
+    overrides.insert(overrides.end(), config.overrides.begin(), config.overrides.end());
     exitCode_ = 0;
     frames_ = 0;
     core_ = std::thread(&HeadlessMachine::coreThread, this, overrides, bootText);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "linux_host.h"
 
 struct HeadlessConfig {
     std::string disc;      // .cue or .iso
@@ -26,6 +27,11 @@ struct HeadlessConfig {
     std::string wavPath;   // empty: no sound sink
     bool menu = false;     // start in the main menu with the disc in its drive
     std::vector<std::string> overrides;  // "[section]key=value" lines for the settings
+    // setPad presses the keys of the X-ARCADE 2P preset, which binds every
+    // button of ports 1 and 2 (the keyboard config setting is 5 for the run).
+    bool scriptPads = false;
+    // Game controllers for the host's device slots; the records stay the caller's.
+    std::vector<LinuxHostDevice> devices;
 };
 
 // A presented screen, or a part of it read with a step (step 2 reads every
@@ -72,7 +78,7 @@ public:
     void stop();
 
     void setPad(int port, u32 buttons);  // port 0 or 1
-    void setKey(int scancode, bool down);  // USB HID usage id
+    void setKey(int scancode, bool down);  // USB HID usage id (host/input/scancodes.h), through the key bindings
     // Lets the core run one main-loop iteration and waits for its present.
     // False with a message when the core's run has ended.
     bool runFrame(std::string *error);
@@ -99,6 +105,7 @@ private:
     u32 pads_[2] = {0, 0};
     long frames_ = 0;
     std::thread core_;
+    std::vector<LinuxHostDevice> devices_;
     mutable std::vector<u32> shown_;  // the presented screen, read on demand
     mutable int shownWidth_ = 0, shownHeight_ = 0;
     int exitCode_ = 0;

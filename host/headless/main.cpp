@@ -1,5 +1,6 @@
-// pcfx-headless: boots a disc image without a window, runs frames with
-// scripted pads, saves frames as PNG and the sound as WAV, measures speed.
+// pcfx-headless: runs the core's main loop without a window on a disc image,
+// with scripted pads, saves presented frames as PNG and the sound as WAV,
+// measures speed.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -44,13 +45,16 @@ const char kHelp[] =
     "its drive: the disc boots at once, or the main menu shows with --menu.\n"
     "\n"
     "  --frames N       run N frames (default 600)\n"
-    "  --png N:FILE     save the picture shown after frame N (1..frames) as a PNG;\n"
+    "  --png N:FILE     save the screen presented after frame N (1..frames) as a PNG,\n"
+    "                   at the size of the display mode the emulator view chose;\n"
     "                   may be given several times\n"
     "  --pads SCRIPT    pad buttons from a text file of lines \"FRAME PORT BUTTONS\":\n"
     "                   FRAME from 1 (0 also means the start), PORT 1 or 2,\n"
     "                   BUTTONS names joined by '+' or ',' from\n"
     "                   I II III IV V VI SELECT RUN UP RIGHT DOWN LEFT,\n"
-    "                   or '-' / 'none'; held from that frame on; '#' starts a comment\n"
+    "                   or '-' / 'none'; held from that frame on; '#' starts a comment;\n"
+    "                   pressed as the keys of the X-ARCADE 2P keyboard preset, which\n"
+    "                   the run then uses (keyboard config 5)\n"
     "  --wav FILE       write the sound (PSG voices, ADPCM, CD audio) as 16-bit stereo\n"
     "                   44100 Hz WAV: exactly 735 sample pairs per frame run\n"
     "  --data DIR       folder for what the core writes (settings, backup files,\n"
@@ -188,6 +192,7 @@ int main(int argc, char **argv) {
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
     config.menu = args.menu;
+    config.scriptPads = !args.padsPath.empty();
     config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);

@@ -10,6 +10,7 @@
 #include "machine/machine.h"
 #include "machine/play_time.h"
 #include "input/input.h"
+#include "input/pad_words.h"
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
 #include "sound/sound.h"
@@ -139,7 +140,9 @@ int stepResolveModes() {
     };
     static const Row kRows[] = {
         {&ConfigStore::res_256, RES_256},
+        {&ConfigStore::res_320, RES_320},
         {&ConfigStore::res_336, RES_336},
+        {&ConfigStore::res_352, RES_352},
         {&ConfigStore::res_gui, RES_GUI},
     };
     ConfigStore &store = *gConfigStore;
@@ -154,7 +157,11 @@ int stepResolveModes() {
     return 0;
 }
 
-int stepGuiRoot() { return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT; }
+int stepGuiRoot() {
+    // The GUI hands on pad words only as the input layer's message names them.
+    guiSetPadWordsResolver(padWordsOfMessage);
+    return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT;
+}
 
 int stepFullscreenCode() {
     ConfigStore &store = *gConfigStore;

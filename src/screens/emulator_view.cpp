@@ -7,6 +7,7 @@
 #include "core/profiler.h"
 #include "gui/render/surface.h"
 #include "input/input.h"
+#include "input/pad_words.h"
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
 #include "gui/render/font.h"
@@ -248,7 +249,7 @@ int EmulatorView::onCommand(i32 code, i32 value) {
         if (const char *name = saveScreenshot()) statusMessage(uiText(157, name), kMessageFrames);
         return 1;
     case CMD_AUTO_FIRE:
-        // not yet built: pad words and autofire (toggleAutoFire with the value)
+        toggleAutoFire(value);
         return 1;
     case CMD_SLOW_MODE:
         slowMode(value);

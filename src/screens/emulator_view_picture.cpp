@@ -8,6 +8,7 @@
 #include "screens/emulator_view.h"
 #include "gui/gui_host.h"
 #include "gui/render/font.h"
+#include "input/pad_words.h"
 
 namespace {
 
@@ -229,8 +230,14 @@ void EmulatorView::drawOsd(int, int, int alpha) {
     gDrawList->begin(0);
     gDrawList->frame(boxX, boxY, boxWidth, boxHeight);
     gDrawList->end();
-    // not yet built: pad words and autofire (the marks of pad 1's auto-fire buttons)
     const u32 green = 0xFF00FF00u;
+    if (u32 fire = autoFireState(0)) {
+        gDrawList->setColour(green, 256);
+        gDrawList->begin(0);
+        if (fire & 2) gDrawList->hline(boxX + boxWidth / 2 - 7, pictureY + 35, 6);
+        if (fire & 1) gDrawList->hline(boxX + boxWidth / 2 + 1, pictureY + 35, 6);
+        gDrawList->end();
+    }
     int baseX = expectedFps >= 100 && shownFps < 100 ? boxX + 14 : boxX;
     char text[16];
     // "% 2i": a blank where a plus sign would go, at least two places.

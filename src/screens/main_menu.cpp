@@ -3,7 +3,7 @@
 #include "core/app.h"
 #include "gui/gui_host.h"
 #include "gui/widgets/menu_list.h"
-#include "input/input.h"
+#include "input/input_manager.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
 
@@ -83,13 +83,13 @@ int MainMenu::onLanguageChanged(i32) {
 void MainMenu::enable() {
     if (flags & WF_ENABLED) return;
     flags |= WF_ENABLED;
-    // not yet built: input manager (InputManager::menuShown)
+    if (gInputManager.live()) gInputManager->menuShown();
 }
 
 void MainMenu::disable() {
     if (!(flags & WF_ENABLED)) return;
     flags &= ~WF_ENABLED;
-    // not yet built: input manager (InputManager::menuHidden)
+    if (gInputManager.live()) gInputManager->menuHidden();
 }
 
 void MainMenu::refreshLoadItem() {

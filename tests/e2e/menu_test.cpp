@@ -6,6 +6,7 @@
 #include <string>
 
 #include "disc_run.h"
+#include "input/scancodes.h"
 #include "gui/gui_host.h"
 #include "gui/widgets/menu_list.h"
 #include "screens/gui_manager.h"
@@ -21,12 +22,13 @@ struct Rect {
 
 class MenuRun : public DiscRun {
 protected:
-    void bootInMenu(int language) {
+    void bootInMenu(int language, bool scriptPads = true) {
         std::string disc = discImage("hexview");
         ASSERT_FALSE(disc.empty());
         HeadlessConfig config;
         config.disc = disc;
         config.menu = true;
+        config.scriptPads = scriptPads;
         for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
         config.overrides.push_back("[misc]language=" + std::to_string(language));
         std::string error;
@@ -133,6 +135,27 @@ TEST_F(MenuRun, PadsChooseResetWhichBootsTheDiscAndLeavesTheMenu) {
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
     EXPECT_EQ(currentView->isPaused(), 0);
+    runUntil("FX Hexview", 300);
+}
+
+TEST_F(MenuRun, KeysOfTheDefaultPresetChooseResetToo) {
+    bootInMenu(0, false);
+    run(30);
+    ASSERT_FALSE(HasFatalFailure());
+    // Cursor down is the first pad's DOWN, Enter its RUN, which clicks the entry.
+    auto tap = [&](int scancode) {
+        machine.setKey(scancode, true);
+        run(3);
+        machine.setKey(scancode, false);
+        run(4);
+    };
+    tap(SC_DOWN);
+    EXPECT_EQ(list()->pointerItem, 0) << "from no entry to the first, BOOT CD";
+    tap(SC_DOWN);
+    EXPECT_EQ(list()->pointerItem, 1) << "RESET";
+    tap(SC_ENTER);
+    run(20);
+    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
     runUntil("FX Hexview", 300);
 }
 

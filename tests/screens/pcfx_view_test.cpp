@@ -1,43 +1,25 @@
 // PcfxView's state operations on a real machine: the messages, the warm
 // reset after a load and when the CD track of a loaded state restarts.
-#include <cstring>
 #include <vector>
 
-#include "bios/bios_fixture.h"
+#include "bios/state_fixture.h"
 #include "core/app.h"
-#include "king/king.h"
 #include "king/king_links.h"
-#include "machine/game_state.h"
-#include "machine/io_unit.h"
-#include "machine/machine.h"
 #include "screens/emulator_view.h"
-#include "video/picture_layer.h"
-#include "video/vce.h"
-#include "video/vdc.h"
 
 namespace {
 
 std::vector<u32> gPlayed;  // start sectors of the CD-audio plays, in order
 
-class PcfxViewState : public BiosFixture {
+class PcfxViewState : public StateFixture {
 protected:
     PcfxView view{nullptr};
     KingLinks savedLinks{};
 
     void SetUp() override {
-        BiosFixture::SetUp();
+        StateFixture::SetUp();
         gCoreApp.construct();
         gCoreApp->log.init();
-        ASSERT_EQ(ioInit(&gIo), 1);
-        ASSERT_EQ(vceInit(&gVce), 1);
-        gVdcPair.construct();
-        ASSERT_EQ(vdcPairInit(gVdcPair.get()), 1);
-        ASSERT_EQ(mjpegInit(gMjpegUnit), 1);
-        ASSERT_EQ(kingInit(gKing), 1);
-        ASSERT_EQ(stateSlotInit(), 1);
-        ASSERT_EQ(machineReset(&gMachine, 0), 1);
-        std::strcpy(gMachine.gameName, "FX_0BADF00D");
-        gMachine.gameId = 0x0BADF00D;
         gConfigStore->compress_state_file.value = 0;
         savedLinks = gKingLinks;
         gKingLinks.cddaPlay = [](u32 start, u32, u32, u32, u32) {
@@ -48,12 +30,9 @@ protected:
     }
     void TearDown() override {
         gKingLinks = savedLinks;
-        stateSlotFree();
-        kingShutdown(gKing);
-        gVdcPair.destroy();
         gCoreApp->log.destroy();
         gCoreApp.destroy();
-        BiosFixture::TearDown();
+        StateFixture::TearDown();
     }
 
     // A state of slot 2 whose CD track waits for its restart at sector 1234.

@@ -350,7 +350,7 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     HostDeviceInput *start = inputs;
     for (int k = 0; k < row("START"); ++k) start = start->next;
     ASSERT_EQ(start->kind, static_cast<u32>(InputButton));
-    auto *boundControl = reinterpret_cast<InputControl *>(start);  // any pointer: the core's field
+    auto boundControl = reinterpret_cast<decltype(start->control)>(start);  // any pointer: the core's field
     start->control = boundControl;
 
     SDL_VirtualJoystickDesc desc{};

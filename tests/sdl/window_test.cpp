@@ -2,9 +2,6 @@
 // into it through the server, and the test reads the window back from the
 // server and closes it the way a window manager does.
 #include <gtest/gtest.h>
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -21,6 +18,10 @@
 #include "headless/headless_machine.h"
 #include "render/image_png.h"
 #include "screen_text.h"
+
+// Last: Xlib's macros (None, Status...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 

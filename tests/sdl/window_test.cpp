@@ -3,6 +3,7 @@
 // server and closes it the way a window manager does.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@ const std::string kHexview = PCFX_DISCS_DIR "/hexview/hexview.cue";
 // The window as the user sees it, kept for people to look at.
 const std::string kWindowPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-window.png";
 const std::string kMainMenuPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-main-menu.png";
+const std::string kScreenshotPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-screenshot.png";  // the core's own
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -100,6 +102,19 @@ const Reference &hexviewReference() {
         return r;
     }();
     return ref;
+}
+
+// A PNG file as colour words (red in bits 0-7), as the screen reader takes them.
+bool loadPng(const fs::path &path, std::vector<u32> *pixels, int *width, int *height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    pixels->assign(static_cast<size_t>(image.width) * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) return false;
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return true;
 }
 
 // Xlib's default handler ends the process; a grab while the window changes
@@ -255,7 +270,7 @@ protected:
     }
 };
 
-TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
+TEST_F(PcfxWindow, ShowsTheBootedDiscPagesByKeyTakesScreenshotsAndClosesCleanly) {
     const Reference &ref = hexviewReference();
     ASSERT_TRUE(ref.text.contains("FX Hexview")) << ref.text.dump();
     std::vector<std::string> args = {kHexview, "--stats"};
@@ -273,21 +288,46 @@ TEST_F(PcfxWindow, ShowsTheBootedDiscTakesKeysAndClosesCleanly) {
     EXPECT_EQ(lastHeight, 448);
     savePicture(lastPixels, lastWidth, lastHeight, kWindowPng);
 
-    // A key typed through the X server reaches the program.
+    // Up typed through the X server pages as the pad's UP does.
     ASSERT_EQ(shell(xdo("windowfocus --sync " + std::to_string(w))), 0);
-    ASSERT_EQ(shell(xdo("key --delay 100 Up")), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_EQ(shell(xdo("key --delay 150 Up")), 0);
+    ScreenText paged = waitForScreen(w, [](const ScreenText &t) { return t.contains("00008100 - 000081FF"); });
+    EXPECT_TRUE(paged.contains("00008100 - 000081FF")) << paged.dump();
+
+    // The screenshot hotkey (Backspace in the first key map) writes the picture.
+    ASSERT_EQ(shell(xdo("key --delay 150 BackSpace")), 0);
+    fs::path shot;
+    for (int tries = 0; tries < 40 && shot.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (const auto &e : fs::directory_iterator(dir / "home"))
+            if (e.path().extension() == ".png") shot = e.path();
+    }
+    ASSERT_FALSE(shot.empty()) << "no screenshot in " << (dir / "home");
+    std::vector<u32> shotPixels;
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(loadPng(shot, &shotPixels, &sw, &sh)) << shot;
+    fs::copy_file(shot, kScreenshotPng, fs::copy_options::overwrite_existing);
+    HeadlessFrame f;
+    f.pixels = shotPixels.data();
+    f.pitch = sw;
+    f.width = sw;
+    f.height = sh;
+    ScreenText fromShot = readScreen(f, ref.glyphs);
+    // The core's screenshot reads as the window does.
+    EXPECT_EQ(fromShot.rows, paged.rows) << "screenshot:\n" << fromShot.dump() << "window:\n" << paged.dump();
+    EXPECT_TRUE(fromShot.contains("00008100 - 000081FF")) << fromShot.dump();
 
     closeWindow(w);
     int code = waitExit(pcfx, std::chrono::seconds(20));
     pcfx = -1;
     std::string out = slurp(dir / "out.txt");
     EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
-    EXPECT_NE(out.find("keys pressed: 1\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("keys pressed: 2\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("frames shown: 0\n"), std::string::npos) << out;
     EXPECT_NE(out.find("audio underruns: "), std::string::npos) << out;  // counted; the figure depends on the load
-    // The orderly shut-down wrote the settings and the play time.
+    // The orderly shut-down wrote the settings, the key bindings and the play time.
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.cfg"));
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "time.dat"));
 }
 
@@ -341,6 +381,7 @@ TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
     pcfx = -1;
     EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.cfg"));
 }
 
 }  // namespace

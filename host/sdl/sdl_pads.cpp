@@ -87,21 +87,6 @@ bool openInto(Slot &slot, int joystickIndex) {
     return true;
 }
 
-// The record's name, id and index within its kind. The input layer names
-// these fields name, id and index; trees without it path, inputId and number.
-template <typename Record>
-void describe(Record &in, const char *name, u32 id, u32 index) {
-    if constexpr (requires { in.name; }) {
-        std::snprintf(in.name, sizeof in.name, "%s", name);
-        in.id = id;
-        in.index = index;
-    } else {
-        std::snprintf(in.path, sizeof in.path, "%s", name);
-        in.inputId = id;
-        in.number = index;
-    }
-}
-
 PadRaw readPad(SDL_GameController *pad) {
     PadRaw raw;
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
@@ -144,7 +129,9 @@ void padsStart() {
         slot = Slot{};
         for (int k = 0; k < kPadInputCount; ++k) {
             HostDeviceInput &in = slot.inputs[k];
-            describe(in, kPadInputRows[k].name, static_cast<u32>(k + 1), kPadInputRows[k].number);
+            std::snprintf(in.name, sizeof in.name, "%s", kPadInputRows[k].name);
+            in.id = static_cast<u32>(k + 1);
+            in.index = kPadInputRows[k].number;
             in.kind = kPadInputRows[k].kind;
             in.next = k + 1 < kPadInputCount ? &slot.inputs[k + 1] : nullptr;
         }

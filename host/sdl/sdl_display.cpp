@@ -17,7 +17,6 @@ namespace {
 constexpr u32 kCodeWindow = 0x010;  // DisplayModeCode kinds
 constexpr u32 kCodeDesktop = 0x020;
 constexpr u32 kCodeFullscreen = 0x100;
-constexpr u32 kMsgDisplayMode = 305;
 constexpr int kPaceWindow = 600;
 
 SDL_Window *gWindow = nullptr;
@@ -28,7 +27,7 @@ std::vector<DisplayMode> gModes;
 SDL_DisplayMode gDesktop{};
 bool gShown = false;
 
-// The mode the window shows now; the core is told it again after a refused switch.
+// The mode the window shows now; a refused switch comes back to it.
 struct Current {
     bool set = false;
     int width = 0, height = 0, code = 0;
@@ -37,7 +36,6 @@ struct Current {
 // The software renderer's own slots, wrapped.
 int (*gRenderSetMode)(int, int, int, int, int, int, int) = nullptr;
 void (*gSetPointer)(int, int) = nullptr;
-void (*gPost)(u32, intptr_t, intptr_t, intptr_t) = nullptr;
 
 std::mutex gStatsLock;
 std::array<std::chrono::steady_clock::time_point, kPaceWindow + 1> gTimes;
@@ -115,9 +113,6 @@ int setDisplayMode(int width, int height, int bits, int refresh, int code, int f
     if (!ok) {
         SDL_Log("display mode %dx%d (code 0x%03x) refused: %s", width, height, code, SDL_GetError());
         restoreMode();
-        // The core has already banked its settings for the new mode: tell it the one that stays.
-        if (gCurrent.set && gPost)
-            gPost(kMsgDisplayMode, gCurrent.width | (gCurrent.height << 16), gCurrent.code, 0);
         return 0;
     }
     gCurrent = {true, width, height, code};
@@ -212,7 +207,6 @@ void displayStop() {
 void displayFill(HostServices &table) {
     gRenderSetMode = table.hostSetDisplayMode;
     gSetPointer = table.hostSetMousePos;
-    gPost = table.hostPostEvent;
     table.hostDisplayModeCount = modeCount;
     table.hostGetDisplayMode = getMode;
     table.hostGetDesktopSize = desktopSize;

@@ -29,12 +29,12 @@ void focusChanged(bool gained) {
     if (!gained) {
         keysReleaseAll();
         if (!paused) {
-            post(MsgCommand, CmdPause, 0);
+            post(MSG_COMMAND, CMD_PAUSE, 0);
             gFocusPaused = true;
         }
         return;
     }
-    if (gFocusPaused && paused) post(MsgCommand, CmdPause, 0);
+    if (gFocusPaused && paused) post(MSG_COMMAND, CMD_PAUSE, 0);
     gFocusPaused = false;
 }
 
@@ -65,19 +65,19 @@ void handleEvent(const SDL_Event &event) {
     case SDL_KEYUP:
         if (!event.key.repeat) keySet(event.key.keysym.scancode, event.type == SDL_KEYDOWN);
         break;
-    case SDL_MOUSEMOTION: postPointer(MsgPointerMove, event.motion.x, event.motion.y); break;
+    case SDL_MOUSEMOTION: postPointer(MSG_POINTER_MOVE, event.motion.x, event.motion.y); break;
     case SDL_MOUSEBUTTONDOWN:
-        if (event.button.button == SDL_BUTTON_LEFT) postPointer(MsgButtonDown, event.button.x, event.button.y);
+        if (event.button.button == SDL_BUTTON_LEFT) postPointer(MSG_BUTTON_DOWN, event.button.x, event.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT) {
-            postPointer(MsgButtonUp, event.button.x, event.button.y);
-            postPointer(MsgClick, event.button.x, event.button.y);
+            postPointer(MSG_BUTTON_UP, event.button.x, event.button.y);
+            postPointer(MSG_CLICK, event.button.x, event.button.y);
         }
         break;
     case SDL_MOUSEWHEEL: {
         int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-        if (notches) post(MsgWheel, notches * 120, 0);
+        if (notches) post(MSG_WHEEL, notches * 120, 0);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED: padsAdded(event.cdevice.which); break;

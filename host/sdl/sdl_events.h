@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "core/host_services.h"
+#include "gui/gui_message.h"  // the message numbers the pump posts
 
 namespace sdlhost {
 
@@ -13,15 +14,5 @@ void eventsFill(HostServices &table);  // slot 135; keeps the host's own answer 
 void eventsReset();
 void handleEvent(const SDL_Event &event);
 
-// GUI message numbers and the pause command the pump posts.
-enum : u32 {
-    MsgWheel = 101,
-    MsgPointerMove = 102,
-    MsgButtonDown = 106,
-    MsgButtonUp = 107,
-    MsgClick = 108,
-    MsgCommand = 301,
-    CmdPause = 316,
-};
 
 }  // namespace sdlhost

@@ -258,18 +258,28 @@ TEST_F(SdlFront, DisplayModesAndSwitches) {
     ASSERT_TRUE(table.hostSetDisplayMode(640, 480, 32, 0, 0x010, 0, 1));
     frame();
 
-    // Refused switches keep the old mode and tell the core which one that is.
+    // Refused switches keep the old mode: the window, and the screen the core draws.
     struct Refused {
         int w, h, code;
     };
-    for (Refused r : {Refused{333, 222, 0x100}, Refused{640, 480, 0x030}, Refused{0, 0, 0x010}}) {
+    // A window larger than the renderer makes screens is refused after the window grew.
+    for (Refused r : {Refused{333, 222, 0x100}, Refused{640, 480, 0x030}, Refused{0, 0, 0x010},
+                      Refused{9000, 480, 0x010}}) {
         EXPECT_FALSE(table.hostSetDisplayMode(r.w, r.h, 32, 60, r.code, r.code == 0x100, 0)) << r.code;
         screen(&w, &h);
         EXPECT_EQ(w, 640) << r.code;
         EXPECT_EQ(h, 480) << r.code;
-        frame();
-        EXPECT_TRUE(posted(305, 640 | (480 << 16), 0x010)) << "code " << r.code;
+        SDL_Window *window = SDL_GetWindowFromID(windowId());
+        ASSERT_NE(window, nullptr);
+        SDL_GetWindowSize(window, &w, &h);
+        EXPECT_EQ(w, 640) << r.code;
+        EXPECT_EQ(h, 480) << r.code;
+        EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN, 0u) << r.code;
     }
+    // The desktop mode is the desktop-sized full-screen window.
+    ASSERT_TRUE(table.hostSetDisplayMode(dw, dh, 32, 0, 0x020, 0, 0));
+    EXPECT_EQ(SDL_GetWindowFlags(SDL_GetWindowFromID(windowId())) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
 TEST_F(SdlFront, KeysFocusAndPointerReachTheCore) {
@@ -299,11 +309,11 @@ TEST_F(SdlFront, KeysFocusAndPointerReachTheCore) {
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
     frame();
     EXPECT_EQ(table.hostGetKeyState()[SC_ENTER] & 0x80, 0);
-    EXPECT_TRUE(posted(MsgCommand, CmdPause, 0));
+    EXPECT_TRUE(posted(MSG_COMMAND, CMD_PAUSE, 0));
     table.hostEnterPause();  // the view paused
     windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
     frame();
-    EXPECT_TRUE(posted(MsgCommand, CmdPause, 0));
+    EXPECT_TRUE(posted(MSG_COMMAND, CMD_PAUSE, 0));
     table.hostLeavePause();
     table.hostEnterPause();  // a menu opened
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -323,9 +333,9 @@ TEST_F(SdlFront, KeysFocusAndPointerReachTheCore) {
     e.wheel.y = -2;
     SDL_PushEvent(&e);
     frame();
-    EXPECT_TRUE(posted(MsgButtonUp, 100, 479));
-    EXPECT_TRUE(posted(MsgClick, 100, 479));
-    EXPECT_TRUE(posted(MsgWheel, -240, 0));
+    EXPECT_TRUE(posted(MSG_BUTTON_UP, 100, 479));
+    EXPECT_TRUE(posted(MSG_CLICK, 100, 479));
+    EXPECT_TRUE(posted(MSG_WHEEL, -240, 0));
 }
 
 TEST_F(SdlFront, CloseAndQuitEndTheRun) {

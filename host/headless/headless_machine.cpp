@@ -24,6 +24,9 @@ const char *const kHeadlessPlainPicture[] = {"[video]screen_ratio=0,0", "[video]
 
 namespace {
 
+// The core's paths are 256 bytes: the base folder leaves room for its file names.
+constexpr std::size_t kDataPathLimit = 190;
+
 HostServices gTable;
 HostServices gLinux;  // the Linux host's own slots that the overrides wrap
 
@@ -117,6 +120,11 @@ std::string bootFailure(const std::string &disc) {
     }
     if (header.loadAddress + static_cast<u64>(header.count) * 2048 > BusRamSize)
         return disc + ": the boot program does not fit into RAM";
+    // No disc holds more sectors than this: a header beyond it is damaged, not the image cut.
+    constexpr u64 kDiscSectors = 450000;
+    if (static_cast<u64>(header.absoluteStart) + header.count > kDiscSectors)
+        return disc + ": the boot header is damaged (its program starts at sector " +
+               std::to_string(header.absoluteStart) + ", past the end of any disc)";
     return disc + ": the boot program cannot be read (the image is truncated)";
 }
 
@@ -156,11 +164,20 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     stop();
     auto fail = [&](const std::string &message) {
         if (error) *error = message;
-        stop();
+        stop(false);
         return false;
     };
 
+    // The data folder is checked before anything is made in it.
+    if (config.dataDir.find('\\') != std::string::npos)
+        return fail("--data: '" + config.dataDir + "' holds a '\\', which the emulator reads as a folder separator");
     std::error_code ec;
+    if (!config.dataDir.empty()) {
+        std::string absolute = std::filesystem::absolute(config.dataDir, ec).string();
+        if (absolute.size() > kDataPathLimit)
+            return fail("--data: the folder path is too long for the emulator's files (" +
+                        std::to_string(absolute.size()) + " characters, at most " + std::to_string(kDataPathLimit) + ")");
+    }
     if (!std::filesystem::exists(config.disc, ec)) return fail(config.disc + ": no such file");
     if (std::filesystem::is_directory(config.disc, ec)) return fail(config.disc + ": is a folder, not a disc image");
     if (std::filesystem::file_size(config.disc, ec) == 0 && !ec) return fail(config.disc + ": the file is empty");
@@ -235,7 +252,7 @@ void HeadlessMachine::coreThread(std::vector<std::string> overrides, std::string
     gGate.changed.notify_all();
 }
 
-void HeadlessMachine::stop() {
+void HeadlessMachine::stop(bool keepRecording) {
     if (core_.joinable()) {
         {
             std::lock_guard<std::mutex> hold(gGate.lock);
@@ -248,7 +265,9 @@ void HeadlessMachine::stop() {
         linuxHostSetDevices(nullptr, 0);
         cdromRemoveAllDrives();
         hostRenderReset();
+        if (!keepRecording) linuxHostDiscardWav();
         linuxHostShutdown();
+        recordingWritten_ = linuxHostWavWritten() || !keepRecording;
         hostInstall(nullptr);
         hostUp_ = false;
     }

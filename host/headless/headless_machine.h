@@ -75,7 +75,10 @@ public:
     // Sets up the host, checks the disc and starts the core. False with a
     // message for a disc that cannot be opened or does not boot.
     bool start(const HeadlessConfig &config, std::string *error);
-    void stop();
+    // keepRecording false: the run failed and its WAV recording must not replace a file.
+    void stop(bool keepRecording = true);
+    // After stop: false when the WAV file could not be written whole (the old one stays).
+    bool recordingWritten() const { return recordingWritten_; }
 
     void setPad(int port, u32 buttons);  // port 0 or 1
     void setKey(int scancode, bool down);  // USB HID usage id (host/input/scancodes.h), through the key bindings
@@ -109,6 +112,7 @@ private:
     mutable std::vector<u32> shown_;  // the presented screen, read on demand
     mutable int shownWidth_ = 0, shownHeight_ = 0;
     int exitCode_ = 0;
+    bool recordingWritten_ = true;
     mutable std::mutex logLock_;  // the core's worker threads log too
     std::vector<std::string> log_;
 };

@@ -35,7 +35,8 @@ constexpr int ExitRunFailed = 1;  // the disc does not boot, the machine stops, 
 constexpr int ExitUsage = 2;      // bad command line or pad script
 constexpr int ExitInterrupted = 130;
 
-// Ctrl-C ends the run after the current frame, so the temporary data folder goes too.
+// Ctrl-C, SIGTERM and SIGHUP end the run after the current frame: the core shuts
+// down as usual (time.dat, the WAV file) and the temporary data folder goes too.
 volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
@@ -167,9 +168,17 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
 
 } // namespace
 
+// Lines of the core's log that are for the user: what it could not read or save.
+void reportNotes(const HeadlessMachine &machine) {
+    for (const std::string &entry : machine.log())
+        if (entry.rfind("settings: ", 0) == 0 || entry.rfind("warning: ", 0) == 0)
+            std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
+}
+
 int main(int argc, char **argv) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
     Arguments args;
     std::string error;
     if (!parseArguments(argc, argv, &args, &error)) {
@@ -202,10 +211,11 @@ int main(int argc, char **argv) {
     u32 buttons[2] = {0, 0};
     bool scripted = !args.padsPath.empty();
     auto begin = std::chrono::steady_clock::now();
+    long interruptedAfter = -1;
     for (long frame = 1; frame <= args.frames;) {
         if (gInterrupted) {
-            std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", frame - 1);
-            return ExitInterrupted;
+            interruptedAfter = frame - 1;
+            break;
         }
         // Without a pad script the frames up to the next picture run in one go.
         long last = frame;
@@ -218,12 +228,14 @@ int main(int argc, char **argv) {
         machine.setPad(0, buttons[0]);
         machine.setPad(1, buttons[1]);
         if (!machine.runFrames(last - frame + 1, &error)) {
+            machine.stop(false);
             reportFailure(error, machine);
             return ExitRunFailed;
         }
         auto shots = args.pngs.equal_range(last);
         for (auto it = shots.first; it != shots.second; ++it)
             if (!machine.savePng(it->second, &error)) {
+                machine.stop(false);
                 std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
                 return ExitRunFailed;
             }
@@ -231,9 +243,16 @@ int main(int argc, char **argv) {
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     machine.stop();
-    // What the settings say about pcfx.ini (a damaged or unwritable file) is for the user.
-    for (const std::string &entry : machine.log())
-        if (entry.rfind("settings: ", 0) == 0) std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
+    reportNotes(machine);
+    if (!args.wavPath.empty() && !machine.recordingWritten()) {
+        std::fprintf(stderr, "pcfx-headless: %s: cannot write the WAV file (an older file stays as it was)\n",
+                     args.wavPath.c_str());
+        return ExitRunFailed;
+    }
+    if (interruptedAfter >= 0) {
+        std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", interruptedAfter);
+        return ExitInterrupted;
+    }
 
     if (args.bench) {
         double fps = seconds > 0 ? static_cast<double>(args.frames) / seconds : 0;

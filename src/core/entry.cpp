@@ -10,7 +10,6 @@
 #include "machine/machine.h"
 #include "machine/play_time.h"
 #include "input/input.h"
-#include "input/pad_words.h"
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
 #include "sound/sound.h"
@@ -157,11 +156,7 @@ int stepResolveModes() {
     return 0;
 }
 
-int stepGuiRoot() {
-    // The GUI hands on pad words only as the input layer's message names them.
-    guiSetPadWordsResolver(padWordsOfMessage);
-    return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT;
-}
+int stepGuiRoot() { return guiCreateRoot(&gDisplayState) ? 0 : EXIT_GUI_ROOT; }
 
 int stepFullscreenCode() {
     ConfigStore &store = *gConfigStore;

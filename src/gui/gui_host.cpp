@@ -95,9 +95,10 @@ void pumpPointer(u32 code, i32 px, i32 py) {
     }
 }
 
+// Pad words are read only from the buffer the core itself posted; the queued
+// message names them with the tag, never with their address.
 const u32 *postedPadWords(intptr_t a, intptr_t b) {
-    if (!gPadBuffer.words || a != reinterpret_cast<intptr_t>(gPadBuffer.words)) return nullptr;
-    return b >= 0 && b <= gPadBuffer.count ? gPadBuffer.words : nullptr;
+    return gPadBuffer.words && a == PAD_WORDS_TAG && b == gPadBuffer.count ? gPadBuffer.words : nullptr;
 }
 
 PadWordsResolver gPadResolver = postedPadWords;
@@ -189,7 +190,7 @@ void guiSetPadWordsResolver(PadWordsResolver resolver) { gPadResolver = resolver
 
 void postPadWords(const u32 *words, i32 count) {
     gPadBuffer = {words, count};
-    hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(words), count, 0);
+    hostPostEvent(MSG_PAD_BUTTONS, PAD_WORDS_TAG, count, 0);
 }
 
 void pumpGuiEvents() {

@@ -1,6 +1,6 @@
 #include "input/action_codes.h"
 
-#include "input/input_texts.h"
+#include "screens/ui_text.h"
 #include "input/pad_words.h"
 
 NamedControl *keyboardPadControls[5][24];

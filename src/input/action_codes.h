@@ -7,9 +7,6 @@
 #include "gui/gui_message.h"
 #include "input/input_controls.h"
 
-// The hotkey commands that the controls post are the GUI's command numbers
-// 300 to 327 (gui/gui_message.h).
-
 enum : u32 {
     ACTION_KEYBOARD_PAD = 1,
     ACTION_GAMEPAD_PAD = 2,

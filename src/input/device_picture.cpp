@@ -2,13 +2,33 @@
 
 #include <cstring>
 
+#include "gui/gui_host.h"
 #include "gui/render/draw_list.h"
+#include "gui/render/font.h"
 #include "gui/render/surface.h"
 #include "input/action_codes.h"
 
 namespace {
 
 LabelFont *gLabelFont;
+
+// The labels' font: the one handed in, else the GUI's font of kind 0, size 7.
+struct LabelWriter {
+    LabelFont *own = nullptr;
+    Font *gui = nullptr;
+    i32 measure(const char *text) const { return own ? own->measure(text) : gui->measure(text); }
+    i32 lineHeight() const { return own ? own->lineHeight() : gui->lineHeight(); }
+    void draw(i32 x, i32 y, const char *text, u32 colour, i32 alpha) const {
+        if (own) own->draw(x, y, text, colour, alpha);
+        else gui->drawColoured(x, y, text, &colour, alpha);
+    }
+};
+
+bool labelWriter(LabelWriter *out) {
+    out->own = gLabelFont;
+    out->gui = nullptr;
+    return gLabelFont || (guiGetFont(&out->gui, 0, 7) && out->gui);
+}
 
 constexpr i32 kMargin = 4;
 constexpr char kUnbound[] = "  ...  ";
@@ -31,11 +51,11 @@ const char *labelText(const HostDeviceInput *in) {
 
 // A region's label box for a picture drawn with its origin at (ox, oy),
 // pushed left or right into clip's horizontal span.
-Rect labelBox(const HostDeviceRegion *r, i32 ox, i32 oy, i32 s, i32 clipLeft, i32 clipRight, LabelFont *font,
+Rect labelBox(const HostDeviceRegion *r, i32 ox, i32 oy, i32 s, i32 clipLeft, i32 clipRight, const LabelWriter &font,
               const char *text) {
     i32 areaLeft = ox + scaled(s, r->left), areaTop = oy + scaled(s, r->top);
     i32 areaWidth = ox + scaled(s, r->right) - areaLeft, areaHeight = oy + scaled(s, r->bottom) - areaTop;
-    i32 w = font->measure(text) + 4, h = font->lineHeight() + 4;
+    i32 w = font.measure(text) + 4, h = font.lineHeight() + 4;
     i32 dx = (r->alignment & 1) ? 0 : (r->alignment & 2) ? areaWidth - w : (areaWidth - w) / 2;
     i32 dy = (r->alignment & 4) ? 0 : (r->alignment & 8) ? areaHeight - h : (areaHeight - h) / 2;
     i32 left = areaLeft + dx, top = areaTop + dy;
@@ -82,8 +102,8 @@ void drawLeaderLine(const HostDeviceRegion *r, i32 ox, i32 oy, i32 s, i32 alpha)
 void drawRegionLabel(const Texture *region, i32 ox, i32 oy, const Rect &clip, const u32 *colours, i32 alpha, i32 s) {
     const HostDeviceRegion *r = regionOf(region);
     drawLeaderLine(r, ox, oy, s, alpha);
-    LabelFont *font = gLabelFont;
-    if (!font) return;
+    LabelWriter font;
+    if (!labelWriter(&font)) return;
     const char *text = labelText(region->input);
     Rect box = labelBox(r, ox, oy, s, clip.left, clip.right, font, text);
     i32 w = box.right - box.left, h = box.bottom - box.top;
@@ -104,7 +124,7 @@ void drawRegionLabel(const Texture *region, i32 ox, i32 oy, const Rect &clip, co
     dl.end();
     const NamedControl *c = region->input->control;
     bool hotkey = c && actionClass(c->actionCode()) == ACTION_HOTKEY;
-    font->draw(box.left + 2, box.top + 2, text, hotkey ? colours[1] : colours[0], alpha);
+    font.draw(box.left + 2, box.top + 2, text, hotkey ? colours[1] : colours[0], alpha);
 }
 
 }  // namespace
@@ -292,8 +312,8 @@ int InputDevice::hitTest(HostDeviceInput **input, Rect *rect, i32 x, i32 y, i32 
     PictureFit fit = fitPicture(pw, ph, 0, 0, width, height);
     i32 px = x - fit.left, py = y - fit.top;
     if (px < 0 || py < 0 || px >= fit.width || py >= fit.height) return 0;
-    LabelFont *font = gLabelFont;
-    if (!font) return 0;
+    LabelWriter font;
+    if (!labelWriter(&font)) return 0;
     // Relative to the fitted picture's corner, placed exactly as drawn.
     i32 ox = -scaled(fit.scale, picture->bounds.left), oy = -scaled(fit.scale, picture->bounds.top);
     for (const Texture *r = picture->regions; r; r = r->next) {

@@ -71,8 +71,8 @@ public:
     virtual i32 lineHeight() = 0;
     virtual void draw(i32 x, i32 y, const char *text, u32 colour, i32 alpha) = 0;
 };
-// not yet built: GUI toolkit (guiGetFont kind 0 size 7). The GUI hands its
-// label font in here once it has built its fonts; null means none yet.
+// Labels draw with the font handed in here; with none (null), with the GUI's
+// font of kind 0, size 7, once the GUI root has it.
 void setDeviceLabelFont(LabelFont *font);
 LabelFont *deviceLabelFont();
 

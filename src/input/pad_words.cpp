@@ -1,6 +1,7 @@
 #include "input/pad_words.h"
 
 #include "core/host.h"
+#include "gui/gui_host.h"
 #include "input/action_codes.h"
 
 u32 keyboardWords[PAD_PORTS];
@@ -61,7 +62,7 @@ int composePadWords() {
             else w &= ~bit;
         }
     }
-    hostPostEvent(MSG_PAD_BUTTONS, PAD_WORDS_TAG, PAD_PORTS, 0);
+    postPadWords(padWords, PAD_PORTS);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 //   words, routes, auto fire, composePadWords   pad_words.cpp
 #pragma once
 #include "core/types.h"
+#include "gui/gui_message.h"
 
 // PadWord bits.
 enum : u32 {
@@ -35,9 +36,6 @@ enum : u32 {
 
 enum : u32 { PAD_PORTS = 5 };
 
-// The first value of the pad message: it names the core's words, it is
-// not their address.
-constexpr long PAD_WORDS_TAG = 0x50414453;  // "PADS"
 
 enum AutoFireMode : u32 { AUTO_FIRE_OFF, AUTO_FIRE_ARMED, AUTO_FIRE_FIRING };
 

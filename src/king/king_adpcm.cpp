@@ -124,9 +124,6 @@ void kingAdpcmTick(King &king, u32 mask) {
     const u32 repeat = repeatOf(king);
     for (u32 ch = 0; ch < 2; ++ch) {
         KingAdpcmChannel &c = king.adpcm[ch];
-        // A loaded state may carry any fade words: keep them where the arithmetic holds.
-        c.fadeLevel = std::clamp(c.fadeLevel, 0, kFadeUnity);
-        if (c.fadeStep < 0 || c.fadeStep > kFadeUnity) c.fadeStep = kFadeStep;
         if (!(mask >> ch & 1)) {
             tickStopped(c, repeat);
             continue;
@@ -192,6 +189,11 @@ void kingAdpcmLineStep(King &king, u32 line) {
         u32 &volume = (bit & 1) ? c.volumeRight : c.volumeLeft;
         volume += static_cast<u32>((bit & 1) ? c.rampStepRight : c.rampStepLeft);  // wraps, never overflows
         if (volume == ((bit & 1) ? c.rampTargetRight : c.rampTargetLeft)) king.rampFlags &= ~(1u << bit);
+    }
+    // A loaded state may carry any fade words: keep them where the arithmetic holds.
+    for (KingAdpcmChannel &c : king.adpcm) {
+        c.fadeLevel = std::clamp(c.fadeLevel, 0, kFadeUnity);
+        if (c.fadeStep < 0 || c.fadeStep > kFadeUnity) c.fadeStep = kFadeStep;
     }
     king.tickPosition = wrapPosition(king.tickPosition);
     while ((king.tickPosition >> 16) == line) {

@@ -72,6 +72,8 @@ int GuiManager::loadIconPicture() {
 int GuiManager::build() {
     if (!Desktop::createResources()) return 0;
     setUiLanguageFromSetting();
+    // Widgets that hold texts by id fetch them from the interface texts.
+    guiSetTextLookup(static_cast<const char *(*)(int)>(uiText));
     for (Surface *&atlas : glyphAtlases)
         if (!(atlas = new Surface())) return 0;
     for (Font *&font : fonts)

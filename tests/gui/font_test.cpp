@@ -14,12 +14,6 @@ using namespace guitest;
 
 namespace {
 
-std::vector<DrawCommand> gRecorded;
-
-void record(const DrawCommand *first, const DrawCommand *end) {
-    for (const DrawCommand *c = first; c <= end; ++c) gRecorded.push_back(*c);
-}
-
 struct Quad {
     i32 x, y, w, h;
     i32 sx;  // first texel column: the code in the test font
@@ -27,7 +21,7 @@ struct Quad {
 
 std::vector<Quad> quads() {
     std::vector<Quad> out;
-    for (const DrawCommand &c : gRecorded)
+    for (const DrawCommand &c : recordedCommands())
         if (c.code == DL_QUAD)
             out.push_back({static_cast<i32>(c.word[0]), static_cast<i32>(c.word[1]),
                            static_cast<i32>(c.word[2] - c.word[0]), static_cast<i32>(c.word[3] - c.word[1]),
@@ -37,7 +31,7 @@ std::vector<Quad> quads() {
 
 std::vector<u32> colours() {
     std::vector<u32> out;
-    for (const DrawCommand &c : gRecorded)
+    for (const DrawCommand &c : recordedCommands())
         if (c.code == DL_COLOUR) out.push_back(c.word[0]);
     return out;
 }
@@ -60,8 +54,8 @@ class FontTest : public GuiFixture {
 protected:
     void SetUp() override {
         GuiFixture::SetUp();
-        gRecorded.clear();
-        host.inner.hostSubmitDrawList = record;
+        recordedCommands().clear();
+        host.inner.hostSubmitDrawList = recordCommands;
     }
     const u8 *text(const char *t) { return reinterpret_cast<const u8 *>(t); }
 };
@@ -78,7 +72,7 @@ TEST_F(FontTest, CutTextEndsWithThreeDots) {
         EXPECT_EQ(q[1 + i].x, 110 + 10 * i);
     }
     EXPECT_EQ(width, 10) << "the dots are not counted";
-    gRecorded.clear();
+    recordedCommands().clear();
     EXPECT_EQ(font.draw(0, 0, 500, text("ab")), 20);
     EXPECT_EQ(quads().size(), 2u);
 }

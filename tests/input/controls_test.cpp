@@ -1,5 +1,5 @@
 // Input controls, action codes and the keyboard poll.
-#include "input/input_texts.h"
+#include "screens/ui_text.h"
 #include "input_rig.h"
 
 namespace {

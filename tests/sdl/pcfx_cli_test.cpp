@@ -39,9 +39,7 @@ protected:
 
     // env: extra "NAME=value" words; the base folder is the test's folder unless env names one.
     Outcome run(const std::vector<std::string> &args, const std::string &env = "") {
-        // Under ThreadSanitizer the in-process tests check the SDL host's threads;
-        // a report about the child's core threads goes to its stderr, not its exit code.
-        std::string command = "env -u PCFX_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=exitcode=0";
+        std::string command = "env -u PCFX_HOME SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy";
         if (env.find("XDG_DATA_HOME") == std::string::npos) command += " PCFX_HOME='" + (dir / "home").string() + "'";
         command += " " + env + " '" + kProgram + "'";
         for (const std::string &a : args) command += " '" + a + "'";

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <png.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +47,7 @@ pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string>
             const fs::path &err, int keepFd = -1) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no X server or pcfx behind
     for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
     int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -6,6 +6,7 @@
 #include "host_groups.h"
 #include "host_parts.h"
 #include "host_slots.h"
+#include "render/render_worker.h"
 
 using namespace linuxhost;
 
@@ -59,6 +60,8 @@ void linuxHostShutdown() {
     gBuilt = false;
     // Sound first: its callbacks may still post to workers.
     soundStop();
+    // Nothing the core queued is drawn after its host is gone.
+    render::drain();
     threadsReset();
     filesReset();
     eventsReset();

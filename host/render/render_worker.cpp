@@ -1,5 +1,7 @@
 #include "render/render_worker.h"
 
+#include "render/soft_render.h"
+
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -105,7 +107,10 @@ private:
     bool busy_ = false, quit_ = false, enabled_ = true;
 };
 
+// The renderer is built before the worker, so at exit the worker finishes and
+// joins while the renderer it draws into still exists.
 Worker &worker() {
+    renderer();
     static Worker w;
     return w;
 }

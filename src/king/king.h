@@ -284,16 +284,16 @@ int kingWaitReadThread(King &king);
 void kingCdReadReset(King &king);
 
 // State chunk (king_state.cpp).
-struct KingStateIo;
+struct StateIo;
 class ChunkFile;
 int kingSaveState(King &king, ChunkFile *file);
 int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags);
 // The same over any array reader or writer.
-int kingSaveStateTo(King &king, KingStateIo *io);
-int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version);
-inline int kingSaveState(King &king, KingStateIo &io) { return kingSaveStateTo(king, &io); }
-inline int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version) {
+int kingSaveStateTo(King &king, StateIo *io);
+int kingLoadStateFrom(King &king, StateIo *io, const char *tag, u32 version);
+inline int kingSaveState(King &king, StateIo &io) { return kingSaveStateTo(king, &io); }
+inline int kingLoadState(King &king, StateIo &io, const char *tag, u32 version) {
     return kingLoadStateFrom(king, &io, tag, version);
 }
 // Writes the groups of chunk versions 256 up to `version` (the saver writes the newest).
-int kingWriteStateGroups(King &king, KingStateIo *io, u32 version);
+int kingWriteStateGroups(King &king, StateIo *io, u32 version);

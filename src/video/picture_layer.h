@@ -7,7 +7,7 @@
 
 class Surface;
 struct ColourRecord;
-struct KingStateIo;
+struct StateIo;
 
 struct MjpegUnit {
     Surface *surface;
@@ -52,9 +52,9 @@ u32 mjpegScroll(const MjpegUnit &unit);
 class ChunkFile;
 int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
-int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io);
-int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version);
-inline int mjpegSaveState(MjpegUnit &unit, KingStateIo &io) { return mjpegSaveStateTo(unit, &io); }
-inline int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version) {
+int mjpegSaveStateTo(MjpegUnit &unit, StateIo *io);
+int mjpegLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version);
+inline int mjpegSaveState(MjpegUnit &unit, StateIo &io) { return mjpegSaveStateTo(unit, &io); }
+inline int mjpegLoadState(MjpegUnit &unit, StateIo &io, const char *tag, u32 version) {
     return mjpegLoadStateFrom(unit, &io, tag, version);
 }

@@ -38,6 +38,11 @@ int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags) {
 
 int stateFileStatus(ChunkFile *file) { return file->status(); }
 
+int stateLoadAnswer(ChunkFile *file, int loaded) {
+    if (!loaded && file->status() == CHUNK_OK) file->fail();
+    return file->status();
+}
+
 namespace {
 
 u8 **bufferPointer(void *unit, const StagedBuffer &b) {

@@ -111,6 +111,8 @@ int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chun
 // on a load the caller has read it.
 int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags);
 int stateFileStatus(ChunkFile *file);
+// A unit loader's answer: the file's status, failed when the chunk was refused.
+int stateLoadAnswer(ChunkFile *file, int loaded);
 
 template <class Unit>
 int stateSaveChunk(Unit &unit, ChunkFile *file, const char *tag, u32 flags, const StateChunk<Unit> &chunk) {

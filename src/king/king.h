@@ -122,7 +122,7 @@ struct King {
     u32 index;
     u32 frame;
     u32 line;
-    u32 spareA[4], spareB[4];
+    u32 unusedWordsA[4], unusedWordsB[4];  // 0 after a cold reset; only the chunk carries them
 
     u32 status;
     u32 pictureBank, bgBank;
@@ -150,8 +150,8 @@ struct King {
     KingAdpcmChannel adpcm[2];
 
     // KRAM ports.
-    u32 readBank, readSpare, readAddress, readIncrement;
-    u32 writeBank, writeSpare, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
+    u32 readBank, readUnusedWord, readAddress, readIncrement;
+    u32 writeBank, writeUnusedWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
     u32 scsiDmaBank;
 
     // SCSI bus (king_scsi.cpp).

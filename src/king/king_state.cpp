@@ -22,8 +22,8 @@ void walkKing(King &k, StateWalk &w) {
     w.words(&k.index);
     w.words(&k.frame);
     w.words(&k.line);
-    w.words(k.spareA, 4);
-    w.words(k.spareB, 4);
+    w.words(k.unusedWordsA, 4);
+    w.words(k.unusedWordsB, 4);
     w.words(&k.status);
     w.words(&k.pictureBank);
     w.words(&k.bgBank);
@@ -39,11 +39,11 @@ void walkKing(King &k, StateWalk &w) {
     w.words(&k.modeActive);
     w.words(&k.active);
     w.words(&k.readBank);
-    w.words(&k.readSpare);
+    w.words(&k.readUnusedWord);
     w.words(&k.readAddress);
     w.words(&k.readIncrement);
     w.words(&k.writeBank);
-    w.words(&k.writeSpare);
+    w.words(&k.writeUnusedWord);
     w.words(&k.writeAddress);
     w.words(&k.writeIncrement);
     w.words(&k.writeRunStart);

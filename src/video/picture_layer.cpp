@@ -77,7 +77,7 @@ int mjpegReset(MjpegUnit &unit, u32 kind) {
         unit.fill.fillY = 128;
         unit.fill.fillU = unit.fill.fillV = 0;
         unit.scroll[0] = unit.scroll[1] = 0;
-        unit.reserved2 = 0;
+        unit.unusedSavedWord = 0;
         unit.frameCounter = 1;
         unit.decodedFrame = unit.decodedHeight = unit.topLine = unit.strips = 0;
         unit.windowWidth = 0;
@@ -237,7 +237,7 @@ void mjpegPortWrite(u32 port, u32 value) {
     case 0x208: unit.fill.fillY = byte; break;
     case 0x20C: unit.fill.fillU = byte; break;
     case 0x210: unit.fill.fillV = byte; break;
-    case 0x214: unit.port214 = byte; break;
+    case 0x214: unit.unreadPortByte = byte; break;
     default: break;
     }
 }
@@ -260,7 +260,7 @@ void walkPicture(MjpegUnit &unit, StateWalk &w) {
     w.word(scrollWord);
     unit.scroll[0] = static_cast<u8>(scrollWord);
     unit.scroll[1] = static_cast<u8>(scrollWord >> 8);
-    w.words(&unit.reserved2);
+    w.words(&unit.unusedSavedWord);
     w.words(reinterpret_cast<u32 *>(&unit.key), 11);
     if (w.has(257)) w.words(&unit.paletteOffset);
     if (w.has(258)) {

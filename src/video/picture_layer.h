@@ -13,7 +13,7 @@ struct MjpegUnit {
     Surface *surface;
     PictureKeyRecord key;  // keyY..keyYHigh, in the order the decoder reads them
     u32 windowWidth, windowOffset;
-    u32 reserved;
+    u32 unusedZero;  // always 0, not saved
     u32 frameCounter;
     u32 decodedFrame;
     u32 decodedHeight;
@@ -21,10 +21,10 @@ struct MjpegUnit {
     u32 strips;
     u32 paletteOffset;
     u32 control;  // bit 1 horizontal wrap
-    u32 port214;
+    u32 unreadPortByte;   // last byte written to port 0x214; kept, never read
     PictureFillRecord fill;
     u8 scroll[2];
-    u32 reserved2;
+    u32 unusedSavedWord;  // 0 after a reset; saved
     i32 adjust5Offset, adjust5Width, adjust7Offset, adjust7Width;
     u8 lineFlags[256];  // bit 0 enabled, bit 1 wrap
     u32 lineScroll[256];

@@ -16,8 +16,8 @@ void walkVdc(Vdc &v, StateWalk &w) {
     w.words(&v.interruptLine);
     w.words(&v.status);
     w.words(&v.lineFlags);
-    w.words(&v.reserved0);
-    w.words(&v.reserved1);
+    w.words(&v.controlLayerMark);
+    w.words(&v.unusedWord1);
     w.words(&v.rasterCounter);
     w.bytes(v.lineLayers, VDC_LINES);
     w.words(v.lineScrollX, VDC_LINES);
@@ -27,8 +27,8 @@ void walkVdc(Vdc &v, StateWalk &w) {
     w.words(&v.satbRequest);
     w.words(&v.scrollXLatch);
     w.words(&v.scrollYCounter);
-    w.words(&v.reserved2);
-    w.words(&v.reserved3);
+    w.words(&v.unusedWord2);
+    w.words(&v.unusedWord3);
     w.words(&v.displayStart);
     w.words(&v.displayEnd);
     w.words(&v.backgroundPaletteOffset);

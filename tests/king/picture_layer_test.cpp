@@ -48,7 +48,7 @@ TEST_F(PictureLayerTest, PortsKeepTheLowByte) {
     };
     const Case cases[] = {
         {0x204, 0x1F2, &MjpegUnit::control, 0xF2},
-        {0x214, 0x07, &MjpegUnit::port214, 0x07},
+        {0x214, 0x07, &MjpegUnit::unreadPortByte, 0x07},
     };
     for (const Case &c : cases) {
         mjpegPortWrite(c.port, c.value);

@@ -2,6 +2,7 @@
 // resets with the BIOS work area, the halt after a fatal condition, and the
 // queries of the emulator view.
 #include "machine/machine.h"
+#include "machine/game_quirks.h"
 
 #include <cstring>
 
@@ -62,6 +63,7 @@ void machineShutdown(Machine *machine) {
     machine->gameId = 0;
     machine->tocId = 0;
     machine->bootHeaderCrc = 0;
+    gameQuirksFill(&gGameQuirks, 0, 0);
     if (machine->frameSurface) {
         machine->frameSurface->release();
         delete machine->frameSurface;
@@ -86,6 +88,7 @@ int machineReset(Machine *machine, int kind) {
         machine->gameId = MachineSystemGameId;
         machine->tocId = 0;
         machine->bootHeaderCrc = 0;
+        gameQuirksFill(&gGameQuirks, 0, machine->gameId);
         setGameName(machine, "fxsystem");
         scanStateSlots(machine);
         formatBackupImage(machine, gCpu.backupMemory);

@@ -20,8 +20,6 @@ void raiseLine(u32 line) { irqRaise(&gIo, line); }
 void clearLine(u32 line) { irqClear(&gIo, line); }
 void fatal(u32 code) { cpuFatal(&gCpu, code); }
 void halt() { machineHalt(&gMachine); }
-u32 bootHeaderCrc() { return gMachine.bootHeaderCrc; }
-u32 gameId() { return gMachine.gameId; }
 u32 tocId() { return gMachine.tocId; }
 void renameGame() { updateGameName(&gMachine); }
 
@@ -59,8 +57,6 @@ void machineInstallKingLinks() {
     links.irqClear = clearLine;
     links.cpuFatal = fatal;
     links.machineHalt = halt;
-    links.bootHeaderCrc = bootHeaderCrc;
-    links.gameId = gameId;
     links.tocId = tocId;
     links.updateGameName = renameGame;
     links.mainRam = gCpu.ram;

@@ -8,6 +8,7 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "machine/bus.h"
+#include "machine/game_quirks.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
@@ -39,7 +40,7 @@ void hideLayer(MjpegUnit &unit, u32 line) {
     unit.topLine = line;
 }
 
-bool scrollLocked() { return kingBootHeaderCrc() == 0xE95A8757; }
+bool scrollLocked() { return gGameQuirks.pictureScrollStaysZero; }
 
 // The run-length palette from the colour encoder's palette: 16 to 128 entries, entry 0 transparent.
 u32 encoderPalette(u32 *out, u32 *cached, u32 first, u32 count, u32 *generation) {

@@ -66,7 +66,7 @@ TEST_F(PictureLayerTest, PortsKeepTheLowByte) {
     EXPECT_EQ(mjpegScroll(unit), 0x180u);
     mjpegPortWrite32(0x204, 0x55);
     EXPECT_EQ(unit.control, 0xF2u) << "32-bit writes reach only port 0x200";
-    rig.bootCrc = 0xE95A8757;
+    rig.bootGame(0xE95A8757);
     mjpegPortWrite(0x200, 0x44);
     EXPECT_EQ(mjpegScroll(unit), 0x100u) << "this game's scroll writes give 0";
 }

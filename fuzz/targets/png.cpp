@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         long pixels = static_cast<long>(render::imageWidth()) * render::imageHeight();
         if (pixels > 0 && pixels <= 1024 * 1024) {
             std::vector<u32> rgba(static_cast<size_t>(pixels));
-            render::imageRead(rgba.data());
+            std::vector<u8 *> rows(static_cast<size_t>(render::imageHeight()));
+            for (size_t y = 0; y < rows.size(); ++y)
+                rows[y] = reinterpret_cast<u8 *>(rgba.data() + y * static_cast<size_t>(render::imageWidth()));
+            render::imageRead(rows.data());
         }
         render::imageFinish();
     }

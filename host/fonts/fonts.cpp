@@ -109,7 +109,13 @@ int rasterize(const char *faceName, FontDescriptor *d) {
                 if (!writeCoverage(d, penX + x, penY + y, value)) return 0;
             }
         }
-        g = GlyphInfo{penX, penY, penX + cellW, penY + lineHeight, cellW, lineHeight};
+        // The quad ends with the ink: blank columns on the right and rows
+        // below cost fill and are not drawn. It starts at the cell's corner,
+        // so the pen places it without offsets.
+        int inkW = std::min(cellW, left + static_cast<int>(bm.width));
+        int inkH = std::clamp(top + static_cast<int>(bm.rows), 0, lineHeight);
+        if (!bm.width || !bm.rows) inkW = inkH = 0;
+        g = GlyphInfo{penX, penY, penX + inkW, penY + inkH, inkW, inkH};
         d->advances[code] = static_cast<u8>(advance);
         maxAdvance = std::max(maxAdvance, advance);
         penX += cellW + 1;  // a clear column keeps filtered neighbours apart

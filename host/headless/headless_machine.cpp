@@ -1,6 +1,7 @@
 #include "headless/headless_machine.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,8 @@
 #include "core/host.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
+#include "core/app.h"
+#include "input/input.h"
 #include "linux_host.h"
 #include "machine/boot.h"
 #include "machine/bus.h"
@@ -50,6 +53,16 @@ std::string bootFailure(const std::string &disc) {
         return disc + ": the boot program does not fit into RAM";
     return disc + ": the boot program cannot be read (the image is truncated)";
 }
+
+// The pad script's buttons in PadWord order and the pad function each drives.
+constexpr struct {
+    const char *name;
+    u32 function;
+} kScriptButtons[12] = {
+    {"I", PAD_FN_I},     {"II", PAD_FN_II},     {"SELECT", PAD_FN_SELECT}, {"RUN", PAD_FN_RUN},
+    {"UP", PAD_FN_UP},   {"RIGHT", PAD_FN_RIGHT}, {"DOWN", PAD_FN_DOWN},   {"LEFT", PAD_FN_LEFT},
+    {"III", PAD_FN_III}, {"IV", PAD_FN_IV},     {"V", PAD_FN_V},           {"VI", PAD_FN_VI},
+};
 
 } // namespace
 
@@ -93,10 +106,28 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
         std::lock_guard<std::mutex> hold(logLock_);
         log_.emplace_back(line);
     };
+    std::vector<LinuxHostDevice> devices;
+    if (config.scriptPads)
+        for (int pad = 0; pad < 2; ++pad) {
+            for (int b = 0; b < 12; ++b) {
+                HostDeviceInput &in = scriptButtons_[pad][b];
+                in = HostDeviceInput{};
+                std::snprintf(in.name, sizeof in.name, "%s", kScriptButtons[b].name);
+                in.kind = INPUT_BUTTON;
+                in.id = static_cast<u32>(b);
+                in.index = static_cast<u32>(b);
+                in.next = b < 11 ? &scriptButtons_[pad][b + 1] : nullptr;
+            }
+            LinuxHostDevice d;
+            d.inputs = &scriptButtons_[pad][0];
+            devices.push_back(d);
+        }
+    devices.insert(devices.end(), config.devices.begin(), config.devices.end());
     if (!linuxHostBuild(options, &gTable)) return fail("the host cannot be set up (data folder " + dataDir_ +
                                                        (config.wavPath.empty() ? "" : ", WAV file " + config.wavPath) + ")");
     hostUp_ = true;
     hostInstall(&gTable);
+    linuxHostSetDevices(devices.data(), static_cast<int>(devices.size()));
 
     std::string message;
     int drive = cdromAddImage(config.disc, &message);
@@ -108,6 +139,22 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     for (const std::string &line : config.overrides) overrides.push_back(line.c_str());
     overrides.push_back(nullptr);
     if (!gConfigStore->init(0, overrides.data())) return fail("the settings cannot be read in " + dataDir_);
+    // The input layer, as the core's start-up builds it: pcfx.cfg or the presets.
+    clearPadTables();
+    gCoreApp.construct();
+    gCoreApp->log.init();
+    gInputManager.construct();
+    inputUp_ = true;
+    int inputCode = inputStart(static_cast<u32>(gConfigStore->config.value), gConfigStore->auto_calibration_1.value,
+                               gConfigStore->auto_calibration_2.value);
+    if (inputCode) return fail("the input layer cannot be set up (exit code " + std::to_string(inputCode) + ")");
+    if (config.scriptPads)
+        for (u32 pad = 0; pad < 2; ++pad) {
+            for (int b = 0; b < 12; ++b)
+                scriptButtons_[pad][b].control =
+                    findControl(actionCode(ACTION_GAMEPAD_PAD, pad, kScriptButtons[b].function));
+            setPadRoute(pad, pad);
+        }
     gDrawList = new DrawList();
     gDrawList->open();
     surfaceModuleStart();
@@ -130,6 +177,13 @@ void HeadlessMachine::stop() {
     if (machineUp_) {
         machineShutdown(&gMachine);
         machineUp_ = false;
+    }
+    if (inputUp_) {
+        inputStop();
+        gInputManager.destroy();
+        gCoreApp->log.destroy();
+        gCoreApp.destroy();
+        inputUp_ = false;
     }
     if (running_) {
         gameDbShutdown();
@@ -159,12 +213,15 @@ void HeadlessMachine::stop() {
     }
     removeDataDir_ = false;
     dataDir_.clear();
-    pads_[0] = pads_[1] = 0;
+    taken_[0] = taken_[1] = 0;
 }
 
 void HeadlessMachine::setPad(int port, u32 buttons) {
-    if (port >= 0 && port < 2) pads_[port] = buttons;
+    if (port < 0 || port > 1) return;
+    for (int b = 0; b < 12; ++b) scriptButtons_[port][b].value = (buttons >> b & 1) ? KEY_PRESS_VALUE : 0;
 }
+
+void HeadlessMachine::setKey(int scancode, bool down) { linuxHostSetKey(scancode, down); }
 
 bool HeadlessMachine::runFrame(std::string *error) {
     if (!running_) {
@@ -172,7 +229,19 @@ bool HeadlessMachine::runFrame(std::string *error) {
         return false;
     }
     gMachine.skipFrames = 0;
-    machineSetPads(&gMachine, pads_, 2);
+    // As the main loop and the emulator view: the input's pad words of this
+    // frame reach the machine through their message.
+    if (!inputFrame()) {
+        if (error) *error = "the keyboard poll found no key map";
+        return false;
+    }
+    HostEvent event;
+    while (hostPollEvent(&event))
+        if (const u32 *words = event.code == MSG_PAD_BUTTONS ? padWordsOfMessage(event.a, event.b) : nullptr) {
+            taken_[0] = words[0];
+            taken_[1] = words[1];
+        }
+    machineSetPads(&gMachine, taken_, 2);
     // As the emulator view: a new frame (104) runs on; the frame is complete
     // at line 262 (106), before the frame-end step clears the chips' line state.
     for (;;) {

@@ -183,6 +183,7 @@ int main(int argc, char **argv) {
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
     config.overrides = args.overrides;
+    config.scriptPads = !args.padsPath.empty();
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;

@@ -92,9 +92,12 @@ int imageOpen(const char *path, const void *memory, u32 memoryLength) {
 int imageWidth() { return gImage.open ? static_cast<int>(gImage.width) : 0; }
 int imageHeight() { return gImage.open ? static_cast<int>(gImage.height) : 0; }
 
-int imageRead(void *destination) {
-    if (!gImage.open || !destination) return 0;
-    std::memcpy(destination, gImage.rgba.data(), gImage.rgba.size());
+int imageRead(u8 *const *rows) {
+    if (!gImage.open || !rows) return 0;
+    size_t rowBytes = static_cast<size_t>(gImage.width) * 4;
+    for (u32 y = 0; y < gImage.height; ++y)
+        if (!rows[y]) return 0;
+    for (u32 y = 0; y < gImage.height; ++y) std::memcpy(rows[y], gImage.rgba.data() + rowBytes * y, rowBytes);
     return 1;
 }
 

@@ -13,7 +13,7 @@ std::string hostPathFromCore(const char *path);
 int imageOpen(const char *path, const void *memory, u32 memoryLength);
 int imageWidth();
 int imageHeight();
-int imageRead(void *destination);
+int imageRead(u8 *const *rows);  // one pointer per image row
 int imageReadRow(void *row);
 void imageFinish();
 void imageClose();

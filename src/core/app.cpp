@@ -60,16 +60,7 @@ int CoreApp::init(const HostServices *host) {
     if (!kanjiCacheInit()) return fail(EXIT_KANJI_STORE);
     if (!gInputManager->initKeyboard()) return fail(EXIT_SCANCODES);
 
-    for (InputDevice *&slot : devices.devices) slot = nullptr;
-    int hostCount = hostDeviceCount();
-    devices.count_ = hostCount < 0 ? 0 : hostCount > 5 ? 5 : static_cast<u32>(hostCount);
-    for (u32 i = 0; i < devices.count_; ++i) {
-        InputDevice *device = new InputDevice();
-        if (!device) return fail(EXIT_INPUT_DEVICE);
-        devices.devices[i] = device;
-        if (!device->load(static_cast<int>(i))) return fail(EXIT_INPUT_DEVICE);
-    }
-
+    if (!loadInputDevices(devices)) return fail(EXIT_INPUT_DEVICE);
     if (!inputModuleInit()) return fail(EXIT_DEVICE_PICTURES);
     if (gCdDrive.init() != 0) return fail(EXIT_CD_LAYER);
     framesToSkip = 0;
@@ -83,13 +74,7 @@ void CoreApp::shutdown() {
     surfaceModuleStop();
     gCdDrive.shutdown();
     inputModuleExit();
-    for (InputDevice *&device : devices.devices) {
-        if (!device) continue;
-        device->release();
-        delete device;
-        device = nullptr;
-    }
-    devices.count_ = 0;
+    releaseInputDevices(devices);
     if (gInputManager.live()) gInputManager->freeMaps();
     threadLayerStop();
     mutexLayerStop();
@@ -101,12 +86,7 @@ void CoreApp::shutdown() {
 int CoreApp::frameStep() {
     if (!hostKeepRunning()) return 0;
     if (!gInputManager->pollKeyboard()) return 0;
-    for (u32 i = 0; i < devices.count_; ++i) {
-        HostDeviceInput *list = nullptr;
-        if (!hostDeviceValid(static_cast<int>(i)) || !hostGetDeviceInputs(&list, static_cast<int>(i))) continue;
-        for (HostDeviceInput *input = list; input; input = input->next)
-            if (input->control) input->control->setValue(input->value);
-    }
+    feedInputDevices(devices);
     if (!composePadWords()) return 0;
     return guiFrame() != 0;
 }

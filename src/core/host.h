@@ -40,7 +40,7 @@ inline int hostSaveImagePng(const char *path, const void *pixels, int pitch, int
 inline int hostImageOpen(const char *path, const void *memory, u32 memoryLength) { return gHost->hostImageOpen(path, memory, memoryLength); }
 inline int hostImageWidth() { return gHost->hostImageWidth(); }
 inline int hostImageHeight() { return gHost->hostImageHeight(); }
-inline int hostImageRead(void *destination) { return gHost->hostImageRead(destination); }
+inline int hostImageRead(u8 *const *rows) { return gHost->hostImageRead(rows); }
 inline int hostImageReadRow(void *row) { return gHost->hostImageReadRow(row); }
 inline void hostImageFinish() { gHost->hostImageFinish(); }
 inline void hostImageClose() { gHost->hostImageClose(); }

@@ -65,7 +65,9 @@ struct HostServices {
     int (*hostImageOpen)(const char *path, const void *memory, u32 memoryLength);
     int (*hostImageWidth)();
     int (*hostImageHeight)();
-    int (*hostImageRead)(void *destination);
+    // The whole image as 32-bit pixels, one row per pointer of the table
+    // (as many as the image has rows, each at least width * 4 bytes).
+    int (*hostImageRead)(u8 *const *rows);
     int (*hostImageReadRow)(void *row);
     void (*hostImageFinish)();
     void (*hostImageClose)();

@@ -137,32 +137,39 @@ struct FontDescriptor {
 
 // Input devices: host-owned linked lists -----------------------------------
 
-struct InputControl;
+class NamedControl;
 
 struct HostDeviceInput {
     HostDeviceInput *next;
-    char path[256];
-    u32 kind;              // 1, 2 or 3
-    u32 inputId;
-    u32 number;
-    u32 reserved;
-    i32 value;             // current value, kept up to date by the host
-    InputControl *control; // written by the core
+    char name[260];        // as the host shows it
+    u32 kind;              // InputKind: 1 axis, 2 hat, 3 button, 4 second axis kind
+    u32 id;                // what regions refer to
+    u32 index;             // position among the inputs of its kind
+    u32 reserved276;
+    i32 value;             // the input's current value; the core hands on its changes
+    NamedControl *control; // the bound control, written by the core
+    u32 reserved288;
+    u32 state;             // host word; the input list marks a non-zero one
 };
 
 struct HostDevicePicture {
     HostDevicePicture *next;
-    char path[256];
+    char image[260];       // image file (core path)
+    u32 reserved264;
     u32 pictureId;
 };
 
 struct HostDeviceRegion {
     HostDeviceRegion *next;
-    char path[256];
+    char image[260];       // may be empty
+    u32 reserved264;
     u32 pictureId;
     u32 inputId;
-    u32 reserved[4];
-    i32 left, top, right, bottom;
+    u32 reserved276[4];
+    i32 left, top, right, bottom;  // label area in picture pixels
+    u32 alignment;         // bit 0 left, 1 right, 2 top, 3 bottom; neither of a pair centres
+    i32 points[5][2];      // leader line, picture pixels
+    u32 pointCount;        // a line is drawn for 2 or more
 };
 
 // Entry ------------------------------------------------------------------

@@ -95,11 +95,13 @@ void pumpPointer(u32 code, i32 px, i32 py) {
     }
 }
 
-// Pad words are read only from the buffer the core itself posted.
-bool padEventValid(const HostEvent &event) {
-    return gPadBuffer.words && event.a == reinterpret_cast<intptr_t>(gPadBuffer.words) && event.b >= 0 &&
-           event.b <= gPadBuffer.count;
+// Pad words are read only from the buffer the core itself posted; the queued
+// message names them with the tag, never with their address.
+const u32 *postedPadWords(intptr_t a, intptr_t b) {
+    return gPadBuffer.words && a == PAD_WORDS_TAG && b == gPadBuffer.count ? gPadBuffer.words : nullptr;
 }
+
+PadWordsResolver gPadResolver = postedPadWords;
 
 }  // namespace
 
@@ -184,9 +186,11 @@ void guiReleasePointer() {
     gPointer.captureWidget = nullptr;
 }
 
+void guiSetPadWordsResolver(PadWordsResolver resolver) { gPadResolver = resolver ? resolver : postedPadWords; }
+
 void postPadWords(const u32 *words, i32 count) {
     gPadBuffer = {words, count};
-    hostPostEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(words), count, 0);
+    hostPostEvent(MSG_PAD_BUTTONS, PAD_WORDS_TAG, count, 0);
 }
 
 void pumpGuiEvents() {
@@ -207,9 +211,14 @@ void pumpGuiEvents() {
         case MSG_CLICK:
             pumpPointer(code, static_cast<i32>(event.a), static_cast<i32>(event.b));
             break;
-        case MSG_PAD_BUTTONS:
-            if (!padEventValid(event)) break;
-            [[fallthrough]];
+        case MSG_PAD_BUTTONS: {
+            // Only the core's own words, and never more than five of them.
+            const u32 *words = gPadResolver(event.a, event.b);
+            if (!words) break;
+            intptr_t count = event.b < 0 ? 0 : event.b > 5 ? 5 : event.b;
+            if (Widget *w = activeWindow()) sendMessage(w, code, reinterpret_cast<intptr_t>(words), count);
+            break;
+        }
         case MSG_KEY_DOWN:
         case MSG_KEY_UP:
         case MSG_COMMAND:

@@ -4,6 +4,8 @@
 //   root, fonts, timers, pointer, pump, guiFrame, guiDraw   gui_host.cpp
 //   display modes and the menu-size rule                    display_mode.cpp
 #pragma once
+#include <cstdint>
+
 #include "core/types.h"
 
 class Desktop;
@@ -58,8 +60,12 @@ void pumpGuiEvents();
 int guiAddTimer(i32 *index, Widget *owner, i32 period);
 void guiRemoveTimer(u32 index);
 
-// Posts the composed pad words; the pump reads pad words only from the
-// buffer last posted here.
+// Pad words reach the screens only from a buffer of the core: the resolver
+// turns the values of a MSG_PAD_BUTTONS event into the words, or null for
+// an event the core did not post. The input layer installs its own; the
+// default knows the buffer last posted with postPadWords.
+using PadWordsResolver = const u32 *(*)(intptr_t a, intptr_t b);
+void guiSetPadWordsResolver(PadWordsResolver resolver);
 void postPadWords(const u32 *words, i32 count);
 
 void guiGetPointer(i32 *x, i32 *y);

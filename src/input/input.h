@@ -1,73 +1,29 @@
-// The calls of the input layer that the core's start-up, main loop and
-// shut-down make. Only the parts those calls need exist so far.
+// The input layer: keyboard keys and game-controller inputs become the
+// button words of the five emulated pads and the hotkey commands.
+//   input_controls.h   the control family (sources, pad bits, axes, hats, commands)
+//   input_manager.h    key maps and the keyboard poll
+//   action_codes.h     action codes, control tables, hotkeys, texts
+//   pad_words.h        pad words, routes and auto fire
+//   key_config.h       pcfx.cfg
+//   presets.h          keyboard presets and the default gamepad binding
+//   input_device.h     game controllers and their pictures
 #pragma once
-#include "core/host.h"
-#include "core/memory.h"
-#include "gui/gui_message.h"
+#include "input/action_codes.h"
+#include "input/input_controls.h"
+#include "input/input_device.h"
+#include "input/input_manager.h"
+#include "input/key_config.h"
+#include "input/pad_words.h"
+#include "input/presets.h"
 
-// A control bound to a host input; its value arrives once per frame.
-struct InputControl : public HostObject {
-    virtual ~InputControl() = default;
-    virtual int setValue(i32 value) = 0;
-};
-
-// One host input device: its inputs, pictures and regions.
-class InputDevice : public HostObject {
-public:
-    HostDeviceInput *inputs = nullptr;
-    HostDevicePicture *pictures = nullptr;
-    HostDeviceRegion *regions = nullptr;
-    int hostIndex = -1;
-
-    InputDevice() = default;
-    virtual ~InputDevice() { release(); }
-    int load(int index);
-    void release();
-};
-
-class InputManager {
-public:
-    static constexpr int kMaxMaps = 8;
-
-    const u8 *scancodes = nullptr;
-    void *maps[kMaxMaps] = {};
-    int currentMap = -1;
-    u32 enabledMaps = 0;
-    i32 axisLow = 0, axisHigh = 0;
-
-    InputManager() = default;
-    InputManager(const InputManager &) = delete;
-    InputManager &operator=(const InputManager &) = delete;
-    ~InputManager() { freeMaps(); }
-
-    int initKeyboard();
-    int createMap(int n);
-    int selectMap(int n);
-    void setEnabledMaps(u32 mask) { enabledMaps = mask; }
-    int pollKeyboard();
-    void freeMap(int n);
-    void freeMaps();
-};
-
-extern CoreGlobal<InputManager> gInputManager;
-
-// Per-port pad tables that coreMain clears before anything else.
-struct PadTables {
-    u32 keyboardWord[5];
-    u32 gamepadWord[5];
-    u32 gamepadRoute[5];
-    u32 autofire[5][2][3];
-    u32 savedBindings[5][64][3];
-};
-extern PadTables gPadTables;
+// The pad tables that coreMain clears before anything else: words, routes,
+// auto fire and the saved gamepad bindings.
 void clearPadTables();
 
-void gamepadInit(InputManager *manager, int calibration1, int calibration2);
-int composePadWords();
-int createControls();
-int nameControls();
-void destroyControls();
-int loadKeyConfig();
-void saveKeyConfig();
-int inputModuleInit();
-void inputModuleExit();
+// For a host that drives the modules itself: the input steps of the start-up
+// (0, or the start-up's exit code), one frame's poll, feed and pad words,
+// and the shut-down's steps (pcfx.cfg written first). gCoreApp and
+// gInputManager must be built.
+int inputStart(u32 keyboardConfig, int calibration1, int calibration2);
+int inputFrame();
+void inputStop();

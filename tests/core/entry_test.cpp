@@ -252,25 +252,36 @@ TEST_F(EntryTest, DisplayModesResolveOrFallBack) {
     EXPECT_EQ(seen.fullscreenCode, 0x100);  // not found: the first host mode
 }
 
-struct CountingControl : InputControl {
-    std::vector<int> values;
-    int setValue(i32 value) override {
-        values.push_back(value);
-        return 1;
+// Records the changes a device input hands on.
+struct RecordingControl : NamedControl {
+    RecordingControl() : NamedControl(nullptr, 0) {}
+    std::vector<int> drops;
+    void applyDrop(i32 drop) override {
+        drops.push_back(drop);
+        InputControl::applyDrop(drop);
     }
 };
 
-TEST_F(EntryTest, DeviceInputsReachTheirControlsEveryFrame) {
-    CountingControl control;
+TEST_F(EntryTest, DeviceInputsHandTheirChangesToTheirControls) {
+    static RecordingControl *control;
+    static FakeHost *fake;
+    RecordingControl recorder;
+    control = &recorder;
+    fake = &host;
     host.deviceCount = 1;
     host.deviceInputs.resize(2);
     host.deviceInputs[0].value = 17;
-    host.deviceInputs[0].control = &control;
     host.deviceInputs[1].value = 99;   // unbound
-    host.keepRunningFrames = 3;
+    host.keepRunningFrames = 4;
+    // Bound after the start-up's default binding, as the gamepad page does.
+    host.onKeepRunning = [](long call) {
+        if (call == 1) fake->deviceInputs[0].control = control;
+        if (call == 3) fake->deviceInputs[0].value = 20;
+    };
     host.install();
     EXPECT_EQ(run(), EXIT_OK);
-    EXPECT_EQ(control.values, (std::vector<int>{17, 17, 17}));
+    EXPECT_EQ(recorder.drops, (std::vector<int>{-17, -3}));
+    EXPECT_EQ(recorder.value, 20);
 }
 
 TEST_F(EntryTest, StepInterfaceAnswersAQuitAtOnce) {

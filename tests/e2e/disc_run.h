@@ -35,10 +35,15 @@ protected:
     u32 held[2] = {0, 0};
     long frame = 0;
 
-    void boot(const std::string &name) {
+    static HeadlessConfig padScriptConfig() {
+        HeadlessConfig config;
+        config.scriptPads = true;
+        return config;
+    }
+
+    void boot(const std::string &name, HeadlessConfig config = padScriptConfig()) {
         std::string disc = discImage(name);
         ASSERT_FALSE(disc.empty());
-        HeadlessConfig config;
         config.disc = disc;
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;

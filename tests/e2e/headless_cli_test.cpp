@@ -245,7 +245,9 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         ASSERT_TRUE(render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) << shot.name;
         int w = render::imageWidth(), h = render::imageHeight();
         std::vector<u32> pixels(static_cast<size_t>(w) * h);
-        ASSERT_TRUE(render::imageRead(pixels.data()));
+        std::vector<u8 *> rows(h);
+        for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
+        ASSERT_TRUE(render::imageRead(rows.data()));
         render::imageClose();
         EXPECT_EQ(h, 224);  // the visible lines
         EXPECT_GE(w, 256);

@@ -229,6 +229,10 @@ TEST_F(PopupTest, PagesStayOnTheDisplay) {
     EXPECT_EQ(menu->depth, 2);
     EXPECT_EQ(menu->open(9, 0, 0, 1, 1, 0), 0) << "no such page";
     EXPECT_EQ(menu->depth, 2);
+    menu->close(0);
+    menu->setRootPage(nullptr);
+    EXPECT_EQ(menu->open(0, 0, 0, 1, 1, 1), 0);
+    EXPECT_EQ(menu->state, SCREEN_CLOSED) << "a failed open leaves the menu as it was";
 }
 
 TEST_F(PopupTest, LevelsAndBackNavigation) {

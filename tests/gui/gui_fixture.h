@@ -75,6 +75,23 @@ public:
     }
 };
 
+// Render commands as the host receives them (install with
+// host.inner.hostSubmitDrawList = recordCommands).
+inline std::vector<DrawCommand> &recordedCommands() {
+    static std::vector<DrawCommand> commands;
+    return commands;
+}
+inline void recordCommands(const DrawCommand *first, const DrawCommand *end) {
+    for (const DrawCommand *c = first; c <= end; ++c) recordedCommands().push_back(*c);
+}
+// The recorded commands of one code.
+inline std::vector<DrawCommand> recorded(u32 code) {
+    std::vector<DrawCommand> out;
+    for (const DrawCommand &c : recordedCommands())
+        if (c.code == code) out.push_back(c);
+    return out;
+}
+
 // The desktop the factory makes: 640 x 480.
 inline Desktop *makeDesktop() {
     Desktop *d = new Desktop(nullptr);

@@ -165,6 +165,14 @@ TEST_F(PumpTest, PadDirectionRepeatsAfterSixteenThenEveryEight) {
     host.postEvent(MSG_PAD_BUTTONS, reinterpret_cast<intptr_t>(pads), 6);
     frame();
     EXPECT_TRUE(screen->commands.empty());
+    // An input layer that names its words by a tag installs its resolver.
+    guiSetPadWordsResolver([](intptr_t a, intptr_t b) -> const u32 * { return a == 77 && b == 5 ? pads : nullptr; });
+    pads[0] = 0x40;
+    host.postEvent(MSG_PAD_BUTTONS, 77, 5);
+    host.postEvent(MSG_PAD_BUTTONS, 78, 5);
+    frame();
+    guiSetPadWordsResolver(nullptr);
+    EXPECT_EQ(screen->commands, (std::vector<int>{CMD_NAV_DOWN}));
 }
 
 TEST_F(PumpTest, TimerOfPeriodThreeFiresEveryThirdFrame) {

@@ -65,6 +65,20 @@ bool takeColour(const u8 *&p, u32 *out) {
     return true;
 }
 
+// Whether no printable character follows (control codes and their
+// parameter bytes do not count).
+bool lastCharacter(const u8 *p) {
+    while (u32 c = *p++) {
+        if (c >= 0x20) return false;
+        if (c == TEXT_COLOUR) {
+            for (int i = 0; i < 4 && *p; ++i) ++p;
+        } else if (c == TEXT_ICON && *p) {
+            ++p;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // One text being drawn: the pen, the open primitive and its texture.
@@ -236,7 +250,7 @@ i32 Font::measureText(const u8 *text, bool sjis) {
         if (!hasGlyph(c)) continue;
         if (mode == TEXT_MODE_FIXED) width += descriptor.fixedAdvance;
         else if (mode == TEXT_MODE_CELLS) width += descriptor.cellWidth;
-        else width += *p ? descriptor.advances[c] : descriptor.glyphs[c].width;
+        else width += lastCharacter(p) ? descriptor.glyphs[c].width : descriptor.advances[c];
     }
     return width;
 }

@@ -3,6 +3,7 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/rgba_canvas.h"
 #include "gui/render/surface.h"
+#include "gui/widgets/file_list.h"
 #include "gui/widgets/paint.h"
 
 RgbaCanvas *Desktop::skinCanvas;
@@ -58,6 +59,8 @@ int Desktop::createResources() {
         // No cursor picture is embedded: nothing in this system attaches one.
         if (!cursorImage->create(64, 64, SURFACE_RGBA)) return 0;
         cursorImage->setFilter(0);
+        if (cursorWidget && cursorWidget->kind() == KIND_CURSOR_SPRITE)
+            static_cast<CursorSprite *>(cursorWidget)->picture = cursorImage;
     }
     if (!skinCanvas) skinCanvas = new RgbaCanvas();
     if (!skinCanvas || !skinCanvas->create(SKIN_SIZE, SKIN_SIZE)) return 0;

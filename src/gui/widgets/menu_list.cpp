@@ -383,7 +383,10 @@ int MenuList::onCommand(i32 code, i32) {
     case CMD_VALUE_CHANGED: return 1;
     case CMD_WHEEL_UP:
     case CMD_WHEEL_DOWN:
-        if (scrollBarShown && scrollBar) return scrollBar->onCommand(code, 0) ? 1 : 1;
+        if (scrollBarShown && scrollBar) {
+            scrollBar->onCommand(code, 0);
+            return 1;
+        }
         return navigate(code == CMD_WHEEL_UP ? CMD_NAV_UP : CMD_NAV_DOWN);
     case CMD_NAV_UP:
     case CMD_NAV_DOWN: return navigate(code);

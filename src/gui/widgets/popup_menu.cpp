@@ -82,11 +82,11 @@ void PopupMenu::forgetReferences(Widget *dying) {
 }
 
 int PopupMenu::open(i32 index, i32 ax, i32 ay, i32 aw, i32 ah, i32 below) {
-    state = SCREEN_OPEN;
     MenuList *page = index == 0 ? rootPage : (index > 0 && index <= pageCount && index < POPUP_ENTRIES ? pages[index] : nullptr);
     // A refused open leaves the stack as it was.
     if (!page) return 0;
     if (index != 0 && depth >= POPUP_ENTRIES - 1) return 0;
+    state = SCREEN_OPEN;
     if (index == 0) {
         depth = 0;
         for (StackEntry &e : stack) e = {};

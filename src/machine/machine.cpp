@@ -170,15 +170,15 @@ int setPictureAdjust(Machine *, int gamma, int saturation, int contrast, int bri
                              static_cast<float>(contrast) / 20.0f, static_cast<float>(brightness) / 20.0f);
 }
 
-int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale, int *one,
-                     int *zero, u32 *frameNumber) {
+int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale,
+                     int *verticalScale, int *verticalOffset, u32 *frameNumber) {
     if (frameNumber && *frameNumber == machine->framesShown) return 0;
     if (surface) *surface = machine->frameSurface;
     if (width) *width = static_cast<int>(gVce.outputWidth);
     if (height) *height = VCE_VISIBLE_LINES;
     if (scale) *scale = static_cast<int>(gVce.outputScale);
-    if (one) *one = 1;
-    if (zero) *zero = 0;
+    if (verticalScale) *verticalScale = 1;
+    if (verticalOffset) *verticalOffset = 0;
     if (frameNumber) *frameNumber = machine->framesShown;
     return 1;
 }

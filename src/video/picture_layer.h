@@ -39,7 +39,7 @@ void mjpegSetPaletteOffset(MjpegUnit &unit, u32 byte);
 void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word);
 void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable);
 u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line);
-void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 one);
+void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 verticalScale);
 // Draws visible lines first..end-1 of the picture decoded in this frame.
 void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record);
 void mjpegShutdown(MjpegUnit &unit);

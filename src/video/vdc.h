@@ -147,7 +147,7 @@ int vdcPairFirstUse(VdcPair *pair);
 void vdcPairLineLatch(VdcPair *pair, u32 i, u32 enables, u32 merge);
 void vdcLatchLine(Vdc *vdc, u32 i, u32 enables, u32 flags);
 void vdcPairFrameEnd(VdcPair *pair);
-void vdcPairPrepare(VdcPair *pair, int x, int y, int scale, int one);
+void vdcPairPrepare(VdcPair *pair, int x, int y, int scale, int verticalScale);
 void vdcPrepare(Vdc *vdc, int x, int y, int scale, u32 spriteBit, u32 frontValue, u32 backgroundBit);
 void vdcRenderBackground(VdcPair *pair, int x, int y, int scale, int first, int end,
                          const ColourRecord *record, u32 layers);

@@ -22,6 +22,7 @@
 #include "machine/scheduler.h"
 #include "render/image_png.h"
 #include "render/render_dump.h"
+#include "sound/sound.h"
 #include "video/vce.h"
 #include "video/vdc.h"
 
@@ -161,6 +162,8 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
     gVdcPair.construct();
     if (!playTimeInit(&gPlayTimeLog)) return fail("the play-time log cannot be read in " + dataDir_);
     gameDbInit();
+    soundUp_ = true;
+    if (soundInit(&gSound) != 0) return fail("the sound output cannot be set up");
     if (gCdDrive.init() != 0 || gCdDrive.select(static_cast<u32>(drive)) != 0)
         return fail(config.disc + ": the drive cannot be selected");
     machineUp_ = true;  // shut down also after a partial init, as the core's own start-up does
@@ -184,6 +187,10 @@ void HeadlessMachine::stop() {
         gCoreApp->log.destroy();
         gCoreApp.destroy();
         inputUp_ = false;
+    }
+    if (soundUp_) {
+        soundShutdown(&gSound);
+        soundUp_ = false;
     }
     if (running_) {
         gameDbShutdown();

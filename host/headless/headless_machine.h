@@ -89,6 +89,7 @@ public:
 private:
     bool running_ = false;   // the core's globals are built
     bool machineUp_ = false; // machineInit ran
+    bool soundUp_ = false;   // soundInit ran
     bool hostUp_ = false;
     bool removeDataDir_ = false;
     std::string dataDir_;

@@ -4,11 +4,20 @@
 // The audio thread plays up to the host clock: in real time it keeps pace with
 // the wall clock; on the virtual clock it plays exactly the time that hostSleep
 // advanced, and hostSleep returns only once that time has been played, so a
-// recorded WAV is the same on every run.
+// recorded WAV is the same on every run. The sample count of a time is rounded
+// to the nearest sample, so a frame of 1/60 s is always 735 pairs, never 734.
 //
-// Mixing format of a buffer created without a SoundFormat: frames of two i32,
-// full scale at 1 << 31 (a 16-bit sample shifted up by 16). Volumes 0..93 scale
-// linearly, 93 being unity.
+// What the core leaves to the host, fixed here:
+// - output rate 44100 Hz; a pull asks each buffer for 735 pairs (one 60 Hz
+//   frame; on the virtual clock the time advanced, frame by frame in headless
+//   runs), so the voice and ADPCM streams, which hand over one snapshot or
+//   block per frame, are asked once per frame;
+// - mixing format of a buffer created without a SoundFormat: pairs of i32,
+//   full scale at 1 << 31 (a 16-bit sample shifted up by 16); buffers with a
+//   format must be 16-bit stereo at 44100 Hz (the CD-audio player's);
+// - volumes 0..93 scale linearly, 93 being unity (the core passes setting x 3);
+// - the gain table of hostBuildGainTable: entry i = step x i dB as a factor,
+//   0 dB = 0x1000000, rounded to the nearest integer.
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -27,7 +36,7 @@ using namespace linuxhost;
 namespace {
 
 constexpr u32 kRate = 44100;
-constexpr u32 kBlock = 512;  // sample frames per pull
+constexpr u32 kBlock = 735;  // sample frames per pull: one frame at 60 Hz
 constexpr int kMaxBuffers = 64;
 constexpr int kFullVolume = 93;
 
@@ -62,7 +71,7 @@ std::atomic<bool> gAudioRunning{false};
 
 int clampVolume(int v) { return std::clamp(v, 0, kFullVolume); }
 
-u64 framesDue() { return clockMicros() * kRate / 1000000; }
+u64 framesDue() { return (clockMicros() * kRate + 500000) / 1000000; }
 
 void pull(u32 n) {
     static i64 mix[kBlock * 2];
@@ -100,7 +109,9 @@ void audioLoop() {
     std::unique_lock<std::mutex> lock(gPaceLock);
     while (!gQuit) {
         u64 due = framesDue();
-        if (gPlayed >= due) {
+        // In real time only whole frames are pulled: the voice and ADPCM
+        // streams hand over one snapshot or block per frame.
+        if (gPlayed >= due || (!virtualClock && due - gPlayed < kBlock)) {
             if (virtualClock)
                 gWake.wait(lock);
             else

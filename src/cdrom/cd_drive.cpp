@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "cdrom/cdda_player.h"
+
 #include "cdrom/drive_scanner.h"
 #include "cdrom/ppf.h"
 #include "cdrom/sector_cache.h"
@@ -74,9 +76,7 @@ i32 CdDrive::init() {
     if (driveCount < 0) driveCount = 0;
     if (driveCount > 16) driveCount = 16;
     for (i32 i = 0; i < driveCount; ++i) driveIds[i] = static_cast<u32>(ids[i]);
-    if (hostCdDriveCount() != 0) {
-        // not yet built: cdda player ("[CDDA INIT]", hostThreadCreate(1, CddaPlayer::workerProc, player))
-    }
+    if (hostCdDriveCount() != 0 && gCddaPlayer.createWorker() != 0) return -1;
     if (gDriveScanner.init() == 0) return -1;
     currentDriveId.store(driveCount > 0 ? driveIds[0] : 0, std::memory_order_release);
     open();
@@ -96,7 +96,7 @@ i32 CdDrive::open() {
     gCdToc.setDefault();
     gSectorCache.reset();
     gPpfPatches.clear();
-    // not yet built: cdda player (CddaPlayer::reset)
+    gCddaPlayer.reset();
     if (currentId() == 0) {
         inquiryLength = 0;
         ready.store(1, std::memory_order_release);
@@ -183,7 +183,7 @@ i32 CdDrive::driveInfo(i32 index, CdDriveInfo *record) { return hostCdDriveInfo(
 
 void CdDrive::shutdown() {
     gDriveScanner.shutdown();
-    // not yet built: cdda player (CddaPlayer::close)
+    gCddaPlayer.close();
     gSectorCache.release();
     gPpfPatches.clear();
 }

@@ -1,11 +1,13 @@
 // The reactions to changed settings, and the windowed and fullscreen banks
 // of the twelve live display settings.
 #include "config/config_store.h"
+#include "cdrom/cdda_player.h"
 #include "core/app.h"
 #include "core/host.h"
 #include "input/input.h"
 #include "machine/machine.h"
 #include "screens/gui_manager.h"
+#include "sound/sound.h"
 
 namespace {
 
@@ -56,14 +58,14 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
         break;
     case KEY_NOISE_LEVEL: case 52: case KEY_NOISE_FILTER: {
         const int bits = noise_level.value + 1, percent = noise_volume.value * 5 + 55, lowpass = noise_filter.value / 2;
-        (void)bits, (void)percent, (void)lowpass;  // not yet built: sound (psgSetNoiseSettings (sound, bits, percent, lowpass))
+        psgSetNoiseSettings(&gSound, bits, percent, lowpass);
         break;
     }
     case KEY_INTERPOLATION_MODE: case 55: case KEY_CUBIC_LEVEL: {
         const int mode = interpolation_mode.value;
         const int level = mode == 1 ? 1 : mode == 2 ? linear_interpolation_level.value / 2
                         : mode == 3 ? cubic_interpolation_level.value / 2 : 0;
-        (void)level;  // not yet built: sound (psgSetInterpolation (sound, mode, level))
+        psgSetInterpolation(&gSound, mode, level);
         break;
     }
     case KEY_MASTER_VOLUME:
@@ -74,9 +76,7 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
         break;
     case KEY_PSG_VOLUME:
     case KEY_PSG_ENABLE:
-        if (keyId == KEY_PSG_ENABLE || psg_enable.value) {
-            (void)volumeOf(psg_audio_volume, psg_enable);  // not yet built: sound (soundSetVolume (sound, volume))
-        }
+        if (keyId == KEY_PSG_ENABLE || psg_enable.value) soundSetVolume(&gSound, volumeOf(psg_audio_volume, psg_enable));
         break;
     case KEY_ADPCM_VOLUME:
     case KEY_ADPCM_ENABLE:
@@ -85,12 +85,10 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
         break;
     case KEY_CD_VOLUME:
     case KEY_CD_ENABLE:
-        if (keyId == KEY_CD_ENABLE || cd_enable.value) {
-            (void)volumeOf(cd_audio_volume, cd_enable);  // not yet built: cdda player (CddaPlayer::setVolume (player, volume))
-        }
+        if (keyId == KEY_CD_ENABLE || cd_enable.value) gCddaPlayer.setVolume(volumeOf(cd_audio_volume, cd_enable));
         break;
     case KEY_CHANNEL_MASK:
-        (void)newValue;  // not yet built: sound (psgSetChannelMask (sound, mask))
+        psgSetChannelMask(&gSound, static_cast<u32>(newValue));
         break;
     case KEY_SPEED:
         publishSpeed();

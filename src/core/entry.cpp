@@ -12,6 +12,7 @@
 #include "input/input.h"
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
+#include "sound/sound.h"
 
 u8 gCoreStarted;
 i32 requestQuitFlag;
@@ -118,7 +119,7 @@ int stepPlayTime() { return playTimeInit(&gPlayTimeLog) ? 0 : EXIT_PLAY_TIME; }
 int stepGameDb() { return gameDbInit() ? 0 : EXIT_GAME_DB; }
 
 int stepSound() {
-    return 0;  // not yet built: sound (soundInit (sound) != 0 -> EXIT_SOUND)
+    return soundInit(&gSound) != 0 ? EXIT_SOUND : 0;
 }
 
 int stepMachineInit() { return machineInit(&gMachine) ? 0 : EXIT_MACHINE_INIT; }
@@ -284,7 +285,7 @@ void coreShutdown() {
     }
     guiDestroyRoot();
     machineShutdown(&gMachine);
-    // not yet built: sound (soundShutdown (sound))
+    soundShutdown(&gSound);
     playTimeFree(&gPlayTimeLog);
     gameDbShutdown();
     saveKeyConfig();

@@ -133,10 +133,10 @@ void kingWriteRegister16(King &king, u32 reg, u32 value) {
         return;
     case 0x40: setLow(king.regs[0x40], value); return;
     case 0x50:
-        king.regs[0x50] = value;  // not yet built: adpcm (kingAdpcmControl)
+        kingAdpcmControl(king, value);
         return;
     case 0x58: case 0x5C:
-        king.regs[reg] = value;  // not yet built: adpcm (start bank and offset)
+        kingAdpcmSetStart(king, reg, value);
         return;
     case 0x53: return;
     default:
@@ -252,7 +252,7 @@ int kingInit(King &king) {
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));
     king.doubleBufferSize = king.doubleBuffer ? 0x10000 : 0;
     if (!kingCreateBgCaches(king)) return 0;
-    // not yet built: adpcm (kingAdpcmInit)
+    if (!kingAdpcmInit(king)) return 0;
     readBgAdjust(king);
     king.readThread = hostThreadCreate(0, cdReadThreadMain, &king);
     return 1;
@@ -274,12 +274,13 @@ int kingReset(King &king, u32 kind) {
         // The halves predate the loaded state: always dropped, refilled when a read is in progress.
         kingSyncFill(king);
     }
-    // not yet built: adpcm (ADPCM reset of the channels and the output side)
+    kingAdpcmReset(king, kind);
     kingBgReset(king, kind);
     return 1;
 }
 
 void kingShutdown(King &king) {
+    kingAdpcmShutdown(king);  // no fill callback runs past this point
     if (king.readThread) {
         kingWaitReadThread(king);
         hostThreadDestroy(king.readThread);
@@ -301,12 +302,11 @@ void kingLineStep(King &king, u32 line) {
         const u32 window = (king.regs[0x41] & 0x20000) | king.pictureBank;
         mjpegDecodeLine(gMjpegUnit, king.kram + window * 2, (king.regs[0x41] & 0x1FFFF) * 2, strips, line);
     }
-    // not yet built: sound (DDA sampling of the sound chip's voices)
-    // not yet built: adpcm (volume ramps and the ticks of this line)
+    kingAdpcmLineStep(king, line);  // DDA sampling of the sound chip, volume ramps, ADPCM ticks
 }
 
 void kingFrameEnd(King &king, u32 frame) {
     king.frame = frame;
     kingBgFrameEnd(king);
-    // not yet built: adpcm (frame output of both channels)
+    kingAdpcmFrameEnd(king);
 }

@@ -7,12 +7,15 @@
 //   king_scsi.cpp     bus phases, handshake, data-in path, DMA into KRAM, transfer step
 //   king_drive.cpp    the emulated drive's command set
 //   king_cdread.cpp   CD read thread, double buffer, hand-off, background transfer record
+//   king_adpcm.cpp    ADPCM channels: start/stop, KRAM fetch, decoder, ticks, ramps, fades
+//   king_adpcm_output.cpp  per frame: history, 737-pair blocks, resampler, low-pass, queue, fill callback
 //   king_state.cpp    the "KING" state chunk
 //   king_links.*      calls into the machine, the CD drive, the TOC and the CD-audio player
 #pragma once
 #include <atomic>
 
 #include "core/types.h"
+#include "core/host_types.h"
 #include "king/king_links.h"
 
 class PatternCache;
@@ -89,7 +92,8 @@ struct CdAudioState {
     u32 spare[2];  // 0x10000 and 0 after a cold reset; only the chunk carries them
 };
 
-// not yet built: adpcm (decoder, ticks, output chain); the chunk carries these fields.
+// One ADPCM channel's decoder and this frame's samples (king_adpcm.cpp); the
+// chunk carries these fields, the output side (king_adpcm_output.cpp) is not saved.
 struct KingAdpcmChannel {
     u32 startBank;
     u32 startOffset;
@@ -145,8 +149,8 @@ struct King {
     u32 windowWidth, windowSkip, windowShift;
     i32 adjust5Offset, adjust5Width, adjust7Offset, adjust7Width;
 
-    // ADPCM common state (not yet built: adpcm).
-    u32 ddaPosition, tickPosition, tickWord, adpcmBank, adpcmPlaying, adpcmOutputState, rampFlags;
+    // ADPCM common state (king_adpcm.cpp).
+    u32 ddaPosition, tickPosition, tickWord, adpcmBank, adpcmPlaying, rampFlags;
     KingAdpcmChannel adpcm[2];
 
     // KRAM ports.
@@ -282,6 +286,27 @@ void kingSyncFill(King &king);
 void kingCdHandOff(King &king);
 int kingWaitReadThread(King &king);
 void kingCdReadReset(King &king);
+
+// ADPCM channels (king_adpcm.cpp, king_adpcm_output.cpp).
+int kingAdpcmInit(King &king);
+void kingAdpcmReset(King &king, u32 kind);
+void kingAdpcmShutdown(King &king);
+void kingAdpcmControl(King &king, u32 value);
+void kingAdpcmSetStart(King &king, u32 reg, u32 value);
+void kingAdpcmLineStep(King &king, u32 line);
+void kingAdpcmTick(King &king, u32 mask);
+void adpcmDecodeNibble(King &king, u32 channel, u32 nibble);
+void kingAdpcmDecoderReset(King &king, u32 channel);
+void kingAdpcmSetRamp(King &king, u32 channel, u32 side, u32 target);
+void kingAdpcmFrameEnd(King &king);
+void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel);
+int kingAdpcmStreamFill(void *channel, void *output, SoundRegions *unused, const SoundFillInfo *info);
+void kingAdpcmSetVolume(King &king, int volume);
+void kingAdpcmPause(King &king);
+void kingAdpcmResume(King &king);
+// The newest output block of a channel (tests and the mixer source); its length in pairs.
+const i32 (*kingAdpcmNewestBlock(u32 channel, u32 *length))[2];
+void *kingAdpcmOutputContext(u32 channel);  // the fill callback's context of a channel
 
 // State chunk (king_state.cpp).
 struct StateIo;

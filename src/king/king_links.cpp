@@ -37,7 +37,6 @@ int kingTocFirstTrack() { return gKingLinks.tocFirstTrack ? gKingLinks.tocFirstT
 int kingTocLastTrack() { return gKingLinks.tocLastTrack ? gKingLinks.tocLastTrack() : 0; }
 int kingTocLeadOut() { return gKingLinks.tocLeadOut ? gKingLinks.tocLeadOut() : 0; }
 
-// not yet built: cdda player (until it lands a play fails and nothing plays)
 int kingCddaPlay(u32 start, u32 position, u32 byteOffset, u32 end, u32 mode) {
     return gKingLinks.cddaPlay ? gKingLinks.cddaPlay(start, position, byteOffset, end, mode) : -1;
 }

@@ -14,6 +14,7 @@
 #include "machine/v810.h"
 #include "gui/render/surface.h"
 #include "king/king.h"
+#include "sound/sound.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -77,6 +78,13 @@ int loadKing(ChunkFile *f, const char *tag, u32 version, u32 flags) {
     return f->status();
 }
 
+int savePsg(ChunkFile *f) { return psgSaveState(&gSound, f); }
+int loadPsg(ChunkFile *f, const char *tag, u32 version, u32 flags) { return psgLoadState(&gSound, f, tag, version, flags); }
+int saveAdpcm(ChunkFile *f) { return adpcmUnitSaveState(&gAdpcmUnit, f); }
+int loadAdpcm(ChunkFile *f, const char *tag, u32 version, u32 flags) {
+    return adpcmUnitLoadState(&gAdpcmUnit, f, tag, version, flags);
+}
+
 int saveBios(ChunkFile *f) { return biosSaveState(&gBios, f); }
 int loadBios(ChunkFile *f, const char *tag, u32 version, u32) { return biosLoadState(&gBios, f, tag, version); }
 
@@ -86,10 +94,11 @@ struct UnitChunk {
     LoadFn load;
 };
 
-// not yet built: psg ("PSG"), adpcm ("ADPCM"): their chunks join this table after "IO".
 constexpr UnitChunk kUnits[] = {
     {"CPU", saveCpu, loadCpu},
     {"IO", saveIo, loadIo},
+    {"PSG", savePsg, loadPsg},
+    {"ADPCM", saveAdpcm, loadAdpcm},
     {"VCE", saveVce, loadVce},
     {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
     {"VDC_B", nullptr, loadVdc},

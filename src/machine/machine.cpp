@@ -18,6 +18,7 @@
 #include "machine/play_time.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
+#include "sound/sound.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -34,7 +35,7 @@ static void setGameName(Machine *machine, const char *name) {
 int machineInit(Machine *machine) {
     if (!cpuInit(&gCpu)) return 0;
     if (!ioInit(&gIo)) return 0;
-    // not yet built: sound (if (!adpcmUnitInit(...)) return 0)
+    if (!adpcmUnitInit(&gAdpcmUnit)) return 0;
     if (!vceInit(&gVce)) return 0;
     if (!vdcPairInit(gVdcPair.get())) return 0;
     if (!mjpegInit(gMjpegUnit)) return 0;
@@ -101,7 +102,8 @@ int machineReset(Machine *machine, int kind) {
     }
     if (!cpuReset(&gCpu, kind)) return 0;
     if (!ioReset(&gIo, kind)) return 0;
-    // not yet built: sound (psgReset, adpcmUnitReset)
+    psgReset(&gSound, kind);
+    if (!adpcmUnitReset(&gAdpcmUnit, kind)) return 0;
     if (!vceReset(&gVce, kind)) return 0; // the power-on reset queues the first scanline
     if (!vdcPairReset(gVdcPair.get(), kind)) return 0;
     if (!mjpegReset(gMjpegUnit, static_cast<u32>(kind))) return 0;
@@ -204,5 +206,5 @@ int machineCpuClock(Machine *, int *mhz) {
 }
 
 void machineSetAdpcmVolume(Machine *, int volume) {
-    (void)volume; // not yet built: adpcm (kingAdpcmSetVolume(&gKing, volume))
+    kingAdpcmSetVolume(gKing, volume);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cdrom/cd_drive.h"
+#include "cdrom/cdda_player.h"
 #include "config/config_store.h"
 #include "core/crc32.h"
 #include "core/log.h"
@@ -34,6 +35,24 @@ int tocTrackAt(u32 lba) { return gCdToc.trackAt(static_cast<i32>(lba)); }
 int tocFirstTrack() { return gCdToc.firstTrack; }
 int tocLastTrack() { return gCdToc.lastTrack; }
 int tocLeadOut() { return gCdToc.leadOutIndex; }
+
+int cddaPlay(u32 start, u32 position, u32 byteOffset, u32 end, u32 mode) {
+    return gCddaPlayer.play(static_cast<i32>(start), static_cast<i32>(position), static_cast<i32>(byteOffset),
+                            static_cast<i32>(end), static_cast<i32>(mode));
+}
+void cddaStop() { gCddaPlayer.stop(); }
+void cddaPause() { gCddaPlayer.pause(); }
+void cddaResume() { gCddaPlayer.resume(); }
+void cddaSetMode(u32 mode) { gCddaPlayer.setMode(static_cast<i32>(mode)); }
+void cddaSetStop(u32 end) { gCddaPlayer.setStop(static_cast<i32>(end)); }
+void cddaReset() { gCddaPlayer.reset(); }
+u32 cddaPosition(u32 *byteOffset) {
+    i32 offset = 0;
+    i32 lba = gCddaPlayer.position(nullptr, &offset);
+    if (byteOffset) *byteOffset = static_cast<u32>(offset);
+    return static_cast<u32>(lba);
+}
+int cddaPlaying() { return gCddaPlayer.playing.load(); }
 
 u32 crc(const void *data, u32 length) { return crc32(coreCrcTable(), static_cast<const u8 *>(data), 0, length, 0); }
 
@@ -67,8 +86,15 @@ void machineInstallKingLinks() {
     links.tocFirstTrack = tocFirstTrack;
     links.tocLastTrack = tocLastTrack;
     links.tocLeadOut = tocLeadOut;
-    // not yet built: cdda player (cddaPlay, cddaStop, cddaPause, cddaResume, cddaSetMode,
-    // cddaSetStop, cddaReset, cddaPosition, cddaPlaying)
+    links.cddaPlay = cddaPlay;
+    links.cddaStop = cddaStop;
+    links.cddaPause = cddaPause;
+    links.cddaResume = cddaResume;
+    links.cddaSetMode = cddaSetMode;
+    links.cddaSetStop = cddaSetStop;
+    links.cddaReset = cddaReset;
+    links.cddaPosition = cddaPosition;
+    links.cddaPlaying = cddaPlaying;
     links.crc32 = crc;
     links.log = logLine;
     links.settingItem = settingItem;

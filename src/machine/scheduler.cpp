@@ -6,6 +6,7 @@
 #include "machine/io_unit.h"
 #include "machine/machine.h"
 #include "machine/v810.h"
+#include "sound/sound.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -153,7 +154,7 @@ void machineFrameEnd(Machine *machine, u32 frame) {
     vdcFrameStart(gVdcPair.get());
     mjpegFrameStart(gMjpegUnit);
     kingFrameEnd(gKing, frame);
-    // not yet built: sound (adpcmUnitFrameEnd(frame, machine->skipFrames))
+    adpcmUnitFrameEnd(frame, machine->skipFrames);
 }
 
 void machineLineStep(Machine *, u32 line) {

@@ -8,6 +8,7 @@
 #include "machine/game_state.h"
 #include "machine/io_unit.h"
 #include "machine/machine.h"
+#include "support/boot_sector.h"
 
 namespace {
 
@@ -86,25 +87,6 @@ TEST_F(Boot, RealDiscsBoot) {
         EXPECT_EQ(std::memcmp(gCpu.backupMemory + 3, "PCFXSram", 8), 0);
         cdromRemoveAllDrives();
     }
-}
-
-// A sector whose CRC-32 is the identification CRC: the last four bytes are
-// worked back from the wanted CRC through the table.
-std::vector<u8> identificationSector() {
-    std::vector<u8> s(2048, 0);
-    std::memcpy(s.data(), "PC-FX:Hu_CD-ROM ", 16);
-    const u32 *table = coreCrcTable();
-    u32 reg = 0xFFFFFFFF;
-    for (size_t i = 0; i < 2044; i++) reg = (reg >> 8) ^ table[(reg ^ s[i]) & 0xFF];
-    u32 want = BootIdentificationCrc ^ 0xFFFFFFFF;
-    for (int k = 0; k < 4; k++) {
-        u32 j = 0;
-        while ((table[j] >> 24) != (want >> 24)) j++;
-        want = ((want ^ table[j]) << 8) | j;
-    }
-    u32 bytes = want ^ reg;
-    for (int k = 0; k < 4; k++) s[2044 + k] = static_cast<u8>(bytes >> (8 * k));
-    return s;
 }
 
 std::vector<u8> headerSector(u32 relative, u32 count, u32 load, u32 entry) {

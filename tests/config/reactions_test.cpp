@@ -1,6 +1,8 @@
 // The reactions to changed settings and the windowed and fullscreen banks.
 #include <gtest/gtest.h>
 
+#include "sound/sound.h"
+
 #include <vector>
 
 #include "config/config_store.h"
@@ -70,6 +72,10 @@ TEST_F(Reactions, AChangeReachesItsUnitOnceAndMarksTheKey) {
     s->cpu_clock.set(10);
     EXPECT_TRUE(s->keyFlags(106) & FLAG_HAS_VALUE);
     EXPECT_EQ(gVolumes.size(), 3u);
+
+    // Sound settings reach the sound chip.
+    s->psg_channels_mask.set(0x15);
+    EXPECT_EQ(gSound.audibleMask, 0x15u);
 
     // The drive scanner's thread reads the CD speed through its mirror.
     EXPECT_EQ(gCdSpeedSetting.load(), 8);

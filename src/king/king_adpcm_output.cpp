@@ -1,0 +1,394 @@
+// The ADPCM output chain: once per frame each channel's samples go into a
+// history ring, come out resampled to 737 pairs (16-tap kernel or nearest),
+// optionally low-pass filtered, and join an eight-block queue that the host's
+// audio thread drains through kingAdpcmStreamFill.
+//
+// The queue has one writer (frame end) and one reader (fill). Only the reader
+// moves the play index; it jumps to the newest block when the queue is full,
+// and the writer never writes the block being played. Resets and pauses
+// reach the reader as requests it carries out itself.
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+
+#include "config/config_store.h"
+#include "core/host.h"
+#include "core/log.h"
+#include "king/king.h"
+#include "sound/sound.h"
+
+namespace {
+
+constexpr u32 kHistory = 2048;
+constexpr u32 kBlocks = 8;
+constexpr u32 kBlockPairs = 768;
+constexpr u32 kOutPairs = 737;
+constexpr u32 kSourceGain = 0x7000;
+
+struct AdpcmOutput {
+    HostSoundBuffer buffer;
+    i32 history[kHistory][2];
+    u32 historyWrite, historyRead, pending;
+    i32 blocks[kBlocks][kBlockPairs][2];
+    std::atomic<u32> lengths[kBlocks];
+    std::atomic<u32> writeBlock;   // the writer's
+    std::atomic<u32> playBlock;    // the reader's
+    std::atomic<u32> state;        // PlayState: 1 playing, 2/3 pause, 4 resume
+    std::atomic<u32> rewind;       // reset requested: the reader restarts two blocks behind
+    double x1[2], x2[2], y1[2], y2[2];
+    i32 gathered[kOutPairs + 16][2];
+    i16 planar[2][kOutPairs + 16];  // the gathered inputs' upper halves, per side
+};
+
+constinit AdpcmOutput gOut[2]{};
+
+// Rows 0..8 of the 16-phase kernel; row 16 - p is row p reversed.
+constexpr i16 kKernel[9][16] = {
+    {0, -7, 27, -71, 142, -227, 299, 32439, 299, -227, 142, -71, 27, -7, 0, 0},
+    {0, 0, -5, 36, -142, 450, -1439, 32224, 2302, -974, 455, -190, 64, -15, 2, 0},
+    {0, 6, -33, 128, -391, 1042, -2894, 31584, 4540, -1765, 786, -318, 105, -25, 3, 0},
+    {0, 10, -55, 204, -597, 1533, -4056, 30535, 6977, -2573, 1121, -449, 148, -36, 5, 0},
+    {-1, 13, -71, 261, -757, 1916, -4922, 29105, 9568, -3366, 1448, -578, 191, -47, 7, 0},
+    {-1, 15, -81, 300, -870, 2185, -5498, 27328, 12263, -4109, 1749, -698, 232, -58, 9, 0},
+    {-1, 15, -86, 322, -936, 2343, -5800, 25249, 15006, -4765, 2011, -802, 269, -68, 10, 0},
+    {-1, 15, -87, 328, -957, 2394, -5849, 22920, 17738, -5298, 2215, -885, 299, -77, 12, 0},
+    {0, 14, -83, 319, -938, 2347, -5671, 20396, 20396, -5671, 2347, -938, 319, -83, 14, 0},
+};
+
+// All 17 rows, the reversed ones unfolded, so a row is one contiguous run of taps.
+struct Kernel {
+    i16 rows[17][16];
+};
+constexpr Kernel kFullKernel = [] {
+    Kernel k{};
+    for (u32 r = 0; r < 17; ++r)
+        for (u32 t = 0; t < 16; ++t) k.rows[r][t] = r <= 8 ? kKernel[r][t] : kKernel[16 - r][15 - t];
+    return k;
+}();
+static_assert(sizeof(Kernel) == 17 * 16 * 2);
+
+// Rows p and p + 1 over 16 inputs of both sides (upper 16 bits of each),
+// each product >> 15. 16-bit inputs and taps: the compiler widens the products
+// in vector lanes.
+struct RowSums {
+    i32 a[2], b[2];
+};
+inline RowSums applyRows(u32 row, const i16 *__restrict left, const i16 *__restrict right) {
+    const i16 *ka = kFullKernel.rows[row], *kb = kFullKernel.rows[row + 1];
+    i32 al = 0, bl = 0, ar = 0, br = 0;
+    for (u32 t = 0; t < 16; ++t) {
+        al += (static_cast<i32>(left[t]) * ka[t]) >> 15;
+        bl += (static_cast<i32>(left[t]) * kb[t]) >> 15;
+        ar += (static_cast<i32>(right[t]) * ka[t]) >> 15;
+        br += (static_cast<i32>(right[t]) * kb[t]) >> 15;
+    }
+    return {{al, ar}, {bl, br}};
+}
+
+inline i32 clamp16(i32 v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
+
+// 737 pairs from m inputs (and 16 more): the position starts at input 7 and
+// moves by m / 737 with a 15-bit fraction; rows p and p + 1 blend linearly.
+// ThreadSanitizer cannot run the loader's picking of a clone, so its builds
+// keep the baseline loop.
+#if defined(__SANITIZE_THREAD__)
+#define WIDE_LOOP
+#else
+#define WIDE_LOOP __attribute__((target_clones("avx2", "default")))
+#endif
+WIDE_LOOP void resample(const i16 *left, const i16 *right, u32 m, i32 (*out)[2]) {
+    u32 step = (m << 15) / kOutPairs;
+    u32 pos = 7 << 15;
+    for (u32 k = 0; k < kOutPairs; ++k, pos += step) {
+        u32 at = pos >> 15, frac = pos & 0x7FFF, row = frac >> 11;
+        i32 weight = static_cast<i32>(frac & 0x7FF);
+        RowSums r = applyRows(row, left + (at - 7), right + (at - 7));
+        for (u32 side = 0; side < 2; ++side) {
+            i32 y = (r.a[side] * (2048 - weight) + r.b[side] * weight) >> 11;
+            out[k][side] = static_cast<i32>(static_cast<u32>(clamp16(y)) << 16);
+        }
+    }
+}
+
+u32 strideOf(u32 flags) {
+    if (flags & 2) return 2;
+    if (flags & 4) return 4;
+    if (flags & 8) return 8;
+    return 1;
+}
+
+bool setting(int which) {
+    if (!gConfigStore.live()) return true;
+    return (which ? gConfigStore->adpcm_lowpass.value : gConfigStore->adpcm_interpolation.value) > 0;
+}
+
+void lowpass(i32 (*pairs)[2], u32 count, u32 flags, AdpcmOutput &o) {
+    u32 r = (flags & 2) ? 1 : (flags & 4) ? 2 : (flags & 8) ? 3 : 0;
+    const double root2 = 1.4142135623730951;
+    double K = 1.0 / hostTan(3.141592653589793 * (20.0 / 63.0) / static_cast<double>(1u << r));
+    double a0 = 1.0 / (1.0 + root2 * K + K * K);
+    double b0 = a0, b1 = 2 * a0, b2 = a0, a1 = 2 * a0 * (1 - K * K), a2 = a0 * (1 - root2 * K + K * K);
+    // Both sides in one pass, in registers: two independent recursions the
+    // processor overlaps; the clamps compile to min/max instructions.
+    double xl1 = o.x1[0], xl2 = o.x2[0], yl1 = o.y1[0], yl2 = o.y2[0];
+    double xr1 = o.x1[1], xr2 = o.x2[1], yr1 = o.y1[1], yr2 = o.y2[1];
+    auto clampWord = [](double y) { return std::min(std::max(y, -2147483648.0), 2147483647.0); };
+    for (u32 i = 0; i < count; ++i) {
+        double xl = pairs[i][0], xr = pairs[i][1];
+        double yl = clampWord(b0 * xl + b1 * xl1 + b2 * xl2 - a1 * yl1 - a2 * yl2);
+        double yr = clampWord(b0 * xr + b1 * xr1 + b2 * xr2 - a1 * yr1 - a2 * yr2);
+        xl2 = xl1;
+        xl1 = xl;
+        yl2 = yl1;
+        yl1 = yl;
+        xr2 = xr1;
+        xr1 = xr;
+        yr2 = yr1;
+        yr1 = yr;
+        pairs[i][0] = static_cast<i32>(yl);  // the conversions truncate toward zero
+        pairs[i][1] = static_cast<i32>(yr);
+    }
+    // A decayed recursion settles to exact zero (no denormals, and silence is seen as silence).
+    auto settle = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
+    o.x1[0] = xl1, o.x2[0] = xl2, o.y1[0] = settle(yl1), o.y2[0] = settle(yl2);
+    o.x1[1] = xr1, o.x2[1] = xr2, o.y1[1] = settle(yr1), o.y2[1] = settle(yr2);
+}
+
+// The reader's restart two blocks behind the writer (after a pause or a reset).
+void rewindQueue(AdpcmOutput &o) {
+    u32 w = o.writeBlock.load(std::memory_order_acquire);
+    u32 p = (w + kBlocks - 2) % kBlocks;
+    o.lengths[p].store(0, std::memory_order_relaxed);
+    o.lengths[(p + 1) % kBlocks].store(0, std::memory_order_relaxed);
+    o.playBlock.store(p, std::memory_order_release);
+}
+
+void mixSource(i32 *mix, u32 pairs, const MixSource *source, u32, void *context) {
+    u32 channel = static_cast<u32>(reinterpret_cast<uintptr_t>(context)) & 1;
+    u32 length = 0;
+    const i32(*block)[2] = kingAdpcmNewestBlock(channel, &length);
+    if (!length || !pairs) return;
+    u32 step = (length << 16) / pairs;
+    i32 gain = static_cast<i32>(source->gain);
+    for (u32 k = 0; k < pairs; ++k) {
+        const i32 *s = block[std::min<u32>((static_cast<u64>(k) * step) >> 16, length - 1)];
+        for (u32 side = 0; side < 2; ++side)
+            mix[2 * k + side] = static_cast<i32>(static_cast<u32>(mix[2 * k + side]) + static_cast<u32>((s[side] >> 16) * gain));
+    }
+}
+
+}  // namespace
+
+void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel) {
+    AdpcmOutput &o = gOut[channel & 1];
+    u32 n = std::min(count, kOutPairs);
+    bool produce = o.pending >= 128;
+    for (u32 i = 0; i < n; ++i) {
+        o.history[o.historyWrite][0] = samples[i][0];
+        o.history[o.historyWrite][1] = samples[i][1];
+        o.historyWrite = (o.historyWrite + 1) % kHistory;
+    }
+    o.pending = std::min(o.pending + n, kHistory);
+    if (!produce) return;
+
+    u32 s = strideOf(rateFlags), m = n / s, any = 0;
+    for (u32 i = 0; i < m + 16; ++i) {
+        const i32 *h = o.history[(o.historyRead + i * s) % kHistory];
+        o.gathered[i][0] = h[0];
+        o.gathered[i][1] = h[1];
+        o.planar[0][i] = static_cast<i16>(h[0] >> 16);
+        o.planar[1][i] = static_cast<i16>(h[1] >> 16);
+        any |= static_cast<u32>(h[0] | h[1]);
+    }
+    u32 w = o.writeBlock.load(std::memory_order_relaxed);
+    // The block under the reader is never written; with the queue full this frame is dropped.
+    bool room = w != o.playBlock.load(std::memory_order_acquire);
+    i32(*out)[2] = o.blocks[w];
+    // A silent stretch with a settled filter comes out silent: no taps to run.
+    bool silent = o.x1[0] == 0 && o.x2[0] == 0 && o.y1[0] == 0 && o.y2[0] == 0 && o.x1[1] == 0 && o.x2[1] == 0 &&
+                  o.y1[1] == 0 && o.y2[1] == 0;
+    silent = silent && any == 0;
+    if (room && silent) {
+        std::memset(out, 0, kOutPairs * sizeof out[0]);
+    } else if (room) {
+        if (!setting(0)) {
+            u32 step = (m << 16) / kOutPairs;
+            for (u32 k = 0; k < kOutPairs; ++k) {
+                const i32 *in = o.gathered[(k * step) >> 16];
+                out[k][0] = in[0];
+                out[k][1] = in[1];
+            }
+        } else {
+            resample(o.planar[0], o.planar[1], m, out);
+        }
+        if (setting(1)) lowpass(out, kOutPairs, rateFlags, o);
+    }
+    o.pending -= n;
+    o.historyRead = (o.historyRead + n) % kHistory;
+    if (!room) return;
+    o.lengths[w].store(kOutPairs, std::memory_order_relaxed);
+    o.writeBlock.store((w + 1) % kBlocks, std::memory_order_release);
+}
+
+int kingAdpcmStreamFill(void *context, void *output, SoundRegions *, const SoundFillInfo *info) {
+    AdpcmOutput &o = *static_cast<AdpcmOutput *>(context);
+    auto *dst = static_cast<i32 *>(output);
+    if (o.rewind.exchange(0, std::memory_order_acq_rel)) rewindQueue(o);
+    u32 state = o.state.load(std::memory_order_acquire);
+    if (state == PLAY_PAUSED || state == PLAY_IDLE) {
+        rewindQueue(o);
+        return 2;
+    }
+    u32 w = o.writeBlock.load(std::memory_order_acquire);
+    u32 p = o.playBlock.load(std::memory_order_relaxed);
+    u32 next = (p + 1) % kBlocks;
+    if (next == w) {
+        if (state == PLAY_RESUMING) return 2;
+    } else {
+        // Seven blocks waiting: the audio side fell behind, play the newest.
+        p = ((w + kBlocks - next) % kBlocks) >= kBlocks - 1 ? (w + kBlocks - 1) % kBlocks : next;
+        o.playBlock.store(p, std::memory_order_release);
+    }
+    int fade = 0;
+    for (;;) {
+        if (state == PLAY_PAUSING) {
+            if (o.state.compare_exchange_weak(state, PLAY_PAUSED, std::memory_order_acq_rel)) {
+                fade = -1;
+                break;
+            }
+        } else if (state == PLAY_RESUMING) {
+            if (o.state.compare_exchange_weak(state, PLAY_ON, std::memory_order_acq_rel)) {
+                fade = 1;
+                break;
+            }
+        } else if (state == PLAY_ON) {
+            break;
+        } else {
+            return 2;
+        }
+    }
+    u32 count = info ? info->frameCount : 0;
+    u32 length = std::min(o.lengths[p].load(std::memory_order_relaxed), kBlockPairs);
+    if (count == 0 || length == 0) return 2;
+    const i32(*block)[2] = o.blocks[p];
+    u64 step = (static_cast<u64>(length) << 16) / count;
+    const u64 span = std::max<u32>(1, count / 4);  // the fade lands exactly on its target
+    for (u32 k = 0; k < count; ++k) {
+        const i32 *src = block[std::min<u64>((k * step) >> 16, length - 1)];
+        if (fade == 0) {
+            dst[2 * k] = src[0];
+            dst[2 * k + 1] = src[1];
+            continue;
+        }
+        i32 level = static_cast<i32>(kFadeUnity * std::min<u64>(k, span) / span);
+        if (fade < 0) level = kFadeUnity - level;
+        dst[2 * k] = (src[0] >> 16) * level;
+        dst[2 * k + 1] = (src[1] >> 16) * level;
+    }
+    return 1;
+}
+
+const i32 (*kingAdpcmNewestBlock(u32 channel, u32 *length))[2] {
+    AdpcmOutput &o = gOut[channel & 1];
+    u32 newest = (o.writeBlock.load(std::memory_order_acquire) + kBlocks - 1) % kBlocks;
+    if (length) *length = std::min(o.lengths[newest].load(std::memory_order_relaxed), kBlockPairs);
+    return o.blocks[newest];
+}
+
+int kingAdpcmInit(King &king) {
+    for (AdpcmOutput &o : gOut) {
+        o.state.store(PLAY_RESUMING, std::memory_order_relaxed);
+        o.writeBlock.store(2, std::memory_order_relaxed);
+        o.playBlock.store(0, std::memory_order_relaxed);
+    }
+    // A host without sound output still runs the machine: no buffers, nothing else changes.
+    const bool sound = hostSoundAvailable() != 0;
+    for (u32 ch = 0; sound && ch < 2; ++ch) {
+        AdpcmOutput &o = gOut[ch];
+        if (!o.buffer.create(nullptr, 0)) {
+            logLine("allocating ADPCM sound buffer [%i]... error!", static_cast<int>(ch));
+            kingAdpcmShutdown(king);
+            return 0;
+        }
+        logLine("allocating ADPCM sound buffer [%i]... OK", static_cast<int>(ch));
+        o.buffer.setCallback(kingAdpcmStreamFill, &o);
+    }
+    kingAdpcmReset(king, 0);
+    for (u32 ch = 0; ch < 2; ++ch)
+        soundAddSource(&gSound, ch, kSourceGain, mixSource, reinterpret_cast<void *>(static_cast<uintptr_t>(ch)));
+    for (u32 ch = 0; sound && ch < 2; ++ch) {
+        if (gOut[ch].buffer.start() != 1) {
+            kingAdpcmShutdown(king);
+            return 0;
+        }
+    }
+    kingAdpcmSetVolume(king, (gConfigStore.live() ? gConfigStore->adpcm_audio_volume.value : 31) * 3);
+    king.adpcm[0].channelIndex = 0;
+    king.adpcm[1].channelIndex = 1;
+    return 1;
+}
+
+// The buffers stop before anything they read is released.
+void kingAdpcmShutdown(King &) {
+    for (AdpcmOutput &o : gOut) {
+        if (o.buffer.handle) o.buffer.stop();
+        o.buffer.handle = 0;
+    }
+}
+
+void kingAdpcmReset(King &king, u32 kind) {
+    for (AdpcmOutput &o : gOut) {
+        o.historyWrite = o.historyRead = o.pending = 0;
+        for (u32 s = 0; s < 2; ++s) o.x1[s] = o.x2[s] = o.y1[s] = o.y2[s] = 0;
+        if (o.buffer.handle) {
+            o.rewind.store(1, std::memory_order_release);
+        } else {
+            // No reader runs: the queue starts as at power-on.
+            for (auto &l : o.lengths) l.store(0, std::memory_order_relaxed);
+            o.writeBlock.store(2, std::memory_order_relaxed);
+            o.playBlock.store(0, std::memory_order_relaxed);
+            o.rewind.store(0, std::memory_order_relaxed);
+        }
+    }
+    for (KingAdpcmChannel &c : king.adpcm) {
+        c.rateFlags = c.frameCount = c.ringPosition = 0;
+        c.spare[0] = c.spare[1] = 0;
+        c.ring[0][0] = c.ring[0][1] = 0;
+    }
+    if (kind != 0) return;
+    king.tickPosition = king.tickWord = king.adpcmBank = king.adpcmPlaying = king.rampFlags = 0;
+    for (KingAdpcmChannel &c : king.adpcm) {
+        c.startBank = c.startOffset = c.endCopy = c.currentAddress = c.active = c.halfWord = c.stepIndex = 0;
+        c.value = c.lastValue = 0;
+        c.volumeLeft = c.volumeRight = c.rampTargetLeft = c.rampTargetRight = 0;
+        c.rampStepLeft = c.rampStepRight = c.fadeStep = c.fadeLevel = 0;
+        c.nibbleCounter = 4;
+    }
+}
+
+void kingAdpcmSetVolume(King &, int volume) {
+    for (AdpcmOutput &o : gOut)
+        if (o.buffer.handle) o.buffer.setVolume(volume, 1);
+}
+
+void kingAdpcmPause(King &) {
+    for (AdpcmOutput &o : gOut) {
+        u32 s = o.state.load(std::memory_order_acquire);
+        while ((s == PLAY_ON || s == PLAY_RESUMING) && !o.state.compare_exchange_weak(s, PLAY_PAUSING)) {
+        }
+    }
+}
+
+void kingAdpcmResume(King &) {
+    for (AdpcmOutput &o : gOut) {
+        u32 s = o.state.load(std::memory_order_acquire);
+        for (;;) {
+            u32 want = s == PLAY_PAUSED ? PLAY_RESUMING : s == PLAY_PAUSING ? PLAY_ON : s;
+            if (want == s || o.state.compare_exchange_weak(s, want)) break;
+        }
+    }
+}
+
+// Tests reach the output side of a channel through its fill context.
+void *kingAdpcmOutputContext(u32 channel) { return &gOut[channel & 1]; }

@@ -1,0 +1,124 @@
+// The ADPCM side of the sound chip's page: the control register (decoder
+// resets), six attenuators that become KING's ADPCM volume ramps and the
+// CD-audio gain, the "ADPCM" state chunk and the machine's frame hook.
+#include <cstring>
+
+#include "cdrom/cdda_player.h"
+#include "core/chunk_file.h"
+#include "core/host.h"
+#include "king/king.h"
+#include "machine/bus.h"
+#include "machine/v810.h"
+#include "sound/sound.h"
+
+AdpcmUnit gAdpcmUnit;
+
+namespace {
+
+constexpr u32 AdpcmStateVersion = 0x101;
+
+// Register slot of each port 0x122..0x12C (the record keeps 0x126 before 0x124).
+int slotOf(u32 port) {
+    switch (port) {
+    case 0x122: return 0;
+    case 0x126: return 1;
+    case 0x124: return 2;
+    case 0x128: return 3;
+    case 0x12A: return 4;
+    case 0x12C: return 5;
+    default: return -1;
+    }
+}
+
+void applyCdGain(AdpcmUnit *unit) { gCddaPlayer.setGain(static_cast<i32>(unit->linear[(unit->attenuators[4] & 63) ^ 63])); }
+
+}  // namespace
+
+int adpcmUnitInit(AdpcmUnit *unit) {
+    // The bus already shows every port page in region 0x80000000, so the page
+    // alone serves both; a handler on the region would hide the other pages.
+    BusHandlerBlock *page = nullptr;
+    if (!busHandlerSlot(&gCpu, &page, 0x100, BusSlotIoPage)) return 0;
+    page->write8 = psgPortWrite;
+    page->write16 = psgPortWrite16;
+    u32 table[64];
+    hostBuildGainTable(table, 64, -1.5f);
+    for (u32 i = 0; i < 64; ++i) {
+        unit->decibel[i] = (table[i] >> 4) & 0xFFFFFF00u;
+        unit->linear[i] = (0x10000 - 0x400 * i) & 0xFFFFFF00u;
+    }
+    unit->last = 0;
+    return 1;
+}
+
+int adpcmUnitReset(AdpcmUnit *unit, int kind) {
+    if (kind == 0) {
+        unit->control = 0;
+        for (u32 &a : unit->attenuators) a = 63;
+    }
+    psgReset(&gSound, kind);
+    applyCdGain(unit);
+    return 1;
+}
+
+void adpcmUnitWrite(AdpcmUnit *unit, u32 port, u32 value) {
+    value &= 0xFF;
+    if (port == 0x120) {
+        for (u32 c = 0; c < 2; ++c) {
+            u32 bit = 0x10u << c;
+            if ((unit->control & bit) && !(value & bit)) kingAdpcmDecoderReset(gKing, c);
+        }
+        unit->control = value;
+        return;
+    }
+    int slot = slotOf(port);
+    if (slot < 0) return;
+    unit->attenuators[slot] = value;
+    if (port <= 0x128) {
+        // 0x122/0x124 channel 0 left/right, 0x126/0x128 channel 1.
+        u32 channel = port >= 0x126 ? 1 : 0;
+        u32 side = (port == 0x124 || port == 0x128) ? 1 : 0;
+        kingAdpcmSetRamp(gKing, channel, side, unit->decibel[(value & 63) ^ 63]);
+    } else if (port == 0x12A) {
+        applyCdGain(unit);
+    }
+}
+
+int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) {
+    const u32 *a = unit->attenuators;
+    u32 w[7] = {unit->control, a[0], a[1], a[2], a[3], a[4], a[5]};
+    file->writeHeader("ADPCM", AdpcmStateVersion, 0);
+    file->writeWords(w, 7);
+    file->endChunk();
+    return file->status();
+}
+
+// Nothing is applied until the whole chunk has been read and checked; the
+// warm reset after a load applies the CD-audio gain.
+int adpcmUnitLoadState(AdpcmUnit *unit, ChunkFile *file, const char *tag, u32 version, u32 flags) {
+    if (std::strcmp(tag, "ADPCM") != 0) {
+        file->fail();
+        return file->status();
+    }
+    if (version < 0x100) {
+        unit->attenuators[4] = 63;
+        return file->status();
+    }
+    u32 w[7] = {0, 0, 0, 0, 0, 63, unit->attenuators[5]};
+    file->beginChunk();
+    file->readWords(w, version >= 0x101 ? 7 : 5, flags);
+    file->endChunk();
+    if (file->status() != CHUNK_OK) return file->status();
+    for (u32 v : w)
+        if (v > 0xFF) {
+            file->fail();
+            return file->status();
+        }
+    unit->control = w[0];
+    for (u32 i = 0; i < 6; ++i) unit->attenuators[i] = w[1 + i];
+    return file->status();
+}
+
+// The one caller of the sound frame: the machine's frame end. A frame the
+// display skips still sounds, so the skip flag does not reach the sound.
+void adpcmUnitFrameEnd(u32, int) { soundFrame(&gSound, 0); }

@@ -49,33 +49,69 @@ u8 **bufferPointer(void *unit, const StagedBuffer &b) {
     return reinterpret_cast<u8 **>(static_cast<u8 *>(unit) + b.pointerOffset);
 }
 
+// A walk's bytes in memory; a first pass with no image only counts them.
+struct ImageIo final : StateIo {
+    u8 *image;
+    u32 at = 0;
+    bool writing;
+    ImageIo(u8 *i, bool save) : image(i), writing(save) {}
+    int move(void *data, u32 size) {
+        if (image && data) {
+            if (writing) std::memcpy(image + at, data, size);
+            else std::memcpy(data, image + at, size);
+        }
+        at += size;
+        return 1;
+    }
+    int words(u32 *data, u32 count) override { return move(data, count * 4); }
+    int bytes(u8 *data, u32 count) override { return move(data, count); }
+    int halves(u8 *data, u32 count) override { return move(data, count * 2); }
+    bool saving() const override { return writing; }
+    int status() const override { return 1; }
+};
+
+// Moves the walked fields of one record into another through a memory image.
+bool moveFields(void *from, void *to, u32 version, StateWalkFn fn) {
+    ImageIo counter(nullptr, true);
+    StateWalk count(&counter, version);
+    fn.walk(fn.context, from, count);
+    u8 *image = static_cast<u8 *>(hostAllocLarge(counter.at ? counter.at : 1));
+    if (!image) return false;
+    ImageIo out(image, true), in(image, false);
+    StateWalk save(&out, version), load(&in, version);
+    fn.walk(fn.context, from, save);
+    fn.walk(fn.context, to, load);
+    hostFreeLarge(image);
+    return true;
+}
+
+void freeStage(void *staged, const StagedBuffer *buffers, u32 count) {
+    for (u32 i = 0; i < count; ++i) hostFreeLarge(*bufferPointer(staged, buffers[i]));
+    hostFreeLarge(staged);
+}
+
 }  // namespace
 
-void *stateStageBegin(const void *live, u32 size, const StagedBuffer *buffers, u32 count) {
+void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn fn) {
     void *staged = hostAllocLarge(size);
     if (!staged) return nullptr;
-    std::memcpy(staged, live, size);
+    std::memset(staged, 0, size);
+    bool ok = true;
     for (u32 i = 0; i < count; ++i) {
         u8 *own = static_cast<u8 *>(hostAllocLarge(buffers[i].size));
-        u8 *shared = *bufferPointer(staged, buffers[i]);
-        if (own && shared) std::memcpy(own, shared, buffers[i].size);
         *bufferPointer(staged, buffers[i]) = own;
-        if (!own || !shared) {
-            stateStageEnd(const_cast<void *>(live), staged, size, buffers, i + 1, false);
-            return nullptr;
-        }
+        ok = ok && own && *bufferPointer(live, buffers[i]);
+    }
+    if (!ok || !moveFields(live, staged, version, fn)) {
+        freeStage(staged, buffers, count);
+        return nullptr;
     }
     return staged;
 }
 
-void stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, bool commit) {
-    for (u32 i = 0; i < count; ++i) {
-        u8 *own = *bufferPointer(staged, buffers[i]);
-        u8 *shared = *bufferPointer(live, buffers[i]);
-        if (commit) std::memcpy(shared, own, buffers[i].size);
-        hostFreeLarge(own);
-        *bufferPointer(staged, buffers[i]) = shared;
-    }
-    if (commit) std::memcpy(live, staged, size);
-    hostFreeLarge(staged);
+bool stateStageEnd(void *live, void *staged, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn fn,
+                   bool commit) {
+    const bool moved = !commit || moveFields(staged, live, version, fn);
+    freeStage(staged, buffers, count);
+    return moved;
 }

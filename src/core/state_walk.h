@@ -71,21 +71,33 @@ struct StagedBuffer {
     u32 size;
 };
 
-// Staging of a load: a byte copy of the unit with its own copies of the buffers.
-void *stateStageBegin(const void *live, u32 size, const StagedBuffer *buffers, u32 count);
-// Copies the staging back into the live unit when `commit`, then frees it.
-void stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, bool commit);
-
 template <class Unit>
 struct StateChunk {
-    u32 version;                               // the version a save writes
+    u32 version;                                // the version a save writes
     void (*walk)(Unit &unit, StateWalk &walk);  // every field in file order
     // Defaults of the fields an older chunk lacks, and the checks of a loaded
     // chunk (values brought into range); 0 refuses the chunk. May be null.
     int (*settle)(Unit &staged, u32 version);
     const StagedBuffer *buffers = nullptr;
     u32 bufferCount = 0;
+    // After a load reached the unit: what follows from the loaded fields. May be null.
+    void (*loaded)(Unit &unit) = nullptr;
 };
+
+// The walk of one unit seen without its type: the staging below moves the
+// walked fields only, through a memory image made by the unit's own walk.
+struct StateWalkFn {
+    const void *context;
+    void (*walk)(const void *context, void *unit, StateWalk &walk);
+};
+
+// Staging of a load: a zeroed record with its own buffers, holding the live
+// unit's walked fields. Null when memory ran out.
+void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk);
+// Moves the walked fields of the staging into the live unit when `commit`,
+// then frees it; false when the move found no memory (the unit is unchanged).
+bool stateStageEnd(void *live, void *staged, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk,
+                   bool commit);
 
 template <class Unit>
 int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
@@ -94,16 +106,23 @@ int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
     return io->status();
 }
 
+template <class Unit>
+void stateWalkOf(const void *context, void *unit, StateWalk &walk) {
+    static_cast<const StateChunk<Unit> *>(context)->walk(*static_cast<Unit *>(unit), walk);
+}
+
 // 1 when the whole chunk loaded into the unit; 0 leaves the unit as it was.
 template <class Unit>
 int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chunk) {
-    void *staged = stateStageBegin(&live, sizeof live, chunk.buffers, chunk.bufferCount);
+    const StateWalkFn fn = {&chunk, stateWalkOf<Unit>};
+    void *staged = stateStageBegin(&live, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn);
     if (!staged) return 0;
     Unit &unit = *static_cast<Unit *>(staged);
     StateWalk walk(io, version);
     chunk.walk(unit, walk);
-    const bool ok = walk.ok() && io->status() == 1 && (!chunk.settle || chunk.settle(unit, version));
-    stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, ok);
+    bool ok = walk.ok() && io->status() == 1 && (!chunk.settle || chunk.settle(unit, version));
+    ok = stateStageEnd(&live, staged, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok) && ok;
+    if (ok && chunk.loaded) chunk.loaded(live);
     return ok ? 1 : 0;
 }
 

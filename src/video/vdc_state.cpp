@@ -60,7 +60,6 @@ int settleVdc(Vdc &v, u32) {
     default: v.increment = 1; break;
     }
     v.pendingDirtyStart &= 0xFFFF;
-    v.pendingSpan = 0;
     v.satbRequest = v.satbRequest ? 1 : 0;
     v.scrollXLatch &= 0xFFFF;
     if (v.displayStart > 262) v.displayStart = 21;
@@ -83,12 +82,15 @@ int settleVdc(Vdc &v, u32) {
     return 1;
 }
 
-constexpr StateChunk<Vdc> VdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc};
+void loadedVdc(Vdc &v) {
+    v.pendingSpan = 0;
+    v.cache.setPaletteOffset(v.backgroundPaletteOffset);
+}
+
+constexpr StateChunk<Vdc> VdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc, nullptr, 0, loadedVdc};
 
 int loadOne(Vdc *vdc, ChunkFile *file, u32 version, u32 flags) {
-    const int status = stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, VdcChunk));
-    if (status == CHUNK_OK) vdc->cache.setPaletteOffset(vdc->backgroundPaletteOffset);
-    return status;
+    return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, VdcChunk));
 }
 
 } // namespace

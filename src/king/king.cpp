@@ -3,6 +3,7 @@
 
 #include "core/host.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "machine/bus.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"

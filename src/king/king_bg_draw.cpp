@@ -3,6 +3,7 @@
 // and the BG0 sub-screen around it.
 #include "gui/render/draw_list.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "machine/game_quirks.h"
 #include "video/pattern_cache.h"
 

@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "machine/game_quirks.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "machine/game_quirks.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "core/memory.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "king/king_state.h"
 #include "config/config_store.h"
 #include "core/chunk_file.h"

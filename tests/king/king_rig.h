@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "support/test_host.h"
 
 // Byte i of sector lba on the generated disc.

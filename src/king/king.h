@@ -11,6 +11,7 @@
 //   king_adpcm_output.cpp  per frame: history, 737-pair blocks, resampler, low-pass, queue, fill callback
 //   king_state.cpp    the "KING" state chunk
 //   king_links.*      calls into the machine, the CD drive, the TOC and the CD-audio player
+//   king_internal.h   what the KING files call of each other
 #pragma once
 #include <atomic>
 

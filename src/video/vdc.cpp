@@ -8,6 +8,7 @@
 #include "machine/v810.h"
 #include "video/vce.h"
 #include "video/vdc.h"
+#include "video/vdc_internal.h"
 #include "video/video_settings.h"
 
 CoreGlobal<VdcPair> gVdcPair;

@@ -6,6 +6,7 @@
 #include "core/chunk_file.h"
 #include "core/state_walk.h"
 #include "video/vdc.h"
+#include "video/vdc_internal.h"
 #include "video/video_settings.h"
 
 namespace {

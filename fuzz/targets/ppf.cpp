@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         std::vector<uint8_t> image(2048 * 32, 0x33);
         std::string error;
         int id = cdromAddImage(fuzz::writeFile("p.iso", image.data(), image.size()), &error);
-        return id > 0 && gCdDrive.select(static_cast<u32>(id)) == 0;
+        return id > 0 && gCdDrive.select(static_cast<u32>(id)) == 0 && gCdDrive.loadDisc() == 0;
     }();
     if (!ready) return 0;
     fuzz::writeFile("f.ppf", data, size);

@@ -9,6 +9,9 @@ struct BenchGroup {
 
 void benchRegister(BenchGroup *group);
 void benchPrint(const char *name, double value, const char *unit);
+// "GROUP.WORKLOAD" on the command line runs one workload of a group:
+// true when a workload of that name should run.
+bool benchWanted(const char *workload);
 
 #define PCFX_BENCH_GROUP(ident, groupName, fn)                        \
     static BenchGroup ident##_group{groupName, fn, nullptr};         \

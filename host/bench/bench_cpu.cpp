@@ -103,6 +103,7 @@ Workload byteScanLoop() {
 }
 
 void runWorkload(const Workload &w, double seconds) {
+    if (!benchWanted(w.name)) return;
     machineReset(&gMachine, 0);
     std::memcpy(gCpu.ram + 0x8000, w.code.data(), w.code.size() * 2);
     gCpu.pc = 0x8000;
@@ -129,6 +130,8 @@ void runWorkload(const Workload &w, double seconds) {
     double realPerSecond = 21.477e6 * w.instructionsPerLoop / w.cyclesPerLoop;
     benchPrint(w.name, perSecond / 1e6, "Minstr/s");
     benchPrint((std::string(w.name) + ".ratio").c_str(), perSecond / realPerSecond, "x");
+    // With callgrind's instruction count: host instructions per emulated one.
+    benchPrint((std::string(w.name) + ".count").c_str(), instructions / 1e6, "Minstr");
 }
 
 void benchCpu(double seconds) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/bench.h"
+#include "render/render_worker.h"
 #include "core/host.h"
 #include "host_parts.h"
 #include "render/render_dump.h"
@@ -28,6 +29,7 @@ double measure(const std::vector<DrawCommand> &list, double pixelsPerRun, double
     double runs = 0, elapsed = 0;
     do {
         for (int i = 0; i < 8; ++i) hostSubmitDrawList(list.data(), &list.back());
+        render::drain(); // the worker has drawn them
         runs += 8;
         elapsed = std::chrono::duration<double>(clock::now() - start).count();
     } while (elapsed < seconds);

@@ -3,6 +3,11 @@
 // real host software renderer. Every frame runs the line steps (scroll latches,
 // tile requests, sprite decodes), the preparation pass that writes the marks,
 // the band-by-band layer passes and the overlays, as a played frame does.
+// The frame_5mhz and frame_7mhz lines measure a static scene (only the scroll
+// moves, so the tile and sprite caches answer after warm-up); the .changing
+// lines rewrite tiles, sprite cells and the sprite table every frame, so
+// tile and sprite decodes are measured too. Each timed run waits for the
+// render worker, so every frame counted has been drawn.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +18,7 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "linux_host.h"
+#include "render/render_worker.h"
 #include "machine/io_unit.h"
 #include "machine/v810.h"
 #include "video/vce.h"
@@ -94,7 +100,34 @@ void buildScene(bool sevenMhz) {
 // One played frame: line steps with a scroll that moves per frame and a
 // split-screen band, then (unless only the chips' side is measured) the
 // machine's show into the frame surface.
-void playFrame(Surface *frame, u32 n, bool show = true) {
+// Part of VRAM changes every frame: 32 background tiles, 16 sprite cells
+// and the positions and patterns of every sprite in the table.
+void changeScene(u32 n) {
+    for (int which = 0; which < 2; which++) {
+        u32 seed = n * 2654435761u + static_cast<u32>(which);
+        vdc(which, VDC_MAWR, 0x1000 + ((n * 32) % 256) * 16);
+        vdcPortWrite16(which ? 0x500 : 0x400, VDC_VWR);
+        for (u32 k = 0; k < 32 * 16; k++) {
+            seed = seed * 1103515245u + 12345u;
+            vdcPortWrite16(which ? 0x504 : 0x404, static_cast<u16>(seed >> 12));
+        }
+        vdc(which, VDC_MAWR, 0x4000 + ((n * 16) % 0x30) * 64);
+        vdcPortWrite16(which ? 0x500 : 0x400, VDC_VWR);
+        for (u32 k = 0; k < 16 * 64; k++) {
+            seed = seed * 1103515245u + 12345u;
+            vdcPortWrite16(which ? 0x504 : 0x404, static_cast<u16>(seed >> 10));
+        }
+        for (u32 sp = 0; sp < 64; sp++) {
+            u32 base = 0x7F00 + sp * 4;
+            vramWrite(which, base, static_cast<u16>(64 + (sp * 37 + n) % 200));
+            vramWrite(which, base + 1, static_cast<u16>(32 + (sp * 53 + 2 * n) % 300));
+            vramWrite(which, base + 2, static_cast<u16>((0x100 + ((sp + n) % 64) * 8) << 1));
+        }
+    }
+}
+
+void playFrame(Surface *frame, u32 n, bool show = true, bool changing = false) {
+    if (changing) changeScene(n);
     vceFrameStart(&gVce, n);
     vdcFrameStart(gVdcPair.get());
     for (u32 line = 0; line < 263; line++) {
@@ -145,9 +178,13 @@ void runVideo(double seconds) {
 
     struct Workload {
         const char *name;
-        bool sevenMhz;
-    } workloads[] = {{"video.frame_5mhz", false}, {"video.frame_7mhz", true}};
+        bool sevenMhz, changing;
+    } workloads[] = {{"video.frame_5mhz", false, false},
+                     {"video.frame_7mhz", true, false},
+                     {"video.frame_5mhz.changing", false, true},
+                     {"video.frame_7mhz.changing", true, true}};
     for (const Workload &w : workloads) {
+        if (!benchWanted(w.name)) continue;
         gVdcPair.construct();
         std::memset(static_cast<void *>(&gVce), 0, sizeof gVce);
         vceInit(&gVce);
@@ -155,16 +192,18 @@ void runVideo(double seconds) {
         vceReset(&gVce, 0);
         vdcPairReset(gVdcPair.get(), 0);
         buildScene(w.sevenMhz);
-        for (u32 n = 0; n < 30; n++) playFrame(frame, n); // warm the caches
+        for (u32 n = 0; n < 30; n++) playFrame(frame, n, true, w.changing); // warm the caches
+        render::drain();
         auto start = std::chrono::steady_clock::now();
         u32 frames = 0;
         double elapsed = 0;
         while (elapsed < seconds) {
-            for (int k = 0; k < 20; k++) playFrame(frame, 30 + frames++);
+            for (int k = 0; k < 20; k++) playFrame(frame, 30 + frames++, true, w.changing);
+            render::drain();
             elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         benchPrint(w.name, frames / elapsed, "frames/s");
-        if (!w.sevenMhz) {
+        if (!w.sevenMhz && !w.changing) {
             // The chips' own share: the same frames without composing them
             // (reported apart, never as a frame rate of the emulator).
             start = std::chrono::steady_clock::now();

@@ -5,6 +5,9 @@
 #include "bench/bench.h"
 
 static BenchGroup *gGroups = nullptr;
+static const char *gWorkload = nullptr; // the whole "group.workload" name, or null for all
+
+bool benchWanted(const char *workload) { return !gWorkload || !std::strcmp(gWorkload, workload); }
 
 void benchRegister(BenchGroup *group) {
     group->next = gGroups;
@@ -23,7 +26,7 @@ int main(int argc, char **argv) {
         if (!std::strcmp(argv[i], "--seconds") && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
         } else if (!std::strcmp(argv[i], "--help")) {
-            std::printf("usage: pcfx-bench [GROUP] [--seconds S]\ngroups:");
+            std::printf("usage: pcfx-bench [GROUP[.WORKLOAD]] [--seconds S]\ngroups:");
             for (BenchGroup *g = gGroups; g; g = g->next) std::printf(" %s", g->name);
             std::printf("\n");
             return 0;
@@ -32,8 +35,10 @@ int main(int argc, char **argv) {
         }
     }
     int ran = 0;
+    size_t groupLength = only ? std::strcspn(only, ".") : 0;
+    if (only && only[groupLength]) gWorkload = only;
     for (BenchGroup *g = gGroups; g; g = g->next) {
-        if (only && std::strcmp(only, g->name)) continue;
+        if (only && (std::strlen(g->name) != groupLength || std::strncmp(only, g->name, groupLength))) continue;
         g->run(seconds);
         ++ran;
     }

@@ -1,5 +1,6 @@
-// pcfx-headless: boots a disc image without a window, runs frames with
-// scripted pads, saves frames as PNG and the sound as WAV, measures speed.
+// pcfx-headless: runs the core's main loop without a window on a disc image,
+// with scripted pads, saves presented frames as PNG and the sound as WAV,
+// measures speed.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -34,26 +35,33 @@ constexpr int ExitRunFailed = 1;  // the disc does not boot, the machine stops, 
 constexpr int ExitUsage = 2;      // bad command line or pad script
 constexpr int ExitInterrupted = 130;
 
-// Ctrl-C ends the run after the current frame, so the temporary data folder goes too.
+// Ctrl-C, SIGTERM and SIGHUP end the run after the current frame: the core shuts
+// down as usual (time.dat, the WAV file) and the temporary data folder goes too.
 volatile std::sig_atomic_t gInterrupted = 0;
 void onInterrupt(int) { gInterrupted = 1; }
 
 const char kHelp[] =
     "usage: pcfx-headless DISC [options]\n"
-    "Boots a PC-FX disc image (.cue or .iso) without a window and runs it.\n"
+    "Runs the emulator without a window on a PC-FX disc image (.cue or .iso) in\n"
+    "its drive: the disc boots at once, or the main menu shows with --menu.\n"
     "\n"
     "  --frames N       run N frames (default 600)\n"
-    "  --png N:FILE     save the picture shown after frame N (1..frames) as a PNG;\n"
+    "  --png N:FILE     save the screen presented after frame N (1..frames) as a PNG,\n"
+    "                   at the size of the display mode the emulator view chose;\n"
     "                   may be given several times\n"
     "  --pads SCRIPT    pad buttons from a text file of lines \"FRAME PORT BUTTONS\":\n"
     "                   FRAME from 1 (0 also means the start), PORT 1 or 2,\n"
     "                   BUTTONS names joined by '+' or ',' from\n"
     "                   I II III IV V VI SELECT RUN UP RIGHT DOWN LEFT,\n"
-    "                   or '-' / 'none'; held from that frame on; '#' starts a comment\n"
+    "                   or '-' / 'none'; held from that frame on; '#' starts a comment;\n"
+    "                   pressed as the keys of the X-ARCADE 2P keyboard preset, which\n"
+    "                   the run then uses (keyboard config 5)\n"
     "  --wav FILE       write the sound (PSG voices, ADPCM, CD audio) as 16-bit stereo\n"
     "                   44100 Hz WAV: exactly 735 sample pairs per frame run\n"
     "  --data DIR       folder for what the core writes (settings, backup files,\n"
     "                   states, time.dat); default: a temporary folder removed at exit\n"
+    "  --menu           start in the main menu with the disc in its drive (without it\n"
+    "                   the disc boots at once)\n"
     "  --set \"[section]key=value\"  a setting in place of pcfx.ini's value (repeatable;\n"
     "                   the last one for a key wins; a key the file lacks is not added)\n"
     "  --bench          print the speed of the run: \"emulated fps: F\" and\n"
@@ -75,6 +83,7 @@ struct Arguments {
     std::vector<std::string> overrides;
     bool bench = false;
     bool help = false;
+    bool menu = false;
 };
 
 bool parseCount(const std::string &text, long *value) {
@@ -101,6 +110,8 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
             args->help = true;
         } else if (a == "--bench") {
             args->bench = true;
+        } else if (a == "--menu") {
+            args->menu = true;
         } else if (a == "--frames") {
             if (!value(i, a, &v)) return false;
             if (!parseCount(v, &args->frames) || args->frames < 1) {
@@ -157,9 +168,17 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
 
 } // namespace
 
+// Lines of the core's log that are for the user: what it could not read or save.
+void reportNotes(const HeadlessMachine &machine) {
+    for (const std::string &entry : machine.log())
+        if (entry.rfind("settings: ", 0) == 0 || entry.rfind("warning: ", 0) == 0)
+            std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
+}
+
 int main(int argc, char **argv) {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
     Arguments args;
     std::string error;
     if (!parseArguments(argc, argv, &args, &error)) {
@@ -181,39 +200,59 @@ int main(int argc, char **argv) {
     config.disc = args.disc;
     config.dataDir = args.dataDir;
     config.wavPath = args.wavPath;
-    config.overrides = args.overrides;
+    config.menu = args.menu;
     config.scriptPads = !args.padsPath.empty();
+    config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
         return ExitRunFailed;
     }
 
     u32 buttons[2] = {0, 0};
+    bool scripted = !args.padsPath.empty();
     auto begin = std::chrono::steady_clock::now();
-    for (long frame = 1; frame <= args.frames; ++frame) {
+    long interruptedAfter = -1;
+    for (long frame = 1; frame <= args.frames;) {
         if (gInterrupted) {
-            std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", frame - 1);
-            return ExitInterrupted;
+            interruptedAfter = frame - 1;
+            break;
+        }
+        // Without a pad script the frames up to the next picture run in one go.
+        long last = frame;
+        if (!scripted) {
+            auto next = args.pngs.lower_bound(frame);
+            last = next == args.pngs.end() ? args.frames : next->first;
+            if (last - frame > 59) last = frame + 59;  // still looks at Ctrl-C every second
         }
         pads.apply(frame, buttons);
         machine.setPad(0, buttons[0]);
         machine.setPad(1, buttons[1]);
-        if (!machine.runFrame(&error)) {
+        if (!machine.runFrames(last - frame + 1, &error)) {
+            machine.stop(false);
             reportFailure(error, machine);
             return ExitRunFailed;
         }
-        auto shots = args.pngs.equal_range(frame);
+        auto shots = args.pngs.equal_range(last);
         for (auto it = shots.first; it != shots.second; ++it)
             if (!machine.savePng(it->second, &error)) {
+                machine.stop(false);
                 std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
                 return ExitRunFailed;
             }
+        frame = last + 1;
     }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     machine.stop();
-    // What the settings say about pcfx.ini (a damaged or unwritable file) is for the user.
-    for (const std::string &entry : machine.log())
-        if (entry.rfind("settings: ", 0) == 0) std::fprintf(stderr, "pcfx-headless: %s\n", entry.c_str());
+    reportNotes(machine);
+    if (!args.wavPath.empty() && !machine.recordingWritten()) {
+        std::fprintf(stderr, "pcfx-headless: %s: cannot write the WAV file (an older file stays as it was)\n",
+                     args.wavPath.c_str());
+        return ExitRunFailed;
+    }
+    if (interruptedAfter >= 0) {
+        std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", interruptedAfter);
+        return ExitInterrupted;
+    }
 
     if (args.bench) {
         double fps = seconds > 0 ? static_cast<double>(args.frames) / seconds : 0;

@@ -2,12 +2,16 @@
 
 #include "render/image_png.h"
 #include "render/render_threads.h"
+#include "render/render_worker.h"
 #include "render/soft_render.h"
 
 using namespace render;
 
+// Each of these reads the renderer: it waits for the worker first.
+
 int hostRenderDumpPng(u32 surface, const char *path) {
     if (!path) return 0;
+    drain();
     if (surface == 0) {
         Renderer &r = renderer();
         if (r.presented.empty()) return 0;
@@ -19,6 +23,7 @@ int hostRenderDumpPng(u32 surface, const char *path) {
 }
 
 int hostRenderPixels(u32 surface, const u32 **pixels, int *width, int *height) {
+    drain();
     SoftSurface *s = surface ? surfaceOf(surface) : &renderer().screen;
     if (!s) return 0;
     if (pixels) *pixels = s->sampleRows();
@@ -28,6 +33,7 @@ int hostRenderPixels(u32 surface, const u32 **pixels, int *width, int *height) {
 }
 
 const u8 *hostRenderMarks(u32 surface, int *width, int *height) {
+    drain();
     SoftSurface *s = surface ? surfaceOf(surface) : &renderer().screen;
     if (!s || !s->target) return nullptr;
     if (width) *width = s->width;
@@ -36,14 +42,29 @@ const u8 *hostRenderMarks(u32 surface, int *width, int *height) {
 }
 
 const u32 *hostRenderPresented(int *width, int *height) {
+    drain();
     Renderer &r = renderer();
     if (width) *width = r.presentedWidth;
     if (height) *height = r.presentedHeight;
     return r.presented.empty() ? nullptr : r.presented.data();
 }
 
-int hostRenderPresentCount() { return renderer().presentCount; }
+int hostRenderPresentCount() {
+    drain();
+    return renderer().presentCount;
+}
 
-void hostRenderReset() { rendererReset(); }
+void hostRenderReset() {
+    drain();
+    rendererReset();
+}
 
-void hostRenderSetThreads(int helpers) { setHelperThreads(helpers); }
+void hostRenderSetThreads(int helpers) {
+    drain();
+    setHelperThreads(helpers);
+}
+
+void hostRenderSetClearDrawnOnly(int on) {
+    drain();
+    setClearDrawnOnly(on != 0);
+}

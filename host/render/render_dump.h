@@ -22,6 +22,10 @@ int hostRenderPresentCount();
 // Releases every surface and restores a black 640 x 480 screen as target.
 void hostRenderReset();
 
+// 1 (the default): a clear in the colour of the last one covers only what
+// was drawn since; 0: every clear covers the whole target. Same pixels.
+void hostRenderSetClearDrawnOnly(int on);
+
 // Helper threads that share the rows of large primitives (0, the default:
 // the calling thread draws alone). The picture does not depend on it.
 void hostRenderSetThreads(int helpers);

@@ -1,10 +1,13 @@
 // Slots 43-50 (images), 100-130 (display modes, rendering, surfaces) and 134
-// (display mode switch), all served by the software renderer.
+// (display mode switch), all served by the software renderer. Calls that
+// change what is drawn go to the render worker in order; calls that read the
+// renderer or hand out its memory wait for it first.
 #include <algorithm>
 #include <cstring>
 
 #include "host_parts.h"
 #include "render/image_png.h"
+#include "render/render_worker.h"
 #include "render/soft_render.h"
 
 using namespace render;
@@ -42,34 +45,51 @@ void getDesktopSize(int *width, int *height, int *depth) {
 }
 
 void getDisplaySize(int *width, int *height) {
+    drain();
     SoftSurface &s = renderer().screen;
     if (width) *width = s.width;
     if (height) *height = s.height;
 }
 
 void present() {
-    Renderer &r = renderer();
-    r.presented.assign(r.screen.rgba(), r.screen.rgba() + static_cast<size_t>(r.screen.width) * r.screen.height);
-    r.presentedWidth = r.screen.width;
-    r.presentedHeight = r.screen.height;
-    ++r.presentCount;
+    post([] {
+        Renderer &r = renderer();
+        r.presented.assign(r.screen.rgba(), r.screen.rgba() + static_cast<size_t>(r.screen.width) * r.screen.height);
+        r.presentedWidth = r.screen.width;
+        r.presentedHeight = r.screen.height;
+        ++r.presentCount;
+    });
+    frameQueued();
 }
 
-void setVsync(int mode) { renderer().vsync = mode; }
+void setVsync(int mode) {
+    post([mode] { renderer().vsync = mode; });
+}
 
 void setRenderTarget(u32 surface) {
-    Renderer &r = renderer();
-    r.targetHandle = surface;
-    r.targetValid = surface == 0 || (surfaceOf(surface) && surfaceOf(surface)->target);
+    post([surface] {
+        Renderer &r = renderer();
+        r.targetHandle = surface;
+        r.targetValid = surface == 0 || (surfaceOf(surface) && surfaceOf(surface)->target);
+    });
 }
 
-void clear(const u32 *colour) { clearTarget(colour ? *colour : 0xFF000000u); }
+void clear(const u32 *colour) {
+    u32 c = colour ? *colour : 0xFF000000u;
+    post([c] { clearTarget(c); });
+    frameQueued();
+}
 int beginScene() { return 1; }
 int endScene() { return 1; }
-void submitDrawList(const DrawCommand *first, const DrawCommand *end) { execute(first, end); }
+// The list runs from first to end, end included; it is copied for the worker.
+void submitDrawList(const DrawCommand *first, const DrawCommand *end) {
+    if (!first || !end || end < first) return;
+    post([list = std::vector<DrawCommand>(first, end + 1)] { execute(list.data(), &list.back()); });
+}
 
 int makeSurface(u32 *handle, int width, int height, int format, bool target) {
     if (!handle) return 0;
+    drain();
     *handle = createSurface(width, height, format, target);
     return *handle != 0;
 }
@@ -82,10 +102,14 @@ int createRenderTarget(u32 *handle, int width, int height, int format) {
     return makeSurface(handle, width, height, format, true);
 }
 
-void releaseSurfaceSlot(u32 surface) { releaseSurface(surface); }
+void releaseSurfaceSlot(u32 surface) {
+    drain();
+    releaseSurface(surface);
+}
 int preferredFormat(int format) { return format == 11 ? 11 : 10; }
 
 int surfaceFormat(u32 surface) {
+    drain();
     SoftSurface *s = surfaceOf(surface);
     return s ? s->format : 0;
 }
@@ -95,24 +119,30 @@ bool rectInside(const SoftSurface *s, int x, int y, int w, int h) {
 }
 
 int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int h) {
+    drain();
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || !pitch || !rectInside(s, x, y, w, h)) return 0;
+    s->sinceClear.known = false; // the caller may write anything
     *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
     *pitch = s->pitch;
     return 1;
 }
 
 void unlockSurface(u32 surface, int flag) {
-    SoftSurface *s = surfaceOf(surface);
-    if (s && flag) s->texelsStale = true;
+    if (!flag) return;
+    post([surface] {
+        if (SoftSurface *s = surfaceOf(surface)) s->texelsStale = true;
+    });
 }
 
 void updateSurfaceRect(u32 surface, int, int, int, int) {
-    if (SoftSurface *s = surfaceOf(surface)) s->texelsStale = true;
+    post([surface] {
+        if (SoftSurface *s = surfaceOf(surface)) s->texelsStale = true;
+    });
 }
 
 // Rows of w pixels one after another; the part outside the surface is dropped.
-void writeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pixels) {
+void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pixels) {
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || w <= 0 || h <= 0) return;
     const u8 *src = static_cast<const u8 *>(pixels);
@@ -124,28 +154,47 @@ void writeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pix
         std::memcpy(s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp,
                     src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp,
                     static_cast<size_t>(x1 - x0) * s->bpp);
+    s->touched(x0, y0, x1, y1);
     s->texelsStale = true;
+}
+
+// The caller's pixels are copied: the worker uploads them in turn. A
+// surface's texel size never changes after its creation (which waits for the
+// worker), so it is read here.
+void writeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pixels) {
+    SoftSurface *s = surfaceOf(surface);
+    if (!s || !pixels || w <= 0 || h <= 0) return;
+    const u8 *src = static_cast<const u8 *>(pixels);
+    std::vector<u8> copy(src, src + static_cast<size_t>(w) * h * s->bpp);
+    post([surface, x, y, w, h, data = std::move(copy)] { storeSurfacePixels(surface, x, y, w, h, data.data()); });
 }
 
 void surfaceBeginDraw(u32) {}
 void surfaceEndDraw(u32) {}
 
 void setSurfaceRect(u32 surface, int, int, int width, int height) {
-    if (SoftSurface *s = surfaceOf(surface)) {
-        s->usedWidth = std::clamp(width, 0, s->width);
-        s->usedHeight = std::clamp(height, 0, s->height);
-    }
+    post([surface, width, height] {
+        if (SoftSurface *s = surfaceOf(surface)) {
+            s->usedWidth = std::clamp(width, 0, s->width);
+            s->usedHeight = std::clamp(height, 0, s->height);
+        }
+    });
 }
 
 void setSurfaceFilter(u32 surface, int on) {
-    if (SoftSurface *s = surfaceOf(surface)) s->filter = on;
+    post([surface, on] {
+        if (SoftSurface *s = surfaceOf(surface)) s->filter = on;
+    });
 }
 
 void setSurfaceHint(u32 surface, int hint) {
-    if (SoftSurface *s = surfaceOf(surface)) s->hint = hint;
+    post([surface, hint] {
+        if (SoftSurface *s = surfaceOf(surface)) s->hint = hint;
+    });
 }
 
 int setDisplayMode(int width, int height, int, int, int, int, int) {
+    drain();
     return resizeScreen(width, height) ? 1 : 0;
 }
 
@@ -153,7 +202,9 @@ int setDisplayMode(int width, int height, int, int, int, int, int) {
 
 // A new table starts a new renderer: no surfaces, no image, default state.
 void hostFillRender(HostServices &t) {
+    drain();
     rendererReset();
+    applyRunOptions();
     imageClose();
 
     t.hostSaveImagePng = saveImagePng;

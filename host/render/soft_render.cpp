@@ -41,6 +41,7 @@ void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.marks.assign(target ? static_cast<size_t>(w) * h : 0, 0);
     s.texels.clear();
     s.texelsStale = true;
+    s.sinceClear = {};
     s.usedWidth = w;
     s.usedHeight = h;
 }
@@ -142,17 +143,47 @@ const u32 *SoftSurface::sampleRows() {
     return texels.data();
 }
 
+namespace {
+bool gClearDrawnOnly = true;
+}  // namespace
+
+void setClearDrawnOnly(bool on) { gClearDrawnOnly = on; }
+
+void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
+    l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
+    r = std::min<i64>(r, width), b = std::min<i64>(b, height);
+    if (l >= r || t >= b) return;
+    auto &d = sinceClear;
+    if (d.left >= d.right || d.top >= d.bottom) {
+        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r), d.bottom = static_cast<int>(b);
+        return;
+    }
+    d.left = std::min(d.left, static_cast<int>(l)), d.top = std::min(d.top, static_cast<int>(t));
+    d.right = std::max(d.right, static_cast<int>(r)), d.bottom = std::max(d.bottom, static_cast<int>(b));
+}
+
+// Outside the rectangle drawn since the last clear in the same colour the
+// target still holds that colour and marks of 0, so only the rectangle is
+// cleared again.
 void clearTarget(u32 colour) {
     SoftSurface *t = currentTarget();
     if (!t) return;
-    // whole chunks of 16 words, which the compiler stores as vectors
-    u32 *p = t->rgba();
-    const size_t n = static_cast<size_t>(t->width) * t->height;
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16)
-        for (int k = 0; k < 16; ++k) p[i + k] = colour;
-    for (; i < n; ++i) p[i] = colour;
-    std::fill(t->marks.begin(), t->marks.end(), 0);
+    auto &d = t->sinceClear;
+    int left = 0, top = 0, right = t->width, bottom = t->height;
+    if (gClearDrawnOnly && d.known && d.colour == colour) left = d.left, top = d.top, right = d.right, bottom = d.bottom;
+    for (int y = top; y < bottom && left < right; ++y) {
+        // whole chunks of 16 words, which the compiler stores as vectors
+        u32 *p = t->rgba() + static_cast<size_t>(y) * t->width + left;
+        const int n = right - left;
+        int i = 0;
+        for (; i + 16 <= n; i += 16)
+            for (int k = 0; k < 16; ++k) p[i + k] = colour;
+        for (; i < n; ++i) p[i] = colour;
+        std::memset(t->marks.data() + static_cast<size_t>(y) * t->width + left, 0, static_cast<size_t>(n));
+    }
+    d.known = true;
+    d.colour = colour;
+    d.left = d.top = d.right = d.bottom = 0;
     t->texelsStale = true;
 }
 
@@ -419,6 +450,13 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
             if (c->code == 14) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
             else if (c->code == 16) fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
             else drawQuad(f, s, w);
+            if (c->code == 14) {
+                i64 x0 = static_cast<i32>(w[0]), y0 = static_cast<i32>(w[1]);
+                i64 x1 = static_cast<i32>(w[2]), y1 = static_cast<i32>(w[3]);
+                target->touched(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+            } else {
+                target->touched(static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            }
             target->texelsStale = true;
             break;
         default: break;  // begin, end, reserved codes: nothing to draw

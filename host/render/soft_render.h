@@ -23,6 +23,18 @@ struct SoftSurface {
     bool texelsStale = true;
     int filter = 0, hint = 0;
     int usedWidth = 0, usedHeight = 0;  // hostSetSurfaceRect
+    // Render targets: the colour of the last clear (or of a new target) and
+    // the rectangle drawn since, so that a clear in the same colour only
+    // needs to cover that rectangle. known is false once anything else may
+    // have written the pixels.
+    struct {
+        bool known = true;
+        u32 colour = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } sinceClear;
+
+    void touched(i64 left, i64 top, i64 right, i64 bottom);  // a rectangle drawn, clipped here
+    void touchedAll() { touched(0, 0, width, height); }
 
     u32 *rgba() { return reinterpret_cast<u32 *>(pixels.data()); }
     const u32 *sampleRows();            // RGBA texels, width per row
@@ -63,6 +75,10 @@ u32 createSurface(int width, int height, int format, bool target);
 void releaseSurface(u32 handle);
 
 void clearTarget(u32 colour);
+// Off: every clear covers the whole target (the reference).
+void setClearDrawnOnly(bool on);
+// run_options.cpp: the fast paths' switches from the environment.
+void applyRunOptions();
 void execute(const DrawCommand *first, const DrawCommand *end);
 
 // Row r of a surface converted to RGBA colour words (formats 4, 5, 9, 10, 11).

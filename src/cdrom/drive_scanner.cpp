@@ -78,7 +78,8 @@ int DriveScanner::threadProc(void *context, int, volatile int *abort) {
     DriveScanner *self = static_cast<DriveScanner *>(context);
     for (;;) {
         hostSleep(100);
-        if (self->quit.load(std::memory_order_acquire) || (abort && *abort)) break;
+        // The host sets the abort word atomically from another thread.
+        if (self->quit.load(std::memory_order_acquire) || (abort && __atomic_load_n(abort, __ATOMIC_ACQUIRE))) break;
         self->scan();
     }
     return 1;

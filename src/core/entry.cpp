@@ -139,7 +139,9 @@ int stepResolveModes() {
     };
     static const Row kRows[] = {
         {&ConfigStore::res_256, RES_256},
+        {&ConfigStore::res_320, RES_320},
         {&ConfigStore::res_336, RES_336},
+        {&ConfigStore::res_352, RES_352},
         {&ConfigStore::res_gui, RES_GUI},
     };
     ConfigStore &store = *gConfigStore;

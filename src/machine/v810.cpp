@@ -7,6 +7,7 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "machine/io_unit.h"
+#include "machine/v810_internal.h"
 
 V810Core gCpu;
 
@@ -35,6 +36,7 @@ int cpuInit(V810Core *cpu) {
     // The spare area is fetched from only by a runaway program; keep it defined.
     std::memset(cpu->memoryBlock + V810SpareOffset, 0, V810BlockSize - V810SpareOffset);
     cpuSetClock(cpu, gConfigStore->cpu_clock.value);
+    cpuBlocksInit(); // without its memory the reference loop runs everything
     std::memset(cpu->events, 0, sizeof cpu->events);
     cpu->head = 0;
     for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);
@@ -50,6 +52,7 @@ int cpuInit(V810Core *cpu) {
 }
 
 void cpuShutdown(V810Core *cpu) {
+    cpuBlocksShutdown();
     hostFreeLarge(cpu->memoryBlock);
     cpu->memoryBlock = nullptr;
     cpu->ram = nullptr;

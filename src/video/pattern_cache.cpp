@@ -2,12 +2,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/speed_paths.h"
 #include "gui/render/surface.h"
 #include "video/pattern_cache.h"
 
 namespace {
 
-constexpr PatternSlot kEmptySlot = {0, 0x8000AAAA, 0x80005555};
+constexpr PatternSlot kEmptySlot = {0, 0x8000AAAA, 0x80005555, 0};
 
 u32 clampSlotCount(u32 n) { return (n == 0 || n > PATTERN_SLOTS) ? PATTERN_SLOTS : n; }
 
@@ -60,6 +61,7 @@ void PatternCache::setSize(u32 w, u32 h) {
 void PatternCache::emptySlots(u32 count) {
     u32 n = clampSlotCount(count);
     for (u32 k = 0; k < n; k++) slots[k] = kEmptySlot;
+    std::memset(slotClear, 0, sizeof slotClear);
     slotCount = n;
     lookups = hits = misses = 0;
 }
@@ -133,7 +135,45 @@ void PatternCache::clearMergedTiles() {
 void PatternCache::drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha) {
     if (!surface) return;
     surface->setColourRecord(*record, alpha);
+    // A transparent texel neither claims nor draws a pixel, so a quad over
+    // transparent tiles alone changes nothing.
+    if (gSpeedPaths.skipClearQuads && texelsClear(uv)) return;
     surface->drawQuad(x, y, w, h, uv);
+}
+
+// Whether every texel a quad can sample from the surface lies in a tile
+// known to be transparent. A quad samples the texels under its pixel centres:
+// from the lower corner up to one before the higher (one texel when both are
+// equal), repeated across the surface.
+bool PatternCache::texelsClear(const int uv[4]) const {
+    if (!width || !height || mode == PATTERN_OFF) return false;
+    auto lower = [](int a, int b) { return static_cast<i64>(std::min(a, b)); };
+    auto upper = [](int a, int b) { return a == b ? static_cast<i64>(a) : static_cast<i64>(std::max(a, b)) - 1; };
+    const i64 u0 = lower(uv[0], uv[2]), u1 = upper(uv[0], uv[2]);
+    const i64 v0 = lower(uv[1], uv[3]), v1 = upper(uv[1], uv[3]);
+    const u32 tilesX = width >> shiftX, tilesY = height >> shiftY;
+    if (!tilesX || !tilesY || tilesX * tilesY > PATTERN_SLOTS) return false;
+    // Tile columns and rows, each counted once however far the quad repeats.
+    auto span = [](i64 lo, i64 hi, u32 size, u32 shift, u32 &first, u32 &count) {
+        if (hi - lo + 1 >= size) {
+            first = 0;
+            count = size >> shift;
+            return;
+        }
+        i64 start = lo % size;
+        if (start < 0) start += size;
+        first = static_cast<u32>(start) >> shift;
+        count = static_cast<u32>(((start + (hi - lo)) >> shift) - (start >> shift) + 1);
+    };
+    u32 firstX, countX, firstY, countY;
+    span(u0, u1, width, shiftX, firstX, countX);
+    span(v0, v1, height, shiftY, firstY, countY);
+    for (u32 j = 0; j < countY; ++j) {
+        const u8 *row = slotClear + ((firstY + j) % tilesY) * tilesX;
+        for (u32 i = 0; i < countX; ++i)
+            if (!row[(firstX + i) % tilesX]) return false;
+    }
+    return true;
 }
 
 int PatternCache::resetPending() {
@@ -170,6 +210,16 @@ int PatternCache::allocSurface() {
 
 void PatternCache::upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels) {
     uploads++;
+    u32 seen = 0;
+    for (u32 k = 0; k < w * h; ++k) seen |= pixels[k];
+    const u32 tilesX = width >> shiftX;
+    const u32 index = (y >> shiftY) * tilesX + (x >> shiftX);
+    const bool oneTile = w == 1u << shiftX && h == 1u << shiftY && !(x & (w - 1)) && !(y & (h - 1));
+    if (oneTile && x < width && y < height && index < PATTERN_SLOTS) {
+        slotClear[index] = (seen >> 24) == 0;
+    } else {
+        std::memset(slotClear, 0, sizeof slotClear);
+    }
     if (surface) surface->writePixels(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
                                       static_cast<int>(h), pixels);
 }
@@ -269,7 +319,20 @@ void PatternCache::flushRow() {
                 }
             }
             lookups++;
-            if (slot.key0 == key0 && slot.key1 == key1) {
+            if (mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries) {
+                // Decoded again only when its bytes or its own palette groups changed.
+                bool same = slot.key0 == key0 && slot.key1 == key1;
+                if (same && slot.generation == blocksGeneration(slot.blocks)) {
+                    hits++;
+                } else {
+                    misses++;
+                    slot.key0 = key0;
+                    slot.key1 = key1;
+                    decodeBitmap(x, row, same);
+                    slot.blocks = lastBitmapBlocks;
+                    slot.generation = blocksGeneration(slot.blocks);
+                }
+            } else if (slot.key0 == key0 && slot.key1 == key1) {
                 if (slot.generation == current) {
                     hits++;
                 } else {
@@ -291,6 +354,15 @@ void PatternCache::flushRow() {
         if (x == pendingEnd) break;
         x = (x + 1) & tilesXMask;
     }
+}
+
+// The palette groups' change counts only grow, so their sum over a fixed
+// set of groups changes whenever one of them does.
+u32 PatternCache::blocksGeneration(u32 blocks) const {
+    u32 sum = 0;
+    for (u32 b = 0; b < 16; b++)
+        if (blocks & (1u << b)) sum += subGenerations[b];
+    return sum;
 }
 
 void PatternCache::flushMergedRow() {

@@ -33,6 +33,7 @@ enum PatternMode : u32 {
 
 struct PatternSlot {
     u32 key0, key1, generation;
+    u32 blocks; // 8-bit bitmaps: the 16-entry palette groups the tile's pixels use
 };
 
 struct PatternTileRecord {
@@ -74,6 +75,7 @@ public:
     void markTilesDirtyMerged(u32 x, u32 y, u32 width);
     int flushDirtyTiles();
     void drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha);
+    bool texelsClear(const int uv[4]) const; // the quad would sample transparent tiles alone
 
     // pattern_decode.cpp
     u32 refreshPalette();
@@ -92,6 +94,7 @@ public:
     u32 lookups = 0, hits = 0, misses = 0;
     u32 slotCount = 0;
     PatternSlot slots[PATTERN_SLOTS];
+    u8 slotClear[PATTERN_SLOTS] = {}; // 1: the surface holds only transparent texels in this slot's tile
     const u8 *source = nullptr;
     const u8 *source2 = nullptr;
     const u8 *granules = nullptr;
@@ -116,6 +119,7 @@ public:
     u32 hostFormat = 10;        // SurfaceFormat of the pixels, asked at each palette refresh
     u32 granuleMask = 0;        // granule count - 1 of source
     u32 uploads = 0;            // tiles sent to the surface (statistics)
+    u32 lastBitmapBlocks = 0;   // palette groups used by the last 8-bit bitmap tile decoded
 
 private:
     int allocSurface();
@@ -124,6 +128,7 @@ private:
     void requestRow(u32 x, u32 y, u32 width, u32 merged);
     void flushRow();
     void flushMergedRow();
+    u32 blocksGeneration(u32 blocks) const;
     void upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels);
     // pattern_decode.cpp
     u32 unitAddress(u32 row, u32 column, u32 line) const;

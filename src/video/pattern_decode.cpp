@@ -121,7 +121,8 @@ u32 PatternCache::refreshPalette() {
             } else {
                 return 0;
             }
-            changed |= 1u << b;
+            // An 8-bit bitmap's 256 entries count as 16 groups of 16.
+            changed |= 1u << (mode == 3 ? k >> 4 : b);
         }
     }
     return changed;
@@ -131,11 +132,14 @@ void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly) {
     u8 bytes[128];
     u32 lines = mode <= 3 ? 2 : 4;
     for (u32 line = 0; line < lines; line++) readBytes(unitAddress(row, column, line), bytes + line * 32, 32);
+    lastBitmapBlocks = 0;
     if (paletteOnly && (mode == 2 || mode == 3)) {
         u8 any = 0;
         for (u32 k = 0; k < 64; k++) any |= bytes[k];
         if (!any) return;
     }
+    if (mode == 3)
+        for (u32 k = 0; k < 64; k++) lastBitmapBlocks |= 1u << (bytes[k] >> 4);
     u32 *out = decodeBuffer;
     u32 tileWidth = 1u << shiftX;
     for (u32 line = 0; line < lines; line++) {

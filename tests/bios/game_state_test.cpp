@@ -1,4 +1,4 @@
-#include "bios_fixture.h"
+#include "state_fixture.h"
 #include "core/chunk_file.h"
 #include "machine/game_state.h"
 #include "machine/io_unit.h"
@@ -10,30 +10,8 @@
 
 namespace {
 
-class GameState : public BiosFixture {
+class GameState : public StateFixture {
 protected:
-    void SetUp() override {
-        BiosFixture::SetUp();
-        ASSERT_EQ(ioInit(&gIo), 1);
-        ASSERT_EQ(vceInit(&gVce), 1);
-        gVdcPair.construct();
-        ASSERT_EQ(vdcPairInit(gVdcPair.get()), 1);
-        ASSERT_EQ(mjpegInit(gMjpegUnit), 1);
-        ASSERT_EQ(kingInit(gKing), 1);
-        ASSERT_EQ(stateSlotInit(), 1);
-        ASSERT_EQ(machineReset(&gMachine, 0), 1);
-        ASSERT_EQ(vceReset(&gVce, 0), 1);  // the units that the machine's reset does not reach yet
-        ASSERT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
-        std::strcpy(gMachine.gameName, "FX_0BADF00D");
-        gMachine.gameId = 0x0BADF00D;
-    }
-    void TearDown() override {
-        stateSlotFree();
-        kingShutdown(gKing);
-        gVdcPair.destroy();
-        BiosFixture::TearDown();
-    }
-
     std::string statePath(int slot) const { return host.posixPath("FX_0BADF00D.bv" + std::to_string(slot + 1)); }
 
     // Something of every unit that the state holds.

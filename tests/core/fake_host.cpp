@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "host_parts.h"
+#include "render/image_png.h"
 
 FakeHost *gFake = nullptr;
 
@@ -409,13 +411,15 @@ FakeHost::FakeHost() {
     setNone(t.hostGetDriveLabel);
     setNone(t.hostMakeDir);
     setNone(t.hostSaveImagePng);
-    setNone(t.hostImageOpen);
-    setNone(t.hostImageWidth);
-    setNone(t.hostImageHeight);
-    setNone(t.hostImageRead);
-    setNone(t.hostImageReadRow);
-    setNone(t.hostImageFinish);
-    setNone(t.hostImageClose);
+    // The GUI root decodes its built-in pictures and rasterises its fonts
+    // through the real host parts.
+    t.hostImageOpen = render::imageOpen;
+    t.hostImageWidth = render::imageWidth;
+    t.hostImageHeight = render::imageHeight;
+    t.hostImageRead = render::imageRead;
+    t.hostImageReadRow = render::imageReadRow;
+    t.hostImageFinish = render::imageFinish;
+    t.hostImageClose = render::imageClose;
     setNone(t.hostOpenPcmStream);
     setNone(t.hostWritePcmStream);
     setNone(t.hostClosePcmStream);
@@ -446,7 +450,7 @@ FakeHost::FakeHost() {
     setNone(t.hostThreadAbort);
     setNone(t.hostThreadPost);
     setNone(t.hostThreadDestroy);
-    setNone(t.hostRasterizeFont);
+    hostFillFonts(t);
     setNone(t.hostGetDisplaySize);
     setNone(t.hostSetRenderTarget);
     setNone(t.hostSubmitDrawList);
@@ -463,7 +467,13 @@ FakeHost::FakeHost() {
     setNone(t.hostReleaseSurface);
     t.hostPreferredFormat = [](int format) { CALL; return format; };
     t.hostSurfaceFormat = [](u32) { CALL; return 10; };
-    setNone(t.hostLockSurface);
+    t.hostLockSurface = [](void **pixels, int *pitch, u32, int, int, int w, int) {
+        CALL;
+        static u32 block[1024 * 256];
+        *pixels = block;
+        *pitch = (w > 0 ? w : 1) * 4;
+        return 1;
+    };
     setNone(t.hostUnlockSurface);
     setNone(t.hostUpdateSurfaceRect);
     setNone(t.hostWriteSurfacePixels);

@@ -49,7 +49,7 @@ protected:
     int frameWidth = 0, frameHeight = 0;
 
     std::vector<u32> pixels() {
-        HeadlessFrame f = machine.frame();
+        HeadlessFrame f = machine.game();
         frameWidth = f.width;
         frameHeight = f.height;
         std::vector<u32> out;

@@ -45,6 +45,7 @@ protected:
         std::string disc = discImage(name);
         ASSERT_FALSE(disc.empty());
         config.disc = disc;
+        for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;
     }
@@ -66,7 +67,7 @@ protected:
         }
     }
 
-    ScreenText screen() { return readScreen(machine.frame(), fontGlyphs()); }
+    ScreenText screen() { return readScreen(machine.game(), fontGlyphs()); }
 
     // Runs until the screen shows the text (at most limit frames); the screen then.
     ScreenText runUntil(const std::string &text, long limit) {

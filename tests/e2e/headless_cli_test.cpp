@@ -37,6 +37,12 @@ std::string withSectorCount(std::string image, u32 count) {
     return image;
 }
 
+// The boot header's program sector, relative to its track.
+std::string withStartSector(std::string image, u32 sector) {
+    for (int i = 0; i < 4; ++i) image[2048 + 0x20 + i] = static_cast<char>(sector >> (8 * i));
+    return image;
+}
+
 class HeadlessCli : public ::testing::Test {
 protected:
     fs::path dir;
@@ -109,6 +115,8 @@ TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
         {"cut inside the boot area", file("cut1.iso", hexview.substr(0, 2048)), "truncated"},
         {"cut inside the program", file("cut3.iso", hexview.substr(0, 3 * 2048)), "truncated"},
         {"a program larger than RAM", file("huge.iso", withSectorCount(hexview, 0x1000)), "does not fit into RAM"},
+        {"a boot header pointing past any disc", file("far.iso", withStartSector(hexview, 0x7FFFFFF0)),
+         "the boot header is damaged"},
         {"cue sheet of a missing track file",
          file("lost.cue", "FILE \"lost.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"), "lost.bin"},
         {"an audio disc", audioDisc(), "not a PC-FX disc (no data track)"},
@@ -218,9 +226,14 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     ASSERT_FALSE(disc.empty());
     std::string script = file("pads.txt", "# press I on port 1, then II on port 2\n40 1 I\n70 1 none\n70 2 ii\n");
     fs::path data = dir / "data";
-    Outcome o = run({disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(), "--png",
-                     "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(), "--wav",
-                     (dir / "run.wav").string(), "--data", data.string()});
+    std::vector<std::string> args = {disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(),
+                                     "--png", "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(),
+                                     "--wav", (dir / "run.wav").string(), "--data", data.string()};
+    for (const char *const *line = kHeadlessPlainPicture; *line; ++line) {
+        args.push_back("--set");
+        args.push_back(*line);
+    }
+    Outcome o = run(args);
     ASSERT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, "");
 
@@ -249,12 +262,15 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
         ASSERT_TRUE(render::imageRead(rows.data()));
         render::imageClose();
-        EXPECT_EQ(h, 224);  // the visible lines
-        EXPECT_GE(w, 256);
+        // The presented window: the visible lines and the width at twice their size.
+        EXPECT_EQ(h, 448);
+        EXPECT_GE(w, 504);
         HeadlessFrame frame;
         frame.pixels = pixels.data();
-        frame.pitch = frame.width = w;
-        frame.height = h;
+        frame.pitch = w;
+        frame.width = w / 2;
+        frame.height = h / 2;
+        frame.step = 2;
         ScreenText text = readScreen(frame, glyphs);
         int port1 = text.find("Port 1:"), port2 = text.find("Port 2:"), column = 0;
         ASSERT_GE(port1, 0) << text.dump();
@@ -264,8 +280,8 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
         EXPECT_EQ(text.at(port2 + 1, column, 7), shot.port2) << text.dump();
     }
 
-    // 90 frames at 60 a second: 1.5 s of 16-bit stereo at 44100 Hz, silent
-    // while the machine has no sound chips.
+    // 90 frames at 60 a second of the host's clock: 1.5 s of 16-bit stereo at
+    // 44100 Hz, silent for this program, which plays no sound.
     std::string wav = slurp(dir / "run.wav");
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
@@ -300,3 +316,77 @@ TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {
 }
 
 } // namespace
+
+namespace {
+
+// SIGHUP ends a run as Ctrl-C does: the WAV header counts the samples written,
+// the play time is saved and the temporary folder goes.
+TEST_F(HeadlessCli, AHangUpEndsTheRunCleanly) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    fs::path data = dir / "data";
+    std::string wav = (dir / "hup.wav").string();
+    Outcome o = run({disc, "--frames", "100000000", "--wav", wav, "--data", data.string()},
+                    "timeout --preserve-status -s HUP 2");
+    EXPECT_EQ(o.code, 130) << o.err;
+    std::string bytes = slurp(wav);
+    ASSERT_GT(bytes.size(), 44u);
+    u32 dataSize = 0;
+    for (int i = 0; i < 4; ++i) dataSize |= static_cast<u32>(static_cast<unsigned char>(bytes[40 + i])) << (8 * i);
+    EXPECT_EQ(dataSize, bytes.size() - 44);
+    EXPECT_TRUE(fs::exists(data / "time.dat"));
+    EXPECT_FALSE(fs::exists(wav + ".TMP"));
+}
+
+// Outputs the run cannot finish are never emptied, cut or created halfway, and a
+// data folder the core cannot use is refused before it is made.
+TEST_F(HeadlessCli, AFailedRunTouchesNoOutputOfTheUser) {
+    std::string wav = file("kept.wav", "an older recording");
+    std::string zeros = file("zeros.iso", std::string(10 * 2048, '\0'));
+    Outcome o = run({zeros, "--wav", wav});
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_EQ(slurp(wav), "an older recording");
+    EXPECT_FALSE(fs::exists(wav + ".TMP"));
+
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    std::string slash = (dir / "a\\b").string();
+    o = run({disc, "--frames", "2", "--data", slash});
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_NE(o.err.find("folder separator"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(slash));
+    std::string deep = (dir / std::string(250, 'd')).string();
+    o = run({disc, "--frames", "2", "--data", deep});
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_NE(o.err.find("the folder path is too long"), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(deep));
+
+    // A PNG path that is a link keeps its link; a FIFO stays a FIFO and fails the run.
+    std::string target = file("target.png", "old");
+    fs::create_symlink(target, dir / "link.png");
+    o = run({disc, "--frames", "2", "--png", "2:" + (dir / "link.png").string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(slurp(target).substr(1, 3), "PNG");
+    std::string pipe = fifo("pipe.png");
+    o = run({disc, "--frames", "2", "--png", "2:" + pipe});
+    EXPECT_EQ(o.code, 1) << o.err;
+    EXPECT_TRUE(fs::is_fifo(pipe));
+}
+
+// An unreadable time.dat is kept and the run says once that play time is not recorded.
+TEST_F(HeadlessCli, AnUnreadablePlayTimeLogIsKept) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    fs::path data = dir / "data";
+    fs::create_directories(data);
+    ::mkfifo((data / "time.dat").c_str(), 0600);
+    Outcome o = run({disc, "--frames", "120", "--data", data.string()});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(fs::is_fifo(data / "time.dat"));
+    size_t first = o.err.find("play time is not recorded");
+    EXPECT_NE(first, std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("play time is not recorded", first + 1), std::string::npos) << o.err;
+}
+
+}  // namespace

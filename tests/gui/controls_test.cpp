@@ -299,8 +299,7 @@ TEST_F(ControlsTest, RadioAndCheckButtons) {
     EXPECT_EQ(takeLog(), (Log{"parent command 106 3"}));
     EXPECT_TRUE(radio.isChecked());
 
-    IntSetting setting;
-    setting.define(1, 0, 0, 1, nullptr);
+    IntSetting setting(nullptr, 1, 0, 0, 1);
     Button check(&page, BUTTON_CHECK_BOX, BUTTON_CHECK, 9);
     check.bindSetting(&setting);
     EXPECT_FALSE(check.isChecked());
@@ -314,8 +313,7 @@ TEST_F(ControlsTest, RadioAndCheckButtons) {
     check.onClick(0, 0);
     EXPECT_TRUE(takeLog().empty());
 
-    IntSetting five;
-    five.define(2, 5, 0, 9, nullptr);
+    IntSetting five(nullptr, 2, 5, 0, 9);
     Button bound(&page, BUTTON_CHECK_BOX, BUTTON_CHECK, 4);
     bound.bindSetting(&five);
     EXPECT_TRUE(bound.isChecked());
@@ -358,8 +356,7 @@ TEST_F(ControlsTest, DropDownChoiceReachesTheOwnerOnce) {
 }
 
 TEST_F(ControlsTest, OptionGroupsFollowTheirSetting) {
-    IntSetting setting;
-    setting.define(3, 0, 0, 31, nullptr);
+    IntSetting setting(nullptr, 3, 0, 0, 31);
     OptionGroup radio(&page, OPTION_RADIO);
     Button b0(&radio, BUTTON_CHECK_BOX, BUTTON_RADIO, 100), b1(&radio, BUTTON_CHECK_BOX, BUTTON_RADIO, 101),
         b2(&radio, BUTTON_CHECK_BOX, BUTTON_RADIO, 102);
@@ -375,8 +372,7 @@ TEST_F(ControlsTest, OptionGroupsFollowTheirSetting) {
     EXPECT_EQ(setting.value, 1);
     EXPECT_EQ(takeLog(), (Log{"parent command 106 101"})) << "the command still climbs";
 
-    IntSetting mask;
-    mask.define(4, 0, 0, 255, nullptr);
+    IntSetting mask(nullptr, 4, 0, 0, 255);
     OptionGroup group(&page, OPTION_MASK);
     Button m0(&group, BUTTON_CHECK_BOX, BUTTON_TOGGLE, 0), m1(&group, BUTTON_CHECK_BOX, BUTTON_TOGGLE, 1),
         m2(&group, BUTTON_CHECK_BOX, BUTTON_TOGGLE, 2);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render_host.h"
+#include "render/render_worker.h"
 
 using namespace rendertest;
 
@@ -625,6 +626,105 @@ TEST(SoftRenderer, DrawingIntoAReleasedTargetOrTextureDoesNothing) {
     hostClear(&BLACK);
     submit({fill(0, 0, 1, 1)});
     EXPECT_EQ(pixelAt(0, 0, 0), WHITE);
+}
+
+// The render worker runs uploads, draws and presents in the order they were
+// made: a frame drawn from tiles rewritten between its quads is the same as
+// on the calling thread, and what was presented is the last frame.
+TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
+    std::vector<u32> frames[2], shown[2];
+    int presents[2] = {0, 0};
+    for (int on = 0; on < 2; ++on) {
+        RenderHost host;
+        hostRenderSetWorker(on);
+        u32 target = 0, tile = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&target, 64, 8, 10));
+        ASSERT_TRUE(hostCreateSurface(&tile, 8, 8, 10));
+        for (int frame = 0; frame < 3; ++frame) {
+            hostSetRenderTarget(target);
+            u32 black = 0xFF000000u;
+            hostClear(&black);
+            for (int i = 0; i < 16; ++i) {
+                std::vector<u32> texels(64, rgba(static_cast<u8>(16 * i + frame), static_cast<u8>(i), 0x40, 255));
+                if (i & 1) texels[9] = 0; // one transparent texel
+                hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+                submit({bind(tile), texturing(true), colour(WHITE), blend(0), quad(4 * i, 0, 4 * i + 8, 8, 0, 0, 8, 8)});
+            }
+            hostSetRenderTarget(0);
+            submit({bind(target), quad(0, 0, 64, 8, 0, 0, 64, 8)});
+            hostPresent();
+        }
+        const u32 *pixels = nullptr;
+        int w = 0, h = 0;
+        ASSERT_TRUE(hostRenderPixels(target, &pixels, &w, &h));
+        frames[on].assign(pixels, pixels + w * h);
+        presents[on] = hostRenderPresentCount();
+        const u32 *p = hostRenderPresented(&w, &h);
+        ASSERT_NE(p, nullptr);
+        shown[on].assign(p, p + w * h);
+        hostRenderSetWorker(1);
+    }
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(presents[0], 3);
+    EXPECT_EQ(presents[1], 3);
+    EXPECT_EQ(frames[0][60], rgba(16 * 15 + 2, 15, 0x40, 255)); // the last tile of the last frame
+}
+
+// A clear in the colour of the last one covers only what was drawn since;
+// the whole target (colours and marks) must still match a full clear, also
+// after a colour change, a line, a tile upload into the target or a lock.
+TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
+    struct Step {
+        int kind; // 0 clear, 1 fill, 2 line, 3 upload, 4 lock and write
+        u32 colour;
+        int x, y;
+    };
+    const Step steps[] = {
+        {0, 0xFF000000u, 0, 0}, {1, WHITE, 3, 2}, {0, 0xFF000000u, 0, 0}, {2, WHITE, 9, 1},
+        {0, 0xFF000000u, 0, 0}, {1, WHITE, 0, 0}, {0, 0xFF102030u, 0, 0}, {3, WHITE, 5, 5},
+        {0, 0xFF102030u, 0, 0}, {4, WHITE, 14, 6}, {0, 0xFF102030u, 0, 0}, {1, WHITE, 12, 4},
+        {0, 0xFF102030u, 0, 0},
+    };
+    std::vector<u32> after[2][13];
+    std::vector<u8> marks[2][13];
+    for (int on = 0; on < 2; ++on) {
+        RenderHost host;
+        hostRenderSetClearDrawnOnly(on);
+        u32 target = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&target, 16, 8, 10));
+        hostSetRenderTarget(target);
+        for (int i = 0; i < 13; ++i) {
+            const Step &st = steps[i];
+            if (st.kind == 0) {
+                hostClear(&st.colour);
+            } else if (st.kind == 1) {
+                submit({colour(st.colour), blend(0), enable(2), test(2, 5, 0xFF), fill(st.x, st.y, st.x + 3, st.y + 2)});
+            } else if (st.kind == 2) {
+                submit({colour(st.colour), lineCmd(st.x, st.y, st.x + 4, st.y + 5)});
+            } else if (st.kind == 3) {
+                std::vector<u32> texels(4, st.colour);
+                hostWriteSurfacePixels(target, st.x, st.y, 2, 2, texels.data());
+            } else {
+                void *p = nullptr;
+                int pitch = 0;
+                ASSERT_TRUE(hostLockSurface(&p, &pitch, target, 0, 0, 16, 8));
+                static_cast<u32 *>(p)[st.y * 16 + st.x] = st.colour;
+                hostUnlockSurface(target, 1);
+            }
+            const u32 *px = nullptr;
+            int w = 0, h = 0;
+            ASSERT_TRUE(hostRenderPixels(target, &px, &w, &h));
+            after[on][i].assign(px, px + w * h);
+            const u8 *m = hostRenderMarks(target, &w, &h);
+            marks[on][i].assign(m, m + w * h);
+        }
+        hostRenderSetClearDrawnOnly(1);
+    }
+    for (int i = 0; i < 13; ++i) {
+        EXPECT_EQ(after[1][i], after[0][i]) << "step " << i;
+        EXPECT_EQ(marks[1][i], marks[0][i]) << "step " << i;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "chip_rig.h"
+#include "core/speed_paths.h"
 #include "core/memory.h"
 #include "gui/render/surface.h"
 #include "video/pattern_cache.h"
@@ -167,6 +168,43 @@ TEST_F(CacheTest, ZeroTileIsTransparentAndSkippedOnPaletteChange) {
     EXPECT_EQ(gUploads.size(), 0u);
 }
 
+// Quads over tiles known to hold no visible texel are skipped; a tile never
+// uploaded, or uploaded under another layout, is never taken as transparent.
+TEST_F(CacheTest, QuadsOverTransparentTilesAreKnown) {
+    const int row0[4] = {0, 0, 256, 8};
+    EXPECT_FALSE(cache->texelsClear(row0)); // nothing uploaded yet
+    for (u32 c = 0; c < 32; c++) map(c, 0, 0x1300); // tile 0x300: all zero
+    requestRow(0);
+    EXPECT_TRUE(cache->texelsClear(row0));
+    const int repeated[4] = {-300, 0, 700, 8};
+    EXPECT_TRUE(cache->texelsClear(repeated));
+    const int mirrored[4] = {256, 7, 0, 0};
+    EXPECT_TRUE(cache->texelsClear(mirrored));
+    const int intoRow1[4] = {0, 0, 256, 9};
+    EXPECT_FALSE(cache->texelsClear(intoRow1));
+
+    solidTile(words(), 0x200, 1);
+    map(20, 0, 0x1200);
+    requestRow(0);
+    const struct {
+        int uv[4];
+        bool clear;
+    } cases[] = {
+        {{0, 0, 160, 8}, true},     // up to column 19
+        {{0, 0, 161, 8}, false},    // one texel of column 20
+        {{168, 0, 256, 8}, true},
+        {{167, 0, 256, 8}, false},
+        {{416, 0, 420, 2}, false},  // column 20 again, one surface width on
+        {{163, 0, 163, 8}, false},  // both corners equal: that texel
+        {{170, 0, 256 + 150, 8}, true}, // wraps round to column 18
+    };
+    for (const auto &c : cases) EXPECT_EQ(cache->texelsClear(c.uv), c.clear) << c.uv[0] << " " << c.uv[2];
+
+    cache->setMode(PATTERN_TILES_2BIT);
+    cache->setMode(PATTERN_TILES_4BIT);
+    EXPECT_FALSE(cache->texelsClear(row0));
+}
+
 TEST_F(CacheTest, OneTileTwoSubPalettes) {
     solidTile(words(), 0x205, 2);
     map(0, 0, 0x1205);
@@ -283,6 +321,42 @@ TEST_F(CacheTest, BitmapModes) {
     cache->flushDirtyTiles();
     EXPECT_EQ(pixel(0, 0), 0xFFFF5980u | 0); // R 128, G 128 - 38.5, B 255 (U' = 112)
     EXPECT_EQ(pixel(1, 0), 0u);
+}
+
+// An 8-bit bitmap tile is decoded again when one of its own palette entries
+// changes, not for a change elsewhere in the palette; the plain rule (any
+// change) decodes every tile of the row again, with the same pixels.
+TEST_F(CacheTest, EightBitBitmapTilesFollowTheirOwnPaletteEntries) {
+    struct Case {
+        bool own;
+        u32 entry, value;     // the palette entry changed and its new grey
+        size_t uploads;       // tiles decoded again
+    } cases[] = {
+        {true, 0x53, 0x77, 1}, {true, 0x21, 0x66, 1}, {true, 0x90, 0x55, 0},
+        {false, 0x53, 0x77, 2}, {false, 0x90, 0x55, 2},
+    };
+    for (const Case &c : cases) {
+        TearDown();
+        SetUp();
+        gSpeedPaths.ownPaletteEntries = c.own;
+        cache->setSource(memory, sizeof memory, sizeof memory - 1, granules, 0);
+        cache->setMode(PATTERN_BITMAP_8BIT);
+        for (u32 line = 0; line < 2; line++) {
+            std::memset(memory + line * 256, 0x21, 32);      // column 0: group 2
+            std::memset(memory + line * 256 + 32, 0x53, 32); // column 1: group 5
+        }
+        cache->markTilesDirty(0, 0, 64);
+        cache->flushDirtyTiles();
+        ASSERT_EQ(pixel(32, 0), greyPixel(0x53));
+        gUploads.clear();
+        gVce.palette[c.entry] = c.value << 8 | 0x88;
+        cache->markTilesDirty(0, 0, 64);
+        cache->flushDirtyTiles();
+        EXPECT_EQ(gUploads.size(), c.uploads) << c.own << " " << c.entry;
+        EXPECT_EQ(pixel(0, 1), greyPixel(c.entry == 0x21 ? c.value : 0x21));
+        EXPECT_EQ(pixel(63, 1), greyPixel(c.entry == 0x53 ? c.value : 0x53));
+        gSpeedPaths = SpeedPaths{};
+    }
 }
 
 TEST_F(CacheTest, MergedTilesTakeTheFirstVdcAsHighNibble) {

@@ -1,0 +1,3 @@
+#include "core/speed_paths.h"
+
+SpeedPaths gSpeedPaths;

@@ -1,0 +1,13 @@
+// Run options of the fast paths. Each names one shortcut; turned off, the
+// machine runs the plain path the shortcut replaces, which gives the same
+// pixels and the same machine state (tests run both and compare them).
+#pragma once
+
+struct SpeedPaths {
+    bool predecoded = true;   // the interpreter runs decoded blocks instead of decoding every instruction
+    bool skipClearQuads = true; // quads over transparent tiles alone are not drawn
+    bool ownPaletteEntries = true; // an 8-bit bitmap tile is decoded again only when its own palette entries change
+};
+
+// Set before a machine starts; tests run one machine per setting.
+extern SpeedPaths gSpeedPaths;

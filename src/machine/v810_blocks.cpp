@@ -1,0 +1,677 @@
+// Decoded blocks: straight runs of V810 code decoded once into records of a
+// handler number and its fields, run without fetching or decoding again.
+//
+// A block runs from its start address up to and including the first branch
+// or jump, or the first instruction the blocks leave to the reference loop
+// (system, divide, float, bit-string, port and BIOS instructions, anything
+// that writes r0). A block keeps a copy of the code it was decoded from and
+// is used only while memory still holds those bytes, so a write by any path
+// (store, DMA, the BIOS, a state load) makes it decode again. Cycle costs and
+// interrupt points are those of the reference loop: a block is entered only
+// when its whole cost fits in the budget (no instruction inside would end the
+// slice), and it is left right after any bus, port or BIOS handler has run,
+// or after a store into its own code.
+#include <cstring>
+
+#include "core/host.h"
+#include "machine/io_unit.h"
+#include "machine/machine.h"
+#include "machine/v810.h"
+#include "machine/v810_internal.h"
+
+namespace {
+
+using namespace v810;
+
+enum Handler : u8 {
+    H_MOV, H_ADD, H_SUB, H_CMP, H_SHL, H_SHR, H_SAR, H_MUL, H_MULU, H_OR, H_AND, H_XOR, H_NOT,
+    H_MOVI, H_ADDI5, H_SETF, H_CMPI5, H_SHLI, H_SHRI, H_SARI,
+    H_MOVEA, H_ADDI, H_ORI, H_ANDI, H_XORI, H_MOVHI,
+    H_LDB, H_LDH, H_LDW, H_STB, H_STH, H_STW,
+    H_BCOND, // + condition 0-15
+    H_JMP = H_BCOND + 16, H_JR, H_JAL,
+    H_CMPF, H_CVTWS, H_CVTSW, H_TRNCSW, H_ADDF, H_SUBF, H_MULF, H_DIVF,
+    H_INB, H_INH, H_INW, H_OUTB, H_OUTH, H_OUTW, // end the block like H_REFERENCE
+    H_END,      // the block ends without a branch: continue after it
+    H_REFERENCE, // this instruction goes through the reference loop
+    H_COUNT
+};
+
+struct Op {
+    const void *go; // the handler's label, filled from `handler` by the loop
+    u32 imm;        // immediate, displacement or branch target, ready to use
+    u8 reg1, reg2;
+    u16 offset;     // of the instruction from the block's start
+    u16 costBefore; // cycles of the instructions before it in the block
+    u8 handler;
+    u8 pad;
+};
+
+constexpr u32 MaxOps = 32;     // the terminating op included
+constexpr u32 MaxBytes = 4 * (MaxOps - 1);
+constexpr u32 BlockCount = 4096;
+constexpr u32 NoBlock = 0xFFFFFFFFu;
+
+struct Block {
+    u32 pc;      // start address, NoBlock when empty
+    u32 checked; // the run epoch in which the code was last found unchanged
+    u32 bytes;   // code length
+    i32 maxCost; // cycles of the whole block at most
+    u32 count;   // ops, the terminating one included
+    u32 words;   // 8-byte words of code compared, at least 1
+    u64 lastMask; // bytes of the last word that belong to the code
+    u8 code[MaxBytes + 8];
+    Op ops[MaxOps];
+    u8 pad[88];  // to 1024 bytes, so that a slot is found with a shift
+};
+
+static_assert(sizeof(Block) == 1024);
+Block *sBlocks = nullptr;
+
+// Run epochs: a new one starts whenever memory may have changed behind the
+// blocks' back (each call of the loop, each handler or reference step, a
+// store into a granule of checked code). Within one epoch a checked block
+// needs no second look at its bytes.
+constexpr u32 GranuleShift = 6;
+u32 *sCodeEpoch = nullptr; // per RAM granule: the epoch of the last check of code in it
+u32 sEpoch = 0;
+
+void resetEpochs() {
+    for (u32 i = 0; i < BlockCount; ++i) sBlocks[i].checked = 0;
+    std::memset(sCodeEpoch, 0, (BusRamSize >> GranuleShift) * sizeof(u32));
+    sEpoch = 0;
+}
+
+void markChecked(Block &b, u32 epoch) {
+    b.checked = epoch;
+    if (b.pc >= BusRamSize || !b.bytes) return;
+    u32 last = b.pc + b.bytes - 1;
+    if (last >= BusRamSize) last = BusRamSize - 1;
+    for (u32 g = b.pc >> GranuleShift; g <= last >> GranuleShift; ++g) sCodeEpoch[g] = epoch;
+}
+
+// The flags as the blocks hold them: CY and OV, and the last result that
+// sets Z and S (Z when it is 0, S its bit 31), so most instructions set
+// them with plain moves.
+struct LazyFlags {
+    u32 cy, ov, zs;
+    bool z() const { return zs == 0; }
+    bool s() const { return zs >> 31; }
+};
+
+inline LazyFlags lazyFromRecord(const V810Core &c) {
+    return {c.cy, c.ov, c.z ? 0u : c.s ? 0x80000000u : 1u};
+}
+
+inline void lazyToRecord(V810Core &c, const LazyFlags &f) {
+    c.cy = static_cast<u8>(f.cy);
+    c.ov = static_cast<u8>(f.ov);
+    c.s = static_cast<u8>(f.s());
+    c.z = static_cast<u8>(f.z());
+}
+
+inline u32 add(LazyFlags &f, u32 a, u32 b) {
+    u32 r;
+    i32 signedResult;
+    f.cy = __builtin_add_overflow(a, b, &r);
+    f.ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
+    f.zs = r;
+    return r;
+}
+
+inline u32 sub(LazyFlags &f, u32 a, u32 b) {
+    u32 r;
+    i32 signedResult;
+    f.cy = __builtin_sub_overflow(a, b, &r);
+    f.ov = __builtin_sub_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
+    f.zs = r;
+    return r;
+}
+
+inline u32 logic(LazyFlags &f, u32 r) {
+    f.ov = 0;
+    f.zs = r;
+    return r;
+}
+
+inline u32 shl(LazyFlags &f, u32 v, u32 n) {
+    n &= 31;
+    f.cy = n ? (v >> (32 - n)) & 1 : 0;
+    return logic(f, v << n);
+}
+
+inline u32 shr(LazyFlags &f, u32 v, u32 n) {
+    n &= 31;
+    f.cy = n ? (v >> (n - 1)) & 1 : 0;
+    return logic(f, v >> n);
+}
+
+inline u32 sar(LazyFlags &f, u32 v, u32 n) {
+    n &= 31;
+    f.cy = n ? (v >> (n - 1)) & 1 : 0;
+    return logic(f, static_cast<u32>(static_cast<i32>(v) >> n));
+}
+
+// Conditions 0-7; 8-15 are their negations.
+inline bool holds(const LazyFlags &f, u32 cc) {
+    bool base;
+    switch (cc & 7) {
+    case 0: base = f.ov; break;
+    case 1: base = f.cy; break;
+    case 2: base = f.z(); break;
+    case 3: base = f.cy | f.z(); break;
+    case 4: base = f.s(); break;
+    case 5: base = true; break;
+    case 6: base = f.s() ^ f.ov; break;
+    default: base = (f.s() ^ f.ov) | f.z(); break;
+    }
+    return base ^ ((cc >> 3) & 1);
+}
+
+// Code below index 0x300000 (ROM and RAM) may be decoded.
+constexpr u32 CodeEnd = 0x300000;
+
+bool writesR0(u32 op, u32 reg2, u32 low) {
+    if (reg2 != 0) return false;
+    switch (op) {
+    case 0x03: case 0x13: // CMP
+    case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
+    case 0x2A: case 0x2B: case 0x06: // branches, jumps
+    case 0x34: case 0x35: case 0x37: // stores
+    case 0x3C: case 0x3D: case 0x3F: // OUT
+        return false;
+    case 0x3E: // CMPF.S writes no register
+        return (low >> 10) != 0;
+    default:
+        return true;
+    }
+}
+
+[[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
+    b.pc = pc;
+    u32 count = 0, offset = 0;
+    i32 cost = 0;
+    for (;;) {
+        Op &o = b.ops[count++];
+        o.offset = static_cast<u16>(offset);
+        o.costBefore = static_cast<u16>(cost);
+        o.pad = 0;
+        u32 at = pc + offset + 0x100000;
+        if (count == MaxOps || offset + 4 > MaxBytes || at + 4 > CodeEnd) {
+            // Out of room: the block ends here; at the very end of memory the
+            // one instruction goes the reference way.
+            o.handler = count == 1 ? H_REFERENCE : H_END;
+            o.reg1 = o.reg2 = 0;
+            o.imm = 0;
+            break;
+        }
+        u32 hw = memLoad16(index0 + at);
+        u32 op = hw >> 10, reg1 = hw & 31, reg2 = (hw >> 5) & 31;
+        u32 low = memLoad16(index0 + at + 2);
+        u32 length = op >= 0x28 ? 4 : 2;
+        o.reg1 = static_cast<u8>(reg1);
+        o.reg2 = static_cast<u8>(reg2);
+        o.imm = 0;
+        i32 own = 1;
+        bool last = false;
+        if (writesR0(op, reg2, low)) {
+            o.handler = H_REFERENCE;
+        } else {
+            switch (op) {
+            case 0x00: o.handler = H_MOV; break;
+            case 0x01: o.handler = H_ADD; break;
+            case 0x02: o.handler = H_SUB; break;
+            case 0x03: o.handler = H_CMP; break;
+            case 0x04: o.handler = H_SHL; break;
+            case 0x05: o.handler = H_SHR; break;
+            case 0x06: o.handler = H_JMP; own = 3; last = true; break;
+            case 0x07: o.handler = H_SAR; break;
+            case 0x08: o.handler = H_MUL; own = 13; break;
+            case 0x0A: o.handler = H_MULU; own = 13; break;
+            case 0x0C: o.handler = H_OR; break;
+            case 0x0D: o.handler = H_AND; break;
+            case 0x0E: o.handler = H_XOR; break;
+            case 0x0F: o.handler = H_NOT; break;
+            case 0x10: o.handler = H_MOVI; o.imm = signExtend5(reg1); break;
+            case 0x11: o.handler = H_ADDI5; o.imm = signExtend5(reg1); break;
+            case 0x12: o.handler = H_SETF; break;
+            case 0x13: o.handler = H_CMPI5; o.imm = signExtend5(reg1); break;
+            case 0x14: o.handler = H_SHLI; break;
+            case 0x15: o.handler = H_SHRI; break;
+            case 0x17: o.handler = H_SARI; break;
+            case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
+                o.handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
+                o.imm = pc + offset + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
+                own = 3;
+                last = true;
+                break;
+            case 0x28: o.handler = H_MOVEA; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x29: o.handler = H_ADDI; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x2A:
+            case 0x2B: {
+                u32 disp = (hw & 0x3FF) << 16 | low;
+                o.handler = op == 0x2A ? H_JR : H_JAL;
+                o.imm = pc + offset + static_cast<u32>(static_cast<i32>(disp << 6) >> 6);
+                own = 3;
+                last = true;
+                break;
+            }
+            case 0x2C: o.handler = H_ORI; o.imm = low; break;
+            case 0x2D: o.handler = H_ANDI; o.imm = low; break;
+            case 0x2E: o.handler = H_XORI; o.imm = low; break;
+            case 0x2F: o.handler = H_MOVHI; o.imm = low << 16; break;
+            case 0x30: o.handler = H_LDB; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
+            case 0x31: o.handler = H_LDH; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
+            case 0x33: o.handler = H_LDW; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
+            case 0x34: o.handler = H_STB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x35: o.handler = H_STH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x37: o.handler = H_STW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3E: { // the floating-point group: the sub-opcodes that do not halt
+                static const struct {
+                    u8 handler;
+                    u8 cost;
+                } kFloat[12] = {{H_CMPF, 9},   {H_REFERENCE, 1}, {H_CVTWS, 11}, {H_CVTSW, 12},
+                                {H_ADDF, 19},  {H_SUBF, 21},     {H_MULF, 20},  {H_DIVF, 45},
+                                {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_TRNCSW, 12}};
+                u32 sub = low >> 10;
+                o.handler = sub < 12 ? kFloat[sub].handler : static_cast<u8>(H_REFERENCE);
+                own = sub < 12 ? kFloat[sub].cost : 1;
+                break;
+            }
+            case 0x38: o.handler = H_INB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x39: o.handler = H_INH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3B: o.handler = H_INW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3C: o.handler = H_OUTB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3D: o.handler = H_OUTH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3F: o.handler = H_OUTW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            default: o.handler = H_REFERENCE; break;
+            }
+        }
+        if (o.handler == H_REFERENCE || (o.handler >= H_INB && o.handler <= H_OUTW)) {
+            // Its cost is its own affair; the ones before it must fit.
+            offset += length;
+            break;
+        }
+        offset += length;
+        cost += own;
+        if (last) break;
+    }
+    b.bytes = offset;
+    b.maxCost = cost;
+    b.count = count;
+    b.words = offset ? (offset + 7) / 8 : 1;
+    u32 tail = offset - (b.words - 1) * 8;
+    b.lastMask = tail >= 8 ? ~0ull : (1ull << (8 * tail)) - 1;
+    std::memset(b.code, 0, sizeof b.code);
+    std::memcpy(b.code, index0 + static_cast<u32>(pc + 0x100000), offset);
+}
+
+// The block still matches the bytes in memory: whole words, the last one
+// masked to the code's own bytes (reading past them stays inside the
+// memory block, whose spare area follows RAM).
+inline bool matches(const Block &b, const u8 *mem) {
+    const u8 *code = b.code;
+    for (u32 k = 1; k < b.words; ++k, code += 8, mem += 8) {
+        u64 x, y;
+        std::memcpy(&x, code, 8);
+        std::memcpy(&y, mem, 8);
+        if (x != y) return false;
+    }
+    u64 x, y;
+    std::memcpy(&x, code, 8);
+    std::memcpy(&y, mem, 8);
+    return ((x ^ y) & b.lastMask) == 0;
+}
+
+} // namespace
+
+int cpuBlocksInit() {
+    if (sBlocks) return 1;
+    sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * BlockCount));
+    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((BusRamSize >> GranuleShift) * sizeof(u32)));
+    if (!sBlocks || !sCodeEpoch) {
+        cpuBlocksShutdown();
+        return 0;
+    }
+    for (u32 i = 0; i < BlockCount; ++i) sBlocks[i].pc = NoBlock;
+    resetEpochs();
+    return 1;
+}
+
+void cpuBlocksShutdown() {
+    if (sBlocks) hostFreeLarge(sBlocks);
+    if (sCodeEpoch) hostFreeLarge(sCodeEpoch);
+    sBlocks = nullptr;
+    sCodeEpoch = nullptr;
+}
+
+bool cpuBlocksReady() { return sBlocks != nullptr; }
+
+void cpuRunBlocks() {
+    static const void *const labels[H_COUNT] = {
+        &&mov, &&add, &&sub, &&cmp, &&shl, &&shr, &&sar, &&mul, &&mulu, &&or_, &&and_, &&xor_, &&not_,
+        &&movi, &&addi5, &&setf, &&cmpi5, &&shli, &&shri, &&sari,
+        &&movea, &&addi, &&ori, &&andi, &&xori, &&movhi,
+        &&ldb, &&ldh, &&ldw, &&stb, &&sth, &&stw,
+        &&bc0, &&bc1, &&bc2, &&bc3, &&bc4, &&bc5, &&bc6, &&bc7,
+        &&bc8, &&bc9, &&bc10, &&bc11, &&bc12, &&bc13, &&bc14, &&bc15,
+        &&jmp, &&jr, &&jal,
+        &&cmpf, &&cvtws, &&cvtsw, &&trncsw, &&addf, &&subf, &&mulf, &&divf,
+        &&inb, &&inh, &&inw, &&outb, &&outh, &&outw,
+        &&end, &&reference,
+    };
+    V810Core &c = gCpu;
+    const u8 *const index0 = c.rom;
+    u8 *const ram = c.ram;
+    u32 *r = c.r;
+    // Held in a register rather than formed again from the record's address in every handler.
+    asm("" : "+r"(r));
+    u32 pc = c.pc;
+    i32 budget = c.budget;
+    LazyFlags f = lazyFromRecord(c);
+    // Z and S both set (only a PSW written whole makes them so) have no lazy
+    // form: the reference loop runs until an instruction sets them anew.
+    bool bothZS = c.z && c.s;
+    if (sEpoch > 0xF0000000u) resetEpochs();
+    u32 epoch = ++sEpoch;
+    u32 *const codeEpoch = sCodeEpoch;
+    const Block *b = nullptr;
+    const Op *o = nullptr;
+    i32 entry = 0; // the budget when the block was entered
+
+// The record gets the next PC, the budget before this instruction and the
+// flags; the loop takes them back after the handler, as the reference does.
+#define SYNC(next)                                      \
+    do {                                                \
+        c.pc = (next);                                  \
+        c.budget = entry - static_cast<i32>(o->costBefore); \
+        lazyToRecord(c, f);                            \
+    } while (0)
+#define RELOAD()                \
+    do {                        \
+        pc = c.pc;              \
+        budget = c.budget;      \
+        f = lazyFromRecord(c);  \
+        bothZS = c.z && c.s;    \
+        ++epoch;                \
+    } while (0)
+#define NEXT()                 \
+    do {                       \
+        ++o;                   \
+        goto *o->go;           \
+    } while (0)
+#define OP_PC (b->pc + o->offset)
+#define R1 r[o->reg1]
+#define R2 r[o->reg2]
+
+    do {
+        {
+            u32 at = pc + 0x100000;
+            Block &slot = sBlocks[(pc >> 1) & (BlockCount - 1)];
+            if (at >= CodeEnd || bothZS) [[unlikely]] {
+                c.pc = pc;
+                c.budget = budget;
+                if (!bothZS) lazyToRecord(c, f);
+                cpuStepReference();
+                RELOAD();
+                continue;
+            }
+            if (slot.pc != pc || slot.checked != epoch) [[unlikely]] {
+                if (slot.pc != pc || !matches(slot, index0 + at)) {
+                    decode(slot, pc, index0);
+                    for (u32 k = 0; k < slot.count; ++k) slot.ops[k].go = labels[slot.ops[k].handler];
+                }
+                markChecked(slot, epoch);
+            }
+            if (budget <= slot.maxCost) [[unlikely]] {
+                // The slice may end inside the block: one instruction the plain way.
+                c.pc = pc;
+                c.budget = budget;
+                lazyToRecord(c, f);
+                cpuStepReference();
+                RELOAD();
+                continue;
+            }
+            b = &slot;
+            o = slot.ops;
+            entry = budget;
+            goto *o->go;
+        }
+
+    mov: R2 = R1; NEXT();
+    add: R2 = add(f, R2, R1); NEXT();
+    sub: R2 = sub(f, R2, R1); NEXT();
+    cmp: sub(f, R2, R1); NEXT();
+    shl: R2 = shl(f, R2, R1); NEXT();
+    shr: R2 = shr(f, R2, R1); NEXT();
+    sar: R2 = sar(f, R2, R1); NEXT();
+    mul: {
+        i64 p = static_cast<i64>(static_cast<i32>(R2)) * static_cast<i32>(R1);
+        u32 lo = static_cast<u32>(p);
+        f.ov = p != static_cast<i64>(static_cast<i32>(lo));
+        f.zs = lo;
+        r[30] = static_cast<u32>(static_cast<u64>(p) >> 32);
+        R2 = lo;
+        NEXT();
+    }
+    mulu: {
+        u64 p = static_cast<u64>(R2) * R1;
+        u32 lo = static_cast<u32>(p);
+        f.ov = (p >> 32) != 0;
+        f.zs = lo;
+        r[30] = static_cast<u32>(p >> 32);
+        R2 = lo;
+        NEXT();
+    }
+    or_: R2 = logic(f, R2 | R1); NEXT();
+    and_: R2 = logic(f, R2 & R1); NEXT();
+    xor_: R2 = logic(f, R2 ^ R1); NEXT();
+    not_: R2 = logic(f, ~R1); NEXT();
+    movi: R2 = o->imm; NEXT();
+    addi5: R2 = add(f, R2, o->imm); NEXT();
+    setf: R2 = holds(f, o->reg1 & 15); NEXT();
+    cmpi5: sub(f, R2, o->imm); NEXT();
+    shli: R2 = shl(f, R2, o->reg1); NEXT();
+    shri: R2 = shr(f, R2, o->reg1); NEXT();
+    sari: R2 = sar(f, R2, o->reg1); NEXT();
+    movea: R2 = R1 + o->imm; NEXT();
+    addi: R2 = add(f, R1, o->imm); NEXT();
+    ori: R2 = logic(f, R1 | o->imm); NEXT();
+    andi: R2 = logic(f, R1 & o->imm); NEXT();
+    xori: R2 = logic(f, R1 ^ o->imm); NEXT();
+    movhi: R2 = R1 + o->imm; NEXT();
+
+// Loads from ROM or RAM are direct; through the bus the block ends after the load.
+#define LOAD(mask, direct, viaBus, extend)                            \
+    {                                                                 \
+        u32 address = (R1 + o->imm) & (mask);                         \
+        u32 at = address + 0x100000;                                  \
+        if (at < CodeEnd) [[likely]] {                                \
+            R2 = extend(direct(index0 + at));                         \
+            NEXT();                                                   \
+        }                                                             \
+        SYNC(OP_PC + 4);                                              \
+        u32 value = viaBus(address);                                  \
+        RELOAD();                                                     \
+        R2 = extend(value);                                           \
+        budget -= 2;                                                  \
+        continue;                                                     \
+    }
+#define SIGNED8(v) static_cast<u32>(static_cast<i8>(v))
+#define SIGNED16(v) static_cast<u32>(static_cast<i16>(v))
+#define WHOLE(v) (v)
+    ldb: LOAD(~0u, memLoad8, busRead8, SIGNED8)
+    ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16)
+    ldw: LOAD(~3u, memLoad32, busRead32, WHOLE)
+
+// Stores to RAM are direct, and end the block when they reach a granule of
+// code checked in this epoch;
+// through the bus the block ends after the store.
+#define STORE(mask, direct, viaBus)                                             \
+    {                                                                           \
+        u32 address = (R1 + o->imm) & (mask);                                   \
+        if (address < BusRamSize) [[likely]] {                                  \
+            direct(ram + address, R2);                                          \
+            if (codeEpoch[address >> GranuleShift] != epoch) [[likely]]         \
+                NEXT();                                                         \
+            ++epoch; /* near checked code, perhaps this block's own */          \
+            pc = OP_PC + 4;                                                     \
+            budget = entry - o->costBefore - 1;                                 \
+            continue;                                                           \
+        }                                                                       \
+        u32 value = R2;                                                         \
+        SYNC(OP_PC + 4);                                                        \
+        viaBus(address, value);                                                 \
+        RELOAD();                                                               \
+        budget -= 1;                                                            \
+        continue;                                                               \
+    }
+    stb: STORE(~0u, memStore8, busWrite8)
+    sth: STORE(~1u, memStore16, busWrite16)
+    stw: STORE(~3u, memStore32, busWrite32)
+
+// The branch ends the block: 3 cycles taken, 1 not.
+// After a branch or jump the next block is entered straight away when it was
+// checked in this epoch and its whole cost fits; else the loop's top decides.
+#define GO(target, cost)                                                       \
+    {                                                                          \
+        pc = (target);                                                         \
+        budget = entry - o->costBefore - (cost);                               \
+        const Block &next = sBlocks[(pc >> 1) & (BlockCount - 1)];             \
+        if (next.pc == pc && next.checked == epoch && budget > next.maxCost) { \
+            b = &next;                                                         \
+            o = next.ops;                                                      \
+            entry = budget;                                                    \
+            goto *o->go;                                                       \
+        }                                                                      \
+        continue;                                                              \
+    }
+#define BRANCH(taken)                  \
+    {                                  \
+        if (taken) GO(o->imm, 3)       \
+        GO(b->pc + b->bytes, 1)        \
+    }
+    bc0: BRANCH(f.ov)
+    bc1: BRANCH(f.cy)
+    bc2: BRANCH(f.z())
+    bc3: BRANCH(f.cy | f.z())
+    bc4: BRANCH(f.s())
+    bc5: BRANCH(true)
+    bc6: BRANCH(f.s() ^ f.ov)
+    bc7: BRANCH((f.s() ^ f.ov) | f.z())
+    bc8: BRANCH(!f.ov)
+    bc9: BRANCH(!f.cy)
+    bc10: BRANCH(!f.z())
+    bc11: BRANCH(!(f.cy | f.z()))
+    bc12: BRANCH(!f.s())
+    bc13: BRANCH(false)
+    bc14: BRANCH(!(f.s() ^ f.ov))
+    bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
+
+    jmp: GO(R1, 3)
+    jal:
+        r[31] = b->pc + b->bytes;
+        GO(o->imm, 3)
+    jr: GO(o->imm, 3)
+    // Floating point in the host's single precision; CY kept except by CMPF.S.
+#define FLOAT_RESULT(expr)                                          \
+    {                                                               \
+        float result = (expr);                                      \
+        f.cy = f.ov = 0;                                            \
+        f.zs = result == 0.0f ? 0u : result < 0.0f ? 0x80000000u : 1u; \
+        R2 = asBits(result);                                        \
+        NEXT();                                                     \
+    }
+    cmpf: {
+        float a = asFloat(R2), x = asFloat(R1);
+        f.cy = f.ov = 0;
+        f.zs = a == x ? 0u : a < x ? 0x80000000u : 1u;
+        NEXT();
+    }
+    cvtws: {
+        float v = static_cast<float>(static_cast<i32>(R1));
+        f.ov = 0;
+        f.zs = v == 0.0f ? 0u : v < 0.0f ? 0x80000000u : 1u;
+        R2 = asBits(v);
+        NEXT();
+    }
+    cvtsw: {
+        u32 v = floatToInt(asFloat(R1), false);
+        f.ov = 0;
+        f.zs = v;
+        R2 = v;
+        NEXT();
+    }
+    trncsw: {
+        u32 v = floatToInt(asFloat(R1), true);
+        f.ov = 0;
+        f.zs = v;
+        R2 = v;
+        NEXT();
+    }
+    addf: FLOAT_RESULT(asFloat(R2) + asFloat(R1))
+    subf: FLOAT_RESULT(asFloat(R2) - asFloat(R1))
+    mulf: FLOAT_RESULT(asFloat(R2) * asFloat(R1))
+    divf: FLOAT_RESULT(asFloat(R2) / asFloat(R1))
+
+// Ports: the handler runs with the record up to date, and the block ends.
+#define PORT_IN(busIn)                         \
+    {                                          \
+        u32 port = R1 + o->imm;                \
+        SYNC(OP_PC + 4);                       \
+        u32 value = busIn(port);               \
+        RELOAD();                              \
+        R2 = value;                            \
+        budget -= 3;                           \
+        continue;                              \
+    }
+#define PORT_OUT(busOut)                       \
+    {                                          \
+        u32 port = R1 + o->imm, value = R2;    \
+        SYNC(OP_PC + 4);                       \
+        busOut(port, value);                   \
+        RELOAD();                              \
+        budget -= 1;                           \
+        continue;                              \
+    }
+    inb: PORT_IN(busIn8)
+    inh: PORT_IN(busIn16)
+    inw: PORT_IN(busIn32)
+    outb: PORT_OUT(busOut8)
+    outh: PORT_OUT(busOut16)
+    outw: PORT_OUT(busOut32)
+
+    end:
+        pc = b->pc + b->bytes;
+        budget = entry - o->costBefore;
+        continue;
+    reference:
+        c.pc = OP_PC;
+        c.budget = entry - o->costBefore;
+        lazyToRecord(c, f);
+        cpuStepReference();
+        RELOAD();
+        continue;
+    } while (budget > 0);
+#undef SYNC
+#undef RELOAD
+#undef NEXT
+#undef OP_PC
+#undef R1
+#undef R2
+#undef LOAD
+#undef STORE
+#undef BRANCH
+#undef GO
+#undef SIGNED8
+#undef SIGNED16
+#undef WHOLE
+#undef FLOAT_RESULT
+#undef PORT_IN
+#undef PORT_OUT
+    sEpoch = epoch;
+    r[0] = 0;
+    c.pc = pc;
+    c.budget = budget;
+    if (!bothZS) lazyToRecord(c, f);
+}

@@ -1,0 +1,110 @@
+// The hotkeys that belong to the GUI rather than to the running game.
+#include "config/config_store.h"
+#include "core/app.h"
+#include "core/host.h"
+#include "gui/gui_host.h"
+#include "screens/emulator_view.h"
+#include "screens/gui_manager.h"
+#include "screens/pending_screen.h"
+#include "screens/status_bar.h"
+
+namespace {
+
+constexpr int kMessageFrames = 120;
+
+void message(const char *text) { statusMessage(text, kMessageFrames); }
+
+// A yes/no setting flipped, with the text of its new state.
+void toggle(IntSetting &setting, int onText, int offText) {
+    setting.set(setting.value ^ 1);
+    message(uiText(setting.value ? onText : offText));
+}
+
+void toggleFullscreen(int value) {
+    ConfigStore &store = *gConfigStore;
+    if (store.windowed.value == 1 && store.desktop.value == 0) {
+        setDisplayMode(&gDisplayState, value ? value : gDisplayState.lastFullscreenCode, 0, 0);
+        return;
+    }
+    int code = store.fullscreen_pair.valueAt(0) ? DISPLAY_WINDOW_DESKTOP : DISPLAY_WINDOW;
+    gDisplayState.lastWindowedCode = code;
+    setDisplayMode(&gDisplayState, code, currentView ? currentView->displayWidth() : 0,
+                   currentView ? currentView->displayHeight() : 0);
+}
+
+}  // namespace
+
+int GuiManager::runHotkey(int code, int value) {
+    if (!gConfigStore.live()) return 0;
+    ConfigStore &store = *gConfigStore;
+    switch (code) {
+    case CMD_ITEM_CHOSEN:
+    case CMD_HIGH_RES_TOGGLE:
+    case 302:
+    case CMD_GAMEPAD_CONFIG:
+    case CMD_BOOT_SCREEN_NOP:
+        return 1;
+    case CMD_FULLSCREEN_ZOOM_TOGGLE:
+        toggle(store.fullscreen, 155, 156);
+        // not yet built: video configuration page (its ratio item follows the zoom)
+        return 1;
+    case CMD_GAMMA_UP:
+    case CMD_GAMMA_DOWN:
+        store.gamma.set(store.gamma.value + (code == CMD_GAMMA_UP ? value : -value));
+        message(uiText(152, store.gamma.value - 20));
+        return 1;
+    case CMD_MUTE_TOGGLE:
+        toggle(store.master_enable, 145, 146);
+        return 1;
+    case CMD_VOLUME_UP:
+    case CMD_VOLUME_DOWN:
+        store.master_audio_volume.set(store.master_audio_volume.value + (code == CMD_VOLUME_UP ? value : -value));
+        message(uiText(147, store.master_audio_volume.value));
+        return 1;
+    case CMD_INTERPOLATION_TOGGLE:
+        if (store.interpolation_mode.value) {
+            store.lastInterpolationMode = store.interpolation_mode.value;
+            store.interpolation_mode.set(0);
+        } else {
+            store.interpolation_mode.set(store.lastInterpolationMode);
+        }
+        message(uiText(148 + store.interpolation_mode.value));
+        return 1;
+    case CMD_PSG_CHANNEL_TOGGLE:
+        // A shift past the six voices comes only from a damaged event.
+        if (value < 0 || value > 5) return 1;
+        store.psg_channels_mask.set(store.psg_channels_mask.value ^ (1 << value));
+        message(uiText(store.psg_channels_mask.value & (1 << value) ? 143 : 144, value + 1));
+        return 1;
+    case CMD_FPS_COUNTER_TOGGLE:
+        toggle(store.fps_counter, 171, 172);
+        return 1;
+    case CMD_VU_METER_TOGGLE:
+        toggle(store.psg_vu_meter, 173, 174);
+        return 1;
+    case CMD_KEYBOARD_CONFIG:
+        if (value < 0 || value > 5) return 1;
+        // not yet built: keyboard configuration page (selectLayout with the value)
+        message(uiText(278 + value));
+        return 1;
+    case CMD_TOGGLE_FULLSCREEN:
+        // Only the display-mode codes the host offers are asked for.
+        if (value && value != DISPLAY_WINDOW && value != DISPLAY_WINDOW_DESKTOP && value != DISPLAY_DESKTOP &&
+            (value < DISPLAY_FULLSCREEN_BASE || value - DISPLAY_FULLSCREEN_BASE >= hostDisplayModeCount()))
+            return 1;
+        toggleFullscreen(value);
+        return 1;
+    case CMD_EJECT_CD:
+        // not yet built: boot-CD screen (ejectSelectedCd: only a listed drive is ejected)
+        return 1;
+    case CMD_SET_CD_SPEED: {
+        // not yet built: boot-CD screen (setCdSpeed); the speed goes to every drive the host lists
+        int speed = value <= 7 ? 1 : value <= 11 ? 8 : value <= 15 ? 12 : value <= 23 ? 16 : 99;
+        store.speed.set(speed);
+        for (int drive = 1; drive <= hostCdDriveCount(); ++drive) hostCdSetSpeed(drive, store.speed.value);
+        return 1;
+    }
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,17 @@
+# Writes the built-in pictures as byte arrays into one C++ file.
+#   cmake -DOUT=pictures.cpp -DPICTURES="name1=file1.png;name2=file2.png" -P embed.cmake
+set(_text "// Made by tools/pictures/embed.cmake from the PNG files of src/screens/pictures.\n")
+string(APPEND _text "#include \"screens/pictures.h\"\n\n")
+foreach(_entry IN LISTS PICTURES)
+  string(REPLACE "=" ";" _pair "${_entry}")
+  list(GET _pair 0 _name)
+  list(GET _pair 1 _file)
+  file(READ "${_file}" _hex HEX)
+  string(LENGTH "${_hex}" _digits)
+  math(EXPR _bytes "${_digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," _array "${_hex}")
+  string(APPEND _text "const u8 ${_name}[] = {\n    ${_array}\n};\nconst u32 ${_name}Size = ${_bytes};\n\n")
+endforeach()
+file(WRITE "${OUT}.tmp" "${_text}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

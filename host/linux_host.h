@@ -21,6 +21,7 @@ enum class LinuxSoundSink {
     None,   // no sound output: hostSoundAvailable answers 0
     Null,   // buffers are pulled at the output rate and the samples dropped
     Wav,    // what is played goes to a 16-bit stereo 44100 Hz WAV file
+    Device, // no host thread: the front end's audio device pulls with linuxHostSoundPull
 };
 
 struct LinuxHostOptions {
@@ -91,6 +92,9 @@ void linuxHostMousePos(int *x, int *y);  // the last hostSetMousePos
 
 // Sound: sample frames the sink has taken so far (the output position).
 u64 linuxHostSoundFramesPlayed();
+// LinuxSoundSink::Device: mixes the next frames (16-bit stereo, 44100 Hz) into out;
+// called on the device's audio thread. Other sinks give silence.
+void linuxHostSoundPull(i16 *out, u32 frames);
 // The WAV sink records into "<file>.TMP" and takes the file's name at shut-down.
 void linuxHostDiscardWav();   // this run failed: shut-down throws the recording away
 bool linuxHostWavWritten();   // after shut-down: false when a write or the replace failed

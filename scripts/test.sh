@@ -6,7 +6,7 @@
 # PCFX_JOBS sets the parallel jobs (default: all cores); PCFX_SKIP_TSAN=1 skips TSan;
 # PCFX_SKIP_FUZZ=1 skips the fuzz run, PCFX_FUZZ_SECONDS sets its time per target;
 # PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer,
-# the CD-ROM layer, KING, the renderer and sound, whose tests drive worker and audio threads).
+# the CD-ROM layer, KING, the renderer, sound and the SDL host, whose tests drive worker and audio threads).
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${PCFX_JOBS:-$(nproc)}"
@@ -37,7 +37,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
   # The programs whose tests drive threads; those not in this tree are skipped.
-  tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_render test_sound}"
+  tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_render test_sound test_sdl}"
   stage "TSan build and tests"
   cmake -S . -B build-tsan -G Ninja -DPCFX_TSAN=ON >/dev/null
   for t in $tsan_programs; do

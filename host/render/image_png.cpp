@@ -117,21 +117,24 @@ int savePng(const std::string &path, const void *pixels, int pitch, int width, i
             int horizontalScale, int format) {
     int bpp = format == SURFACE_ALPHA ? 1 : format == SURFACE_LUM_ALPHA ? 2 : format == SURFACE_RGB ? 3
               : (format == SURFACE_RGBA || format == SURFACE_BGRA) ? 4 : 0;
+    // Each picture pixel is horizontalScale texels wide in the surface (low
+    // dot clocks are drawn widened): the PNG takes the first texel of each.
     if (!pixels || !bpp || width < 1 || height < 1 || width > 16384 || height > 16384 ||
-        horizontalScale < 1 || horizontalScale > 8 || pitch < width * bpp || path.empty())
+        horizontalScale < 1 || horizontalScale > 8 || pitch < width * horizontalScale * bpp || path.empty())
         return 0;
-    int outWidth = width * horizontalScale;
+    int outWidth = width;
+    int texels = width * horizontalScale;
     std::vector<u8> rgb(static_cast<size_t>(outWidth) * height * 3);
-    std::vector<u32> line(width);
+    std::vector<u32> line(texels);
     for (int y = 0; y < height; ++y) {
-        convertToRgba(static_cast<const u8 *>(pixels) + static_cast<size_t>(y) * pitch, format, width, line.data());
+        convertToRgba(static_cast<const u8 *>(pixels) + static_cast<size_t>(y) * pitch, format, texels, line.data());
         u8 *o = rgb.data() + static_cast<size_t>(y) * outWidth * 3;
-        for (int x = 0; x < width; ++x)
-            for (int k = 0; k < horizontalScale; ++k, o += 3) {
-                o[0] = line[x] & 0xFF;
-                o[1] = (line[x] >> 8) & 0xFF;
-                o[2] = (line[x] >> 16) & 0xFF;
-            }
+        for (int x = 0; x < width; ++x, o += 3) {
+            u32 c = line[static_cast<size_t>(x) * horizontalScale];
+            o[0] = c & 0xFF;
+            o[1] = (c >> 8) & 0xFF;
+            o[2] = (c >> 16) & 0xFF;
+        }
     }
     png_image image;
     std::memset(&image, 0, sizeof image);

@@ -73,7 +73,8 @@ int clampVolume(int v) { return std::clamp(v, 0, kFullVolume); }
 
 u64 framesDue() { return (clockMicros() * kRate + 500000) / 1000000; }
 
-void pull(u32 n) {
+// Mixes n (at most kBlock) frames of every playing buffer into out.
+void mixInto(i16 *out, u32 n) {
     static i64 mix[kBlock * 2];
     static i32 wide[kBlock * 2];
     static i16 narrow[kBlock * 2];
@@ -98,9 +99,14 @@ void pull(u32 n) {
     i64 master = gMaster.load();
     for (u32 i = 0; i < n * 2; ++i) {
         i64 v = (mix[i] * master / (kFullVolume * kFullVolume)) >> 16;
-        narrow[i] = static_cast<i16>(std::clamp<i64>(v, -32768, 32767));
+        out[i] = static_cast<i16>(std::clamp<i64>(v, -32768, 32767));
     }
-    if (gSink == LinuxSoundSink::Wav) gWav.append(narrow, n);
+}
+
+void pull(u32 n) {
+    static i16 out[kBlock * 2];
+    mixInto(out, n);
+    if (gSink == LinuxSoundSink::Wav) gWav.append(out, n);
 }
 
 void audioLoop() {
@@ -202,6 +208,7 @@ bool linuxhost::soundStart(const LinuxHostOptions &options) {
     gSink = options.sound;
     gAvailable = gSink != LinuxSoundSink::None;
     gMaster.store(clampVolume(options.systemVolume));
+    gPlayedSeen.store(0);
     gWavDiscard = false;
     gWavWritten = true;
     if (gSink == LinuxSoundSink::Wav && !gWav.open(options.wavPath)) {
@@ -209,7 +216,7 @@ bool linuxhost::soundStart(const LinuxHostOptions &options) {
         gAvailable = false;
         return false;
     }
-    if (!gAvailable) return true;
+    if (!gAvailable || gSink == LinuxSoundSink::Device) return true;
     {
         std::lock_guard<std::mutex> lock(gPaceLock);
         gQuit = false;
@@ -247,6 +254,20 @@ void linuxhost::soundStop() {
     gWavDiscard = false;
     gAvailable = false;
     gSink = LinuxSoundSink::None;
+}
+
+void linuxHostSoundPull(i16 *out, u32 frames) {
+    if (!out) return;
+    if (gSink != LinuxSoundSink::Device) {
+        std::memset(out, 0, static_cast<size_t>(frames) * 4);
+        return;
+    }
+    for (u32 done = 0; done < frames;) {
+        u32 n = std::min(kBlock, frames - done);
+        mixInto(out + done * 2, n);
+        done += n;
+    }
+    gPlayedSeen.fetch_add(frames);
 }
 
 u64 linuxHostSoundFramesPlayed() { return gPlayedSeen.load(); }

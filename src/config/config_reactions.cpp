@@ -2,6 +2,7 @@
 // of the twelve live display settings.
 #include "config/config_store.h"
 #include "cdrom/cdda_player.h"
+#include "screens/config/video_config_page.h"
 #include "core/app.h"
 #include "core/host.h"
 #include "input/input.h"
@@ -126,7 +127,7 @@ int ConfigStore::onDisplayMode(i32 width, i32 height, i32 code) {
     if (from >= 0) saveBank(from);
     if (to >= 0) {
         loadBank(to);
-        // not yet built: video page (refresh of its widgets after the load)
+        if (theVideoPage) theVideoPage->refresh();
     }
     lastDisplayModeCode = code;
     return 1;

@@ -1,4 +1,7 @@
 #include "screens/emulator_view.h"
+#include "screens/boot_cd_screen.h"
+#include "screens/config/audio_config_page.h"
+#include "screens/config/video_config_page.h"
 
 #include "cdrom/drive_scanner.h"
 #include "config/config_store.h"
@@ -11,7 +14,6 @@
 #include "screens/gui_manager.h"
 #include "gui/gui_host.h"
 #include "gui/render/font.h"
-#include "screens/pending_screen.h"
 #include "screens/status_bar.h"
 #include "screens/ui_text.h"
 
@@ -231,7 +233,7 @@ int EmulatorView::pauseForVideoPage() {
         gDriveScanner.start();
         hostEnterPause();
     }
-    // not yet built: video configuration page (resumes the view when it closes)
+    // The page resumes the view when it has slid out.
     if (theVideoPage) theVideoPage->open(3);
     return 1;
 }
@@ -278,8 +280,7 @@ int EmulatorView::onCommand(i32 code, i32 value) {
     case CMD_VIDEO_CONFIG_MENU:
         return pauseForVideoPage();
     case CMD_BOOT_CD:
-        // not yet built: boot-CD screen (bootSelectedCd with 0); the selected drive boots
-        bootCd();
+        bootSelectedCd(0);
         return 1;
     default:
         return 0;

@@ -1,11 +1,13 @@
 // The hotkeys that belong to the GUI rather than to the running game.
 #include "config/config_store.h"
+#include "screens/config/keyboard_page.h"
+#include "screens/boot_cd_screen.h"
+#include "screens/config/video_config_page.h"
 #include "core/app.h"
 #include "core/host.h"
 #include "gui/gui_host.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
-#include "screens/pending_screen.h"
 #include "screens/status_bar.h"
 
 namespace {
@@ -46,7 +48,7 @@ int GuiManager::runHotkey(int code, int value) {
         return 1;
     case CMD_FULLSCREEN_ZOOM_TOGGLE:
         toggle(store.fullscreen, 155, 156);
-        // not yet built: video configuration page (its ratio item follows the zoom)
+        if (theVideoPage) theVideoPage->showItem(store.fullscreen.value ? 5 : store.screen_ratio.value);
         return 1;
     case CMD_GAMMA_UP:
     case CMD_GAMMA_DOWN:
@@ -84,7 +86,7 @@ int GuiManager::runHotkey(int code, int value) {
         return 1;
     case CMD_KEYBOARD_CONFIG:
         if (value < 0 || value > 5) return 1;
-        // not yet built: keyboard configuration page (selectLayout with the value)
+        if (theKeyboardPage) theKeyboardPage->selectLayout(value);
         message(uiText(278 + value));
         return 1;
     case CMD_TOGGLE_FULLSCREEN:
@@ -95,13 +97,10 @@ int GuiManager::runHotkey(int code, int value) {
         toggleFullscreen(value);
         return 1;
     case CMD_EJECT_CD:
-        // not yet built: boot-CD screen (ejectSelectedCd: only a listed drive is ejected)
+        ejectSelectedCd(value);
         return 1;
     case CMD_SET_CD_SPEED: {
-        // not yet built: boot-CD screen (setCdSpeed); the speed goes to every drive the host lists
-        int speed = value <= 7 ? 1 : value <= 11 ? 8 : value <= 15 ? 12 : value <= 23 ? 16 : 99;
-        store.speed.set(speed);
-        for (int drive = 1; drive <= hostCdDriveCount(); ++drive) hostCdSetSpeed(drive, store.speed.value);
+        setCdSpeed(value);
         return 1;
     }
     default:

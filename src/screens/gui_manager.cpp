@@ -1,5 +1,19 @@
 #include "screens/gui_manager.h"
 
+#include <initializer_list>
+
+#include "screens/about_screen.h"
+#include "screens/boot_cd_screen.h"
+#include "screens/config/audio_config_page.h"
+#include "screens/config/config_tab_bar.h"
+#include "screens/config/fx_options_page.h"
+#include "screens/config/gamepad_page.h"
+#include "screens/config/gui_options_page.h"
+#include "screens/config/keyboard_page.h"
+#include "screens/config/pad_panel.h"
+#include "screens/config/video_config_page.h"
+#include "screens/state_screen.h"
+
 #include "config/config_store.h"
 #include "gui/gui_host.h"
 #include "gui/render/bitmap_font.h"
@@ -8,7 +22,6 @@
 #include "screens/backdrop.h"
 #include "screens/emulator_view.h"
 #include "screens/main_menu.h"
-#include "screens/pending_screen.h"
 #include "screens/pictures.h"
 #include "screens/question_box.h"
 #include "screens/status_bar.h"
@@ -16,17 +29,17 @@
 Backdrop *theBackdrop;
 StatusBar *theStatusBar;
 MainMenu *theMainMenu;
-PendingScreen *theBootCdScreen;
-PendingScreen *theStateScreen;
-PendingScreen *theConfigTabBar;
-PendingScreen *thePadPanel;
-PendingScreen *theVideoPage;
-PendingScreen *theAudioPage;
-PendingScreen *theKeyboardPage;
-PendingScreen *theGamepadPage;
-PendingScreen *theFxOptionsPage;
-PendingScreen *theGuiOptionsPage;
-PendingScreen *theAboutScreen;
+BootCdScreen *theBootCdScreen;
+StateScreen *theStateScreen;
+ConfigTabBar *theConfigTabBar;
+PadPanel *thePadPanel;
+VideoConfigPage *theVideoPage;
+AudioConfigPage *theAudioPage;
+KeyboardConfigPage *theKeyboardPage;
+GamepadConfigPage *theGamepadPage;
+FxOptionsPage *theFxOptionsPage;
+GuiOptionsPage *theGuiOptionsPage;
+AboutScreen *theAboutScreen;
 PcfxView *thePcfxView;
 EmulatorView *currentView;
 QuestionBox *theQuestionBox;
@@ -107,37 +120,28 @@ int GuiManager::buildScreens() {
     if (!(theBackdrop = new Backdrop(this)) || !theBackdrop->build()) return 0;
     if (!(theStatusBar = new StatusBar(this)) || !theStatusBar->build()) return 0;
     if (!(theMainMenu = new MainMenu(this)) || !theMainMenu->build()) return 0;
-    struct Pending {
-        PendingScreen **pointer;
-        const char *name;
-        int closeCommand;
-    };
-    // not yet built: the boot-CD, state, configuration and about screens (their Parts' screens)
-    const Pending kPending[] = {
-        {&theBootCdScreen, "boot-CD screen", SCREEN_BOOT_CD},
-        {&theStateScreen, "game-state screens", SCREEN_LOAD_STATE},
-        {&theConfigTabBar, "configuration tab bar", SCREEN_CONFIG},
-        {&thePadPanel, "pad panel", SCREEN_CONFIG},
-        {&theVideoPage, "video configuration page", SCREEN_VIDEO_PAGE},
-        {&theAudioPage, "audio configuration page", 0},
-        {&theKeyboardPage, "keyboard configuration page", 0},
-        {&theGamepadPage, "gamepad configuration page", 0},
-        {&theFxOptionsPage, "PC-FX options page", 0},
-        {&theGuiOptionsPage, "GUI options page", 0},
-        {&theAboutScreen, "about screen", SCREEN_ABOUT},
-    };
-    for (const Pending &p : kPending)
-        if (!(*p.pointer = new PendingScreen(this, p.name, p.closeCommand))) return 0;
+    if (!(theGamepadPage = new GamepadConfigPage(this)) || !theGamepadPage->build()) return 0;
+    if (!(theKeyboardPage = new KeyboardConfigPage(this)) || !theKeyboardPage->build()) return 0;
+    if (!(theBootCdScreen = new BootCdScreen(this)) || !theBootCdScreen->build()) return 0;
+    if (!(theStateScreen = new StateScreen(this)) || !theStateScreen->build()) return 0;
+    if (!(theConfigTabBar = new ConfigTabBar(this)) || !theConfigTabBar->build()) return 0;
+    if (!(thePadPanel = new PadPanel(this)) || !thePadPanel->build()) return 0;
+    if (!(theVideoPage = new VideoConfigPage(this)) || !theVideoPage->build()) return 0;
+    if (!(theAudioPage = new AudioConfigPage(this)) || !theAudioPage->build()) return 0;
+    if (!(theFxOptionsPage = new FxOptionsPage(this)) || !theFxOptionsPage->build()) return 0;
+    if (!(theGuiOptionsPage = new GuiOptionsPage(this)) || !theGuiOptionsPage->build()) return 0;
+    if (!(theAboutScreen = new AboutScreen(this)) || !theAboutScreen->build()) return 0;
     if (!(thePcfxView = new PcfxView(this)) || !thePcfxView->init()) return 0;
     if (!(theQuestionBox = new QuestionBox(this)) || !theQuestionBox->build()) return 0;
 
     addWindowSized(thePcfxView, 0, 0, 640, 480, 0);
     addWindowSized(theBackdrop, 0, 0, 640, 480, 10);
     addWindow(theMainMenu, -160, 60, 20);
-    for (PendingScreen *s : {theBootCdScreen, theStateScreen, theAboutScreen, theConfigTabBar, theKeyboardPage,
-                             theGamepadPage, thePadPanel})
+    for (Screen *s : std::initializer_list<Screen *>{theBootCdScreen, theStateScreen, theAboutScreen, theConfigTabBar,
+                                                    theKeyboardPage, theGamepadPage, thePadPanel})
         addWindow(s, 2048, 0, 30);
-    for (PendingScreen *s : {theAudioPage, theVideoPage, theFxOptionsPage, theGuiOptionsPage}) addWindow(s, 2048, 0, 40);
+    for (Screen *s : std::initializer_list<Screen *>{theAudioPage, theVideoPage, theFxOptionsPage, theGuiOptionsPage})
+        addWindow(s, 2048, 0, 40);
     addWindow(theStatusBar, 0, 480, 40);
     addWindow(theQuestionBox, 0, 0, 50);
     return 1;
@@ -148,10 +152,17 @@ void GuiManager::freeResources() {
     activeWindow = nullptr;
     deleteScreen(theQuestionBox);
     deleteScreen(theStatusBar);
-    for (PendingScreen **s : {&theGuiOptionsPage, &theFxOptionsPage, &theAudioPage, &theVideoPage, &theGamepadPage,
-                              &theKeyboardPage, &thePadPanel, &theConfigTabBar, &theAboutScreen, &theStateScreen,
-                              &theBootCdScreen})
-        deleteScreen(*s);
+    deleteScreen(theGuiOptionsPage);
+    deleteScreen(theFxOptionsPage);
+    deleteScreen(theAudioPage);
+    deleteScreen(theVideoPage);
+    deleteScreen(theGamepadPage);
+    deleteScreen(theKeyboardPage);
+    deleteScreen(thePadPanel);
+    deleteScreen(theConfigTabBar);
+    deleteScreen(theAboutScreen);
+    deleteScreen(theStateScreen);
+    deleteScreen(theBootCdScreen);
     deleteScreen(theMainMenu);
     deleteScreen(theBackdrop);
     deleteScreen(thePcfxView);
@@ -216,7 +227,7 @@ int GuiManager::onDisplayMode(i32 width, i32 height, i32 code) {
     if (width == guiWidth && height == guiHeight && code == guiModeCode) return 1;
     guiModeCode = code;
     if (gConfigStore.live()) sendMessage(gConfigStore.get(), MSG_DISPLAY_MODE, width | height << 16, code);
-    // not yet built: video configuration page (its screen-mode texts for the code)
+    screenModeText(theVideoPage, code);
     if (width == guiWidth && height == guiHeight) return 1;
     guiWidth = width;
     guiHeight = height;

@@ -18,7 +18,17 @@ class Backdrop;
 class StatusBar;
 class MainMenu;
 class QuestionBox;
-class PendingScreen;
+class GamepadConfigPage;
+class BootCdScreen;
+class StateScreen;
+class AboutScreen;
+class ConfigTabBar;
+class PadPanel;
+class AudioConfigPage;
+class VideoConfigPage;
+class FxOptionsPage;
+class GuiOptionsPage;
+class KeyboardConfigPage;
 
 // Commands of GuiManager::showScreen.
 enum ScreenCommand : int {
@@ -76,17 +86,17 @@ private:
 extern Backdrop *theBackdrop;
 extern StatusBar *theStatusBar;
 extern MainMenu *theMainMenu;
-extern PendingScreen *theBootCdScreen;
-extern PendingScreen *theStateScreen;
-extern PendingScreen *theConfigTabBar;
-extern PendingScreen *thePadPanel;
-extern PendingScreen *theVideoPage;
-extern PendingScreen *theAudioPage;
-extern PendingScreen *theKeyboardPage;
-extern PendingScreen *theGamepadPage;
-extern PendingScreen *theFxOptionsPage;
-extern PendingScreen *theGuiOptionsPage;
-extern PendingScreen *theAboutScreen;
+extern BootCdScreen *theBootCdScreen;
+extern StateScreen *theStateScreen;
+extern ConfigTabBar *theConfigTabBar;
+extern PadPanel *thePadPanel;
+extern VideoConfigPage *theVideoPage;
+extern AudioConfigPage *theAudioPage;
+extern KeyboardConfigPage *theKeyboardPage;
+extern GamepadConfigPage *theGamepadPage;
+extern FxOptionsPage *theFxOptionsPage;
+extern GuiOptionsPage *theGuiOptionsPage;
+extern AboutScreen *theAboutScreen;
 extern PcfxView *thePcfxView;
 extern EmulatorView *currentView;
 extern QuestionBox *theQuestionBox;

@@ -1,4 +1,5 @@
 #include "screens/main_menu.h"
+#include "screens/boot_cd_screen.h"
 
 #include "core/app.h"
 #include "gui/gui_host.h"
@@ -214,8 +215,7 @@ int MainMenu::onCommand(i32 code, i32 value) {
         choose(MAIN_ITEM_RESET);
         return 1;
     case CMD_BOOT_CD:
-        // not yet built: boot-CD screen (bootSelectedCd with 0); the selected drive boots
-        if (currentView && currentView->bootCd()) backToGame();
+        if (bootSelectedCd(0)) backToGame();
         return 1;
     default:
         return 0;

@@ -249,10 +249,16 @@ TEST(PngWriter, ScreenshotOfEveryFormatWithHorizontalScale) {
     } cases[] = {
         {10, {10, 20, 30, 255}}, {11, {30, 20, 10, 255}}, {9, {10, 20, 30}},
     };
+    // Two picture pixels, each three texels wide as a widened picture lies in
+    // the frame surface: the first texel of each is the pixel, the others are not read.
     for (const Case &c : cases) {
         std::string path = host.test.posixPath("shot.png");
         std::vector<u8> pixels;
-        for (int i = 0; i < 2; ++i) pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
+        std::vector<u8> other(c.pixel.size(), 0x77);
+        for (int i = 0; i < 2; ++i) {
+            pixels.insert(pixels.end(), c.pixel.begin(), c.pixel.end());
+            for (int k = 0; k < 2; ++k) pixels.insert(pixels.end(), other.begin(), other.end());
+        }
         pixels.resize(pixels.size() + 4);  // pitch padding
         int pitch = static_cast<int>(pixels.size()) / 1;
         ASSERT_TRUE(hostSaveImagePng(host.test.corePath("shot.png").c_str(), pixels.data(), pitch, 2, 1, 3, 1, 32, c.format))
@@ -260,14 +266,17 @@ TEST(PngWriter, ScreenshotOfEveryFormatWithHorizontalScale) {
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
-        EXPECT_EQ(image.width, 6u);
+        EXPECT_EQ(image.width, 2u);
         EXPECT_EQ(image.height, 1u);
         image.format = PNG_FORMAT_RGB;
         std::vector<u8> rgb(PNG_IMAGE_SIZE(image));
         ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-        EXPECT_EQ((std::vector<u8>(rgb.begin() + 15, rgb.begin() + 18)), (std::vector<u8>{10, 20, 30})) << c.format;
+        EXPECT_EQ(rgb, (std::vector<u8>{10, 20, 30, 10, 20, 30})) << c.format;
         std::remove(path.c_str());
     }
+    // A pitch too short for the widened row is refused.
+    std::vector<u8> row(2 * 4 * 3);
+    EXPECT_FALSE(hostSaveImagePng(host.test.corePath("short.png").c_str(), row.data(), 2 * 4 * 3 - 1, 2, 1, 3, 1, 32, 10));
     u8 any[16] = {};
     const std::string bad = host.test.corePath("bad.png");
     EXPECT_FALSE(hostSaveImagePng(bad.c_str(), any, 4, 1, 1, 0, 1, 32, 10));

@@ -10,6 +10,7 @@
 
 #include "config/config_store.h"
 #include "core/app.h"
+#include "gui/gui_host.h"
 #include "gui/render/surface.h"
 #include "screens/emulator_view.h"
 #include "support/test_host.h"
@@ -233,6 +234,44 @@ TEST_F(ViewTest, StateCommandsTakeOnlySlotsZeroToSeven) {
     }
     EXPECT_EQ(slots.loads, (std::vector<int>{0, 7}));
     EXPECT_EQ(slots.saves, (std::vector<int>{0, 7}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewTest, WindowFollowsThePictureRatioAndZoom) {
+    gDisplayState.code = DISPLAY_WINDOW;
+    struct Case {
+        int ratio, zoom, width, height;  // setting values and the shown picture (0: none yet)
+        int windowWidth, windowHeight;
+    } cases[] = {
+        {1, 1, 256, 224, 598, 448},  // x2 at 4:3
+        {2, 1, 256, 224, 672, 448},  // x2 at 3:2
+        {0, 0, 256, 224, 256, 224},  // x1, no ratio
+        {0, 2, 336, 224, 1008, 672}, // x3
+        {1, 1, 0, 0, 598, 448},      // before the first frame: screen_width_5mhz x 224
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ratio * 100 + c.zoom * 10);
+        gConfigStore->screen_ratio.value = c.ratio;
+        gConfigStore->zoom.value = c.zoom;
+        view.shown.width = c.width;
+        view.shown.height = c.height;
+        view.resetDisplayMode();
+        view.updateDisplayMode();
+        EXPECT_EQ(view.chosenWidth, c.windowWidth);
+        EXPECT_EQ(view.chosenHeight, c.windowHeight);
+        EXPECT_EQ(view.chosenCode, DISPLAY_WINDOW);
+    }
+    // Stretch asks for a window of the desktop's size; desktop mode asks nothing.
+    gConfigStore->fullscreen.value = 1;
+    view.updateDisplayMode();
+    EXPECT_EQ(view.chosenCode, DISPLAY_WINDOW_DESKTOP);
+    gDisplayState.code = DISPLAY_DESKTOP;
+    view.resetDisplayMode();
+    view.updateDisplayMode();
+    EXPECT_EQ(view.chosenCode, 0);
 }
 
 }  // namespace

@@ -18,8 +18,11 @@
 #include "screens/backdrop.h"
 #include "screens/emulator_view.h"
 #include "screens/gui_manager.h"
+#include "screens/about_screen.h"
+#include "screens/boot_cd_screen.h"
+#include "screens/config/config_tab_bar.h"
+#include "screens/state_screen.h"
 #include "screens/main_menu.h"
-#include "screens/pending_screen.h"
 #include "screens/question_box.h"
 #include "screens/status_bar.h"
 #include "support/test_host.h"
@@ -76,7 +79,7 @@ TEST_F(GuiRoot, HotkeysChangeTheirSettingsAndSayWhat) {
         {CMD_FPS_COUNTER_TOGGLE, 0, "FPS COUNTER ON", &s.fps_counter, 1},
         {CMD_VU_METER_TOGGLE, 0, "VOLUME METER ON", &s.psg_vu_meter, 1},
         {CMD_FULLSCREEN_ZOOM_TOGGLE, 0, "FULLSCREEN ZOOM ON", &s.fullscreen, 1},
-        {CMD_KEYBOARD_CONFIG, 2, "HOTROD CONFIG", &s.config, 0},
+        {CMD_KEYBOARD_CONFIG, 2, "HOTROD CONFIG", &s.config, 2},
     };
     s.master_audio_volume.value = 30;
     for (const Step &step : steps) {
@@ -148,18 +151,25 @@ TEST_F(GuiRoot, ShowScreenTable) {
     root->showScreen(SCREEN_SAVE_STATE, 1);
     EXPECT_FALSE(theMainMenu->isEnabled()) << "dimmed";
     EXPECT_TRUE(theMainMenu->list->hoverFrozen);
-    EXPECT_EQ(theStateScreen->state, SCREEN_OPEN);
+    EXPECT_EQ(theStateScreen->state, SCREEN_OPENING);
     frames(30);
+    EXPECT_EQ(theStateScreen->state, SCREEN_OPEN);
     EXPECT_EQ(theMainMenu->opacity, 192);
     root->showScreen(SCREEN_LOAD_STATE, 5);  // enabled again without a fade
     EXPECT_TRUE(theMainMenu->isEnabled());
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSING);
     frames(5);
     EXPECT_EQ(theMainMenu->opacity, 192);
+    frames(40);
+    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
+    root->showScreen(SCREEN_MAIN_MENU, 1);
+    frames(40);
 
-    // BACK on the not-built screens returns through the manager.
+    // BACK at the tab bar returns through the manager.
     root->showScreen(SCREEN_CONFIG, 1);
     EXPECT_EQ(sendMessage(theConfigTabBar, MSG_COMMAND, CMD_NAV_BACK, 0), 1);
+    EXPECT_EQ(theConfigTabBar->state, SCREEN_CLOSING);
+    frames(40);
     EXPECT_EQ(theConfigTabBar->state, SCREEN_CLOSED);
     EXPECT_TRUE(theMainMenu->isEnabled());
 
@@ -205,7 +215,7 @@ TEST_F(GuiRoot, LoadStateEntryFollowsTheSlotMask) {
     theMainMenu->refreshLoadItem();
     EXPECT_TRUE(theMainMenu->list->isItemEnabled(3));
     theMainMenu->onCommand(CMD_ITEM_CHOSEN, MAIN_ITEM_LOAD_STATE);
-    EXPECT_EQ(theStateScreen->state, SCREEN_OPEN);
+    EXPECT_EQ(theStateScreen->state, SCREEN_OPENING);
     currentView = real;
 }
 

@@ -1,7 +1,10 @@
 # Writes the built-in pictures as byte arrays into one C++ file.
-#   cmake -DOUT=pictures.cpp -DPICTURES="name1=file1.png;name2=file2.png" -P embed.cmake
+#   cmake -DOUT=pictures.cpp -DPICTURES="name1=file1.png;name2=file2.png" [-DHEADER=screens/x.h] -P embed.cmake
 set(_text "// Made by tools/pictures/embed.cmake from the PNG files of src/screens/pictures.\n")
-string(APPEND _text "#include \"screens/pictures.h\"\n\n")
+if(NOT HEADER)
+  set(HEADER screens/pictures.h)
+endif()
+string(APPEND _text "#include \"${HEADER}\"\n\n")
 foreach(_entry IN LISTS PICTURES)
   string(REPLACE "=" ";" _pair "${_entry}")
   list(GET _pair 0 _name)

@@ -1,0 +1,53 @@
+#include "screens/config/tab_switch.h"
+
+const TabEntry configTabs[6] = {
+    {TAB_GAMEPAD, 28}, {TAB_KEYBOARD, 29}, {TAB_AUDIO, 30}, {TAB_VIDEO, 31}, {TAB_PCFX, 33}, {TAB_GUI, 34},
+};
+
+TabAction TabSwitch::choose(i32 tab) {
+    TabAction action;
+    if (tab == pendingTab)
+        return action;
+    if (tab == currentTab && pendingTab == 0 && closingTab == 0)
+        return action;
+    if (closingTab != 0 && closingTab != tab) {
+        pendingTab = tab;  // opens when the closing page reports closed
+        return action;
+    }
+    if (isDockedTab(currentTab)) {
+        pendingTab = tab;
+        closingTab = currentTab;
+        action.kind = TabAction::ClosePage;
+        action.tab = currentTab;
+        return action;
+    }
+    pendingTab = tab;
+    currentTab = 0;
+    closingTab = 0;
+    action.kind = TabAction::Open;
+    action.tab = tab;
+    return action;
+}
+
+void TabSwitch::opened() {
+    if (pendingTab != 0) {
+        currentTab = pendingTab;
+        pendingTab = 0;
+    }
+}
+
+TabAction TabSwitch::closed(i32 tab) {
+    TabAction action;
+    currentTab = 0;
+    closingTab = 0;
+    if (pendingTab != 0 && pendingTab == tab) {
+        pendingTab = 0;
+        return action;
+    }
+    if (pendingTab != 0) {
+        action.kind = TabAction::Open;
+        action.tab = pendingTab;
+        action.fromClosed = 1;
+    }
+    return action;
+}

@@ -1,0 +1,284 @@
+// The screens through the whole core: pcfx-headless's machine started with
+// --menu, driven by pad scripts. BootCdRun.MenuBootCdPickTheDriveAndTheGameRuns
+// writes boot-cd.png, ConfigPagesRun.EveryPageOpensFromTheTabBar writes
+// config-audio/video/pcfx/gui.png and config-pad.png, StateRun.SaveInSlotThreeChangeTheGameLoadItBack writes
+// save-state.png into the build folder; ConfigPagesRun.AudioChoiceReachesPcfxIni
+// clicks the audio page's low-pass box and finds the value in pcfx.ini,
+// ConfigPagesRun.KeyBindingKeptInPcfxCfg binds a key on the keyboard page and
+// finds it again after a restart, writing config-keyboard.png; the tests read the shown texts back
+// from the screens' own lists and the game's screen.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "config/config_store.h"
+
+#include "disc_run.h"
+#include "gui/gui_host.h"
+#include "gui/widgets/button.h"
+#include "gui/widgets/menu_list.h"
+#include "screens/boot_cd_screen.h"
+#include "screens/config/config_tab_bar.h"
+#include "screens/config/audio_config_page.h"
+#include "screens/config/fx_options_page.h"
+#include "screens/config/gamepad_page.h"
+#include "screens/config/gui_options_page.h"
+#include "screens/config/keyboard_page.h"
+#include "input/input_controls.h"
+#include "input/input_manager.h"
+#include "screens/config/video_config_page.h"
+#include "screens/emulator_view.h"
+#include "screens/gui_manager.h"
+#include "screens/config/pad_panel.h"
+#include "screens/main_menu.h"
+#include "screens/state_screen.h"
+
+namespace {
+
+class ScreensRun : public DiscRun {
+protected:
+    void startInMenu() {
+        std::string disc = discImage("hexview");
+        ASSERT_FALSE(disc.empty());
+        HeadlessConfig config;
+        config.disc = disc;
+        config.menu = true;
+        config.scriptPads = true;
+        for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
+        std::string error;
+        ASSERT_TRUE(machine.start(config, &error)) << error;
+        run(40);
+    }
+    // Presses pad 1's buttons for three frames, then lets go.
+    void press(const char *buttons) {
+        script(std::to_string(frame + 1) + " 1 " + buttons + "\n" + std::to_string(frame + 4) + " 1 -\n");
+        run(8);
+    }
+    void savePng(const std::string &name) {
+        std::string error;
+        EXPECT_TRUE(machine.savePng(std::string(PCFX_BINARY_DIR) + "/" + name, &error)) << error;
+    }
+};
+
+using BootCdRun = ScreensRun;
+using ConfigPagesRun = ScreensRun;
+
+TEST_F(BootCdRun, MenuBootCdPickTheDriveAndTheGameRuns) {
+    startInMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(theMainMenu->state, SCREEN_OPEN);
+    // Up wraps to the last entry, down comes back to BOOT CD; I chooses it.
+    press("UP");
+    press("DOWN");
+    ASSERT_EQ(theMainMenu->list->pointerItem, 0);
+    press("I");
+    run(40);
+    ASSERT_EQ(theBootCdScreen->state, SCREEN_OPEN);
+    MenuList *list = theBootCdScreen->list;
+    ASSERT_EQ(list->count, 1);
+    std::string entry = list->items[0].text;
+    EXPECT_NE(entry.find("PC-FX CD"), std::string::npos) << entry;
+    EXPECT_TRUE(list->isItemEnabled(0));
+    savePng("boot-cd.png");
+    press("DOWN");
+    press("I");
+    run(60);
+    EXPECT_EQ(theBootCdScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(currentView->isPaused(), 0);
+    runUntil("FX Hexview", 300);
+}
+
+TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
+    startInMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    guiManager()->showScreen(SCREEN_CONFIG, 1);
+    run(30);
+    ASSERT_EQ(theConfigTabBar->state, SCREEN_OPEN);
+    const int kTexts[] = {28, 29, 30, 31, 33, 34};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(theConfigTabBar->menu->items[i].text, uiText(kTexts[i])) << i;
+    struct Page {
+        i32 tab;
+        Screen *page;
+        const char *name;
+    } pages[] = {
+        {TAB_AUDIO, theAudioPage, "audio"},
+        {TAB_VIDEO, theVideoPage, "video"},
+        {TAB_PCFX, theFxOptionsPage, "pcfx"},
+        {TAB_GUI, theGuiOptionsPage, "gui"},
+    };
+    for (const Page &p : pages) {
+        SCOPED_TRACE(p.name);
+        sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, p.tab);
+        run(50);
+        EXPECT_EQ(p.page->state, SCREEN_OPEN);
+        EXPECT_EQ(theConfigTabBar->tabs.currentTab, p.tab);
+        savePng(std::string("config-") + p.name + ".png");
+    }
+    EXPECT_STREQ(theFxOptionsPage->buttons[0]->getCaption(), "21 MHz");
+    EXPECT_STREQ(theGuiOptionsPage->languageButton->getCaption(), uiText(38));
+    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
+    run(40);
+    EXPECT_EQ(thePadPanel->state, SCREEN_OPEN);
+    EXPECT_EQ(theGamepadPage->state, SCREEN_OPEN);
+    EXPECT_EQ(theGamepadPage->assignList->device, nullptr) << "no controller in this run";
+    EXPECT_EQ(theKeyboardPage->state, SCREEN_OPEN);
+    EXPECT_TRUE(theKeyboardPage->noChildHits) << "retracted to its tab strip";
+    EXPECT_FALSE(theGamepadPage->noChildHits) << "expanded: its controls take the pointer";
+    savePng("config-pad.png");
+}
+
+TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
+    std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-data";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    HeadlessConfig config;
+    config.disc = discImage("hexview");
+    ASSERT_FALSE(config.disc.empty());
+    config.dataDir = dir;
+    config.menu = true;
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(40);
+    guiManager()->showScreen(SCREEN_CONFIG, 1);
+    run(30);
+    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_AUDIO);
+    run(40);
+    ASSERT_EQ(theAudioPage->state, SCREEN_OPEN);
+    ASSERT_EQ(gConfigStore->adpcm_lowpass.value, 1);
+    // A click on the low-pass box, through the host queue as the pad's OK would.
+    Button *lowpass = theAudioPage->adpcmButtons[1];
+    i32 bx, by;
+    lowpass->getDesktopPosition(&bx, &by);
+    postEvent(MSG_CLICK, bx + 4, by + 4);
+    run(3);
+    EXPECT_EQ(gConfigStore->adpcm_lowpass.value, 0);
+    EXPECT_FALSE(lowpass->isChecked());
+    machine.stop();
+    std::ifstream in(dir + "/pcfx.ini");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("\nadpcm_lowpass=0\n"), std::string::npos) << text.str().substr(0, 400);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
+    std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-keys";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    HeadlessConfig config;
+    config.disc = discImage("hexview");
+    ASSERT_FALSE(config.disc.empty());
+    config.dataDir = dir;
+    config.menu = true;
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(40);
+    const u32 kF1 = 32;
+    ASSERT_NE(gInputManager->bindingAt(kF1) ? gInputManager->bindingAt(kF1)->targetCode() : 0u, 0x10104u);
+    guiManager()->showScreen(SCREEN_CONFIG, 1);
+    run(30);
+    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_KEYBOARD);
+    run(40);
+    ASSERT_EQ(theKeyboardPage->state, SCREEN_OPEN);
+    // Point at F1 on the picture, then choose player 2's BUTTON I in the pop-up.
+    KeyboardMapView *view = theKeyboardPage->mapView;
+    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    i32 *fitted = nullptr;
+    view->getImageRect(&fitted);
+    ASSERT_NE(fitted, nullptr);
+    KeyboardScale scale = KeyboardScale::fit(fitted[0], fitted[1], fitted[2], fitted[3]);
+    i32 r[4];
+    scale.keyRect(keyRects[1], r);
+    ASSERT_EQ(keyRects[1].keyCode, 32);
+    view->onPointerMoveInside(r[0] + r[2] / 2, r[1] + r[3] / 2);
+    ASSERT_NE(view->hoveredKey, nullptr);
+    EXPECT_EQ(view->hoveredKey->keyCode, 32);
+    view->onClick(0, 0);
+    EXPECT_EQ(view->actionMenuOpen, 1);
+    sendMessage(view, MSG_COMMAND, CMD_ITEM_CHOSEN, 0x104);
+    run(10);
+    ASSERT_NE(gInputManager->bindingAt(kF1), nullptr);
+    EXPECT_EQ(gInputManager->bindingAt(kF1)->targetCode(), 0x10104u);
+    savePng("config-keyboard.png");
+    machine.stop();
+    EXPECT_TRUE(std::filesystem::exists(dir + "/pcfx.cfg"));
+
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(5);
+    ASSERT_NE(gInputManager->bindingAt(kF1), nullptr);
+    EXPECT_EQ(gInputManager->bindingAt(kF1)->targetCode(), 0x10104u) << "kept in pcfx.cfg";
+    machine.stop();
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(BootCdRun, BootCommandWhileTheMainMenuIsActive) {
+    startInMenu();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(theMainMenu->state, SCREEN_OPEN);
+    // The boot shortcut arrives through the host queue like a hotkey's command.
+    postEvent(MSG_COMMAND, CMD_BOOT_CD, 0);
+    run(40);
+    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(currentView->isPaused(), 0);
+    runUntil("FX Hexview", 300);
+}
+
+using StateRun = ScreensRun;
+
+TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    HeadlessConfig config;
+    config.disc = disc;
+    config.scriptPads = true;
+    for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    runUntil("FX Hexview", 300);
+    ASSERT_FALSE(HasFailure());
+    std::vector<std::string> saved = screen().rows;
+
+    guiManager()->showScreen(SCREEN_MAIN_MENU, 1);
+    run(30);
+    guiManager()->showScreen(SCREEN_SAVE_STATE, 1);
+    run(40);
+    ASSERT_EQ(theStateScreen->state, SCREEN_OPEN);
+    EXPECT_FALSE(theStateScreen->list->isItemEnabled(2));
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_HOVERED, 2);
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);  // FILE 3
+    run(2);
+    EXPECT_TRUE(theStateScreen->list->isItemEnabled(2)) << "the save refreshes its entry";
+    std::string entry = theStateScreen->list->items[2].text;
+    EXPECT_EQ(entry.rfind("FILE \x10" "3  ", 0), 0u) << entry;
+    EXPECT_NE(entry.find("\x11:\x10"), std::string::npos) << entry;
+    EXPECT_EQ(entry.find("--"), std::string::npos) << entry;
+    EXPECT_TRUE(theStateSlotView->thumbnailValid);
+    EXPECT_TRUE(theMainMenu->list->isItemEnabled(3)) << "LOAD STATE follows";
+    savePng("save-state.png");
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_NAV_BACK, 0);
+    run(40);
+    guiManager()->showScreen(SCREEN_MAIN_MENU, 0);
+    run(40);
+    ASSERT_EQ(currentView->isPaused(), 0);
+
+    // UP pages the dump: the game has changed.
+    script(std::to_string(frame + 1) + " 1 UP\n" + std::to_string(frame + 6) + " 1 -\n");
+    run(20);
+    ASSERT_NE(screen().rows, saved);
+
+    guiManager()->showScreen(SCREEN_MAIN_MENU, 1);
+    run(30);
+    guiManager()->showScreen(SCREEN_LOAD_STATE, 1);
+    run(40);
+    ASSERT_TRUE(theStateScreen->list->isItemEnabled(2));
+    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
+    run(120);  // the screens close, the backdrop fades out over 40 frames
+    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(screen().rows, saved) << screen().dump();
+}
+
+}  // namespace

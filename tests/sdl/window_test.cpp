@@ -1,0 +1,389 @@
+// pcfx in a real window: a virtual X server (Xvfb) shows it, xdotool types
+// into it through the server, and the test reads the window back from the
+// server and closes it the way a window manager does.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "headless/headless_machine.h"
+#include "render/image_png.h"
+#include "screen_text.h"
+
+// Last: Xlib's macros (None, Status...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kProgram = PCFX_BINARY_DIR "/host/pcfx";
+const std::string kHexview = PCFX_DISCS_DIR "/hexview/hexview.cue";
+// The window as the user sees it, kept for people to look at.
+const std::string kWindowPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-window.png";
+const std::string kMainMenuPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-main-menu.png";
+const std::string kScreenshotPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-screenshot.png";  // the core's own
+
+std::string slurp(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Starts a program with extra environment words; stdout and stderr to files.
+pid_t spawn(const std::vector<std::string> &argv, const std::vector<std::string> &env, const fs::path &out,
+            const fs::path &err, int keepFd = -1) {
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that dies leaves no X server or pcfx behind
+    for (const std::string &e : env) putenv(const_cast<char *>(e.c_str()));
+    int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int r = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (o >= 0) dup2(o, 1);
+    if (r >= 0) dup2(r, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd) close(fd);
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Waits up to the time for the child; its exit code, -1 when it did not end (or died by a signal).
+int waitExit(pid_t pid, std::chrono::milliseconds limit) {
+    auto end = Clock::now() + limit;
+    for (;;) {
+        int status = 0;
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (Clock::now() > end) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+int shell(const std::string &command) {
+    int status = std::system(command.c_str());
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The memory viewer's first screen as the headless run reads it, with the
+// viewer's own glyphs to read the window by.
+struct Reference {
+    std::vector<u64> glyphs;
+    ScreenText text;
+};
+
+const Reference &hexviewReference() {
+    static Reference ref = [] {
+        Reference r;
+        HeadlessMachine machine;
+        HeadlessConfig config;
+        config.disc = kHexview;
+        for (const char *const *o = kHeadlessPlainPicture; *o; ++o) config.overrides.push_back(*o);
+        std::string error;
+        if (!machine.start(config, &error) || !machine.runFrames(120, &error)) {
+            ADD_FAILURE() << "the headless reference run failed: " << error;
+            return r;
+        }
+        r.glyphs = fontGlyphs();
+        r.text = readScreen(machine.game(), r.glyphs);
+        machine.stop();
+        return r;
+    }();
+    return ref;
+}
+
+// A PNG file as colour words (red in bits 0-7), as the screen reader takes them.
+bool loadPng(const fs::path &path, std::vector<u32> *pixels, int *width, int *height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    pixels->assign(static_cast<size_t>(image.width) * image.height, 0);
+    if (!png_image_finish_read(&image, nullptr, pixels->data(), 0, nullptr)) return false;
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    return true;
+}
+
+// Xlib's default handler ends the process; a grab while the window changes
+// size is simply tried again.
+int ignoreXErrors(Display *, XErrorEvent *) { return 0; }
+
+class PcfxWindow : public ::testing::Test {
+protected:
+    fs::path dir;
+    pid_t xvfb = -1;
+    pid_t pcfx = -1;
+    std::string display;
+    Display *x = nullptr;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pcfx-window-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        // Xvfb picks a free display number and writes it to the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                      "-wr"},
+                     {}, dir / "xvfb.out", dir / "xvfb.err", fds[1]);
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << slurp(dir / "xvfb.err");
+        display = ":" + number;
+        x = XOpenDisplay(display.c_str());
+        ASSERT_NE(x, nullptr) << display;
+        XSetErrorHandler(ignoreXErrors);
+    }
+
+    void TearDown() override {
+        if (pcfx > 0 && waitpid(pcfx, nullptr, WNOHANG) == 0) {
+            kill(pcfx, SIGKILL);
+            waitpid(pcfx, nullptr, 0);
+        }
+        if (x) XCloseDisplay(x);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        fs::remove_all(dir);
+    }
+
+    void start(const std::vector<std::string> &args) {
+        std::vector<std::string> argv = {kProgram};
+        argv.insert(argv.end(), args.begin(), args.end());
+        // SDL unloads the X libraries it loaded itself, and the few blocks they
+        // keep can then not be told apart by name: leaks of pcfx's own are
+        // checked by the runs on the dummy drivers (test_sdl).
+        pcfx = spawn(argv,
+                     {"DISPLAY=" + display, "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (dir / "audio.raw").string(),
+                      "PCFX_HOME=" + (dir / "home").string(), "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1"},
+                     dir / "out.txt", dir / "err.txt");
+    }
+
+    std::string xdo(const std::string &args) { return "env DISPLAY=" + display + " xdotool " + args; }
+
+    // The pcfx window once it is mapped, 0 after the time limit.
+    Window findWindow() {
+        auto end = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < end) {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            Window found = 0;
+            if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) {
+                for (unsigned i = 0; i < count && !found; ++i) {
+                    char *name = nullptr;
+                    XWindowAttributes a{};
+                    if (XFetchName(x, children[i], &name) && name && std::string(name) == "pcfx" &&
+                        XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+                        found = children[i];
+                    if (name) XFree(name);
+                }
+                if (children) XFree(children);
+            }
+            if (found) return found;
+            if (waitpid(pcfx, nullptr, WNOHANG) != 0) return 0;  // it ended before showing a window
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return 0;
+    }
+
+    // The window's pixels as the X server has them, 0xRRGGBB per pixel.
+    std::vector<u32> grab(Window w, int *width, int *height) {
+        XWindowAttributes a{};
+        XGetWindowAttributes(x, w, &a);
+        *width = a.width;
+        *height = a.height;
+        std::vector<u32> pixels;
+        XImage *image = XGetImage(x, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        for (int y = 0; y < a.height; ++y)
+            for (int xx = 0; xx < a.width; ++xx) pixels.push_back(static_cast<u32>(XGetPixel(image, xx, y)) & 0xFFFFFF);
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // The game picture in the window, drawn at twice its size at the top
+    // left with the plain-picture settings, read as the headless tests read it.
+    ScreenText readWindow(const std::vector<u32> &pixels, int width, int height, std::vector<u32> *words) {
+        words->clear();
+        for (u32 p : pixels) words->push_back(((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16));
+        HeadlessFrame frame;
+        frame.pixels = words->data();
+        frame.pitch = width;
+        frame.step = 2;
+        frame.width = width / 2;
+        frame.height = height / 2;
+        return readScreen(frame, hexviewReference().glyphs);
+    }
+
+    // Grabs the window until its screen satisfies the test (at most 30 s); the last reading.
+    std::vector<u32> lastPixels, lastWords;
+    int lastWidth = 0, lastHeight = 0;
+    template <typename Test>
+    ScreenText waitForScreen(Window w, Test test) {
+        ScreenText shown;
+        auto end = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < end) {
+            lastPixels = grab(w, &lastWidth, &lastHeight);
+            if (lastPixels.size() == static_cast<size_t>(lastWidth) * lastHeight && lastWidth > 0) {
+                shown = readWindow(lastPixels, lastWidth, lastHeight, &lastWords);
+                if (test(shown)) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return shown;
+    }
+
+    void savePicture(const std::vector<u32> &pixels, int width, int height, const std::string &path) {
+        std::vector<u32> rgba;
+        for (u32 p : pixels) rgba.push_back(0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF));
+        render::savePng(path, rgba.data(), width * 4, width, height, 1, 10);
+    }
+
+    // What a window manager sends when the user closes the window.
+    void closeWindow(Window w) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(x, w, False, NoEventMask, &e);
+        XFlush(x);
+    }
+};
+
+TEST_F(PcfxWindow, ShowsTheBootedDiscPagesByKeyTakesScreenshotsAndClosesCleanly) {
+    const Reference &ref = hexviewReference();
+    ASSERT_TRUE(ref.text.contains("FX Hexview")) << ref.text.dump();
+    std::vector<std::string> args = {kHexview, "--stats"};
+    for (const char *const *o = kHeadlessPlainPicture; *o; ++o) args.insert(args.end(), {"--set", *o});
+    start(args);
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
+
+    // The window takes the size the view asks for (the 336-dot picture at
+    // twice its size) and shows the viewer's screen as the headless run reads it.
+    ScreenText shown = waitForScreen(w, [&](const ScreenText &t) { return t.rows == ref.text.rows; });
+    EXPECT_EQ(shown.rows, ref.text.rows) << "window:\n" << shown.dump() << "headless:\n" << ref.text.dump();
+    EXPECT_TRUE(shown.contains("00008000 - 000080FF")) << shown.dump();
+    EXPECT_EQ(lastWidth, 672);
+    EXPECT_EQ(lastHeight, 448);
+    savePicture(lastPixels, lastWidth, lastHeight, kWindowPng);
+
+    // Up typed through the X server pages as the pad's UP does.
+    ASSERT_EQ(shell(xdo("windowfocus --sync " + std::to_string(w))), 0);
+    ASSERT_EQ(shell(xdo("key --delay 150 Up")), 0);
+    ScreenText paged = waitForScreen(w, [](const ScreenText &t) { return t.contains("00008100 - 000081FF"); });
+    EXPECT_TRUE(paged.contains("00008100 - 000081FF")) << paged.dump();
+
+    // The screenshot hotkey (Backspace in the first key map) writes the picture.
+    ASSERT_EQ(shell(xdo("key --delay 150 BackSpace")), 0);
+    fs::path shot;
+    for (int tries = 0; tries < 40 && shot.empty(); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (const auto &e : fs::directory_iterator(dir / "home"))
+            if (e.path().extension() == ".png") shot = e.path();
+    }
+    ASSERT_FALSE(shot.empty()) << "no screenshot in " << (dir / "home");
+    std::vector<u32> shotPixels;
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(loadPng(shot, &shotPixels, &sw, &sh)) << shot;
+    fs::copy_file(shot, kScreenshotPng, fs::copy_options::overwrite_existing);
+    HeadlessFrame f;
+    f.pixels = shotPixels.data();
+    f.pitch = sw;
+    f.width = sw;
+    f.height = sh;
+    ScreenText fromShot = readScreen(f, ref.glyphs);
+    // The core's screenshot reads as the window does.
+    EXPECT_EQ(fromShot.rows, paged.rows) << "screenshot:\n" << fromShot.dump() << "window:\n" << paged.dump();
+    EXPECT_TRUE(fromShot.contains("00008100 - 000081FF")) << fromShot.dump();
+
+    closeWindow(w);
+    int code = waitExit(pcfx, std::chrono::seconds(20));
+    pcfx = -1;
+    std::string out = slurp(dir / "out.txt");
+    EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    EXPECT_NE(out.find("keys pressed: 2\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("frames shown: 0\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("audio underruns: "), std::string::npos) << out;  // counted; the figure depends on the load
+    // The orderly shut-down wrote the settings, the key bindings and the play time.
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.cfg"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "time.dat"));
+}
+
+TEST_F(PcfxWindow, MenuOptionOpensTheMainMenu) {
+    // The same start headless: its presented screen after the menu slid in.
+    HeadlessMachine machine;
+    HeadlessConfig config;
+    config.disc = kHexview;
+    config.menu = true;
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error) && machine.runFrames(120, &error)) << error;
+    HeadlessFrame menu = machine.frame();
+    std::vector<u32> reference(menu.pixels, menu.pixels + static_cast<size_t>(menu.pitch) * menu.height);
+    int refWidth = menu.width, refHeight = menu.height, refPitch = menu.pitch;
+    machine.stop();
+
+    start({kHexview, "--menu"});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
+    std::this_thread::sleep_for(std::chrono::seconds(3));  // the menu has slid in
+    int width = 0, height = 0;
+    std::vector<u32> pixels = grab(w, &width, &height);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(width) * height);
+    savePicture(pixels, width, height, kMainMenuPng);
+    ASSERT_EQ(width, refWidth);
+    ASSERT_EQ(height, refHeight);
+    // The backdrop scrolls behind the menu's see-through panel; the entries'
+    // white letters stand still, and the window shows them where the headless run did.
+    auto letter = [](u32 rgb) { return ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0; };
+    long differ = 0, ink = 0;
+    for (int y = 64; y < 256; ++y)
+        for (int xx = 64; xx < 196; ++xx) {
+            u32 r = reference[static_cast<size_t>(y) * refPitch + xx];
+            bool want = letter(((r & 0xFF) << 16) | (r & 0xFF00) | ((r >> 16) & 0xFF));
+            ink += want;
+            differ += want != letter(pixels[static_cast<size_t>(y) * width + xx]);
+        }
+    EXPECT_GT(ink, 500);  // BOOT CD, RESET, PLAY, SAVE STATE, CONFIG, ABOUT, QUIT
+    // Edge pixels of the smoothed letters take some of the backdrop's colour.
+    EXPECT_LE(differ, ink / 100) << "of " << ink << " letter pixels in the menu";
+    closeWindow(w);
+    EXPECT_EQ(waitExit(pcfx, std::chrono::seconds(20)), 0) << slurp(dir / "err.txt");
+    pcfx = -1;
+}
+
+TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
+    start({"--stats"});
+    ASSERT_NE(findWindow(), 0u) << slurp(dir / "err.txt");
+    kill(pcfx, SIGINT);
+    int code = waitExit(pcfx, std::chrono::seconds(20));
+    pcfx = -1;
+    EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.cfg"));
+}
+
+}  // namespace

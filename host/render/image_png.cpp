@@ -115,7 +115,8 @@ void imageClose() { gImage = OpenImage{}; }
 
 int savePng(const std::string &path, const void *pixels, int pitch, int width, int height,
             int horizontalScale, int format) {
-    int bpp = format == 4 ? 1 : format == 5 ? 2 : format == 9 ? 3 : (format == 10 || format == 11) ? 4 : 0;
+    int bpp = format == SURFACE_ALPHA ? 1 : format == SURFACE_LUM_ALPHA ? 2 : format == SURFACE_RGB ? 3
+              : (format == SURFACE_RGBA || format == SURFACE_BGRA) ? 4 : 0;
     // Each picture pixel is horizontalScale texels wide in the surface (low
     // dot clocks are drawn widened): the PNG takes the first texel of each.
     if (!pixels || !bpp || width < 1 || height < 1 || width > 16384 || height > 16384 ||

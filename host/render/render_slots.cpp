@@ -106,7 +106,7 @@ void releaseSurfaceSlot(u32 surface) {
     drain();
     releaseSurface(surface);
 }
-int preferredFormat(int format) { return format == 11 ? 11 : 10; }
+int preferredFormat(int format) { return format == SURFACE_BGRA ? SURFACE_BGRA : SURFACE_RGBA; }
 
 int surfaceFormat(u32 surface) {
     drain();

@@ -363,9 +363,9 @@ SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level)
     bool writesMarks = test == TEST_SET || test == TEST_CLAIM;
     if (!colourWrite && !writesMarks) return nullptr;
     switch (blend) {
-    case 2: return pickTest<2>(test, colourWrite, textured, level);
-    case 3: return pickTest<3>(test, colourWrite, textured, level);
-    default: return pickTest<0>(test, colourWrite, textured, level);
+    case BLEND_ALPHA: return pickTest<BLEND_ALPHA>(test, colourWrite, textured, level);
+    case BLEND_RECORD: return pickTest<BLEND_RECORD>(test, colourWrite, textured, level);
+    default: return pickTest<BLEND_REPLACE>(test, colourWrite, textured, level);
     }
 }
 

@@ -4,11 +4,12 @@
 #pragma once
 #include <cstdint>
 
+#include "core/render_types.h"
 #include "core/types.h"
 
 namespace render {
 
-enum SpanTest { TEST_NONE = 0, TEST_SET = 2, TEST_CLAIM = 3, TEST_EQUAL = 4 };
+constexpr int TEST_NONE = 0;  // no mark test; otherwise a DrawTestOp
 
 struct SpanParams {
     u32 colour;   // current colour word (R, G, B, A bytes)

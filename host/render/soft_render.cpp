@@ -16,11 +16,11 @@ constexpr u64 MAX_PIXELS = 64ull << 20;
 
 int bytesPerPixel(int format) {
     switch (format) {
-    case 4: return 1;
-    case 5: return 2;
-    case 9: return 3;
-    case 10:
-    case 11: return 4;
+    case SURFACE_ALPHA: return 1;
+    case SURFACE_LUM_ALPHA: return 2;
+    case SURFACE_RGB: return 3;
+    case SURFACE_RGBA:
+    case SURFACE_BGRA: return 4;
     default: return 0;
     }
 }
@@ -121,10 +121,10 @@ void convertToRgba(const u8 *src, int format, int count, u32 *out) {
     for (int x = 0; x < count; ++x) {
         u32 r, g, b, a;
         switch (format) {
-        case 4: r = g = b = 255; a = src[x]; break;
-        case 5: r = g = b = src[2 * x]; a = src[2 * x + 1]; break;
-        case 9: r = src[3 * x]; g = src[3 * x + 1]; b = src[3 * x + 2]; a = 255; break;
-        case 11: b = src[4 * x]; g = src[4 * x + 1]; r = src[4 * x + 2]; a = src[4 * x + 3]; break;
+        case SURFACE_ALPHA: r = g = b = 255; a = src[x]; break;
+        case SURFACE_LUM_ALPHA: r = g = b = src[2 * x]; a = src[2 * x + 1]; break;
+        case SURFACE_RGB: r = src[3 * x]; g = src[3 * x + 1]; b = src[3 * x + 2]; a = 255; break;
+        case SURFACE_BGRA: b = src[4 * x]; g = src[4 * x + 1]; r = src[4 * x + 2]; a = src[4 * x + 3]; break;
         default: r = src[4 * x]; g = src[4 * x + 1]; b = src[4 * x + 2]; a = src[4 * x + 3]; break;
         }
         out[x] = r | g << 8 | b << 16 | a << 24;
@@ -132,7 +132,7 @@ void convertToRgba(const u8 *src, int format, int count, u32 *out) {
 }
 
 const u32 *SoftSurface::sampleRows() {
-    if (format == 10) return rgba();
+    if (format == SURFACE_RGBA) return rgba();
     if (texelsStale) {
         texels.resize(static_cast<size_t>(width) * height);
         for (int y = 0; y < height; ++y)
@@ -417,40 +417,40 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
     for (const DrawCommand *c = first; c <= end; ++c) {
         const u32 *w = c->word;
         switch (c->code) {
-        case 2: {  // switch a capability
+        case DL_SWITCH: {
             u32 cap = w[0] & ~1u;
             bool on = w[0] & 1;
-            if (cap == 0) s.colourWrite = on;
-            else if (cap == 2) s.markTest = on;
+            if (cap == CAP_COLOUR_WRITE) s.colourWrite = on;
+            else if (cap == CAP_MARK_TEST) s.markTest = on;
             dirty = true;
             break;
         }
-        case 5:
-            if (w[0] == 0) s.texturing = false;
-            else if (w[0] == 1) s.texturing = true;
-            else if (w[0] == 2) s.texture = w[1];
+        case DL_STATE:
+            if (w[0] == STATE_TEXTURE_OFF) s.texturing = false;
+            else if (w[0] == STATE_TEXTURE_ON) s.texturing = true;
+            else if (w[0] == STATE_BIND) s.texture = w[1];
             break;
-        case 6: s.blend = static_cast<int>(w[0]); dirty = true; break;
-        case 8:
+        case DL_BLEND: s.blend = static_cast<int>(w[0]); dirty = true; break;
+        case DL_TEST:
             s.testOp = w[0];
             s.testRef = w[1] & 0xFF;
             s.testMask = w[2] & 0xFF;
             dirty = true;
             break;
-        case 12: s.level = std::min<u32>(w[0], 256); dirty = true; break;
-        case 13: s.colour = w[0]; dirty = true; break;
-        case 14:
-        case 16:
-        case 17:
+        case DL_LEVEL: s.level = std::min<u32>(w[0], 256); dirty = true; break;
+        case DL_COLOUR: s.colour = w[0]; dirty = true; break;
+        case DL_LINE:
+        case DL_FILL_RECT:
+        case DL_QUAD:
             if (!target) break;
             if (dirty) {
                 f = frameFor(target, s);
                 dirty = false;
             }
-            if (c->code == 14) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
-            else if (c->code == 16) fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            if (c->code == DL_LINE) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            else if (c->code == DL_FILL_RECT) fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
             else drawQuad(f, s, w);
-            if (c->code == 14) {
+            if (c->code == DL_LINE) {
                 i64 x0 = static_cast<i32>(w[0]), y0 = static_cast<i32>(w[1]);
                 i64 x1 = static_cast<i32>(w[2]), y1 = static_cast<i32>(w[3]);
                 target->touched(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);

@@ -2,6 +2,7 @@
 // Field order follows the host table; pointers are native size (64-bit host).
 #pragma once
 #include "core/types.h"
+#include "core/render_types.h"
 
 // Sound ------------------------------------------------------------------
 

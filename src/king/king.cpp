@@ -3,6 +3,7 @@
 
 #include "core/host.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "machine/bus.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"
@@ -262,8 +263,8 @@ int kingReset(King &king, u32 kind) {
     if (kind == 0) {
         std::memset(king.regs, 0, sizeof king.regs);
         king.index = king.frame = king.line = 0;
-        std::memset(king.spareA, 0, sizeof king.spareA);
-        std::memset(king.spareB, 0, sizeof king.spareB);
+        std::memset(king.unusedWordsA, 0, sizeof king.unusedWordsA);
+        std::memset(king.unusedWordsB, 0, sizeof king.unusedWordsB);
         king.status = 0;
         writeBanks(king, 0);
         king.dmaPhase = 0;

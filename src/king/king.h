@@ -11,6 +11,7 @@
 //   king_adpcm_output.cpp  per frame: history, 737-pair blocks, resampler, low-pass, queue, fill callback
 //   king_state.cpp    the "KING" state chunk
 //   king_links.*      calls into the machine, the CD drive, the TOC and the CD-audio player
+//   king_internal.h   what the KING files call of each other
 #pragma once
 #include <atomic>
 
@@ -126,7 +127,7 @@ struct King {
     u32 index;
     u32 frame;
     u32 line;
-    u32 spareA[4], spareB[4];
+    u32 unusedWordsA[4], unusedWordsB[4];  // 0 after a cold reset; only the chunk carries them
 
     u32 status;
     u32 pictureBank, bgBank;
@@ -154,8 +155,8 @@ struct King {
     KingAdpcmChannel adpcm[2];
 
     // KRAM ports.
-    u32 readBank, readSpare, readAddress, readIncrement;
-    u32 writeBank, writeSpare, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
+    u32 readBank, readUnusedWord, readAddress, readIncrement;
+    u32 writeBank, writeUnusedWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
     u32 scsiDmaBank;
 
     // SCSI bus (king_scsi.cpp).
@@ -216,34 +217,15 @@ void kingDataWrite16(u32 address, u32 value);
 
 u32 kingReadRegister16(King &king, u32 reg);
 void kingWriteRegister16(King &king, u32 reg, u32 value);
-void kingRaiseCause(King &king, u32 cause);
 
 // KRAM and backgrounds (king_bg.cpp).
-void kingKramSetReadAddress(King &king);
-void kingKramSetWriteAddress(King &king);
-u32 kingKramRead(King &king);
-void kingKramWrite(King &king, u32 half);
-void kingFoldWriteRun(King &king);
-void kingMarkKramDirty(King &king, u32 bankBase, u32 first, u32 last, u32 wrapMask);
-void kingSetBgMode(King &king, u32 value);
-void kingSetBgEnable(King &king, u32 value);
-int kingSetBgSize(King &king, u32 bg, u32 value);
 void kingSetPaletteOffset(King &king, u32 bg, u32 value);
 void kingLineLatch(King &king, u32 line, u32 vceEnable);
-void kingBgFrameEnd(King &king);
-void kingBgReset(King &king, u32 kind);
-void kingComputeWindow(King &king, u32 scale);
 
 // Drawing for the compositor (king_bg_draw.cpp); visible line v reads latched line v + 8.
 void kingRenderBgs(King &king, int x, int y, u32 scale, u32 mask);
 void kingRenderBgLayer(King &king, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record, u32 bg,
                        u32 mask);
-void kingRenderBgsTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 mask);
-void kingRenderBgLayerTo(King &king, KingBgSink *sink, int x, int y, u32 scale, u32 first, u32 end,
-                         const ColourRecord *record, u32 bg, u32 mask);
-KingBgSink *kingListSink();
-int kingCreateBgCaches(King &king);
-void kingDeleteBgCaches(King &king);
 int kingReallocBgCaches(King &king, u32 mask);
 void kingUpdateBgCaches(King &king, u32 mask);
 void kingFlushBgTiles(King &king, u32 mask);
@@ -251,41 +233,13 @@ void kingInvalidateBgCaches(King &king, u32 mask);
 void kingReplayLineWindows(King &king, u32 line);
 
 // SCSI bus (king_scsi.cpp).
-void scsiWriteControl(King &king, u32 value);
-void scsiWritePhase(King &king, u32 value);
-u32 scsiReadData(King &king);
-u32 scsiReadDataHigh(King &king);
-void scsiWriteDataHigh(King &king, u32 value);
-void scsiCommandByte(King &king);
-void scsiDispatch(King &king);
-void scsiDataIn(King &king);
-void scsiEnterDataIn(King &king);
-void scsiEnterStatus(King &king, u32 status);
-void scsiGoodStatus(King &king);
-void scsiBusReset(King &king);
-void scsiReset(King &king);
 void kingTransferStep(King &king);
-// Events 9 and 10 raise REQ (the scheduler's handlers call these).
-void kingScsiDataInReq(King &king);
-void kingScsiStatusReq(King &king);
 int scsiDataInReqEvent();  // on gKing; 0, the run goes on
 int scsiStatusReqEvent();
-bool kingLooseHandshake();
 
 // Drive commands (king_drive.cpp).
 using ScsiHandler = void (*)(King &king);
-ScsiHandler scsiHandler(u32 opcode);
 void kingCdAudioHalt(King &king);
-void kingCdAudioReset(King &king);
-
-// CD read thread (king_cdread.cpp).
-int cdReadThreadMain(void *context, int message, volatile int *abort);
-int scsiStartRead(King &king, u32 lba, u32 count);
-int kingTakeFromDoubleBuffer(King &king, u32 lba);
-void kingSyncFill(King &king);
-void kingCdHandOff(King &king);
-int kingWaitReadThread(King &king);
-void kingCdReadReset(King &king);
 
 // ADPCM channels (king_adpcm.cpp, king_adpcm_output.cpp).
 int kingAdpcmInit(King &king);
@@ -309,16 +263,7 @@ const i32 (*kingAdpcmNewestBlock(u32 channel, u32 *length))[2];
 void *kingAdpcmOutputContext(u32 channel);  // the fill callback's context of a channel
 
 // State chunk (king_state.cpp).
-struct KingStateIo;
+struct StateIo;
 class ChunkFile;
 int kingSaveState(King &king, ChunkFile *file);
 int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags);
-// The same over any array reader or writer.
-int kingSaveStateTo(King &king, KingStateIo *io);
-int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version);
-inline int kingSaveState(King &king, KingStateIo &io) { return kingSaveStateTo(king, &io); }
-inline int kingLoadState(King &king, KingStateIo &io, const char *tag, u32 version) {
-    return kingLoadStateFrom(king, &io, tag, version);
-}
-// Writes the groups of chunk versions 256 up to `version` (the saver writes the newest).
-int kingWriteStateGroups(King &king, KingStateIo *io, u32 version);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "sound/sound.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "core/host.h"
 #include "core/log.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "sound/sound.h"
 
 namespace {

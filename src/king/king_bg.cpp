@@ -3,6 +3,7 @@
 
 #include "core/memory.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "video/pattern_cache.h"
 #include "video/vce.h"
 

@@ -3,6 +3,8 @@
 // and the BG0 sub-screen around it.
 #include "gui/render/draw_list.h"
 #include "king/king.h"
+#include "king/king_internal.h"
+#include "machine/game_quirks.h"
 #include "video/pattern_cache.h"
 
 namespace {
@@ -84,7 +86,7 @@ void emitWithSubScreen(const Frame &f, bool wrap, int column, int line, int w, i
 }
 
 bool bgHidden(const King *k, u32 bg) {
-    return bg == 0 && kingBootHeaderCrc() == 0xCA857777 && k->regs[0x30] == 0 && k->regs[0x31] == 128;
+    return bg == 0 && gGameQuirks.hideBackground0AtRest && k->regs[0x30] == 0 && k->regs[0x31] == 128;
 }
 
 // Lines [s, e) of one BG: quads of continuous scroll.

@@ -10,6 +10,8 @@
 
 #include "core/host.h"
 #include "king/king.h"
+#include "king/king_internal.h"
+#include "machine/game_quirks.h"
 
 namespace {
 
@@ -126,23 +128,18 @@ int scsiStartRead(King &king, u32 lba, u32 count) {
     king.dataBufferSector.store(0, kRelaxed);
     king.firstSectorReady.store(0, kRelaxed);
 
-    const u32 gameId = kingGameId();
-    const bool discCheck = (gameId == 0xE94E1DCA && lba == 0x152C && count == 1) ||
-                           (gameId == 0xFDAE217E && lba == 0x142D && count == 1);
+    const GameQuirks &quirks = gGameQuirks;
+    const bool discCheck = quirks.discCheckSector && lba == quirks.discCheckSector && count == 1;
     if (discCheck) {
         if (kingReadSector(king.dataBuffer, lba, 2) != 0) {
             kingLog("cd read error (%i)", static_cast<int>(lba));
             return 0;
         }
-        struct DiscCrc {
-            u32 crc, tocId;
-        };
-        static const DiscCrc kFirst[] = {{0x55487612, 0x63488345}, {0xB2C2C996, 0x2A6A668C}};
-        static const DiscCrc kSecond[] = {{0xD1A48C1B, 0xE8D76446}, {0x80EE1798, 0x2EF84D5B}};
-        const DiscCrc *table = gameId == 0xE94E1DCA ? kFirst : kSecond;
         const u32 crc = kingCrc32(king.dataBuffer, 2048);
-        for (u32 i = 0; i < 2; ++i)
-            if (table[i].crc == crc && kingTocId() != table[i].tocId) kingUpdateGameName();
+        for (u32 i = 0; i < 2; ++i) {
+            const DiscCheckAnswer &answer = quirks.discCheckAnswers[i];
+            if (answer.sectorCrc == crc && kingTocId() != answer.tocId) kingUpdateGameName();
+        }
     } else if (!threadIdle) {
         if (kingReadSector(king.dataBuffer, lba, 3) != 0) {
             kingLog("cd read error (%i)", static_cast<int>(lba));

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "king/king.h"
+#include "king/king_internal.h"
 
 namespace {
 

@@ -18,8 +18,6 @@ void kingCpuFatal(u32 code) {
 void kingMachineHalt() {
     if (gKingLinks.machineHalt) gKingLinks.machineHalt();
 }
-u32 kingBootHeaderCrc() { return gKingLinks.bootHeaderCrc ? gKingLinks.bootHeaderCrc() : 0; }
-u32 kingGameId() { return gKingLinks.gameId ? gKingLinks.gameId() : 0; }
 u32 kingTocId() { return gKingLinks.tocId ? gKingLinks.tocId() : 0; }
 void kingUpdateGameName() {
     if (gKingLinks.updateGameName) gKingLinks.updateGameName();

@@ -11,8 +11,6 @@ struct KingLinks {
     void (*irqClear)(u32 line);
     void (*cpuFatal)(u32 code);
     void (*machineHalt)();
-    u32 (*bootHeaderCrc)();
-    u32 (*gameId)();
     u32 (*tocId)();
     void (*updateGameName)();
     u8 *mainRam;  // 2 MB of the processor's RAM
@@ -53,8 +51,6 @@ void kingIrqRaise();
 void kingIrqClear();
 void kingCpuFatal(u32 code);
 void kingMachineHalt();
-u32 kingBootHeaderCrc();
-u32 kingGameId();
 u32 kingTocId();
 void kingUpdateGameName();
 u8 *kingMainRam();

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "king/king.h"
+#include "king/king_internal.h"
+#include "machine/game_quirks.h"
 
 namespace {
 
@@ -42,10 +44,7 @@ void checkConditionFatal(King &king) {
 
 }  // namespace
 
-bool kingLooseHandshake() {
-    u32 crc = kingBootHeaderCrc();
-    return crc == 0x45F60DDD || crc == 0x4B7140C3;
-}
+bool kingLooseHandshake() { return gGameQuirks.looseScsiHandshake; }
 
 void scsiEnterDataIn(King &king) {
     king.statusByte = 0;
@@ -176,7 +175,7 @@ void scsiWriteControl(King &king, u32 value) {
         case PHASE_DATA_IN_WAIT:
             return;
         default:
-            if (kingBootHeaderCrc() == 0x4B7140C3) king.regs[0x01] = next;
+            if (gGameQuirks.ackStoresSignalsInAnyPhase) king.regs[0x01] = next;
             return;
         }
     }

@@ -1,113 +1,144 @@
 // The "KING" state chunk, versions 256 to 261, group by group in file order.
-// A load goes into a staging copy and reaches KING only when the whole chunk read well.
+// A load goes through the shared state walk: into a staging copy, reaching KING
+// only when the whole chunk read well.
+#include <cstddef>
 #include <cstring>
 
 #include "core/host.h"
 #include "core/memory.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "king/king_state.h"
 #include "config/config_store.h"
 #include "core/chunk_file.h"
+#include "core/state_walk.h"
 
 namespace {
 
-int words(KingStateIo *io, u32 *data, u32 count) { return io->words(data, count); }
-int words(KingStateIo *io, i32 *data, u32 count) { return io->words(reinterpret_cast<u32 *>(data), count); }
+constexpr u32 kKramBytes = 0x100000;
 
-// Each group returns 1 when it transferred completely.
-int group256(King &k, KingStateIo *io) {
-    int ok = words(io, k.regs, 128) && words(io, &k.index, 1) && words(io, &k.frame, 1) && words(io, &k.line, 1) &&
-             words(io, k.spareA, 4) && words(io, k.spareB, 4) && words(io, &k.status, 1) &&
-             words(io, &k.pictureBank, 1) && words(io, &k.bgBank, 1) && words(io, k.bgXOffset, 4) &&
-             words(io, k.bgYLine, 4) && io->bytes(k.lineEnable, 256) && words(io, &k.lineX[0][0], 1024) &&
-             words(io, &k.lineY[0][0], 1024) && words(io, k.paletteOffset, 4) && words(io, k.fetchProgram, 16) &&
-             words(io, &k.fetchMaskAny, 1) && io->bytes(k.bgMode, 4) && words(io, &k.modeActive, 1) &&
-             words(io, &k.active, 1);
-    ok = ok && words(io, &k.readBank, 1) && words(io, &k.readSpare, 1) && words(io, &k.readAddress, 1) &&
-         words(io, &k.readIncrement, 1);
-    ok = ok && words(io, &k.writeBank, 1) && words(io, &k.writeSpare, 1) && words(io, &k.writeAddress, 1) &&
-         words(io, &k.writeIncrement, 1) && words(io, &k.writeRunStart, 1);
-    ok = ok && words(io, &k.scsiDmaBank, 1) && words(io, &k.signals, 1) && io->bytes(k.cdb, 16);
-    ok = ok && words(io, &k.commandCount, 1) && words(io, &k.statusByte, 1) && words(io, &k.messageByte, 1) &&
-         words(io, &k.lastCommand, 1) && words(io, &k.currentSector, 1) && words(io, &k.sectorsLeft, 1) &&
-         words(io, &k.dmaPhase, 1) && words(io, &k.dmaPair, 1);
-    ok = ok && words(io, &k.dataInPosition, 1) && words(io, &k.dataInLeft, 1) && io->bytes(k.dataBuffer, 2048);
+// Every field in file order; the groups of versions 257 to 261 follow the first.
+void walkKing(King &k, StateWalk &w) {
+    w.words(k.regs, 128);
+    w.words(&k.index);
+    w.words(&k.frame);
+    w.words(&k.line);
+    w.words(k.unusedWordsA, 4);
+    w.words(k.unusedWordsB, 4);
+    w.words(&k.status);
+    w.words(&k.pictureBank);
+    w.words(&k.bgBank);
+    w.words(k.bgXOffset, 4);
+    w.words(k.bgYLine, 4);
+    w.bytes(k.lineEnable, 256);
+    w.words(&k.lineX[0][0], 1024);
+    w.words(&k.lineY[0][0], 1024);
+    w.words(k.paletteOffset, 4);
+    w.words(k.fetchProgram, 16);
+    w.words(&k.fetchMaskAny);
+    w.bytes(k.bgMode, 4);
+    w.words(&k.modeActive);
+    w.words(&k.active);
+    w.words(&k.readBank);
+    w.words(&k.readUnusedWord);
+    w.words(&k.readAddress);
+    w.words(&k.readIncrement);
+    w.words(&k.writeBank);
+    w.words(&k.writeUnusedWord);
+    w.words(&k.writeAddress);
+    w.words(&k.writeIncrement);
+    w.words(&k.writeRunStart);
+    w.words(&k.scsiDmaBank);
+    w.words(&k.signals);
+    w.bytes(k.cdb, 16);
+    w.words(&k.commandCount);
+    w.words(&k.statusByte);
+    w.words(&k.messageByte);
+    w.words(&k.lastCommand);
+    w.words(&k.currentSector);
+    w.words(&k.sectorsLeft);
+    w.words(&k.dmaPhase);
+    w.words(&k.dmaPair);
+    w.words(&k.dataInPosition);
+    w.words(&k.dataInLeft);
+    w.bytes(k.dataBuffer, 2048);
     CdBackgroundTransfer &t = k.transfer;
-    ok = ok && words(io, &t.bytesLeft, 1) && words(io, &t.kind, 1) && words(io, &t.kramBase, 1) &&
-         words(io, &t.address, 1) && words(io, &t.nextSector, 1) && words(io, &t.sectorsLeft, 1) &&
-         words(io, &t.bytesBuffered, 1) && words(io, &t.bufferIndex, 1) && io->bytes(t.sector, 2048);
-    ok = ok && words(io, &k.tickPosition, 1) && words(io, &k.adpcmBank, 1) && words(io, &k.adpcmPlaying, 1);
+    w.words(&t.bytesLeft);
+    w.words(&t.kind);
+    w.words(&t.kramBase);
+    w.words(&t.address);
+    w.words(&t.nextSector);
+    w.words(&t.sectorsLeft);
+    w.words(&t.bytesBuffered);
+    w.words(&t.bufferIndex);
+    w.bytes(t.sector, 2048);
+    w.words(&k.tickPosition);
+    w.words(&k.adpcmBank);
+    w.words(&k.adpcmPlaying);
     for (KingAdpcmChannel &c : k.adpcm) {
-        ok = ok && words(io, &c.startBank, 1) && words(io, &c.startOffset, 1) && words(io, &c.endCopy, 1) &&
-             words(io, &c.currentAddress, 1) && words(io, &c.stepIndex, 1) && words(io, &c.volumeLeft, 1) &&
-             words(io, &c.volumeRight, 1) && words(io, &c.value, 1) && words(io, c.spare, 2) &&
-             words(io, &c.halfWord, 1) && words(io, &c.nibbleCounter, 1) && words(io, &c.fadeStep, 1) &&
-             words(io, &c.fadeLevel, 1) && words(io, &c.ringPosition, 1) && words(io, &c.frameCount, 1) &&
-             words(io, &c.ring[0][0], 1152);
+        w.words(&c.startBank);
+        w.words(&c.startOffset);
+        w.words(&c.endCopy);
+        w.words(&c.currentAddress);
+        w.words(&c.stepIndex);
+        w.words(&c.volumeLeft);
+        w.words(&c.volumeRight);
+        w.words(&c.value);
+        w.words(c.spare, 2);
+        w.words(&c.halfWord);
+        w.words(&c.nibbleCounter);
+        w.words(&c.fadeStep);
+        w.words(&c.fadeLevel);
+        w.words(&c.ringPosition);
+        w.words(&c.frameCount);
+        w.words(&c.ring[0][0], 1152);
     }
-    return ok && io->halves(k.kram, 0x80000);
-}
+    w.halves(k.kram, kKramBytes / 2);
 
-int group257(King &k, KingStateIo *io) {
-    return words(io, k.bgWidthMask, 4) && words(io, k.bgHeightMask, 4) && words(io, k.linePriority, 256) &&
-           words(io, &k.adpcm[0].active, 1) && words(io, &k.adpcm[1].active, 1);
-}
-
-int group258(King &k, KingStateIo *io) {
-    CdAudioState &a = k.cdda;
-    int ok = words(io, &a.startSector, 1) && words(io, &a.endSector, 1) && words(io, &a.positionSector, 1) &&
-             words(io, &a.byteOffset, 1) && words(io, &a.mode, 1) && words(io, &a.state, 1) &&
-             words(io, a.spare, 2) && words(io, &k.ddaPosition, 1) && words(io, &k.tickWord, 1) &&
-             words(io, &k.rampFlags, 1);
-    for (KingAdpcmChannel &c : k.adpcm)
-        ok = ok && words(io, &c.rampStepLeft, 1) && words(io, &c.rampStepRight, 1) &&
-             words(io, &c.rampTargetLeft, 1) && words(io, &c.rampTargetRight, 1);
-    return ok;
-}
-
-int group259(King &k, KingStateIo *io) {
-    return words(io, k.lineWrap, 256) && words(io, k.bgWidth, 4) && words(io, k.bgHeight, 4) &&
-           words(io, &k.sizeValid, 1) && words(io, &k.subWidthMask, 1) && words(io, &k.subHeightMask, 1) &&
-           words(io, &k.subWidth, 1) && words(io, &k.subHeight, 1);
-}
-
-int group260(King &k, KingStateIo *io) { return words(io, &k.readPending, 1); }
-
-int group261(King &k, KingStateIo *io) { return words(io, &k.adpcm[0].word261, 1) && words(io, &k.adpcm[1].word261, 1); }
-
-int walkGroups(King &k, KingStateIo *io, u32 version) {
-    int ok = version < 256 || group256(k, io);
-    ok = ok && (version < 257 || group257(k, io));
-    ok = ok && (version < 258 || group258(k, io));
-    ok = ok && (version < 259 || group259(k, io));
-    ok = ok && (version < 260 || group260(k, io));
-    ok = ok && (version < 261 || group261(k, io));
-    return ok;
-}
-
-// Copies every saved field from one record to another: the walk hands out
-// addresses in `to`, and the same offset in `from` holds the source.
-struct CopyIo final : KingStateIo {
-    King &to;
-    const King &from;
-    CopyIo(King &t, const King &f) : to(t), from(f) {}
-    const u8 *source(const void *data) const {
-        const u8 *p = static_cast<const u8 *>(data);
-        if (p >= to.kram && p < to.kram + 0x100000) return from.kram + (p - to.kram);
-        return reinterpret_cast<const u8 *>(&from) + (p - reinterpret_cast<const u8 *>(&to));
+    if (w.has(257)) {
+        w.words(k.bgWidthMask, 4);
+        w.words(k.bgHeightMask, 4);
+        w.words(k.linePriority, 256);
+        w.words(&k.adpcm[0].active);
+        w.words(&k.adpcm[1].active);
     }
-    int words(u32 *data, u32 count) override { return copy(data, count * 4); }
-    int bytes(u8 *data, u32 count) override { return copy(data, count); }
-    int halves(u8 *data, u32 count) override { return copy(data, count * 2); }
-    int copy(void *data, u32 size) {
-        std::memmove(data, source(data), size);
-        return 1;
+    if (w.has(258)) {
+        CdAudioState &a = k.cdda;
+        w.words(&a.startSector);
+        w.words(&a.endSector);
+        w.words(&a.positionSector);
+        w.words(&a.byteOffset);
+        w.words(&a.mode);
+        w.words(&a.state);
+        w.words(a.spare, 2);
+        w.words(&k.ddaPosition);
+        w.words(&k.tickWord);
+        w.words(&k.rampFlags);
+        for (KingAdpcmChannel &c : k.adpcm) {
+            w.words(&c.rampStepLeft);
+            w.words(&c.rampStepRight);
+            w.words(&c.rampTargetLeft);
+            w.words(&c.rampTargetRight);
+        }
     }
-    bool saving() const override { return false; }
-    int status() const override { return 1; }
-};
+    if (w.has(259)) {
+        w.words(k.lineWrap, 256);
+        w.words(k.bgWidth, 4);
+        w.words(k.bgHeight, 4);
+        w.words(&k.sizeValid);
+        w.words(&k.subWidthMask);
+        w.words(&k.subHeightMask);
+        w.words(&k.subWidth);
+        w.words(&k.subHeight);
+    }
+    if (w.has(260)) w.words(&k.readPending);
+    if (w.has(261)) {
+        w.words(&k.adpcm[0].word261);
+        w.words(&k.adpcm[1].word261);
+    }
+}
 
-void applyDefaults(King &k, u32 version) {
+int settleKing(King &k, u32 version) {
     if (version >= 258) {
         if (k.cdda.state != CDDA_PLAYING && k.cdda.state != CDDA_PAUSED) {
             k.cdda.positionSector = k.cdda.startSector;
@@ -135,84 +166,53 @@ void applyDefaults(King &k, u32 version) {
     }
     if (version < 260) k.readPending = 0;
     if (version < 261) k.adpcm[0].word261 = k.adpcm[1].word261 = 0;
+    return 1;
+}
+
+constexpr StagedBuffer kKingBuffers[] = {{static_cast<u32>(offsetof(King, kram)), kKramBytes}};
+constexpr StateChunk<King> kKingChunk = {kKingStateVersion, walkKing, settleKing, kKingBuffers, 1};
+
+}  // namespace
+
+int kingWriteStateGroups(King &king, StateIo *io, u32 version) {
+    StateWalk walk(io, version);
+    walkKing(king, walk);
+    return walk.ok();
+}
+
+namespace {
+
+// The CD audio position is brought up to date and the read thread left idle before a save.
+void settleForSave(King &king) {
+    if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
+    if (king.readThread) kingWaitReadThread(king);
 }
 
 }  // namespace
 
-int kingWriteStateGroups(King &king, KingStateIo *io, u32 version) { return walkGroups(king, io, version); }
-
-int kingSaveStateTo(King &king, KingStateIo *io) {
-    if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
-    if (king.readThread) kingWaitReadThread(king);
-    walkGroups(king, io, kKingStateVersion);
-    return io->status();
+int kingSaveStateTo(King &king, StateIo *io) {
+    settleForSave(king);
+    return stateSave(king, io, kKingChunk);
 }
 
-int kingLoadStateFrom(King &king, KingStateIo *io, const char *tag, u32 version) {
+int kingLoadStateFrom(King &king, StateIo *io, const char *tag, u32 version) {
     if (!tag || std::strcmp(tag, "KING") != 0) return 0;
     // A newer layout than ours cannot be read field by field.
     if (version > kKingStateVersion) return 0;
     kingCddaReset();
     if (king.readThread) kingWaitReadThread(king);
-
-    King *staging = coreNew<King>();
-    u8 *stagingKram = static_cast<u8 *>(hostAllocLarge(0x100000));
-    if (!staging || !stagingKram || !king.kram) {
-        coreDelete(staging);
-        hostFreeLarge(stagingKram);
-        return 0;
-    }
-    staging->kram = stagingKram;
-    CopyIo fromLive(*staging, king);
-    walkGroups(*staging, &fromLive, kKingStateVersion);
-
-    int ok = walkGroups(*staging, io, version) && io->status() == 1;
-    if (ok) {
-        applyDefaults(*staging, version);
-        CopyIo toLive(king, *staging);
-        walkGroups(king, &toLive, kKingStateVersion);
-    }
-    coreDelete(staging);
-    hostFreeLarge(stagingKram);
-    if (!ok) return 0;
+    if (!king.kram || !stateLoad(king, io, version, kKingChunk)) return 0;
     if (version >= 260 && king.readPending) scsiStartRead(king, king.currentSector, 1);
     return io->status();
 }
 
-KingChunkIo::KingChunkIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
-int KingChunkIo::words(u32 *data, u32 count) {
-    if (writing) file->writeWords(data, count);
-    else file->readWords(data, count, 0);
-    return file->status() == CHUNK_OK;
-}
-int KingChunkIo::bytes(u8 *data, u32 count) {
-    if (writing) file->writeBytes(data, count, 0);
-    else file->readBytes(data, count, 0);
-    return file->status() == CHUNK_OK;
-}
-int KingChunkIo::halves(u8 *data, u32 count) {
-    if (writing) file->writeHalves(data, count, flags);
-    else file->readHalves(data, count, flags);
-    return file->status() == CHUNK_OK;
-}
-int KingChunkIo::status() const { return file->status(); }
-
 int kingSaveState(King &king, ChunkFile *file) {
     const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
-    KingChunkIo io(file, flags, true);
-    if (gKingLinks.cddaPosition) king.cdda.positionSector = kingCddaPosition(&king.cdda.byteOffset);
-    if (king.readThread) kingWaitReadThread(king);
-    file->writeHeader("KING", kKingStateVersion, flags);
-    file->beginChunk();
-    walkGroups(king, &io, kKingStateVersion);
-    file->endChunk();
-    return file->status();
+    settleForSave(king);
+    return stateSaveChunk(king, file, "KING", flags, kKingChunk);
 }
 
 int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    KingChunkIo io(file, flags, false);
-    file->beginChunk();
-    const int result = kingLoadStateFrom(king, &io, tag, version);
-    file->endChunk();
-    return result;
+    ChunkStateIo io(file, flags, false);
+    return kingLoadStateFrom(king, &io, tag, version);
 }

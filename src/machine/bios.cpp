@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/chunk_file.h"
+#include "core/state_walk.h"
 #include "core/host.h"
 #include "gui/render/bitmap_font.h"
 #include "machine/bus.h"
@@ -170,26 +171,28 @@ void biosShutdown(Bios *bios) {
     }
 }
 
-int biosSaveState(Bios *bios, ChunkFile *file) {
-    file->writeHeader("SYSTEM", 0x100, 0);
-    file->writeBytes(bios->currentFolder, BiosPathSize, 0);
-    file->endChunk();
-    return file->status();
+namespace {
+
+constexpr u32 BiosStateVersion = 0x100;
+
+void walkBios(Bios &bios, StateWalk &w) { w.bytes(bios.currentFolder, BiosPathSize); }
+
+int settleBios(Bios &bios, u32) {
+    bios.currentFolder[BiosPathSize - 1] = 0;  // a damaged file may lack the end
+    return 1;
 }
+
+constexpr StateChunk<Bios> BiosChunk = {BiosStateVersion, walkBios, settleBios};
+
+}  // namespace
+
+int biosSaveState(Bios *bios, ChunkFile *file) { return stateSaveChunk(*bios, file, "SYSTEM", 0, BiosChunk); }
 
 int biosLoadState(Bios *bios, ChunkFile *file, const char *tag, u32 version) {
     if (std::strcmp(tag, "SYSTEM") != 0) {
         file->fail();
         return file->status();
     }
-    if (version > 255) {
-        char folder[BiosPathSize];
-        file->readBytes(folder, BiosPathSize, 0);
-        if (file->status() == CHUNK_OK) {
-            folder[BiosPathSize - 1] = 0;  // a damaged file may lack the end
-            std::memcpy(bios->currentFolder, folder, BiosPathSize);
-        }
-    }
-    file->endChunk();
+    if (version > 255) return stateLoadAnswer(file, stateLoadChunk(*bios, file, version, 0, BiosChunk));
     return file->status();
 }

@@ -10,6 +10,7 @@
 #include "machine/bus.h"
 #include "machine/game_db.h"
 #include "machine/game_patches.h"
+#include "machine/game_quirks.h"
 #include "machine/game_state.h"
 #include "machine/play_time.h"
 #include "machine/machine.h"
@@ -102,6 +103,7 @@ int bootCdGame(Machine *machine) {
     machine->bootHeaderCrc = header.headerCrc;
     machine->gameId = gameId;
     machine->tocId = tocId;
+    gameQuirksFill(&gGameQuirks, machine->bootHeaderCrc, machine->gameId);
     nameGame(machine);
 
     scanStateSlots(machine);

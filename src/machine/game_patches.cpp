@@ -1,3 +1,7 @@
+// Per-game patches: after the boot and after every state load a few games get
+// BiosTrap halfwords (codes 0x10 up) written over their busy waits and loaders,
+// keyed by the boot-header CRC; gamePatchHook answers those traps for the
+// current game, doing in one step what the game's own loop would have done.
 #include "machine/game_patches.h"
 
 #include <cstring>
@@ -21,6 +25,8 @@ struct PatchWord {
     bool onlyOverTrap;  // written only where a BiosTrap already stands
 };
 
+// The CD file loader, the pad routine and the busy waits of one game: traps
+// 0x10 to 0x29, most written only over the game's own traps.
 constexpr PatchWord kFileLoaderPatches[] = {
     {0xF7DE, 0xC81D, false},  {0xC6A6, 0xC81C, false},  {0x1A734, 0xC823, false},
     {0xAFB8, 0xC810, true},   {0xB0A6, 0xC811, true},   {0xB18C, 0xC812, true},
@@ -38,10 +44,15 @@ struct GamePatches {
     u32 count;
 };
 
+// A wait for a 16-bit counter at 0x1180C to move; otherwise on to 0x101D4.
 constexpr PatchWord kWaitA[] = {{0x101CC, 0xC810, false}};
+// The polling loop at 0x8512, run in one trap until a condition of it fails or the slice ends.
 constexpr PatchWord kPollLoop[] = {{0x8512, 0xC810, false}};
+// A wait for the word at 0x6DC24 to leave r29's value; otherwise on to 0xC1E2.
 constexpr PatchWord kWaitB[] = {{0xC1D6, 0xC810, false}};
+// A wait for the counter at 0x1B308C to leave r10's value; otherwise on to 0x28D7A.
 constexpr PatchWord kWaitC[] = {{0x28D62, 0xC810, false}};
+// Two waits on the counter at 0x2728: the frame wait, and one that also waits for line 255.
 constexpr PatchWord kWaitD[] = {{0x40840, 0xC810, false}, {0x956E, 0xC811, false}};
 
 constexpr GamePatches kPatchTable[] = {

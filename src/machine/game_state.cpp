@@ -185,7 +185,7 @@ int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 s
     *outWidth = 0;
     *outHeight = 0;
     if (!pixels || w == 0 || h < 2) return 0;
-    int red = format == 11 ? 2 : 0, blue = format == 11 ? 0 : 2;
+    int red = format == SURFACE_BGRA ? 2 : 0, blue = format == SURFACE_BGRA ? 0 : 2;
     auto channel = [&](u32 x, u32 y, int c) -> u32 { return pixels[y * static_cast<u32>(pitch) + x * 4 + c]; };
     auto pack = [](u32 r, u32 g, u32 b) -> u16 { return static_cast<u16>((r & 31) << 10 | (g & 31) << 5 | (b & 31)); };
     const int order[3] = {red, 1, blue};

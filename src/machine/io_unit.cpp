@@ -2,15 +2,13 @@
 #include "machine/io_unit.h"
 
 #include "machine/bus.h"
+#include "machine/game_quirks.h"
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
 #include "video/vdc.h"
 
 IoUnit gIo;
-
-// The game that reads its pad word twice a frame through 32-bit reads.
-constexpr u32 PadRereadGameCrc = 0x9E762FDD;
 
 int ioInit(IoUnit *) {
     static const u32 pages[] = {0xC00, 0xE00, 0xF00, 0x000};
@@ -179,7 +177,7 @@ u32 ioPortRead32(u32 port) {
     IoUnit *io = &gIo;
     if (port != 0x040 && port != 0x0C0) return 0;
     u32 pad = port >> 7;
-    bool noButtons = io->padRepeat[pad] && gMachine.bootHeaderCrc != PadRereadGameCrc;
+    bool noButtons = io->padRepeat[pad] && !gGameQuirks.padWordThroughRepeats;
     u32 value = noButtons ? 0xF0000000u : io->padData[pad];
     padTaken(io, pad);
     return value;

@@ -2,6 +2,7 @@
 // resets with the BIOS work area, the halt after a fatal condition, and the
 // queries of the emulator view.
 #include "machine/machine.h"
+#include "machine/game_quirks.h"
 
 #include <cstring>
 
@@ -63,6 +64,7 @@ void machineShutdown(Machine *machine) {
     machine->gameId = 0;
     machine->tocId = 0;
     machine->bootHeaderCrc = 0;
+    gameQuirksFill(&gGameQuirks, 0, 0);
     if (machine->frameSurface) {
         machine->frameSurface->release();
         delete machine->frameSurface;
@@ -87,6 +89,7 @@ int machineReset(Machine *machine, int kind) {
         machine->gameId = MachineSystemGameId;
         machine->tocId = 0;
         machine->bootHeaderCrc = 0;
+        gameQuirksFill(&gGameQuirks, 0, machine->gameId);
         setGameName(machine, "fxsystem");
         scanStateSlots(machine);
         formatBackupImage(machine, gCpu.backupMemory);
@@ -169,15 +172,15 @@ int setPictureAdjust(Machine *, int gamma, int saturation, int contrast, int bri
                              static_cast<float>(contrast) / 20.0f, static_cast<float>(brightness) / 20.0f);
 }
 
-int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale, int *one,
-                     int *zero, u32 *frameNumber) {
+int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale,
+                     int *verticalScale, int *verticalOffset, u32 *frameNumber) {
     if (frameNumber && *frameNumber == machine->framesShown) return 0;
     if (surface) *surface = machine->frameSurface;
     if (width) *width = static_cast<int>(gVce.outputWidth);
     if (height) *height = VCE_VISIBLE_LINES;
     if (scale) *scale = static_cast<int>(gVce.outputScale);
-    if (one) *one = 1;
-    if (zero) *zero = 0;
+    if (verticalScale) *verticalScale = 1;
+    if (verticalOffset) *verticalOffset = 0;
     if (frameNumber) *frameNumber = machine->framesShown;
     return 1;
 }

@@ -45,7 +45,7 @@ int setPictureAdjust(Machine *machine, int gamma, int saturation, int contrast, 
 
 // Queries of the emulator view; every pointer may be null.
 int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale,
-                     int *one, int *zero, u32 *frameNumber);
+                     int *verticalScale, int *verticalOffset, u32 *frameNumber);  // always 1 and 0
 int machineDotWidth();
 void machineScreenSize(Machine *machine, int *width, int *height);
 const char *machineGameName(Machine *machine);

@@ -20,9 +20,7 @@ void queueEvent(u32 eventId, u32 cycles) { schedEvent(&gCpu, eventId, static_cas
 void raiseLine(u32 line) { irqRaise(&gIo, line); }
 void clearLine(u32 line) { irqClear(&gIo, line); }
 void fatal(u32 code) { cpuFatal(&gCpu, code); }
-void halt() { machineHalt(&gMachine); }
-u32 bootHeaderCrc() { return gMachine.bootHeaderCrc; }
-u32 gameId() { return gMachine.gameId; }
+void freezeMachine() { machineHalt(&gMachine); }
 u32 tocId() { return gMachine.tocId; }
 void renameGame() { updateGameName(&gMachine); }
 
@@ -77,9 +75,7 @@ void machineInstallKingLinks() {
     links.irqRaise = raiseLine;
     links.irqClear = clearLine;
     links.cpuFatal = fatal;
-    links.machineHalt = halt;
-    links.bootHeaderCrc = bootHeaderCrc;
-    links.gameId = gameId;
+    links.machineHalt = freezeMachine;
     links.tocId = tocId;
     links.updateGameName = renameGame;
     links.mainRam = gCpu.ram;

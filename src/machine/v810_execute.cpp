@@ -23,7 +23,9 @@ inline void setReg(V810Core &c, u32 n, u32 v) {
     if (n) c.r[n] = v;
 }
 
-void halt() { machineHalt(&gMachine); }
+// An instruction or case the machine does not run (CLI, SEI, TRAP, HALT,
+// CAXI, a division by zero...) freezes the program at the idle trap.
+void freezeMachine() { machineHalt(&gMachine); }
 
 // The handlers below work on the record: c.pc already holds the next
 // instruction's address and c.budget the budget before this instruction.
@@ -36,7 +38,7 @@ void halt() { machineHalt(&gMachine); }
     if (b == 0) {
         c.ov = 1;
         c.s = c.z = 0;
-        halt();
+        freezeMachine();
         return cost;
     }
     u32 quotient, remainder;
@@ -68,7 +70,7 @@ void halt() { machineHalt(&gMachine); }
         return 10;
     case 0x1C: // LDSR
         if (reg1 == SrEcr || reg1 == SrPir || reg1 == SrTkcw) {
-            halt();
+            freezeMachine();
         } else if (reg1 == SrPsw) {
             cpuWritePsw(&c, c.r[reg2]);
         } else {
@@ -80,13 +82,13 @@ void halt() { machineHalt(&gMachine); }
         setReg(c, reg2, c.sr[reg1]);
         return 1;
     default: // CLI, TRAP, HALT, the unused slots, SEI, CAXI
-        halt();
+        freezeMachine();
         return 1;
     }
 }
 
 [[gnu::noinline]] i32 opBiosTrap(u32 hw) {
-    if (!cpuCallBiosTrap(hw & 0x3FF)) halt();
+    if (!cpuCallBiosTrap(hw & 0x3FF)) freezeMachine();
     return 1;
 }
 
@@ -95,7 +97,7 @@ void halt() { machineHalt(&gMachine); }
 [[gnu::noinline]] i32 opBitString(V810Core &c, u32 hw) {
     u32 sub = hw & 31;
     if (sub != 11) {
-        halt();
+        freezeMachine();
         return 1;
     }
     u32 destOffset = c.r[26], sourceOffset = c.r[27], bits = c.r[28];
@@ -148,7 +150,7 @@ void halt() { machineHalt(&gMachine); }
     case 6: result = a * b; cost = 20; break;
     case 7: result = a / b; cost = 45; break;
     default:
-        halt();
+        freezeMachine();
         return 1;
     }
     c.cy = c.ov = 0;
@@ -216,7 +218,7 @@ template <bool OneStep> void referenceRun() {
         if (fetch >= 0x300000) [[unlikely]] {
             // No program runs outside RAM and ROM.
             SYNC(pc);
-            halt();
+            freezeMachine();
             RELOAD();
             budget -= 1;
             continue;
@@ -401,7 +403,7 @@ template <bool OneStep> void referenceRun() {
         }
         default: // 0x36, 0x3A: unused, CAXI
             SYNC(pc + 4);
-            halt();
+            freezeMachine();
             RELOAD();
             budget -= 1;
             break;

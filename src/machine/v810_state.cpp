@@ -1,120 +1,96 @@
-// The "CPU" state chunk: words in the order of the record, then the backup
-// memory and RAM. A loaded chunk is checked whole before anything changes, so
-// a damaged file leaves the machine as it was.
+// The "CPU" state chunk: the processor's words in the order of the record,
+// then the backup memory and RAM, through the shared state walk. A loaded
+// chunk is checked whole before anything changes, so a damaged file leaves
+// the machine as it was.
+#include <cstddef>
 #include <cstring>
 
 #include "config/config_store.h"
 #include "core/chunk_file.h"
-#include "core/host.h"
+#include "core/state_walk.h"
 #include "machine/v810.h"
 
 namespace {
 
 constexpr u32 CpuStateVersion = 0x100;
-constexpr u32 CpuStateWords = 3 + 1 + 1 + 64 + 1 + 3 * V810EventCount + 1;
 // Times far outside anything the scheduler produces are refused, so no later
 // sum can overflow.
 constexpr i32 TimeLimit = 0x40000000;
+// The flags word holds CY, OV, S and Z in the low bit of its four bytes.
+constexpr u32 FlagWordSpareBits = 0xFEFEFEFE;
 
-struct CpuWords {
-    u32 w[CpuStateWords];
-};
-
-void packWords(V810Core *cpu, CpuWords &out) {
-    u32 *w = out.w;
-    *w++ = static_cast<u32>(cpu->eventClock);
-    *w++ = static_cast<u32>(cpu->stall);
-    *w++ = static_cast<u32>(cpu->budget);
-    *w++ = static_cast<u32>(cpu->cy) | static_cast<u32>(cpu->ov) << 8 | static_cast<u32>(cpu->s) << 16 |
-           static_cast<u32>(cpu->z) << 24;
-    *w++ = cpu->pc;
-    cpuPackPsw(cpu);
-    for (u32 v : cpu->r) *w++ = v;
-    for (u32 v : cpu->sr) *w++ = v;
-    *w++ = static_cast<u32>(cpu->interruptLevel);
-    for (const V810Event &e : cpu->events) {
-        *w++ = e.next;
-        *w++ = e.flags;
-        *w++ = static_cast<u32>(e.due);
+void walkCpu(V810Core &cpu, StateWalk &w) {
+    w.words(&cpu.eventClock);
+    w.words(&cpu.stall);
+    w.words(&cpu.budget);
+    u32 flags = u32(cpu.cy) | u32(cpu.ov) << 8 | u32(cpu.s) << 16 | u32(cpu.z) << 24;
+    w.word(flags);
+    if (flags & FlagWordSpareBits) w.refuse();
+    cpu.cy = flags & 1;
+    cpu.ov = (flags >> 8) & 1;
+    cpu.s = (flags >> 16) & 1;
+    cpu.z = (flags >> 24) & 1;
+    w.words(&cpu.pc);
+    w.words(cpu.r, 32);
+    w.words(cpu.sr, 32);
+    w.words(&cpu.interruptLevel);
+    for (V810Event &e : cpu.events) {
+        w.words(&e.next);
+        w.words(&e.flags);
+        w.words(&e.due);
     }
-    *w++ = cpu->head;
+    w.words(&cpu.head);
+    // The machine keeps its own backup memory on a load; the boot formats it anyway.
+    w.packedBytes(w.saving() ? cpu.backupMemory : nullptr, BusBackupMemorySize);
+    w.packedBytes(cpu.ram, BusRamSize);
 }
 
-bool inTime(u32 v) {
-    i32 t = static_cast<i32>(v);
-    return t > -TimeLimit && t < TimeLimit;
-}
+bool inTime(i32 t) { return t > -TimeLimit && t < TimeLimit; }
 
 // The event list must be one sorted chain of queued nodes from the head,
 // without cycles, holding every queued node, with the slice ending at the head.
-bool validWords(const CpuWords &in) {
-    const u32 *w = in.w;
-    if (!inTime(w[0]) || !inTime(w[1]) || !inTime(w[2]) || static_cast<i32>(w[1]) < 0) return false;
-    if (w[3] & 0xFEFEFEFE) return false;
-    u32 level = w[69];
-    if (level > 15) return false;
-    const u32 *events = w + 70;
-    u32 head = w[70 + 3 * V810EventCount];
-    if (head >= V810EventCount) return false;
+bool validEvents(const V810Core &cpu) {
+    if (cpu.head >= V810EventCount) return false;
     u32 queued = 0;
     for (u32 id = 0; id < V810EventCount; ++id) {
-        u32 next = events[3 * id], flags = events[3 * id + 1];
-        if (next >= V810EventCount || (flags & ~EventQueued) || !inTime(events[3 * id + 2])) return false;
-        if (flags & EventQueued) {
+        const V810Event &e = cpu.events[id];
+        if (e.next >= V810EventCount || (e.flags & ~EventQueued) || !inTime(e.due)) return false;
+        if (e.flags & EventQueued) {
             if (id == 0) return false;
             ++queued;
         }
     }
-    if (!head) return queued == 0;
-    if (static_cast<i32>(events[3 * head + 2]) != static_cast<i32>(w[0])) return false;
+    if (!cpu.head) return queued == 0;
+    if (cpu.events[cpu.head].due != cpu.eventClock) return false;
     u32 seen = 0, walked = 0;
-    i32 lastDue = static_cast<i32>(events[3 * head + 2]);
-    for (u32 at = head; at; at = events[3 * at]) {
-        if (seen & (1u << at) || !(events[3 * at + 1] & EventQueued)) return false;
+    i32 lastDue = cpu.events[cpu.head].due;
+    for (u32 at = cpu.head; at; at = cpu.events[at].next) {
+        if (seen & (1u << at) || !(cpu.events[at].flags & EventQueued)) return false;
         seen |= 1u << at;
-        i32 due = static_cast<i32>(events[3 * at + 2]);
-        if (due < lastDue) return false;
-        lastDue = due;
+        if (cpu.events[at].due < lastDue) return false;
+        lastDue = cpu.events[at].due;
         ++walked;
     }
     return walked == queued;
 }
 
-void unpackWords(V810Core *cpu, const CpuWords &in) {
-    const u32 *w = in.w;
-    cpu->eventClock = static_cast<i32>(*w++);
-    cpu->stall = static_cast<i32>(*w++);
-    cpu->budget = static_cast<i32>(*w++);
-    u32 flags = *w++;
-    cpu->cy = flags & 1;
-    cpu->ov = (flags >> 8) & 1;
-    cpu->s = (flags >> 16) & 1;
-    cpu->z = (flags >> 24) & 1;
-    cpu->pc = *w++;
-    for (u32 &v : cpu->r) v = *w++;
-    cpu->r[0] = 0;
-    for (u32 &v : cpu->sr) v = *w++;
-    cpu->interruptLevel = static_cast<i32>(*w++);
-    for (V810Event &e : cpu->events) {
-        e.next = *w++;
-        e.flags = *w++;
-        e.due = static_cast<i32>(*w++);
-    }
-    cpu->head = *w++;
+int settleCpu(V810Core &cpu, u32) {
+    if (!inTime(cpu.eventClock) || !inTime(cpu.stall) || !inTime(cpu.budget) || cpu.stall < 0) return 0;
+    if (static_cast<u32>(cpu.interruptLevel) > 15) return 0;
+    if (!validEvents(cpu)) return 0;
+    cpu.r[0] = 0;
+    return 1;
 }
+
+constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), BusRamSize}};
+constexpr StateChunk<V810Core> CpuChunk = {CpuStateVersion, walkCpu, settleCpu, CpuBuffers, 1};
 
 } // namespace
 
 int cpuSaveState(V810Core *cpu, ChunkFile *file) {
     u32 flags = gConfigStore->compress_state_file.value == 1 ? static_cast<u32>(CHUNK_FLAG_COMPRESSED) : 0u;
-    CpuWords words;
-    packWords(cpu, words);
-    file->writeHeader("CPU", CpuStateVersion, flags);
-    file->writeWords(words.w, CpuStateWords);
-    file->writeBytes(cpu->backupMemory, BusBackupMemorySize, flags);
-    file->writeBytes(cpu->ram, BusRamSize, flags);
-    file->endChunk();
-    return file->status();
+    cpuPackPsw(cpu);
+    return stateSaveChunk(*cpu, file, "CPU", flags, CpuChunk);
 }
 
 int cpuLoadState(V810Core *cpu, ChunkFile *file, const char *tag, u32 version, u32 flags) {
@@ -123,20 +99,5 @@ int cpuLoadState(V810Core *cpu, ChunkFile *file, const char *tag, u32 version, u
         return file->status();
     }
     if (version <= 255) return file->status();
-    file->beginChunk();
-    CpuWords words;
-    file->readWords(words.w, CpuStateWords, flags);
-    // The machine keeps its own backup memory; the boot formats it anyway.
-    file->readBytes(nullptr, BusBackupMemorySize, flags);
-    u8 *ram = static_cast<u8 *>(hostAllocLarge(BusRamSize));
-    if (!ram) file->fail();
-    else file->readBytes(ram, BusRamSize, flags);
-    file->endChunk();
-    if (file->status() == CHUNK_OK && !validWords(words)) file->fail();
-    if (file->status() == CHUNK_OK) {
-        unpackWords(cpu, words);
-        std::memcpy(cpu->ram, ram, BusRamSize);
-    }
-    hostFreeLarge(ram);
-    return file->status();
+    return stateLoadAnswer(file, stateLoadChunk(*cpu, file, version, flags, CpuChunk));
 }

@@ -5,6 +5,7 @@
 
 #include "cdrom/cdda_player.h"
 #include "core/chunk_file.h"
+#include "core/state_walk.h"
 #include "core/host.h"
 #include "king/king.h"
 #include "machine/bus.h"
@@ -84,14 +85,30 @@ void adpcmUnitWrite(AdpcmUnit *unit, u32 port, u32 value) {
     }
 }
 
-int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) {
-    const u32 *a = unit->attenuators;
-    u32 w[7] = {unit->control, a[0], a[1], a[2], a[3], a[4], a[5]};
-    file->writeHeader("ADPCM", AdpcmStateVersion, 0);
-    file->writeWords(w, 7);
-    file->endChunk();
-    return file->status();
+namespace {
+
+constexpr u32 AdpcmLastGainsVersion = 0x101;  // the last two attenuators
+constexpr u32 AdpcmAttenuator4Default = 63;
+
+void walkAdpcm(AdpcmUnit &unit, StateWalk &w) {
+    w.words(&unit.control);
+    w.words(unit.attenuators, 4);
+    if (w.has(AdpcmLastGainsVersion)) w.words(&unit.attenuators[4], 2);
 }
+
+int settleAdpcm(AdpcmUnit &unit, u32 version) {
+    if (version < AdpcmLastGainsVersion) unit.attenuators[4] = AdpcmAttenuator4Default;
+    if (unit.control > 0xFF) return 0;
+    for (u32 v : unit.attenuators)
+        if (v > 0xFF) return 0;
+    return 1;
+}
+
+constexpr StateChunk<AdpcmUnit> AdpcmChunk = {AdpcmStateVersion, walkAdpcm, settleAdpcm};
+
+}  // namespace
+
+int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) { return stateSaveChunk(*unit, file, "ADPCM", 0, AdpcmChunk); }
 
 // Nothing is applied until the whole chunk has been read and checked; the
 // warm reset after a load applies the CD-audio gain.
@@ -101,22 +118,10 @@ int adpcmUnitLoadState(AdpcmUnit *unit, ChunkFile *file, const char *tag, u32 ve
         return file->status();
     }
     if (version < 0x100) {
-        unit->attenuators[4] = 63;
+        unit->attenuators[4] = AdpcmAttenuator4Default;
         return file->status();
     }
-    u32 w[7] = {0, 0, 0, 0, 0, 63, unit->attenuators[5]};
-    file->beginChunk();
-    file->readWords(w, version >= 0x101 ? 7 : 5, flags);
-    file->endChunk();
-    if (file->status() != CHUNK_OK) return file->status();
-    for (u32 v : w)
-        if (v > 0xFF) {
-            file->fail();
-            return file->status();
-        }
-    unit->control = w[0];
-    for (u32 i = 0; i < 6; ++i) unit->attenuators[i] = w[1 + i];
-    return file->status();
+    return stateLoadAnswer(file, stateLoadChunk(*unit, file, version, flags, AdpcmChunk));
 }
 
 // The one caller of the sound frame: the machine's frame end. A frame the

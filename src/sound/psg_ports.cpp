@@ -3,15 +3,12 @@
 #include <cstring>
 
 #include "core/chunk_file.h"
+#include "core/state_walk.h"
 #include "sound/sound.h"
 
 namespace {
 
 constexpr u32 PsgStateVersion = 0x100;
-// Words of one voice in the chunk: 8 register words, 8 words of wave bytes,
-// 3 DDA words and the FIFO.
-constexpr u32 VoiceWords = 8 + 8 + 3 + kDdaFifo * 2;
-constexpr u32 StateWords = 4 + kPsgVoices * VoiceWords;
 
 void selectVoice(SoundSystem *sound) { sound->selectedVoice = &sound->voices[sound->selected & 7]; }
 
@@ -124,34 +121,56 @@ void psgReset(SoundSystem *sound, int kind) {
     selectVoice(sound);
 }
 
-// Words in the order of the chunk, for save and for the checked load.
-static void packState(const SoundSystem *s, u32 *w) {
-    *w++ = s->frame;
-    *w++ = s->selected;
-    *w++ = s->mainLeft;
-    *w++ = s->mainRight;
+// The "PSG" chunk: the common words, then each sounding voice's live
+// registers, in the order of the record, through the shared state walk.
+namespace {
+
+void walkPsg(SoundSystem &s, StateWalk &w) {
+    w.words(&s.frame);
+    w.words(&s.selected);
+    w.words(&s.mainLeft);
+    w.words(&s.mainRight);
     for (u32 v = 0; v < kPsgVoices; ++v) {
-        const PsgRegisters &r = s->voices[v].regs;
-        for (u32 x : {r.frequency, r.volume, r.control, r.balanceLeft, r.balanceRight, r.noise, r.spare, r.waveIndex})
-            *w++ = x;
-        std::memcpy(w, r.wave, 32);
-        w += 8;
-        *w++ = r.ddaCount;
-        *w++ = r.ddaPosition;
-        *w++ = r.ddaLevel;
-        std::memcpy(w, r.fifo, sizeof r.fifo);
-        w += kDdaFifo * 2;
+        PsgRegisters &r = s.voices[v].regs;
+        w.words(&r.frequency);
+        w.words(&r.volume);
+        w.words(&r.control);
+        w.words(&r.balanceLeft);
+        w.words(&r.balanceRight);
+        w.words(&r.noise);
+        w.words(&r.spare);
+        w.words(&r.waveIndex);
+        w.bytes(r.wave, 32);
+        w.words(&r.ddaCount);
+        w.words(&r.ddaPosition);
+        w.words(&r.ddaLevel);
+        w.words(&r.fifo[0][0], kDdaFifo * 2);
     }
 }
 
-int psgSaveState(SoundSystem *sound, ChunkFile *file) {
-    static u32 w[StateWords];
-    packState(sound, w);
-    file->writeHeader("PSG", PsgStateVersion, 0);
-    file->writeWords(w, StateWords);
-    file->endChunk();
-    return file->status();
+// Indexes are brought into range; a value no register can hold refuses the chunk.
+int settlePsg(SoundSystem &s, u32) {
+    if (s.selected > 7 || s.mainLeft > 15 || s.mainRight > 15) return 0;
+    for (u32 v = 0; v < kPsgVoices; ++v) {
+        PsgRegisters &r = s.voices[v].regs;
+        r.waveIndex &= 31;
+        r.ddaPosition &= kDdaFifo - 1;
+        bool waveOk = true;
+        for (u8 b : r.wave) waveOk = waveOk && b < 32;
+        if (r.frequency > 0xFFF || r.volume > 31 || r.control > 0xFF || r.balanceLeft > 15 || r.balanceRight > 15 ||
+            (r.noise & ~0x9Fu) || !waveOk || r.ddaLevel > 0xFF)
+            return 0;
+    }
+    return 1;
 }
+
+void loadedPsg(SoundSystem &s) { selectVoice(&s); }
+
+constexpr StateChunk<SoundSystem> PsgChunk = {PsgStateVersion, walkPsg, settlePsg, nullptr, 0, loadedPsg};
+
+}  // namespace
+
+int psgSaveState(SoundSystem *sound, ChunkFile *file) { return stateSaveChunk(*sound, file, "PSG", 0, PsgChunk); }
 
 // The whole chunk is read and checked before anything is applied: a damaged
 // chunk leaves the voices as they were.
@@ -161,50 +180,5 @@ int psgLoadState(SoundSystem *sound, ChunkFile *file, const char *tag, u32 versi
         return file->status();
     }
     if (version < 0x100) return file->status();
-    static u32 w[StateWords];
-    file->beginChunk();
-    file->readWords(w, StateWords, flags);
-    file->endChunk();
-    if (file->status() != CHUNK_OK) return file->status();
-    const u32 *p = w;
-    u32 head[4] = {p[0], p[1], p[2], p[3]};
-    p += 4;
-    if (head[1] > 7 || head[2] > 15 || head[3] > 15) {
-        file->fail();
-        return file->status();
-    }
-    static PsgRegisters loaded[kPsgVoices];
-    for (u32 v = 0; v < kPsgVoices; ++v) {
-        PsgRegisters &r = loaded[v];
-        r = sound->voices[v].regs;
-        r.frequency = *p++;
-        r.volume = *p++;
-        r.control = *p++;
-        r.balanceLeft = *p++;
-        r.balanceRight = *p++;
-        r.noise = *p++;
-        r.spare = *p++;
-        r.waveIndex = *p++ & 31;
-        std::memcpy(r.wave, p, 32);
-        p += 8;
-        r.ddaCount = *p++;
-        r.ddaPosition = *p++ & (kDdaFifo - 1);
-        r.ddaLevel = *p++;
-        std::memcpy(r.fifo, p, sizeof r.fifo);
-        p += kDdaFifo * 2;
-        bool waveOk = true;
-        for (u8 b : r.wave) waveOk = waveOk && b < 32;
-        if (r.frequency > 0xFFF || r.volume > 31 || r.control > 0xFF || r.balanceLeft > 15 || r.balanceRight > 15 ||
-            (r.noise & ~0x9Fu) || !waveOk || r.ddaLevel > 0xFF) {
-            file->fail();
-            return file->status();
-        }
-    }
-    sound->frame = head[0];
-    sound->selected = head[1];
-    sound->mainLeft = head[2];
-    sound->mainRight = head[3];
-    for (u32 v = 0; v < kPsgVoices; ++v) sound->voices[v].regs = loaded[v];
-    selectVoice(sound);
-    return file->status();
+    return stateLoadAnswer(file, stateLoadChunk(*sound, file, version, flags, PsgChunk));
 }

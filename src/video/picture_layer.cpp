@@ -8,6 +8,7 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "machine/bus.h"
+#include "machine/game_quirks.h"
 #include "machine/v810.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
@@ -39,7 +40,7 @@ void hideLayer(MjpegUnit &unit, u32 line) {
     unit.topLine = line;
 }
 
-bool scrollLocked() { return kingBootHeaderCrc() == 0xE95A8757; }
+bool scrollLocked() { return gGameQuirks.pictureScrollStaysZero; }
 
 // The run-length palette from the colour encoder's palette: 16 to 128 entries, entry 0 transparent.
 u32 encoderPalette(u32 *out, u32 *cached, u32 first, u32 count, u32 *generation) {
@@ -77,7 +78,7 @@ int mjpegReset(MjpegUnit &unit, u32 kind) {
         unit.fill.fillY = 128;
         unit.fill.fillU = unit.fill.fillV = 0;
         unit.scroll[0] = unit.scroll[1] = 0;
-        unit.reserved2 = 0;
+        unit.unusedSavedWord = 0;
         unit.frameCounter = 1;
         unit.decodedFrame = unit.decodedHeight = unit.topLine = unit.strips = 0;
         unit.windowWidth = 0;
@@ -237,7 +238,7 @@ void mjpegPortWrite(u32 port, u32 value) {
     case 0x208: unit.fill.fillY = byte; break;
     case 0x20C: unit.fill.fillU = byte; break;
     case 0x210: unit.fill.fillV = byte; break;
-    case 0x214: unit.port214 = byte; break;
+    case 0x214: unit.unreadPortByte = byte; break;
     default: break;
     }
 }
@@ -250,65 +251,54 @@ void mjpegPortWrite32(u32 port, u32 value) {
 
 namespace {
 
-int mjpegStateGroups(MjpegUnit &unit, KingStateIo *io, u32 version) {
+// Every field in file order; the palette offset came with version 257, the line latches with 258.
+void walkPicture(MjpegUnit &unit, StateWalk &w) {
+    w.words(&unit.control);
+    w.words(&unit.fill.fillY);
+    w.words(&unit.fill.fillU);
+    w.words(&unit.fill.fillV);
     u32 scrollWord = mjpegScroll(unit);
-    u32 head[8] = {unit.control, unit.fill.fillY, unit.fill.fillU, unit.fill.fillV, scrollWord, unit.reserved2};
-    u32 key[11];
-    std::memcpy(key, &unit.key, sizeof key);
-    int ok = io->words(head, 6) && io->words(key, 11);
-    if (!ok) return 0;
-    u32 palette = unit.paletteOffset;
-    if (version >= 257 && !io->words(&palette, 1)) return 0;
-    u8 flags[256];
-    u32 scroll[256];
-    std::memcpy(flags, unit.lineFlags, sizeof flags);
-    std::memcpy(scroll, unit.lineScroll, sizeof scroll);
-    if (version > 257 && !(io->bytes(flags, 256) && io->words(scroll, 256))) return 0;
-    if (!io->saving()) {
-        unit.control = head[0];
-        unit.fill = {head[1], head[2], head[3]};
-        unit.scroll[0] = static_cast<u8>(head[4]);
-        unit.scroll[1] = static_cast<u8>(head[4] >> 8);
-        unit.reserved2 = head[5];
-        std::memcpy(&unit.key, key, sizeof key);
-        unit.key.keyYLow = static_cast<i32>(unit.key.keyY & 0xFF) - 128;
-        unit.key.keyYHigh = static_cast<i32>((unit.key.keyY >> 8) & 0xFF) - 128;
-        unit.paletteOffset = version >= 257 ? palette : (gVce.registers[7] * 2) & 0x1F0;
-        std::memcpy(unit.lineFlags, flags, sizeof flags);
-        std::memcpy(unit.lineScroll, scroll, sizeof scroll);
-        gMjpegDecoder.paletteOffset = unit.paletteOffset;
+    w.word(scrollWord);
+    unit.scroll[0] = static_cast<u8>(scrollWord);
+    unit.scroll[1] = static_cast<u8>(scrollWord >> 8);
+    w.words(&unit.unusedSavedWord);
+    w.words(reinterpret_cast<u32 *>(&unit.key), 11);
+    if (w.has(257)) w.words(&unit.paletteOffset);
+    if (w.has(258)) {
+        w.bytes(unit.lineFlags, 256);
+        w.words(unit.lineScroll, 256);
     }
+}
+
+int settlePicture(MjpegUnit &unit, u32 version) {
+    unit.key.keyYLow = static_cast<i32>(unit.key.keyY & 0xFF) - 128;
+    unit.key.keyYHigh = static_cast<i32>((unit.key.keyY >> 8) & 0xFF) - 128;
+    if (version < 257) unit.paletteOffset = (gVce.registers[7] * 2) & 0x1F0;
     return 1;
 }
 
+constexpr u32 kPictureStateVersion = 258;
+constexpr StateChunk<MjpegUnit> kPictureChunk = {kPictureStateVersion, walkPicture, settlePicture};
+
 }  // namespace
 
-int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io) {
-    mjpegStateGroups(unit, io, 258);
-    return io->status();
-}
+int mjpegSaveStateTo(MjpegUnit &unit, StateIo *io) { return stateSave(unit, io, kPictureChunk); }
 
-int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version) {
+int mjpegLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version) {
     if (!tag || std::strcmp(tag, "MJPEG") != 0) return 0;
-    if (version >= 256 && !mjpegStateGroups(unit, io, version)) return 0;
+    if (version >= 256) {
+        if (!stateLoad(unit, io, version, kPictureChunk)) return 0;
+        gMjpegDecoder.paletteOffset = unit.paletteOffset;
+    }
     return io->status();
 }
 
-int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) {
-    KingChunkIo io(file, 0, true);
-    file->writeHeader("MJPEG", 258, 0);
-    file->beginChunk();
-    mjpegStateGroups(unit, &io, 258);
-    file->endChunk();
-    return file->status();
-}
+// The picture layer's chunk is never compressed.
+int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) { return stateSaveChunk(unit, file, "MJPEG", 0, kPictureChunk); }
 
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version) {
-    KingChunkIo io(file, 0, false);
-    file->beginChunk();
-    const int result = mjpegLoadStateFrom(unit, &io, tag, version);
-    file->endChunk();
-    return result;
+    ChunkStateIo io(file, 0, false);
+    return mjpegLoadStateFrom(unit, &io, tag, version);
 }
 
 void mjpegShutdown(MjpegUnit &unit) {

@@ -7,13 +7,13 @@
 
 class Surface;
 struct ColourRecord;
-struct KingStateIo;
+struct StateIo;
 
 struct MjpegUnit {
     Surface *surface;
     PictureKeyRecord key;  // keyY..keyYHigh, in the order the decoder reads them
     u32 windowWidth, windowOffset;
-    u32 reserved;
+    u32 unusedZero;  // always 0, not saved
     u32 frameCounter;
     u32 decodedFrame;
     u32 decodedHeight;
@@ -21,10 +21,10 @@ struct MjpegUnit {
     u32 strips;
     u32 paletteOffset;
     u32 control;  // bit 1 horizontal wrap
-    u32 port214;
+    u32 unreadPortByte;   // last byte written to port 0x214; kept, never read
     PictureFillRecord fill;
     u8 scroll[2];
-    u32 reserved2;
+    u32 unusedSavedWord;  // 0 after a reset; saved
     i32 adjust5Offset, adjust5Width, adjust7Offset, adjust7Width;
     u8 lineFlags[256];  // bit 0 enabled, bit 1 wrap
     u32 lineScroll[256];
@@ -39,7 +39,7 @@ void mjpegSetPaletteOffset(MjpegUnit &unit, u32 byte);
 void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word);
 void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable);
 u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line);
-void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 one);
+void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 verticalScale);
 // Draws visible lines first..end-1 of the picture decoded in this frame.
 void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record);
 void mjpegShutdown(MjpegUnit &unit);
@@ -52,9 +52,9 @@ u32 mjpegScroll(const MjpegUnit &unit);
 class ChunkFile;
 int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
-int mjpegSaveStateTo(MjpegUnit &unit, KingStateIo *io);
-int mjpegLoadStateFrom(MjpegUnit &unit, KingStateIo *io, const char *tag, u32 version);
-inline int mjpegSaveState(MjpegUnit &unit, KingStateIo &io) { return mjpegSaveStateTo(unit, &io); }
-inline int mjpegLoadState(MjpegUnit &unit, KingStateIo &io, const char *tag, u32 version) {
+int mjpegSaveStateTo(MjpegUnit &unit, StateIo *io);
+int mjpegLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version);
+inline int mjpegSaveState(MjpegUnit &unit, StateIo &io) { return mjpegSaveStateTo(unit, &io); }
+inline int mjpegLoadState(MjpegUnit &unit, StateIo &io, const char *tag, u32 version) {
     return mjpegLoadStateFrom(unit, &io, tag, version);
 }

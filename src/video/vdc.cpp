@@ -8,6 +8,7 @@
 #include "machine/v810.h"
 #include "video/vce.h"
 #include "video/vdc.h"
+#include "video/vdc_internal.h"
 #include "video/video_settings.h"
 
 CoreGlobal<VdcPair> gVdcPair;
@@ -130,7 +131,7 @@ void vdcReset(Vdc *vdc, int kind) {
         vdc->registerIndex = 0;
         vdc->status = 0;
         vdc->scrollXLatch = vdc->scrollYCounter = 0;
-        vdc->reserved0 = vdc->reserved1 = vdc->reserved2 = vdc->reserved3 = 0;
+        vdc->controlLayerMark = vdc->unusedWord1 = vdc->unusedWord2 = vdc->unusedWord3 = 0;
         vdc->displayStart = 21;
         vdc->displayEnd = 261;
         vdc->displayWidth = 256;
@@ -256,8 +257,8 @@ void vdcWriteRegister(Vdc *vdc, u32 value) {
     case VDC_VWR: writeVram(vdc, value); break;
     case VDC_CR:
         vdc->increment = kIncrements[(value >> 11) & 3];
-        if (value & 0xC0) vdc->reserved0 |= 0xC0C000;
-        else vdc->reserved0 &= 0xFF;
+        if (value & 0xC0) vdc->controlLayerMark |= 0xC0C000;
+        else vdc->controlLayerMark &= 0xFF;
         vdc->registerWords[VDC_CR] = value;
         break;
     case VDC_BYR:

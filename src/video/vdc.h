@@ -2,6 +2,7 @@
 //   vdc.cpp        ports, registers, VRAM marking, DMA, SATB and sprite list, line timing, life cycle
 //   vdc_state.cpp  the "VDC_A" / "VDC_B" state chunks
 //   vdc_draw.cpp   line latch, sprite patterns, preparation pass, layer renderers, redraw
+//   vdc_internal.h what the VDC files call of each other
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
@@ -63,7 +64,8 @@ struct Vdc {
     u32 status;
     u32 lineFlags;              // OR of this frame's lineLayers
     u32 windowWidth, windowDest, windowSource;
-    u32 reserved0, reserved1;
+    u32 controlLayerMark;       // 0xC0C000 while register 5 shows a layer; no effect
+    u32 unusedWord1;            // 0 after a reset; saved, no effect
     u32 rasterCounter;
     u8 lineLayers[VDC_LINES];   // bit 6 sprites, bit 7 background
     u32 lineScrollX[VDC_LINES];
@@ -73,7 +75,7 @@ struct Vdc {
     u32 pendingSpan;            // words stepped over since pendingDirtyStart (not saved)
     u32 satbRequest;
     u32 scrollXLatch, scrollYCounter;
-    u32 reserved2, reserved3;
+    u32 unusedWord2, unusedWord3; // 0 after a reset; saved, no effect
     u32 displayLeft;
     u32 displayStart, displayEnd;
     u32 displayWidth;
@@ -109,9 +111,7 @@ extern CoreGlobal<VdcPair> gVdcPair;
 
 // vdc.cpp: life cycle (machine object)
 int vdcPairInit(VdcPair *pair);
-int vdcInit(Vdc *vdc, u32 line, Vdc *partner);
 int vdcPairReset(VdcPair *pair, int kind);
-void vdcReset(Vdc *vdc, int kind);
 void vdcPairShutdown(VdcPair *pair);
 void vdcSetPaletteOffset(VdcPair *pair, u32 layer, u32 byte);
 void vdcLineStep(VdcPair *pair, u32 line);
@@ -125,17 +125,6 @@ u32 vdcRegionARead16(u32 address);
 void vdcRegionAWrite16(u32 address, u32 value);
 u32 vdcRegionBRead16(u32 address);
 void vdcRegionBWrite16(u32 address, u32 value);
-u32 vdcReadStatus(Vdc *vdc);
-u32 vdcReadData(Vdc *vdc);
-void vdcWriteRegister(Vdc *vdc, u32 value);
-void vdcWriteData32(Vdc *vdc, u32 value);
-
-// vdc.cpp: VRAM marking and the sprite list
-void vdcMarkVram(Vdc *vdc, u32 start, u32 end);
-void vdcMarkPending(Vdc *vdc);
-void vdcBuildSpriteList(Vdc *vdc);
-void vdcSortSprites(Vdc *vdc);
-void vdcRestartSprites(Vdc *vdc); // cursor 0, next decode line from the list
 
 // vdc_state.cpp
 int vdcPairSaveState(VdcPair *pair, ChunkFile *file);
@@ -144,22 +133,12 @@ int vdcPairLoadState(VdcPair *pair, ChunkFile *file, const char *tag, u32 versio
 // vdc_draw.cpp (colour encoder)
 int vdcPairFirstUse(VdcPair *pair);
 void vdcPairLineLatch(VdcPair *pair, u32 i, u32 enables, u32 merge);
-void vdcLatchLine(Vdc *vdc, u32 i, u32 enables, u32 flags);
 void vdcPairFrameEnd(VdcPair *pair);
-void vdcPairPrepare(VdcPair *pair, int x, int y, int scale, int one);
-void vdcPrepare(Vdc *vdc, int x, int y, int scale, u32 spriteBit, u32 frontValue, u32 backgroundBit);
+void vdcPairPrepare(VdcPair *pair, int x, int y, int scale, int verticalScale);
 void vdcRenderBackground(VdcPair *pair, int x, int y, int scale, int first, int end,
                          const ColourRecord *record, u32 layers);
 void vdcRenderSprites(VdcPair *pair, int x, int y, int scale, int first, int end,
                       const ColourRecord *record, u32 layers, u32 mask);
-void vdcDrawBackground(Vdc *vdc, int x, int y, int scale, int first, int end, const ColourRecord *record);
-void vdcDrawSprites(Vdc *vdc, int x, int y, int scale, int first, int end, const ColourRecord *record,
-                    u32 mask);
-void vdcRefreshSpritePalette(Vdc *vdc);
-void vdcDecodeSprite(Vdc *vdc, u32 s, Vdc *partner);
-int vdcCreateSpriteSurface(Vdc *vdc);
-void vdcReleaseSpriteSurface(Vdc *vdc);
-void vdcClearSpriteState(Vdc *vdc);
 void vdcPairRedrawStart(VdcPair *pair);
 void vdcPairReplayLine(VdcPair *pair, u32 i, u32 enables, u32 merge);
 void vdcPairRedrawEnd(VdcPair *pair);

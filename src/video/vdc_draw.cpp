@@ -6,6 +6,7 @@
 #include "gui/render/surface.h"
 #include "video/vce.h"
 #include "video/vdc.h"
+#include "video/vdc_internal.h"
 
 namespace {
 

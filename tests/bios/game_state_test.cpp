@@ -86,6 +86,50 @@ TEST_F(GameState, SaveAndLoadRestoreTheMachine) {
     EXPECT_EQ(close(h), BiosErrHandle);
 }
 
+// Where a chunk's 16-byte header stands in a state file, from `from` on.
+size_t chunkAt(const std::string &file, const std::string &tag, size_t from = 0) {
+    return file.find(tag + std::string(8 - tag.size(), '\0'), from);
+}
+
+// Compressed state files written by the chunk code before the units moved onto
+// one walker, from a machine with fields of every chunk away from their reset
+// values: loading one and saving again gives the same unit chunks, byte for
+// byte. The older file has no sound chunks; the new save's are left out there.
+TEST_F(GameState, StateFilesOfTheOldLayoutLoadAndSaveByteIdentically) {
+    struct Fixture {
+        const char *name;
+        bool soundChunks;
+    } fixtures[] = {{"FX_0BADF00D.bv1", false}, {"FX_0BADF00D.bv2", true}};
+    for (const Fixture &f : fixtures) {
+        const std::string old = slurp(std::string(PCFX_SOURCE_DIR) + "/tests/bios/fixtures/" + f.name);
+        ASSERT_GT(old.size(), 1000u) << f.name;
+        spit(statePath(0), old);
+        scribble(42);
+        ASSERT_EQ(loadGameState(&gMachine, 0), 1) << f.name;
+        EXPECT_EQ(gCpu.r[5], 7u) << f.name;
+        EXPECT_STREQ(gBios.currentFolder, "/SRAM/F7/") << f.name;
+        gConfigStore->compress_state_file.value = 1;
+        ASSERT_EQ(saveGameState(&gMachine, 1), 1) << f.name;
+        // The thumbnail and the table of contents are of the screen and disc at
+        // save time; the header and every unit chunk after them are compared.
+        std::string again = slurp(statePath(1));
+        EXPECT_EQ(again.substr(0, 32), old.substr(0, 32)) << f.name;
+        const size_t units = chunkAt(old, "CPU", chunkAt(old, "CDTOC"));
+        const size_t unitsAgain = chunkAt(again, "CPU", chunkAt(again, "CDTOC"));
+        ASSERT_NE(units, std::string::npos) << f.name;
+        ASSERT_NE(unitsAgain, std::string::npos) << f.name;
+        std::string a = old.substr(units), b = again.substr(unitsAgain);
+        if (!f.soundChunks) {
+            const size_t psg = chunkAt(b, "PSG"), vce = chunkAt(b, "VCE", psg);
+            ASSERT_NE(vce, std::string::npos) << f.name;
+            b.erase(psg, vce - psg);
+        }
+        ASSERT_EQ(b.size(), a.size()) << f.name;
+        for (size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(b[i], a[i]) << f.name << ": first difference at byte " << i << " of the units";
+    }
+}
+
 TEST_F(GameState, DamagedFilesFailAndLeaveTheMachineAsItWas) {
     scribble(7);
     ASSERT_EQ(saveGameState(&gMachine, 0), 1);

@@ -132,7 +132,7 @@ TEST(KingReadAhead, WarmResetDoesNotRefillAReadFromSectorZero) {
 TEST(KingLooseHandshake, CommandBytesThroughTheHighHalfAndPhaseWritesIgnored) {
     for (uint32_t crc : {0x45F60DDDu, 0x4B7140C3u}) {
         KingRig rig;
-        rig.bootCrc = crc;
+        rig.bootGame(crc);
         rig.writeReg(0x00, 0x81);
         rig.writeReg(0x01, 0x04);
         ASSERT_EQ(rig.signals(), 0x68u);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/host.h"
+#include "machine/game_quirks.h"
 
 KingRig *gRig = nullptr;
 
@@ -29,7 +30,6 @@ void linkIrqRaise(u32) { gRig->irq = true; }
 void linkIrqClear(u32) { gRig->irq = false; }
 void linkFatal(u32 code) { gRig->fatalCode = static_cast<int>(code); }
 void linkHalt() { ++gRig->halts; }
-u32 linkBootCrc() { return gRig->bootCrc; }
 
 int readOne(u8 *buffer, u32 lba) {
     if (static_cast<int>(lba) == gRig->failLba.load()) return -1;
@@ -104,7 +104,6 @@ KingRig::KingRig() {
     links.irqClear = linkIrqClear;
     links.cpuFatal = linkFatal;
     links.machineHalt = linkHalt;
-    links.bootHeaderCrc = linkBootCrc;
     links.readSector = linkReadSector;
     links.readSectors = linkReadSectors;
     links.tocField = linkTocField;
@@ -137,8 +136,11 @@ KingRig::KingRig() {
 KingRig::~KingRig() {
     kingShutdown(gKing);
     gKingLinks = KingLinks{};
+    gameQuirksFill(&gGameQuirks, 0, 0);
     gRig = nullptr;
 }
+
+void KingRig::bootGame(uint32_t bootHeaderCrc) { gameQuirksFill(&gGameQuirks, bootHeaderCrc, 0); }
 
 void KingRig::advance(uint64_t cycles) {
     now += cycles;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "support/test_host.h"
 
 // Byte i of sector lba on the generated disc.
@@ -43,7 +44,8 @@ struct KingRig {
     int fatalCode = -1;
     int halts = 0;
     bool irq = false;
-    uint32_t bootCrc = 0;
+    // Fills the game quirks of the game with this boot-header CRC.
+    void bootGame(uint32_t bootHeaderCrc);
     std::vector<std::string> log;
     bool logged(const std::string &line) const;
 

@@ -242,7 +242,7 @@ TEST(KingTransfer, BackgroundTransferIntoKramSignalsItsEnd) {
 
 // --- state chunk -------------------------------------------------------------------
 
-struct MemoryIo final : KingStateIo {
+struct MemoryIo final : StateIo {
     std::vector<uint8_t> data;
     size_t at = 0;
     bool writing = true;

@@ -48,7 +48,7 @@ TEST_F(PictureLayerTest, PortsKeepTheLowByte) {
     };
     const Case cases[] = {
         {0x204, 0x1F2, &MjpegUnit::control, 0xF2},
-        {0x214, 0x07, &MjpegUnit::port214, 0x07},
+        {0x214, 0x07, &MjpegUnit::unreadPortByte, 0x07},
     };
     for (const Case &c : cases) {
         mjpegPortWrite(c.port, c.value);
@@ -66,7 +66,7 @@ TEST_F(PictureLayerTest, PortsKeepTheLowByte) {
     EXPECT_EQ(mjpegScroll(unit), 0x180u);
     mjpegPortWrite32(0x204, 0x55);
     EXPECT_EQ(unit.control, 0xF2u) << "32-bit writes reach only port 0x200";
-    rig.bootCrc = 0xE95A8757;
+    rig.bootGame(0xE95A8757);
     mjpegPortWrite(0x200, 0x44);
     EXPECT_EQ(mjpegScroll(unit), 0x100u) << "this game's scroll writes give 0";
 }

@@ -1,5 +1,6 @@
 // Interrupt entry and return, the interrupt controller, the timer and the pads.
 #include "machine_fixture.h"
+#include "machine/game_quirks.h"
 
 namespace {
 
@@ -230,6 +231,7 @@ TEST_F(MachineTest, RepeatedPadWordReadsAsNoButtonsExceptForOneGame) {
     gIo.padRepeat[0] = 1;
     EXPECT_EQ(ioPortRead32(0x040), 0xF0000000u);
     gMachine.bootHeaderCrc = 0x9E762FDD;
+    gameQuirksFill(&gGameQuirks, gMachine.bootHeaderCrc, gMachine.gameId);
     EXPECT_EQ(ioPortRead32(0x040), 0xF0000123u);
     EXPECT_EQ(ioPortRead32(0x044), 0u);
 }

@@ -137,8 +137,6 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
     EXPECT_TRUE(gIo.pending & (1u << (IrqKing ^ 15)));
     gKingLinks.irqClear(IrqKing);
     EXPECT_EQ(gIo.pending, 0u);
-    gMachine.bootHeaderCrc = 0x1234;
-    EXPECT_EQ(gKingLinks.bootHeaderCrc(), 0x1234u);
     gKingLinks.machineHalt();
     EXPECT_TRUE(halted());
 }

@@ -12,6 +12,7 @@
 #include "support/test_host.h"
 #include "video/vce.h"
 #include "video/vdc.h"
+#include "video/vdc_internal.h"
 #include "video/video_settings.h"
 
 struct Rgb {

@@ -11,19 +11,6 @@
 #include "core/types.h"
 #include "gui/render/draw_list.h"
 
-// Pixel formats, with the byte order of one pixel in memory.
-enum SurfaceFormat : i32 {
-    SURFACE_NONE = 0,
-    SURFACE_ALPHA = 4,      // 1 byte: alpha (glyph atlases)
-    SURFACE_LUM_ALPHA = 5,  // 2 bytes: luminance, alpha
-    SURFACE_HOST_6 = 6,     // 6-8: host formats the core does not convert into
-    SURFACE_HOST_7 = 7,
-    SURFACE_HOST_8 = 8,
-    SURFACE_RGB = 9,        // 3 bytes: red, green, blue
-    SURFACE_RGBA = 10,      // 4 bytes: red, green, blue, alpha (a colour word)
-    SURFACE_BGRA = 11,      // 4 bytes: blue, green, red, alpha
-};
-
 // Colour key of the built-in pictures (magenta), compared as R | G << 8 | B << 16.
 constexpr u32 IMAGE_COLOUR_KEY = 0xFF00FFu;
 

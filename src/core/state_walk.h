@@ -1,0 +1,148 @@
+// One way to read and write a unit's state chunk: the unit's walk names every
+// field in file order, each with the chunk version that added it. Saving walks
+// the live record; loading walks a staging copy, lets the unit fill the
+// defaults of fields an older chunk lacks and check the rest, and commits the
+// copy only when the whole chunk read well.
+#pragma once
+#include "core/memory.h"
+#include "core/types.h"
+
+class ChunkFile;
+
+// The transfer behind a walk: a chunk file, or memory in tests.
+struct StateIo : HostObject {
+    virtual ~StateIo() = default;
+    // Each returns 1 when the whole array was transferred, 0 on a short or damaged chunk.
+    // A null array on a load skips its bytes.
+    virtual int words(u32 *data, u32 count) = 0;
+    virtual int bytes(u8 *data, u32 count) = 0;   // never compressed
+    virtual int halves(u8 *data, u32 count) = 0;  // 16-bit elements, take the chunk's flags
+    virtual int packedBytes(u8 *data, u32 count) { return bytes(data, count); }  // take the chunk's flags
+    virtual bool saving() const = 0;
+    // The container's status after the last transfer: 1 good, 0 failed.
+    virtual int status() const = 0;
+};
+
+// The game-state file's chunk behind the walk.
+struct ChunkStateIo final : StateIo {
+    ChunkFile *file;
+    u32 flags;
+    bool writing;
+    ChunkStateIo(ChunkFile *f, u32 chunkFlags, bool save) : file(f), flags(chunkFlags), writing(save) {}
+    int words(u32 *data, u32 count) override;
+    int bytes(u8 *data, u32 count) override;
+    int halves(u8 *data, u32 count) override;
+    int packedBytes(u8 *data, u32 count) override;
+    bool saving() const override { return writing; }
+    int status() const override;
+};
+
+// A walk over one chunk of a given version. After the first failed transfer
+// (or a refusal) nothing more is transferred.
+class StateWalk {
+public:
+    StateWalk(StateIo *io, u32 version) : io_(io), version_(version) {}
+    bool saving() const { return io_->saving(); }
+    bool loading() const { return !io_->saving(); }
+    u32 version() const { return version_; }
+    // The chunk holds the fields added at version `since`.
+    bool has(u32 since) const { return version_ >= since; }
+    bool ok() const { return ok_; }
+    void refuse() { ok_ = false; }
+
+    void words(u32 *data, u32 count = 1) { ok_ = ok_ && io_->words(data, count); }
+    void words(i32 *data, u32 count = 1) { words(reinterpret_cast<u32 *>(data), count); }
+    void bytes(void *data, u32 count) { ok_ = ok_ && io_->bytes(static_cast<u8 *>(data), count); }
+    void packedBytes(void *data, u32 count) { ok_ = ok_ && io_->packedBytes(static_cast<u8 *>(data), count); }
+    void halves(void *data, u32 count) { ok_ = ok_ && io_->halves(static_cast<u8 *>(data), count); }
+    // A saved word made from the record (packed flags, say): `value` is written
+    // on a save and read on a load, for the walk to unpack.
+    void word(u32 &value) { words(&value, 1); }
+
+private:
+    StateIo *io_;
+    u32 version_;
+    bool ok_ = true;
+};
+
+// A buffer a unit points at from one of its u8 * members; a load stages it too.
+struct StagedBuffer {
+    u32 pointerOffset;  // offset of the u8 * member in the unit
+    u32 size;
+};
+
+template <class Unit>
+struct StateChunk {
+    u32 version;                                // the version a save writes
+    void (*walk)(Unit &unit, StateWalk &walk);  // every field in file order
+    // Defaults of the fields an older chunk lacks, and the checks of a loaded
+    // chunk (values brought into range); 0 refuses the chunk. May be null.
+    int (*settle)(Unit &staged, u32 version);
+    const StagedBuffer *buffers = nullptr;
+    u32 bufferCount = 0;
+    // After a load reached the unit: what follows from the loaded fields. May be null.
+    void (*loaded)(Unit &unit) = nullptr;
+};
+
+// The walk of one unit seen without its type: the staging below moves the
+// walked fields only, through a memory image made by the unit's own walk.
+struct StateWalkFn {
+    const void *context;
+    void (*walk)(const void *context, void *unit, StateWalk &walk);
+};
+
+// Staging of a load: a zeroed record with its own buffers, holding the live
+// unit's walked fields. Null when memory ran out.
+void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk);
+// Moves the walked fields of the staging into the live unit when `commit`,
+// then frees it; false when the move found no memory (the unit is unchanged).
+bool stateStageEnd(void *live, void *staged, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk,
+                   bool commit);
+
+template <class Unit>
+int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
+    StateWalk walk(io, chunk.version);
+    chunk.walk(unit, walk);
+    return io->status();
+}
+
+template <class Unit>
+void stateWalkOf(const void *context, void *unit, StateWalk &walk) {
+    static_cast<const StateChunk<Unit> *>(context)->walk(*static_cast<Unit *>(unit), walk);
+}
+
+// 1 when the whole chunk loaded into the unit; 0 leaves the unit as it was.
+template <class Unit>
+int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chunk) {
+    const StateWalkFn fn = {&chunk, stateWalkOf<Unit>};
+    void *staged = stateStageBegin(&live, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn);
+    if (!staged) return 0;
+    Unit &unit = *static_cast<Unit *>(staged);
+    StateWalk walk(io, version);
+    chunk.walk(unit, walk);
+    bool ok = walk.ok() && io->status() == 1 && (!chunk.settle || chunk.settle(unit, version));
+    ok = stateStageEnd(&live, staged, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok) && ok;
+    if (ok && chunk.loaded) chunk.loaded(live);
+    return ok ? 1 : 0;
+}
+
+// The same through a chunk of the game-state file: the header is written here;
+// on a load the caller has read it.
+int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags);
+int stateFileStatus(ChunkFile *file);
+// A unit loader's answer: the file's status, failed when the chunk was refused.
+int stateLoadAnswer(ChunkFile *file, int loaded);
+
+template <class Unit>
+int stateSaveChunk(Unit &unit, ChunkFile *file, const char *tag, u32 flags, const StateChunk<Unit> &chunk) {
+    stateWriteHeader(file, tag, chunk.version, flags);
+    ChunkStateIo io(file, flags, true);
+    stateSave(unit, &io, chunk);
+    return stateFileStatus(file);
+}
+
+template <class Unit>
+int stateLoadChunk(Unit &unit, ChunkFile *file, u32 version, u32 flags, const StateChunk<Unit> &chunk) {
+    ChunkStateIo io(file, flags, false);
+    return stateLoad(unit, &io, version, chunk);
+}

@@ -1,0 +1,168 @@
+// The shared state walk: versions with defaults, packed words, a buffer the
+// unit points at, and a load that leaves the unit as it was unless the whole
+// chunk read, settled and committed.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "core/state_walk.h"
+#include "fake_host.h"
+
+namespace {
+
+struct Toy {
+    u32 count;
+    u8 low, high;  // saved as one word
+    u32 added;     // since version 2; older chunks get 99
+    u32 limit;     // above 100 refuses the chunk
+    u8 *memory;    // 64 bytes the record points at
+    u32 notSaved;
+};
+
+void walkToy(Toy &t, StateWalk &w) {
+    w.words(&t.count);
+    u32 packed = u32(t.low) | u32(t.high) << 8;
+    w.word(packed);
+    t.low = static_cast<u8>(packed);
+    t.high = static_cast<u8>(packed >> 8);
+    if (w.has(2)) w.words(&t.added);
+    w.words(&t.limit);
+    w.packedBytes(t.memory, 64);
+}
+
+int settleToy(Toy &t, u32 version) {
+    if (version < 2) t.added = 99;
+    return t.limit <= 100;
+}
+
+int loadedCalls = 0;
+void loadedToy(Toy &) { ++loadedCalls; }
+
+constexpr StagedBuffer kToyBuffers[] = {{static_cast<u32>(offsetof(Toy, memory)), 64}};
+constexpr StateChunk<Toy> kToyChunk = {2, walkToy, settleToy, kToyBuffers, 1, loadedToy};
+
+struct MemoryIo final : StateIo {
+    std::vector<u8> data;
+    size_t at = 0;
+    bool writing = true;
+    int move(void *p, size_t n) {
+        if (writing) {
+            const u8 *b = static_cast<const u8 *>(p);
+            data.insert(data.end(), b, b + n);
+            return 1;
+        }
+        if (at + n > data.size()) return 0;
+        if (p) std::memcpy(p, data.data() + at, n);
+        at += n;
+        return 1;
+    }
+    int words(u32 *p, u32 n) override { return move(p, n * 4); }
+    int bytes(u8 *p, u32 n) override { return move(p, n); }
+    int halves(u8 *p, u32 n) override { return move(p, n * 2); }
+    bool saving() const override { return writing; }
+    int status() const override { return 1; }
+};
+
+class StateWalkTest : public ::testing::Test {
+protected:
+    FakeHost host;
+    u8 memory[64] = {};
+    u8 otherMemory[64] = {};
+    Toy toy{};
+    void SetUp() override {
+        host.install();
+        loadedCalls = 0;
+        for (u32 i = 0; i < 64; ++i) memory[i] = static_cast<u8>(i * 3);
+        toy = {7, 0x12, 0x34, 5, 50, memory, 1234};
+    }
+    void TearDown() override { EXPECT_EQ(host.liveBlocks, 0); }
+
+    std::vector<u8> saved(const Toy &t, u32 version) {
+        MemoryIo io;
+        Toy copy = t;
+        StateWalk w(&io, version);
+        walkToy(copy, w);
+        return io.data;
+    }
+    int load(Toy &into, const std::vector<u8> &data, u32 version) {
+        MemoryIo io;
+        io.writing = false;
+        io.data = data;
+        return stateLoad(into, &io, version, kToyChunk);
+    }
+    Toy blank() {
+        Toy t{};
+        t.memory = otherMemory;
+        t.notSaved = 77;
+        return t;
+    }
+};
+
+TEST_F(StateWalkTest, RoundTripMovesEveryWalkedFieldAndNothingElse) {
+    MemoryIo io;
+    ASSERT_EQ(stateSave(toy, &io, kToyChunk), 1);
+    EXPECT_EQ(io.data.size(), 4u * 4 + 64);
+    Toy back = blank();
+    ASSERT_EQ(load(back, io.data, 2), 1);
+    EXPECT_EQ(back.count, 7u);
+    EXPECT_EQ(back.low, 0x12);
+    EXPECT_EQ(back.high, 0x34);
+    EXPECT_EQ(back.added, 5u);
+    EXPECT_EQ(back.limit, 50u);
+    EXPECT_EQ(back.memory, otherMemory) << "the unit keeps its own buffer";
+    EXPECT_EQ(std::memcmp(otherMemory, memory, 64), 0);
+    EXPECT_EQ(back.notSaved, 77u);
+    EXPECT_EQ(loadedCalls, 1);
+}
+
+TEST_F(StateWalkTest, OlderChunkTakesTheDefaultOfItsMissingField) {
+    Toy back = blank();
+    back.added = 3;
+    ASSERT_EQ(load(back, saved(toy, 1), 1), 1);
+    EXPECT_EQ(back.added, 99u);
+    EXPECT_EQ(back.count, 7u);
+    EXPECT_EQ(back.limit, 50u);
+}
+
+TEST_F(StateWalkTest, ShortRefusedOrMemorylessLoadsLeaveTheUnitAsItWas) {
+    const std::vector<u8> good = saved(toy, 2);
+    Toy bad = toy;
+    bad.limit = 101;
+    struct Case {
+        const char *what;
+        std::vector<u8> data;
+        long failAlloc;  // the Nth allocation of the load fails; 0 none
+    } cases[] = {
+        {"cut in the buffer", std::vector<u8>(good.begin(), good.end() - 1), 0},
+        {"cut in the words", std::vector<u8>(good.begin(), good.begin() + 6), 0},
+        {"refused by the settling", saved(bad, 2), 0},
+        {"no staging record", good, 1},
+        {"no staged buffer", good, 2},
+        {"no image to stage", good, 3},
+        {"no image to commit", good, 4},
+    };
+    for (const Case &c : cases) {
+        Toy back = blank();
+        for (u32 i = 0; i < 64; ++i) otherMemory[i] = 0xEE;
+        const Toy before = back;
+        host.allocCount = 0;
+        host.failAllocAt = c.failAlloc;
+        EXPECT_EQ(load(back, c.data, 2), 0) << c.what;
+        host.failAllocAt = 0;
+        EXPECT_TRUE(back.count == before.count && back.low == before.low && back.high == before.high &&
+                    back.added == before.added && back.limit == before.limit && back.memory == before.memory &&
+                    back.notSaved == before.notSaved)
+            << c.what;
+        for (u32 i = 0; i < 64; ++i) ASSERT_EQ(otherMemory[i], 0xEE) << c.what;
+        EXPECT_EQ(loadedCalls, 0) << c.what;
+        EXPECT_EQ(host.liveBlocks, 0) << c.what;
+    }
+    Toy back = blank();
+    host.allocCount = 0;
+    EXPECT_EQ(load(back, good, 2), 1);
+    EXPECT_EQ(host.allocCount, 4) << "staging, its buffer and two images";
+}
+
+}  // namespace

@@ -404,7 +404,14 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                 use = white ? src : used;
                 gather = cols;
                 if (rowsRepeat) {
-                    for (int i = 0; i < n; ++i) row[i] = use[cols[i]];
+                    u32 clear = 0;  // a transparent texel met
+                    for (int i = 0; i < n; ++i) {
+                        const u32 t = use[cols[i]];
+                        row[i] = t;
+                        clear |= t < 0x01000000u;
+                    }
+                    built = v;
+                    opaque = f.replaces && !clear;
                     use = row;
                     gather = nullptr;
                 }

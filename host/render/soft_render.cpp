@@ -404,12 +404,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                 use = white ? src : used;
                 gather = cols;
                 if (rowsRepeat) {
-                    u32 clear = 0;  // a transparent texel met
-                    for (int i = 0; i < n; ++i) {
-                        const u32 t = use[cols[i]];
-                        row[i] = t;
-                        clear |= t < 0x01000000u;
-                    }
+                    const bool clear = gatherRow(use, cols, n, row);
                     built = v;
                     opaque = f.replaces && !clear;
                     use = row;

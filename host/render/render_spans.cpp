@@ -339,6 +339,25 @@ SpanFn pickTest(int test, bool write, bool textured, u32 level) {
 
 }  // namespace
 
+bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32 *__restrict row) {
+    // four texels gathered in registers at a time, their alphas tested together
+    const W4 opaqueFrom = {0x01000000u, 0x01000000u, 0x01000000u, 0x01000000u};
+    W4 clear = {0, 0, 0, 0};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const int *c = cols + i;
+        W4 v = {src[c[0]], src[c[1]], src[c[2]], src[c[3]]};
+        std::memcpy(row + i, &v, 16);
+        clear |= reinterpret_cast<W4>(v < opaqueFrom);
+    }
+    u32 any = clear[0] | clear[1] | clear[2] | clear[3];
+    for (; i < n; ++i) {
+        row[i] = src[cols[i]];
+        any |= row[i] < 0x01000000u;
+    }
+    return any != 0;
+}
+
 void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
     const int whole = n - n % CHUNK;
     if (whole) {

@@ -34,6 +34,10 @@ using SpanFn = void (*)(u32 *__restrict dst, u8 *__restrict marks, const u32 *__
 // off and no mark written).
 SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level);
 
+// row[i] = src[cols[i]] for i < n; true when a texel of the row is
+// transparent (alpha 0).
+bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32 *__restrict row);
+
 // Texels times the colour, channel by channel (round(t * c / 255)).
 void modulate(const u32 *texels, int n, u32 colour, u32 *out);
 

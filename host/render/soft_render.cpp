@@ -196,6 +196,7 @@ struct Frame {
     SpanParams params;
     SpanFn flat;      // colour alone
     SpanFn textured;  // texels modulated by the colour
+    bool replaces;    // mode 0 at full level, colours written, marks untested
 };
 
 Frame frameFor(SoftSurface *target, const DrawState &s) {
@@ -206,6 +207,7 @@ Frame frameFor(SoftSurface *target, const DrawState &s) {
     if (test != TEST_SET && test != TEST_CLAIM && test != TEST_EQUAL) test = TEST_NONE;
     f.flat = pickSpan(s.blend, test, s.colourWrite, false, s.level);
     f.textured = pickSpan(s.blend, test, s.colourWrite, true, s.level);
+    f.replaces = s.blend != 2 && s.blend != 3 && test == TEST_NONE && s.colourWrite && s.level >= 256;
     return f;
 }
 
@@ -372,6 +374,9 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     const bool modulateFirst = !white && !straight && hi - lo + 1 <= n;
     if (modulateFirst)
         for (int i = 0; i < n; ++i) cols[i] -= lo;  // index the modulated texels
+    // A quad taller than its texels repeats source rows: each distinct row is
+    // gathered (and modulated) once and drawn for all the rows it covers.
+    const bool rowsRepeat = std::abs(t1 - t0) < qh;
     forRows(tp, b, n, [&](i64 y0, i64 y1) {
         // scratch rows of the thread that runs the band
         thread_local std::vector<u32> rowBuffer, texelBuffer;
@@ -379,28 +384,48 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
         texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
         u32 *row = rowBuffer.data();
         u32 *used = texelBuffer.data();
+        i64 built = -1;       // the source row the row buffer holds
+        bool opaque = false;  // no transparent texel in it
         Sampler down(y0 - top, qh, t0, t1);
         for (i64 y = y0; y < y1; ++y, down.next()) {
             i64 v = wrap(down.value, th);
             const u32 *src = texels + v * tw;
             const u32 *use;
             const int *gather = nullptr;
-            if (straight) {
+            if (straight && white) {
                 use = src + cols[0];
-                if (!white) {
-                    modulate(use, n, s.colour, row);
-                    use = row;
-                }
+            } else if (v == built) {
+                use = row;
+            } else if (straight) {
+                modulate(src + cols[0], n, s.colour, row);
+                use = row;
             } else if (white || modulateFirst) {
                 if (!white) modulate(src + lo, hi - lo + 1, s.colour, used);
                 use = white ? src : used;
                 gather = cols;
+                if (rowsRepeat) {
+                    const bool clear = gatherRow(use, cols, n, row);
+                    built = v;
+                    opaque = f.replaces && !clear;
+                    use = row;
+                    gather = nullptr;
+                }
             } else {
                 for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
                 modulate(row, n, s.colour, row);
                 use = row;
             }
-            runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);
+            if (use == row && v != built) {
+                built = v;
+                int transparent = 0;
+                if (f.replaces)
+                    for (int i = 0; i < n; ++i) transparent += (row[i] >> 24) == 0;
+                opaque = f.replaces && transparent == 0;
+            }
+            if (use == row && opaque)  // nothing of the target shows through
+                std::memcpy(f.target->rgba() + static_cast<size_t>(y) * t->width + l, row, static_cast<size_t>(n) * 4);
+            else
+                runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);
         }
     });
 }

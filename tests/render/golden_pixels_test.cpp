@@ -524,6 +524,80 @@ TEST(SoftRenderer, WidenedSpansAgreeWithSinglePixels) {
     EXPECT_EQ(cases, 576);
 }
 
+// A quad taller than its texels draws each source row for several target
+// rows; fully opaque rows and rows with a transparent texel, mirrored and
+// wrapped texel ranges, over varied colours and marks, must agree with the
+// same picture drawn pixel by pixel, each pixel a quad of its own texel.
+TEST(SoftRenderer, MagnifiedQuadsAgreeWithSinglePixels) {
+    RenderHost host;
+    constexpr int TW = 7, TH = 3, W = 45, H = 8;
+    u32 big = 0, small = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&big, W, H, 10));
+    ASSERT_TRUE(hostCreateRenderTarget(&small, W, H, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, TW, TH, 10));
+    std::vector<u32> texels(TW * TH);
+    for (int i = 0; i < TW * TH; ++i) texels[i] = static_cast<u32>(i * 0x9E3779B1u) | 0xFF000000u;
+    texels[TW + 4] &= 0x00FFFFFF;  // the middle row has a transparent texel
+    hostWriteSurfacePixels(texture, 0, 0, TW, TH, texels.data());
+    struct Range {
+        int s0, t0, s1, t1;
+    };
+    const Range ranges[] = {{0, 0, TW, TH}, {TW, TH, 0, 0}, {-2, 1, TW - 2, TH + 1}};
+    auto sample = [](int i, int n, int a, int b, int size) {
+        const int num = (2 * i + 1) * (b - a), den = 2 * n;
+        const int q = num / den - (num % den != 0 && num < 0);
+        return ((a + q) % size + size) % size;
+    };
+    int cases = 0;
+    for (const Range &r : ranges)
+        for (int mode : {0, 2, 3})
+            for (int op : {0, 4})
+                for (int lvl : {256, 100})
+                    for (u32 tint : {WHITE, rgba(200, 120, 40, 180)}) {
+                        auto draw = [&](u32 target, bool single) {
+                            hostSetRenderTarget(target);
+                            const u32 background = rgba(90, 140, 200, 230);
+                            hostClear(&background);
+                            std::vector<DrawCommand> l = {level(256), blend(0), disable(2), texturing(false)};
+                            for (int y = 0; y < H; ++y)
+                                for (int x = 0; x < W; x += 5) {
+                                    l.push_back(colour(rgba(x * 5, y * 30, 77, 255)));
+                                    l.push_back(enable(2));
+                                    l.push_back(test(2, (x + y) & 1, 0xFF));
+                                    l.push_back(fill(x, y, x + 5, y + 1));
+                                }
+                            l.push_back(op ? enable(2) : disable(2));
+                            l.push_back(test(op ? op : 2, 1, 0xFF));
+                            l.push_back(blend(mode));
+                            l.push_back(level(lvl));
+                            l.push_back(colour(tint));
+                            l.push_back(bind(texture));
+                            l.push_back(texturing(true));
+                            if (!single) {
+                                l.push_back(quad(0, 0, W, H, r.s0, r.t0, r.s1, r.t1));
+                            } else {
+                                for (int y = 0; y < H; ++y)
+                                    for (int x = 0; x < W; ++x) {
+                                        const int u = sample(x, W, r.s0, r.s1, TW), v = sample(y, H, r.t0, r.t1, TH);
+                                        l.push_back(quad(x, y, x + 1, y + 1, u, v, u + 1, v + 1));
+                                    }
+                            }
+                            submit(l);
+                        };
+                        draw(big, false);
+                        draw(small, true);
+                        for (int y = 0; y < H; ++y)
+                            for (int x = 0; x < W; ++x) {
+                                ASSERT_EQ(pixelAt(big, x, y), pixelAt(small, x, y))
+                                    << "range " << r.s0 << "," << r.t0 << " mode " << mode << " test " << op << " level "
+                                    << lvl << " tint " << tint << " at " << x << "," << y;
+                                ASSERT_EQ(markAt(big, x, y), markAt(small, x, y)) << x << "," << y;
+                            }
+                        ++cases;
+                    }
+    EXPECT_EQ(cases, 72);
+}
+
 // The colour-record fill over every target byte value: wide fills run in
 // chunks of 32 and 8 pixels, one-pixel fills by the single-pixel rules.
 TEST(SoftRenderer, ColourRecordFillsAgreeWithSinglePixels) {

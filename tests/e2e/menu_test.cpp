@@ -1,11 +1,13 @@
 // The main menu through the whole core: pcfx-headless's machine started
 // with --menu shows the menu over the backdrop in the language setting's
 // language, and the pads choose an entry that boots the disc in the drive.
-// Each language run writes its screen as menu-<language>.png into the build folder.
+// Each language run writes its screen as menu-<language>.png into the build folder
+// and reads the entries' captions back from its pixels.
 #include <algorithm>
 #include <string>
 
 #include "disc_run.h"
+#include "pixel_text.h"
 #include "input/scancodes.h"
 #include "gui/gui_host.h"
 #include "gui/widgets/menu_list.h"
@@ -92,6 +94,20 @@ TEST_F(MenuRun, ShowsTheMainMenuOverTheBackdropInEachLanguage) {
             EXPECT_GT(textPixels(pixelsIn(r)), 12) << "item " << i << " at " << r.x << "," << r.y;
             Rect beside = {r.x + 200, r.y, r.w, r.h};  // the same row on the backdrop
             EXPECT_LT(textPixels(pixelsIn(beside)), textPixels(pixelsIn(r))) << i;
+            // The caption's glyphs, drawn with the list's own font, are on its row.
+            EXPECT_TRUE(showsText(machine.frame(), listFont(list()), uiText(kCaptions[i]), ::itemRect(list(), i))) << i;
+        }
+        if (language.value == 0) {
+            // Read back by the glyphs: a wrong text, a text on another row or
+            // a text not on the screen at all is not found.
+            HeadlessFrame shown = machine.frame();
+            Font *font = listFont(list());
+            EXPECT_TRUE(showsText(shown, font, "BOOT CD", ::itemRect(list(), 0)));
+            EXPECT_TRUE(showsText(shown, font, "CONFIG", ::itemRect(list(), 6)));
+            EXPECT_FALSE(showsText(shown, font, "BOOT DC", ::itemRect(list(), 0)));
+            EXPECT_FALSE(showsText(shown, font, "BOOT CD", ::itemRect(list(), 1)));
+            EXPECT_FALSE(showsText(shown, font, "CONFIG", ::itemRect(list(), 7)));
+            EXPECT_FALSE(showsText(shown, font, "PAUSE", ::itemRect(list(), 2)));
         }
         firstItems.push_back(pixelsIn(itemRect(0)));
         std::string error;

@@ -6,7 +6,8 @@
 // clicks the audio page's low-pass box and finds the value in pcfx.ini,
 // ConfigPagesRun.KeyBindingKeptInPcfxCfg binds a key on the keyboard page and
 // finds it again after a restart, writing config-keyboard.png; the tests read the shown texts back
-// from the screens' own lists and the game's screen.
+// from the screens' own lists and the game's screen, and the pictures' texts from the presented
+// pixels, drawn with the widgets' own fonts.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "config/config_store.h"
 
 #include "disc_run.h"
+#include "pixel_text.h"
 #include "gui/gui_host.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/menu_list.h"
@@ -55,6 +57,19 @@ protected:
         script(std::to_string(frame + 1) + " 1 " + buttons + "\n" + std::to_string(frame + 4) + " 1 -\n");
         run(8);
     }
+    // Whether the presented screen shows text, in the font of and inside
+    // the rectangle of widget, or of a list's row.
+    ::testing::AssertionResult shows(Widget *widget, const char *text) {
+        return showsText(machine.frame(), widgetFont(widget), text, widgetRect(widget));
+    }
+    ::testing::AssertionResult shows(MenuList *list, int row, const char *text) {
+        return showsText(machine.frame(), listFont(list), text, itemRect(list, row));
+    }
+    // The tab bar's six tab names, read from the pixels.
+    void expectTabNames() {
+        const char *kTabs[] = {"GAMEPAD", "KEYBOARD", "AUDIO", "VIDEO", "PC-FX", "GUI"};
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(shows(theConfigTabBar->menu, i, kTabs[i])) << i;
+    }
     void savePng(const std::string &name) {
         std::string error;
         EXPECT_TRUE(machine.savePng(std::string(PCFX_BINARY_DIR) + "/" + name, &error)) << error;
@@ -80,6 +95,8 @@ TEST_F(BootCdRun, MenuBootCdPickTheDriveAndTheGameRuns) {
     std::string entry = list->items[0].text;
     EXPECT_NE(entry.find("PC-FX CD"), std::string::npos) << entry;
     EXPECT_TRUE(list->isItemEnabled(0));
+    EXPECT_TRUE(shows(list, 0, entry.c_str()));
+    EXPECT_TRUE(shows(list, 0, "PC-FX CD"));
     savePng("boot-cd.png");
     press("DOWN");
     press("I");
@@ -103,11 +120,13 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
         i32 tab;
         Screen *page;
         const char *name;
+        Button *button;  // a button of the page and its caption
+        const char *caption;
     } pages[] = {
-        {TAB_AUDIO, theAudioPage, "audio"},
-        {TAB_VIDEO, theVideoPage, "video"},
-        {TAB_PCFX, theFxOptionsPage, "pcfx"},
-        {TAB_GUI, theGuiOptionsPage, "gui"},
+        {TAB_AUDIO, theAudioPage, "audio", theAudioPage->resetButton, "RESET"},
+        {TAB_VIDEO, theVideoPage, "video", theVideoPage->resetButton, "RESET"},
+        {TAB_PCFX, theFxOptionsPage, "pcfx", theFxOptionsPage->buttons[0], "21 MHz"},
+        {TAB_GUI, theGuiOptionsPage, "gui", theGuiOptionsPage->scrollingCheck, " Background scrolling"},
     };
     for (const Page &p : pages) {
         SCOPED_TRACE(p.name);
@@ -115,6 +134,8 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
         run(50);
         EXPECT_EQ(p.page->state, SCREEN_OPEN);
         EXPECT_EQ(theConfigTabBar->tabs.currentTab, p.tab);
+        expectTabNames();
+        EXPECT_TRUE(shows(p.button, p.caption));
         savePng(std::string("config-") + p.name + ".png");
     }
     EXPECT_STREQ(theFxOptionsPage->buttons[0]->getCaption(), "21 MHz");
@@ -127,6 +148,8 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     EXPECT_EQ(theKeyboardPage->state, SCREEN_OPEN);
     EXPECT_TRUE(theKeyboardPage->noChildHits) << "retracted to its tab strip";
     EXPECT_FALSE(theGamepadPage->noChildHits) << "expanded: its controls take the pointer";
+    EXPECT_TRUE(shows(theGamepadPage->resetButton, "RESET"));
+    EXPECT_FALSE(shows(theGamepadPage->resetButton, "RESEND"));
     savePng("config-pad.png");
 }
 
@@ -202,6 +225,7 @@ TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
     run(10);
     ASSERT_NE(gInputManager->bindingAt(kF1), nullptr);
     EXPECT_EQ(gInputManager->bindingAt(kF1)->targetCode(), 0x10104u);
+    EXPECT_TRUE(shows(theKeyboardPage->resetButton, "RESET"));
     savePng("config-keyboard.png");
     machine.stop();
     EXPECT_TRUE(std::filesystem::exists(dir + "/pcfx.cfg"));
@@ -256,6 +280,9 @@ TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
     EXPECT_NE(entry.find("\x11:\x10"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("--"), std::string::npos) << entry;
     EXPECT_TRUE(theStateSlotView->thumbnailValid);
+    EXPECT_TRUE(shows(theStateScreen->list, 2, "FILE \x10" "3"));
+    EXPECT_FALSE(shows(theStateScreen->list, 2, "FILE \x10" "4"));
+    EXPECT_TRUE(shows(theStateScreen->list, 3, "FILE \x10" "4"));
     EXPECT_TRUE(theMainMenu->list->isItemEnabled(3)) << "LOAD STATE follows";
     savePng("save-state.png");
     sendMessage(theStateScreen, MSG_COMMAND, CMD_NAV_BACK, 0);

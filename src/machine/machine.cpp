@@ -19,6 +19,7 @@
 #include "machine/scheduler.h"
 #include "machine/v810.h"
 #include "sound/sound.h"
+#include "video/picture_decoder.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
 #include "video/vdc.h"
@@ -27,12 +28,16 @@ void machineInstallKingLinks();
 
 Machine gMachine = {.screenshotRescan = 1};
 
+// From machineInit until machineShutdown some unit may hold host resources.
+static bool sMachineBuilt;
+
 static void setGameName(Machine *machine, const char *name) {
     std::strncpy(machine->gameName, name, sizeof machine->gameName - 1);
     machine->gameName[sizeof machine->gameName - 1] = 0;
 }
 
 int machineInit(Machine *machine) {
+    sMachineBuilt = true;
     if (!cpuInit(&gCpu)) return 0;
     if (!ioInit(&gIo)) return 0;
     if (!adpcmUnitInit(&gAdpcmUnit)) return 0;
@@ -50,6 +55,7 @@ int machineInit(Machine *machine) {
 }
 
 void machineShutdown(Machine *machine) {
+    sMachineBuilt = false;
     playTimeMark(machine);
     playTimeSave(&gPlayTimeLog, true);
     stateSlotFree();
@@ -70,6 +76,27 @@ void machineShutdown(Machine *machine) {
         delete machine->frameSurface;
         machine->frameSurface = nullptr;
     }
+}
+
+// A record as the program's start leaves it: zero but for its own initial values.
+template <typename T>
+static void powerOff(T &record) {
+    ::new (static_cast<void *>(&record)) T{};
+}
+
+int machineFresh(Machine *machine) {
+    if (sMachineBuilt) machineShutdown(machine);
+    powerOff(gCpu);
+    powerOff(gIo);
+    powerOff(gAdpcmUnit);
+    powerOff(gVce);
+    gVdcPair.construct();
+    powerOff(gMjpegUnit);
+    powerOff(gMjpegDecoder);
+    powerOff(gKing);
+    powerOff(gBios);
+    *machine = Machine{.screenshotRescan = 1};
+    return machineInit(machine) && machineReset(machine, 0) ? 1 : 0;
 }
 
 // Words the BIOS leaves in RAM for the games: font addresses, the last RAM

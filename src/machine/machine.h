@@ -33,6 +33,12 @@ constexpr u32 MachineIdleAddress = 0x4000;
 
 int machineInit(Machine *machine);            // 1, or 0 at the first failing unit
 void machineShutdown(Machine *machine);
+// The whole machine built again from nothing, for callers that build it more
+// than once in a process (test fixtures, rigs, benchmarks): a machine still
+// built is shut down, every unit record and the Machine go back to their
+// power-off state (the VDC pair built anew in place), then machineInit and the
+// power-on reset. 1, or 0 at the first failing unit; machineShutdown ends it.
+int machineFresh(Machine *machine);
 int machineReset(Machine *machine, int kind); // kind 0 power-on, 1 warm (after a state load)
 u32 machineHalt(Machine *machine);            // freezes the program; returns 0x4000
 

@@ -119,9 +119,10 @@ int machineRun(Machine *) {
     }
 }
 
-int scanlineEvent(int arg) {
-    if (arg) return 0;
-    if (!schedEvent(&gCpu, EventScanline, ScanlineCycles)) return RunError;
+// The scanline's work once the event is queued again: KING's transfer step,
+// the raster line moved on (the frame end after line 262), then the line step,
+// with beforeLine (may be null) in between.
+static int nextLine(Machine *machine, MachineLineHook beforeLine, void *context) {
     kingTransferStep(gKing);
     Vce *vce = &gVce;
     u32 line = vce->rasterLine + 1;
@@ -134,11 +135,23 @@ int scanlineEvent(int arg) {
     } else {
         ++vce->frameCounter;
         vce->rasterLine = 0;
-        machineFrameEnd(&gMachine, vce->frameCounter);
+        machineFrameEnd(machine, vce->frameCounter);
         result = RunNewFrame;
     }
-    machineLineStep(&gMachine, vce->rasterLine);
+    if (beforeLine) beforeLine(context, vce->rasterLine);
+    machineLineStep(machine, vce->rasterLine);
     return result;
+}
+
+int scanlineEvent(int arg) {
+    if (arg) return 0;
+    if (!schedEvent(&gCpu, EventScanline, ScanlineCycles)) return RunError;
+    return nextLine(&gMachine, nullptr, nullptr);
+}
+
+void machineStepFrame(Machine *machine, MachineLineHook beforeLine, void *context) {
+    gVce.rasterLine = LinesPerFrame - 1;
+    while (nextLine(machine, beforeLine, context) != RunLine262) {}
 }
 
 int padIrqEvent(int arg) {

@@ -2,7 +2,7 @@
 // current clock; every delay is given in 21 MHz cycles and scaled by the
 // clock ratio. The list lives in gCpu (V810Core::events, head).
 //   scheduler.cpp  schedEvent, machineRun, the event handlers,
-//                  scanlineEvent, machineFrameEnd, machineLineStep
+//                  scanlineEvent, machineStepFrame, machineFrameEnd, machineLineStep
 #pragma once
 #include "core/types.h"
 
@@ -43,6 +43,13 @@ int machineRun(Machine *machine);
 int scanlineEvent(int arg);
 int padIrqEvent(int arg);
 
-// Per-frame and per-line fan-out to the units, from scanlineEvent only.
+// One whole frame by the scanline's own steps, without the processor, for
+// rigs and benchmarks that drive the units through their ports: the raster
+// is put on line 262, so the frame end comes first, then lines 0 to 262.
+// beforeLine (may be null) runs after the frame end and before each line step.
+using MachineLineHook = void (*)(void *context, u32 line);
+void machineStepFrame(Machine *machine, MachineLineHook beforeLine = nullptr, void *context = nullptr);
+
+// Per-frame and per-line fan-out to the units, from the scanline's steps only.
 void machineFrameEnd(Machine *machine, u32 frame);
 void machineLineStep(Machine *machine, u32 line);

@@ -1,4 +1,5 @@
-// A machine with RAM, ROM and the BIOS, on the test host with a temporary base folder.
+// A fresh machine after its power-on reset (RAM, ROM, the BIOS and every other
+// unit), on the test host with a temporary base folder.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "config/config_store.h"
 #include "machine/bios.h"
 #include "machine/bus.h"
+#include "machine/machine.h"
 #include "machine/v810.h"
 #include "support/test_host.h"
 
@@ -23,14 +25,10 @@ protected:
         gConfigStore.construct();
         ASSERT_EQ(gConfigStore->init(0, nullptr), 1);
         std::filesystem::create_directories(sramPosix());
-        ASSERT_EQ(cpuInit(&gCpu), 1);
-        cpuReset(&gCpu, 0);
-        std::memset(&gBios, 0, sizeof gBios);
-        ASSERT_EQ(buildBiosRom(&gBios), 1);
+        ASSERT_EQ(machineFresh(&gMachine), 1);
     }
     void TearDown() override {
-        biosShutdown(&gBios);
-        cpuShutdown(&gCpu);
+        machineShutdown(&gMachine);
         gConfigStore.destroy();
     }
 

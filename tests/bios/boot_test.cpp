@@ -14,18 +14,9 @@ namespace {
 
 class Boot : public BiosFixture {
 protected:
-    void SetUp() override {
-        BiosFixture::SetUp();
-        ASSERT_EQ(ioInit(&gIo), 1);
-        ASSERT_EQ(stateSlotInit(), 1);
-        gVdcPair.construct();  // a failed boot falls back to the power-on reset
-        ASSERT_EQ(vdcPairInit(gVdcPair.get()), 1);
-    }
     void TearDown() override {
         gCdDrive.select(0);
         cdromRemoveAllDrives();
-        stateSlotFree();
-        gVdcPair.destroy();
         BiosFixture::TearDown();
     }
 

@@ -26,8 +26,8 @@ protected:
     // started with `between` (a change made from outside the processor).
     std::vector<Snapshot> slices(bool blocks, const std::string &source, const std::vector<i32> &budgets,
                                  u32 startFlags, void (*between)(int slice)) {
-        TearDown();
-        SetUp();
+        gSpeedPaths = SpeedPaths{};
+        freshMachine();
         gSpeedPaths.predecoded = blocks;
         load(source);
         gCpu.pc = 0x8000;

@@ -139,8 +139,7 @@ TEST_F(MachineTest, BranchesAndJumpsTakeTheirTargets) {
 
 TEST_F(MachineTest, DivisionByZeroHaltsWithoutTouchingTheRegisters) {
     for (const char *op : {"div", "divu"}) {
-        TearDown();
-        SetUp();
+        freshMachine();
         gCpu.r[1] = 0;
         gCpu.r[2] = 1234;
         gCpu.r[30] = 99;

@@ -86,8 +86,7 @@ TEST_F(MachineTest, UnsupportedInstructionsHaltTheMachine) {
         ".half 0xF822\n.half 0xFC00", // sub-op 63
     };
     for (const char *source : cases) {
-        TearDown();
-        SetUp();
+        freshMachine();
         gCpu.r[1] = 0x1234;
         gCpu.sr[SrEcr] = 0x55;
         setFlags(PswCy | PswS);

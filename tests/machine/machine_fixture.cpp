@@ -1,7 +1,5 @@
 #include "machine_fixture.h"
 
-#include "video/vdc.h"
-
 namespace {
 
 int testTrap(u32 code) {
@@ -29,11 +27,11 @@ int MachineTest::trapAnswer;
 void MachineTest::SetUp() {
     gConfigStore.construct();
     gConfigStore->init(0, nullptr);
-    gVdcPair.construct();
-    std::memset(&gCpu, 0, sizeof gCpu);
-    std::memset(&gIo, 0, sizeof gIo);
-    ASSERT_EQ(machineInit(&gMachine), 1);
-    ASSERT_EQ(machineReset(&gMachine, 0), 1);
+    freshMachine();
+}
+
+void MachineTest::freshMachine() {
+    ASSERT_EQ(machineFresh(&gMachine), 1);
     cpuSetBiosTrapHandler(testTrap);
     trapCalls = 0;
     lastTrapCode = 0;
@@ -46,7 +44,6 @@ void MachineTest::SetUp() {
 void MachineTest::TearDown() {
     cpuSetBiosTrapHandler(nullptr);
     machineShutdown(&gMachine);
-    gVdcPair.destroy();
     gConfigStore.destroy();
 }
 

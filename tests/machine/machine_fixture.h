@@ -26,6 +26,8 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    // The assembly's fresh machine with the test's trap handler, as after SetUp.
+    void freshMachine();
 
     // Assembles source at address into RAM; fails the test on an error.
     v810as::Result load(const std::string &source, u32 address = 0x8000);

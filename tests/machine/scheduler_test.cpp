@@ -68,8 +68,7 @@ TEST_F(MachineTest, ClockRebasesBeforeItGrowsLarge) {
 // Frames: 106 after line 262, 104 after the wrap; 263 scanlines apart.
 TEST_F(MachineTest, RunStopsTwicePerFrameAtTheScanlineRate) {
     for (int mhz : {21, 7, 10, 14}) {
-        TearDown();
-        SetUp();
+        freshMachine();
         cpuSetClock(&gCpu, mhz);
         i32 spacing = gCpu.ratioNumerator * ScanlineCycles / gCpu.ratioDenominator;
         std::vector<int> results;

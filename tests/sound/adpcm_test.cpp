@@ -19,15 +19,12 @@ protected:
     void SetUp() override {
         gConfigStore.construct();
         gConfigStore->init(0, nullptr);
-        gVdcPair.construct();
         ASSERT_EQ(soundInit(&gSound), 0);
-        ASSERT_EQ(machineInit(&gMachine), 1);
-        ASSERT_EQ(machineReset(&gMachine, 0), 1);
+        ASSERT_EQ(machineFresh(&gMachine), 1);
     }
     void TearDown() override {
         machineShutdown(&gMachine);
         soundShutdown(&gSound);
-        gVdcPair.destroy();
         gConfigStore.destroy();
     }
     static KingAdpcmChannel &ch(u32 c) { return gKing.adpcm[c]; }

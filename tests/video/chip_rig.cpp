@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "machine/io_unit.h"
-#include "machine/v810.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -86,18 +86,16 @@ void useVideoTestSettings(int colorCorrection) {
 }
 
 void startVideoChips() {
-    EXPECT_EQ(cpuInit(&gCpu), 1);
-    EXPECT_EQ(cpuReset(&gCpu, 0), 1);
-    EXPECT_EQ(ioInit(&gIo), 1);
-    EXPECT_EQ(ioReset(&gIo, 0), 1);
     gDrawList = new DrawList();
     gDrawList->open();
-    gVdcPair.construct();
-    std::memset(static_cast<void *>(&gVce), 0, sizeof gVce);
-    EXPECT_EQ(vceInit(&gVce), 1);
-    EXPECT_EQ(vdcPairInit(gVdcPair.get()), 1);
-    EXPECT_EQ(vceReset(&gVce, 0), 1);
-    EXPECT_EQ(vdcPairReset(gVdcPair.get(), 0), 1);
+    EXPECT_EQ(machineFresh(&gMachine), 1);
+}
+
+void stopVideoChips() {
+    machineShutdown(&gMachine);
+    delete gDrawList;
+    gDrawList = nullptr;
+    gConfigStore.destroy();
 }
 
 ChipRig::ChipRig() {
@@ -106,13 +104,7 @@ ChipRig::ChipRig() {
     startVideoChips();
 }
 
-ChipRig::~ChipRig() {
-    gVdcPair.destroy();
-    cpuShutdown(&gCpu);
-    delete gDrawList;
-    gDrawList = nullptr;
-    gConfigStore.destroy();
-}
+ChipRig::~ChipRig() { stopVideoChips(); }
 
 void ChipRig::vce(u32 reg, u32 value) {
     vcePortWrite16(0x300, reg);
@@ -131,11 +123,4 @@ void ChipRig::vram(int which, u32 address, const std::vector<u16> &words) {
     for (u16 w : words) vdcPortWrite16(which ? 0x504 : 0x404, w);
 }
 
-void ChipRig::runFrame() {
-    vceFrameStart(&gVce, gVce.frameCounter + 1);
-    vdcFrameStart(gVdcPair.get());
-    for (u32 line = 0; line < 263; line++) {
-        vdcLineStep(gVdcPair.get(), line);
-        vceLineStep(&gVce, line);
-    }
-}
+void ChipRig::runFrame() { machineStepFrame(&gMachine); }

@@ -29,8 +29,10 @@ struct FakeSurfaces {
 
 // Settings the hand-checked pictures assume (a settings object is built when none exists).
 void useVideoTestSettings(int colorCorrection);
-// Processor, IO unit, render list, colour encoder and VDC pair, initialised and reset.
+// The render list and a fresh machine from the assembly, after its power-on reset.
 void startVideoChips();
+// The machine shut down, the render list and the settings gone.
+void stopVideoChips();
 
 class ChipRig {
 public:
@@ -42,5 +44,6 @@ public:
     void vce(u32 reg, u32 value);
     void vdc(int which, u32 reg, u32 value);
     void vram(int which, u32 address, const std::vector<u16> &words);
+    // One frame by the machine's own frame and line steps.
     void runFrame();
 };

@@ -2,9 +2,8 @@
 
 #include <cstring>
 
-#include "machine/io_unit.h"
 #include "machine/machine.h"
-#include "machine/v810.h"
+#include "machine/scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -13,48 +12,13 @@
 #include "render/render_dump.h"
 #include "video/picture_layer.h"
 
-namespace {
-
-// KING reads its background window through the machine's links.
-int settingItem(const char *key, u32 index, i32 *value) {
-    const IntListSetting *list = nullptr;
-    if (!std::strcmp(key, "bg_adjust_5mhz")) list = &gConfigStore->bg_adjust_5mhz;
-    else if (!std::strcmp(key, "bg_adjust_7mhz")) list = &gConfigStore->bg_adjust_7mhz;
-    int item = 0;
-    if (!list || !list->get(&item, index)) return 0;
-    *value = item;
-    return 1;
-}
-
-} // namespace
-
 VideoRig::VideoRig(int colorCorrection) {
     useVideoTestSettings(colorCorrection);
-
     startVideoChips();
-    gKingLinks = KingLinks{};
-    gKingLinks.settingItem = settingItem;
-    std::memset(static_cast<void *>(&gKing), 0, sizeof(King));
-    EXPECT_EQ(kingInit(gKing), 1);
-    EXPECT_EQ(kingReset(gKing, 0), 1);
-    std::memset(static_cast<void *>(&gMjpegUnit), 0, sizeof gMjpegUnit);
-    EXPECT_EQ(mjpegInit(gMjpegUnit), 1);
-    EXPECT_EQ(mjpegReset(gMjpegUnit, 0), 1);
-    frame = new Surface();
-    EXPECT_EQ(frame->createTarget(1024, 256, SURFACE_RGBA), 1);
+    frame = gMachine.frameSurface;
 }
 
-VideoRig::~VideoRig() {
-    delete frame;
-    mjpegShutdown(gMjpegUnit);
-    kingShutdown(gKing);
-    gKingLinks = KingLinks{};
-    gVdcPair.destroy();
-    cpuShutdown(&gCpu);
-    delete gDrawList;
-    gDrawList = nullptr;
-    gConfigStore.destroy();
-}
+VideoRig::~VideoRig() { stopVideoChips(); }
 
 void VideoRig::vce(u32 reg, u32 value) {
     vcePortWrite16(0x300, reg);
@@ -103,25 +67,13 @@ void VideoRig::sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attri
 }
 
 void VideoRig::runFrame(const std::function<void(u32)> &beforeLine) {
-    u32 frameNumber = gVce.frameCounter + 1;
-    vceFrameStart(&gVce, frameNumber);
-    vdcFrameStart(gVdcPair.get());
-    mjpegFrameStart(gMjpegUnit);
-    kingFrameEnd(gKing, frameNumber);
-    for (u32 line = 0; line < 263; line++) {
-        if (beforeLine) beforeLine(line);
-        vdcLineStep(gVdcPair.get(), line);
-        kingLineStep(gKing, line);
-        vceLineStep(&gVce, line);
-    }
+    auto hook = [](void *context, u32 line) { (*static_cast<const std::function<void(u32)> *>(context))(line); };
+    machineStepFrame(&gMachine, beforeLine ? +hook : nullptr, const_cast<std::function<void(u32)> *>(&beforeLine));
 }
 
 void VideoRig::show(bool redraw) {
-    // The machine's show and redraw, into the rig's frame surface.
-    Machine machine{};
-    machine.frameSurface = frame;
-    if (redraw) machineRedraw(&machine);
-    else machineShowFrame(&machine);
+    if (redraw) machineRedraw(&gMachine);
+    else machineShowFrame(&gMachine);
 }
 
 Rgb VideoRig::pixel(int x, int y) {

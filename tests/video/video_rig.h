@@ -1,6 +1,7 @@
-// The colour encoder, the VDC pair, KING and the picture layer on the real test
-// host and software renderer, driven through the chips' ports the way a game
-// would, with the machine's frame sequence (frame start, line steps, show) done by hand.
+// A fresh machine on the real test host and software renderer, its colour
+// encoder, VDC pair, KING and picture layer driven through the chips' ports the
+// way a game would, frames run by the machine's own frame and line steps and
+// shown by the machine's show.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -25,7 +26,7 @@ public:
     ~VideoRig();
 
     TestHost host;
-    Surface *frame = nullptr;
+    Surface *frame = nullptr; // the machine's frame surface
 
     // Ports as the games see them.
     void vce(u32 reg, u32 value);
@@ -39,7 +40,7 @@ public:
     // One SATB entry of VDC `which` written to VRAM at 0x7F00 and requested.
     void sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attributes);
 
-    // Frame start, lines 0 to 262 (beforeLine runs before each line's steps).
+    // Frame end, lines 0 to 262 (beforeLine runs before each line's steps).
     void runFrame(const std::function<void(u32 line)> &beforeLine = nullptr);
     // The machine's show (or redraw) into the frame surface.
     void show(bool redraw = false);

@@ -16,7 +16,6 @@
 #include "machine/machine.h"
 #include "machine/scheduler.h"
 #include "machine/v810.h"
-#include "video/vdc.h"
 
 namespace {
 
@@ -148,12 +147,9 @@ void benchCpu(double seconds) {
     hostInstall(&table);
     gConfigStore.construct();
     gConfigStore->init(0, nullptr);
-    gVdcPair.construct();
-    if (machineInit(&gMachine)) {
+    if (machineFresh(&gMachine))
         for (const Workload &w : {aluLoop(), loadStoreLoop(), floatLoop(), byteScanLoop()}) runWorkload(w, seconds);
-        machineShutdown(&gMachine);
-    }
-    gVdcPair.destroy();
+    machineShutdown(&gMachine);
     gConfigStore.destroy();
     linuxHostShutdown();
     std::error_code ignored;

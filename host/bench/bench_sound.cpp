@@ -15,9 +15,11 @@
 #include "cdrom/cd_drive.h"
 #include "cdrom/cdda_player.h"
 #include "cdrom/disc_images.h"
+#include "config/config_store.h"
 #include "core/host.h"
 #include "king/king.h"
 #include "linux_host.h"
+#include "machine/machine.h"
 #include "sound/sound.h"
 
 namespace {
@@ -115,9 +117,10 @@ void run(double seconds) {
     std::string error;
     int drive = cdromAddImage(writeAudioImage(folder), &error);
     King &king = gKing;
-    king.kram = static_cast<u8 *>(hostAllocLarge(0x100000));
-    if (drive && king.kram && soundInit(&gSound) == 0 && gCdDrive.init() == 0 && gCdDrive.loadDisc() == 0 &&
-        kingAdpcmInit(king) && gCddaPlayer.play(0, 0, 0, 9000, 1) == 0) {
+    gConfigStore.construct();
+    gConfigStore->init(0, nullptr);
+    if (drive && soundInit(&gSound) == 0 && machineFresh(&gMachine) && gCdDrive.init() == 0 &&
+        gCdDrive.loadDisc() == 0 && gCddaPlayer.play(0, 0, 0, 9000, 1) == 0) {
         setUpVoices();
         setUpAdpcm(king);
         benchPrint("sound.frame", microsPerFrame(seconds, king), "us");
@@ -126,12 +129,11 @@ void run(double seconds) {
     } else {
         std::fprintf(stderr, "pcfx-bench sound: the sound units cannot be set up\n");
     }
-    kingAdpcmShutdown(king);
+    machineShutdown(&gMachine);
+    soundShutdown(&gSound);
     gCdDrive.shutdown();
     gCdDrive.select(0);
-    soundShutdown(&gSound);
-    hostFreeLarge(king.kram);
-    king.kram = nullptr;
+    gConfigStore.destroy();
     cdromRemoveAllDrives();
     linuxHostShutdown();
     hostInstall(nullptr);

@@ -1,7 +1,7 @@
 // pcfx-bench video: composed frames per second of a busy scene with both VDCs,
 // background and sprites, shown into the 1024 x 256 frame surface through the
-// real host software renderer. Every frame runs the line steps (scroll latches,
-// tile requests, sprite decodes), the preparation pass that writes the marks,
+// real host software renderer. Every frame runs the machine's frame and line
+// steps (scroll latches, tile requests, sprite decodes), the preparation pass that writes the marks,
 // the band-by-band layer passes and the overlays, as a played frame does.
 // The frame_5mhz and frame_7mhz lines measure a static scene (only the scroll
 // moves, so the tile and sprite caches answer after warm-up); the .changing
@@ -10,7 +10,6 @@
 // render worker, so every frame counted has been drawn.
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 
 #include "bench/bench.h"
 #include "config/config_store.h"
@@ -19,8 +18,8 @@
 #include "gui/render/surface.h"
 #include "linux_host.h"
 #include "render/render_worker.h"
-#include "machine/io_unit.h"
-#include "machine/v810.h"
+#include "machine/machine.h"
+#include "machine/scheduler.h"
 #include "video/vce.h"
 #include "video/vdc.h"
 
@@ -97,9 +96,6 @@ void buildScene(bool sevenMhz) {
     vce(VCE_FIXED_COLOUR, 0x8088);
 }
 
-// One played frame: line steps with a scroll that moves per frame and a
-// split-screen band, then (unless only the chips' side is measured) the
-// machine's show into the frame surface.
 // Part of VRAM changes every frame: 32 background tiles, 16 sprite cells
 // and the positions and patterns of every sprite in the table.
 void changeScene(u32 n) {
@@ -126,35 +122,28 @@ void changeScene(u32 n) {
     }
 }
 
-void playFrame(Surface *frame, u32 n, bool show = true, bool changing = false) {
-    if (changing) changeScene(n);
-    vceFrameStart(&gVce, n);
-    vdcFrameStart(gVdcPair.get());
-    for (u32 line = 0; line < 263; line++) {
-        if (line == 20) {
-            vdc(0, VDC_BXR, n & 0x1FF);
-            vdc(1, VDC_BXR, (n * 2) & 0x1FF);
-            vdc(0, VDC_BYR, (n / 2) & 0xFF);
-        }
-        if (line == 120) {
-            vdc(1, VDC_BXR, (n * 3) & 0x1FF);
-            vce(VCE_PRIORITY_0, 0x0012);
-        }
-        if (line == 200) vce(VCE_PRIORITY_0, 0x0011);
-        vdcLineStep(gVdcPair.get(), line);
-        vceLineStep(&gVce, line);
+// The scroll that moves per frame and the split-screen band, before the line steps.
+void splitScreen(void *context, u32 line) {
+    u32 n = *static_cast<u32 *>(context);
+    if (line == 20) {
+        vdc(0, VDC_BXR, n & 0x1FF);
+        vdc(1, VDC_BXR, (n * 2) & 0x1FF);
+        vdc(0, VDC_BYR, (n / 2) & 0xFF);
     }
-    if (!show) return;
-    DrawList *list = gDrawList;
-    list->setTarget(frame);
-    list->clear(vceYuvToHost(&gVce, 0x0088, 1));
-    list->beginScene();
-    vceRenderFrame(&gVce, 0, 0, 256, 224, 256);
-    int width, height;
-    vceFrameSize(&gVce, &width, &height);
-    frame->setRect(0, 0, width, height);
-    list->endScene();
-    list->setTarget(nullptr);
+    if (line == 120) {
+        vdc(1, VDC_BXR, (n * 3) & 0x1FF);
+        vce(VCE_PRIORITY_0, 0x0012);
+    }
+    if (line == 200) vce(VCE_PRIORITY_0, 0x0011);
+}
+
+// One played frame: the machine's frame and line steps with the scroll and
+// the band above, then (unless only the chips' side is measured) the
+// machine's show into its frame surface.
+void playFrame(u32 n, bool show = true, bool changing = false) {
+    if (changing) changeScene(n);
+    machineStepFrame(&gMachine, splitScreen, &n);
+    if (show) machineShowFrame(&gMachine);
 }
 
 void runVideo(double seconds) {
@@ -167,14 +156,8 @@ void runVideo(double seconds) {
     hostInstall(&table);
     gConfigStore.construct();
     gConfigStore->init(0, nullptr);
-    cpuInit(&gCpu);
-    cpuReset(&gCpu, 0);
-    ioInit(&gIo);
-    ioReset(&gIo, 0);
     gDrawList = new DrawList();
     gDrawList->open();
-    Surface *frame = new Surface();
-    frame->createTarget(1024, 256, SURFACE_RGBA);
 
     struct Workload {
         const char *name;
@@ -185,20 +168,18 @@ void runVideo(double seconds) {
                      {"video.frame_7mhz.changing", true, true}};
     for (const Workload &w : workloads) {
         if (!benchWanted(w.name)) continue;
-        gVdcPair.construct();
-        std::memset(static_cast<void *>(&gVce), 0, sizeof gVce);
-        vceInit(&gVce);
-        vdcPairInit(gVdcPair.get());
-        vceReset(&gVce, 0);
-        vdcPairReset(gVdcPair.get(), 0);
+        if (!machineFresh(&gMachine)) {
+            std::fprintf(stderr, "pcfx-bench video: the machine cannot be built\n");
+            break;
+        }
         buildScene(w.sevenMhz);
-        for (u32 n = 0; n < 30; n++) playFrame(frame, n, true, w.changing); // warm the caches
+        for (u32 n = 0; n < 30; n++) playFrame(n, true, w.changing); // warm the caches
         render::drain();
         auto start = std::chrono::steady_clock::now();
         u32 frames = 0;
         double elapsed = 0;
         while (elapsed < seconds) {
-            for (int k = 0; k < 20; k++) playFrame(frame, 30 + frames++, true, w.changing);
+            for (int k = 0; k < 20; k++) playFrame(30 + frames++, true, w.changing);
             render::drain();
             elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
@@ -210,18 +191,15 @@ void runVideo(double seconds) {
             u32 stepped = 0;
             elapsed = 0;
             while (elapsed < seconds / 2) {
-                for (int k = 0; k < 20; k++) playFrame(frame, 30 + frames + stepped++, false);
+                for (int k = 0; k < 20; k++) playFrame(30 + frames + stepped++, false);
                 elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             }
             benchPrint("video.line_steps_only", stepped / elapsed, "frames/s");
         }
-        vdcPairShutdown(gVdcPair.get());
-        gVdcPair.destroy();
     }
-    delete frame;
+    machineShutdown(&gMachine);
     delete gDrawList;
     gDrawList = nullptr;
-    cpuShutdown(&gCpu);
     gConfigStore.destroy();
     linuxHostShutdown();
 }

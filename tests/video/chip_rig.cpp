@@ -98,6 +98,11 @@ void stopVideoChips() {
     gConfigStore.destroy();
 }
 
+void runVideoFrame(const std::function<void(u32)> &beforeLine) {
+    auto hook = [](void *context, u32 line) { (*static_cast<const std::function<void(u32)> *>(context))(line); };
+    machineStepFrame(&gMachine, beforeLine ? +hook : nullptr, const_cast<std::function<void(u32)> *>(&beforeLine));
+}
+
 ChipRig::ChipRig() {
     FakeSurfaces::install(host.inner);
     useVideoTestSettings(0);
@@ -123,4 +128,3 @@ void ChipRig::vram(int which, u32 address, const std::vector<u16> &words) {
     for (u16 w : words) vdcPortWrite16(which ? 0x504 : 0x404, w);
 }
 
-void ChipRig::runFrame() { machineStepFrame(&gMachine); }

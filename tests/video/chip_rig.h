@@ -2,6 +2,7 @@
 // is a plain pixel array the test can read, and uploads are counted. For the
 // register, cache and state tests that need no rendered picture.
 #pragma once
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -33,6 +34,9 @@ void useVideoTestSettings(int colorCorrection);
 void startVideoChips();
 // The machine shut down, the render list and the settings gone.
 void stopVideoChips();
+// One frame by the machine's own frame and line steps: frame end, lines 0 to
+// 262, beforeLine (may be empty) before each line's steps.
+void runVideoFrame(const std::function<void(u32 line)> &beforeLine = nullptr);
 
 class ChipRig {
 public:
@@ -44,6 +48,5 @@ public:
     void vce(u32 reg, u32 value);
     void vdc(int which, u32 reg, u32 value);
     void vram(int which, u32 address, const std::vector<u16> &words);
-    // One frame by the machine's own frame and line steps.
-    void runFrame();
+    void runFrame(const std::function<void(u32 line)> &beforeLine = nullptr) { runVideoFrame(beforeLine); }
 };

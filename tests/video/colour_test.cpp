@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/config_store.h"
+#include "machine/machine.h"
 #include "support/test_host.h"
 #include "video/vce.h"
 
@@ -13,11 +15,14 @@ namespace {
 struct ColourTest : ::testing::Test {
     TestHost host;
     void SetUp() override {
-        std::memset(static_cast<void *>(&gVce), 0, sizeof gVce);
-        gVce.adjustGeneration = 1;
-        gVce.gamma = gVce.contrast = gVce.brightness = 1.0f;
-        gVce.saturation = 0.5f;
         host.inner.hostPreferredFormat = [](int) { return 10; };
+        gConfigStore.construct();
+        ASSERT_EQ(gConfigStore->init(0, nullptr), 1);
+        ASSERT_EQ(machineFresh(&gMachine), 1); // the encoder's neutral adjustments, generation 1
+    }
+    void TearDown() override {
+        machineShutdown(&gMachine);
+        gConfigStore.destroy();
     }
 };
 

@@ -66,13 +66,7 @@ TEST_F(Compose, LinesMergeIntoQuadsWhileTheScrollRunsOn) {
     };
     for (const Case &c : cases) {
         rig.vdc(0, VDC_BXR, 0);
-        vceFrameStart(&gVce, 1);
-        vdcFrameStart(gVdcPair.get());
-        for (u32 line = 0; line < 263; line++) {
-            if (c.beforeLine) c.beforeLine(line);
-            vdcLineStep(gVdcPair.get(), line);
-            vceLineStep(&gVce, line);
-        }
+        rig.runFrame(c.beforeLine);
         compose();
         EXPECT_EQ(count(DL_QUAD), 2 * c.quads) << c.name;
     }
@@ -81,18 +75,14 @@ TEST_F(Compose, LinesMergeIntoQuadsWhileTheScrollRunsOn) {
 TEST_F(Compose, BandsFollowControlAndPriorityWords) {
     background();
     rig.vce(VCE_CONTROL, 0x0100);
-    vceFrameStart(&gVce, 1);
-    vdcFrameStart(gVdcPair.get());
-    for (u32 line = 0; line < 263; line++) {
+    rig.runFrame([&](u32 line) {
         // Lines 29 to 99 shown, 100 to 149 off, then on again with another priority word.
         if (line == 100) rig.vce(VCE_CONTROL, 0);
         if (line == 150) {
             rig.vce(VCE_CONTROL, 0x0100);
             rig.vce(VCE_PRIORITY_0, 0x0005);
         }
-        vdcLineStep(gVdcPair.get(), line);
-        vceLineStep(&gVce, line);
-    }
+    });
     compose();
     // Marks: two runs (the off lines end the first); colours: one quad per band shown.
     EXPECT_EQ(count(DL_QUAD), 2 + 2);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "machine/machine.h"
-#include "machine/scheduler.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +65,7 @@ void VideoRig::sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attri
     vdc(which, VDC_DVSSR, 0x7F00);
 }
 
-void VideoRig::runFrame(const std::function<void(u32)> &beforeLine) {
-    auto hook = [](void *context, u32 line) { (*static_cast<const std::function<void(u32)> *>(context))(line); };
-    machineStepFrame(&gMachine, beforeLine ? +hook : nullptr, const_cast<std::function<void(u32)> *>(&beforeLine));
-}
+void VideoRig::runFrame(const std::function<void(u32)> &beforeLine) { runVideoFrame(beforeLine); }
 
 void VideoRig::show(bool redraw) {
     if (redraw) machineRedraw(&gMachine);

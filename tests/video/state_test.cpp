@@ -9,6 +9,7 @@
 
 #include "config/config_store.h"
 #include "core/chunk_file.h"
+#include "machine/machine.h"
 #include "video_rig.h"
 
 namespace {
@@ -76,8 +77,7 @@ TEST_F(StateTest, RoundTripIsBitIdentical) {
         std::memcpy(spritesBefore, gVdcPair->a.sprites, sizeof spritesBefore);
 
         // Change everything, then load the first state back.
-        vdcPairReset(gVdcPair.get(), 0);
-        vceReset(&gVce, 0);
+        ASSERT_EQ(machineReset(&gMachine, 0), 1);
         ASSERT_EQ(load(first), 1) << compressed;
         EXPECT_EQ(std::memcmp(gVce.registers, vceBefore.registers, sizeof gVce.registers), 0);
         EXPECT_EQ(std::memcmp(gVce.palette, vceBefore.palette, sizeof gVce.palette), 0);

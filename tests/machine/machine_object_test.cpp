@@ -197,3 +197,51 @@ TEST_F(MachineTest, TrapReachesTheBuiltInBiosAndAnUnknownCallHalts) {
 }
 
 } // namespace
+
+#include "king/king.h"
+#include "video/picture_layer.h"
+#include "video/vce.h"
+#include "video/vdc.h"
+
+namespace {
+
+// A used machine, built or not, gives way to the power-on machine: every unit
+// record as at the program's start, the previous machine's memory given back.
+TEST_F(MachineTest, FreshMachineIsThePowerOnMachineWhateverCameBefore) {
+    for (bool stillBuilt : {true, false}) {
+        SCOPED_TRACE(stillBuilt ? "still built" : "shut down");
+        gCpu.r[7] = 77;
+        gCpu.ram[0x20000] = 0x5A;
+        cpuFatal(&gCpu, 3);
+        gIo.mask = 0x12;
+        gVce.palette[3] = 0x1234;
+        gVdcPair->a.vram[17] = 3;
+        gMjpegUnit.control = 0xF2;
+        gKing.regs[5] = 9;
+        gMachine.framesShown = 5;
+        gMachine.gameId = 0xABCD;
+        std::strcpy(gMachine.gameName, "game");
+        if (!stillBuilt) machineShutdown(&gMachine);
+        host.resetCalls();
+        ASSERT_EQ(machineFresh(&gMachine), 1);
+        long taken = host.calls(&HostServices::hostAllocLarge);
+        EXPECT_GT(taken, 0);
+        EXPECT_EQ(host.calls(&HostServices::hostFreeLarge), stillBuilt ? taken : 0);
+        EXPECT_EQ(gCpu.r[7], 0u);
+        EXPECT_EQ(gCpu.ram[0x20000], 0);
+        EXPECT_EQ(gCpu.errorCode, 0u);
+        EXPECT_EQ(gIo.mask, 0xFFFBu);
+        EXPECT_EQ(gVce.palette[3], 0u);
+        EXPECT_EQ(gVdcPair->a.vram[17], 0u);
+        EXPECT_EQ(gMjpegUnit.control, 0u);
+        EXPECT_EQ(gKing.regs[5], 0u);
+        EXPECT_EQ(gMachine.framesShown, 0u);
+        EXPECT_EQ(gMachine.gameId, MachineSystemGameId);
+        EXPECT_STREQ(gMachine.gameName, "fxsystem");
+        EXPECT_NE(gMachine.frameSurface, nullptr);
+        EXPECT_EQ(ramRead32(0x7F5C), 0x001FFFFFu) << "the BIOS work area";
+        EXPECT_TRUE(gCpu.events[EventScanline].flags & EventQueued);
+    }
+}
+
+} // namespace

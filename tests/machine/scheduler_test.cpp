@@ -1,5 +1,6 @@
 // The event list, the run loop and the scanline clock.
 #include "machine_fixture.h"
+#include "video/vce.h"
 
 namespace {
 
@@ -165,6 +166,44 @@ TEST_F(MachineTest, HaltedMachineKeepsRunningFrames) {
     EXPECT_TRUE(halted());
     EXPECT_EQ(machineRun(&gMachine), RunNewFrame);
     EXPECT_EQ(gCpu.pc, 0x4000u);
+}
+
+} // namespace
+
+namespace {
+
+struct LineSeen {
+    u32 line, encoderFrame, machineFrame, rasterLine;
+};
+
+void recordLine(void *context, u32 line) {
+    static_cast<std::vector<LineSeen> *>(context)->push_back({line, gVce.frameCounter, gMachine.frameCounter,
+                                                               gVce.rasterLine});
+    if (line == 100) vcePortWrite16(0x304, 0x0300); // the control word, register 0 selected
+}
+
+// A whole frame by the scanline's own steps, wherever the raster stood: the
+// frame end first, then lines 0 to 262, the hook before each line's steps.
+TEST_F(MachineTest, StepFrameRunsTheFrameEndThenEveryLine) {
+    vcePortWrite16(0x300, VCE_CONTROL);
+    vcePortWrite16(0x304, 0x0100);
+    gVce.rasterLine = 100;
+    u32 frame = gVce.frameCounter;
+    std::vector<LineSeen> seen;
+    machineStepFrame(&gMachine, recordLine, &seen);
+    ASSERT_EQ(seen.size(), LinesPerFrame);
+    for (u32 line = 0; line < LinesPerFrame; ++line) {
+        EXPECT_EQ(seen[line].line, line);
+        EXPECT_EQ(seen[line].rasterLine, line);
+        EXPECT_EQ(seen[line].encoderFrame, frame + 1) << line;
+        EXPECT_EQ(seen[line].machineFrame, frame + 1) << line;
+    }
+    EXPECT_EQ(gVce.rasterLine, LinesPerFrame - 1);
+    // The colour encoder's line step ran after the hook on every display line.
+    EXPECT_EQ(gVce.controlSnapshot[99 - VCE_FIRST_DISPLAY_LINE], 0x0100u);
+    EXPECT_EQ(gVce.controlSnapshot[100 - VCE_FIRST_DISPLAY_LINE], 0x0300u);
+    machineStepFrame(&gMachine);
+    EXPECT_EQ(gVce.frameCounter, frame + 2);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The machine object: start-up and shut-down of every unit in a fixed order,
-// resets with the BIOS work area, the halt after a fatal condition, and the
-// queries of the emulator view.
+// the fresh machine built from nothing, resets with the BIOS work area, the
+// halt after a fatal condition, and the queries of the emulator view.
 #include "machine/machine.h"
 #include "machine/game_quirks.h"
 

@@ -1,8 +1,9 @@
 // The machine object: start-up, resets, halt, running, showing the frame,
 // the pads and the queries of the emulator view. One static instance (gMachine).
-//   machine.cpp        init, shut-down, reset, BIOS work area, halt, frame show, queries
+//   machine.cpp        init, shut-down, reset, the fresh machine, BIOS work area, halt,
+//                      frame show, queries
 //   machine_links.cpp  the calls KING makes into the machine core, CD layer and settings
-//   scheduler.cpp      machineRun, machineFrameEnd, machineLineStep
+//   scheduler.cpp      machineRun, machineStepFrame, machineFrameEnd, machineLineStep
 // The boot (boot.h), game states (game_state.h), play time (play_time.h) and
 // the game database (game_db.h) work on the same record.
 #pragma once

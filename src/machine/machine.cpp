@@ -26,7 +26,10 @@
 
 void machineInstallKingLinks();
 
-Machine gMachine = {.screenshotRescan = 1};
+// The Machine as the program's start leaves it.
+static constexpr Machine MachinePowerOff = {.screenshotRescan = 1};
+
+Machine gMachine = MachinePowerOff;
 
 // From machineInit until machineShutdown some unit may hold host resources.
 static bool sMachineBuilt;
@@ -95,7 +98,7 @@ int machineFresh(Machine *machine) {
     powerOff(gMjpegDecoder);
     powerOff(gKing);
     powerOff(gBios);
-    *machine = Machine{.screenshotRescan = 1};
+    *machine = MachinePowerOff;
     return machineInit(machine) && machineReset(machine, 0) ? 1 : 0;
 }
 

@@ -67,8 +67,8 @@ int loadVdc(ChunkFile *f, const char *tag, u32 version, u32 flags) {
 
 // KING and the picture layer write their own chunks: KING's words and bytes are
 // never compressed, only KRAM takes the chunk's flag.
-int saveMjpeg(ChunkFile *f) { return mjpegSaveState(gMjpegUnit, f); }
-int loadMjpeg(ChunkFile *f, const char *tag, u32 version, u32) {
+int savePictureLayer(ChunkFile *f) { return mjpegSaveState(gMjpegUnit, f); }
+int loadPictureLayer(ChunkFile *f, const char *tag, u32 version, u32) {
     if (!mjpegLoadState(gMjpegUnit, f, tag, version)) f->fail();
     return f->status();
 }
@@ -102,7 +102,7 @@ constexpr UnitChunk kUnits[] = {
     {"VCE", saveVce, loadVce},
     {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
     {"VDC_B", nullptr, loadVdc},
-    {"MJPEG", saveMjpeg, loadMjpeg},
+    {"MJPEG", savePictureLayer, loadPictureLayer},
     {"KING", saveKing, loadKing},
     {"SYSTEM", saveBios, loadBios},
 };

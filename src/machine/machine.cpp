@@ -56,7 +56,7 @@ void machineShutdown(Machine *machine) {
     biosShutdown(&gBios);
     kingShutdown(gKing);
     // The picture layer's surface belongs to this run's host table.
-    mjpegShutdown(gMjpegUnit);
+    pictureLayerShutdown(gMjpegUnit);
     vdcPairShutdown(gVdcPair.get());
     vceShutdown(&gVce);
     cpuShutdown(&gCpu);

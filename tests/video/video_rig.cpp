@@ -46,7 +46,7 @@ VideoRig::VideoRig(int colorCorrection) {
 
 VideoRig::~VideoRig() {
     delete frame;
-    mjpegShutdown(gMjpegUnit);
+    pictureLayerShutdown(gMjpegUnit);
     kingShutdown(gKing);
     gKingLinks = KingLinks{};
     gVdcPair.destroy();

@@ -263,8 +263,7 @@ int kingReset(King &king, u32 kind) {
     if (kind == 0) {
         std::memset(king.regs, 0, sizeof king.regs);
         king.index = king.frame = king.line = 0;
-        std::memset(king.unusedWordsA, 0, sizeof king.unusedWordsA);
-        std::memset(king.unusedWordsB, 0, sizeof king.unusedWordsB);
+        std::memset(king.savedOnlyWords, 0, sizeof king.savedOnlyWords);
         king.status = 0;
         writeBanks(king, 0);
         king.dmaPhase = 0;

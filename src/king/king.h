@@ -90,7 +90,7 @@ struct CdAudioState {
     u32 byteOffset;
     u32 mode;
     u32 state;
-    u32 spare[2];  // 0x10000 and 0 after a cold reset; only the chunk carries them
+    u32 savedOnlyWords[2];  // 0x10000 and 0 after a cold reset; only the chunk carries them
 };
 
 // One ADPCM channel's decoder and this frame's samples (king_adpcm.cpp); the
@@ -108,12 +108,12 @@ struct KingAdpcmChannel {
     u32 rampTargetLeft, rampTargetRight;
     i32 value;
     i32 lastValue;
-    u32 spare[2];
+    u32 savedOnlyWords[2];  // cleared by every reset; only the chunk carries them
     u32 halfWord;
     u32 nibbleCounter;
     i32 fadeStep;
     i32 fadeLevel;
-    u32 word261;
+    u32 savedOnlyLoadedWord;  // changed by loads alone (0 from chunks without it); nothing reads it
     u32 ringPosition;
     u32 rateFlags;
     u32 frameCount;
@@ -127,7 +127,7 @@ struct King {
     u32 index;
     u32 frame;
     u32 line;
-    u32 unusedWordsA[4], unusedWordsB[4];  // 0 after a cold reset; only the chunk carries them
+    u32 savedOnlyWords[8];  // 0 after a cold reset; only the chunk carries them
 
     u32 status;
     u32 pictureBank, bgBank;
@@ -155,8 +155,8 @@ struct King {
     KingAdpcmChannel adpcm[2];
 
     // KRAM ports.
-    u32 readBank, readUnusedWord, readAddress, readIncrement;
-    u32 writeBank, writeUnusedWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
+    u32 readBank, readSavedOnlyWord, readAddress, readIncrement;
+    u32 writeBank, writeSavedOnlyWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
     u32 scsiDmaBank;
 
     // SCSI bus (king_scsi.cpp).

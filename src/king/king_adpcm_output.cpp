@@ -354,7 +354,7 @@ void kingAdpcmReset(King &king, u32 kind) {
     }
     for (KingAdpcmChannel &c : king.adpcm) {
         c.rateFlags = c.frameCount = c.ringPosition = 0;
-        c.spare[0] = c.spare[1] = 0;
+        c.savedOnlyWords[0] = c.savedOnlyWords[1] = 0;
         c.ring[0][0] = c.ring[0][1] = 0;
     }
     if (kind != 0) return;

@@ -61,7 +61,7 @@ int findBootSector(u8 *buffer, BootHeader *header) {
         header->loadAddress = memLoad32(h + 0x28);
         header->entry = memLoad32(h + 0x2C);
         header->headerCrc = crc32(crcTable, h, 0, kSector, 0);
-        header->zero = 0;
+        header->unusedZero = 0;
         return 1;
     }
     return 0;

@@ -17,7 +17,7 @@ struct BootHeader {
     u32 loadAddress;
     u32 entry;
     u32 headerCrc;       // CRC-32 of the 2048-byte header sector
-    u32 zero;
+    u32 unusedZero;      // always 0
 };
 
 // buffer: 4096 bytes (two sectors). 1 found, 0 not found or error.

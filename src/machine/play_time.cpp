@@ -219,7 +219,7 @@ void playTimeFree(PlayTimeLog *log) {
     hostFree(log->unsaved);
     log->unsaved = nullptr;
     log->capacity = 0;
-    for (void *&p : log->spare) {
+    for (void *&p : log->unusedBlocks) {
         hostFree(p);
         p = nullptr;
     }

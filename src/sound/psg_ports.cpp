@@ -138,7 +138,7 @@ void walkPsg(SoundSystem &s, StateWalk &w) {
         w.words(&r.balanceLeft);
         w.words(&r.balanceRight);
         w.words(&r.noise);
-        w.words(&r.spare);
+        w.words(&r.savedOnlyWord);
         w.words(&r.waveIndex);
         w.bytes(r.wave, 32);
         w.words(&r.ddaCount);

@@ -131,7 +131,7 @@ void vdcReset(Vdc *vdc, int kind) {
         vdc->registerIndex = 0;
         vdc->status = 0;
         vdc->scrollXLatch = vdc->scrollYCounter = 0;
-        vdc->controlLayerMark = vdc->unusedWord1 = vdc->unusedWord2 = vdc->unusedWord3 = 0;
+        vdc->controlLayerMark = vdc->savedOnlyWord = vdc->savedOnlyWords[0] = vdc->savedOnlyWords[1] = 0;
         vdc->displayStart = 21;
         vdc->displayEnd = 261;
         vdc->displayWidth = 256;

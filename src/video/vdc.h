@@ -65,7 +65,7 @@ struct Vdc {
     u32 lineFlags;              // OR of this frame's lineLayers
     u32 windowWidth, windowDest, windowSource;
     u32 controlLayerMark;       // 0xC0C000 while register 5 shows a layer; no effect
-    u32 unusedWord1;            // 0 after a reset; saved, no effect
+    u32 savedOnlyWord;          // 0 after a reset; saved, no effect
     u32 rasterCounter;
     u8 lineLayers[VDC_LINES];   // bit 6 sprites, bit 7 background
     u32 lineScrollX[VDC_LINES];
@@ -75,7 +75,7 @@ struct Vdc {
     u32 pendingSpan;            // words stepped over since pendingDirtyStart (not saved)
     u32 satbRequest;
     u32 scrollXLatch, scrollYCounter;
-    u32 unusedWord2, unusedWord3; // 0 after a reset; saved, no effect
+    u32 savedOnlyWords[2];      // 0 after a reset; saved, no effect
     u32 displayLeft;
     u32 displayStart, displayEnd;
     u32 displayWidth;

@@ -18,7 +18,7 @@ void walkVdc(Vdc &v, StateWalk &w) {
     w.words(&v.status);
     w.words(&v.lineFlags);
     w.words(&v.controlLayerMark);
-    w.words(&v.unusedWord1);
+    w.words(&v.savedOnlyWord);
     w.words(&v.rasterCounter);
     w.bytes(v.lineLayers, VDC_LINES);
     w.words(v.lineScrollX, VDC_LINES);
@@ -28,8 +28,7 @@ void walkVdc(Vdc &v, StateWalk &w) {
     w.words(&v.satbRequest);
     w.words(&v.scrollXLatch);
     w.words(&v.scrollYCounter);
-    w.words(&v.unusedWord2);
-    w.words(&v.unusedWord3);
+    w.words(v.savedOnlyWords, 2);
     w.words(&v.displayStart);
     w.words(&v.displayEnd);
     w.words(&v.backgroundPaletteOffset);

@@ -294,7 +294,7 @@ void scramble(uint32_t seed) {
     gKing.cdda.state = CDDA_PAUSED;
     gKing.cdda.positionSector = 1234;
     gKing.adpcm[1].ring[100][1] = -5;
-    gKing.adpcm[0].word261 = 7;
+    gKing.adpcm[0].savedOnlyLoadedWord = 7;
     gKing.subWidth = 256;
     gKing.dmaPair = 0xA55A;
 }
@@ -326,10 +326,10 @@ TEST(KingState, OlderVersionsLoadWithDefaults) {
     ASSERT_EQ(load(v256, 256), 1);
     EXPECT_EQ(gKing.sizeValid, 15u);
     EXPECT_EQ(gKing.cdda.state, 0u);
-    EXPECT_EQ(gKing.cdda.spare[0], 0x10000u);
+    EXPECT_EQ(gKing.cdda.savedOnlyWords[0], 0x10000u);
     EXPECT_EQ(gKing.lineWrap[239], 5u);
     EXPECT_EQ(gKing.subWidth, 0u);
-    EXPECT_EQ(gKing.adpcm[0].word261, 0u);
+    EXPECT_EQ(gKing.adpcm[0].savedOnlyLoadedWord, 0u);
     EXPECT_EQ(gKing.ddaPosition, gKing.line << 16);
     scramble(5);
     ASSERT_EQ(load(v257, 257), 1);

@@ -5,8 +5,6 @@
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/bus.h"
-#include "machine/v810.h"
-#include "video/picture_layer.h"
 
 King gKing;
 
@@ -240,7 +238,7 @@ int kingInit(King &king) {
     if (!king.kram) return 0;
     std::memset(king.kram, 0, 0x100000);
     BusHandlerBlock *page = nullptr, *region = nullptr;
-    if (!busHandlerSlot(&gCpu, &page, 0x600, BusSlotIoPage) || !busHandlerSlot(&gCpu, &region, 0xBC000000u, BusSlotRegion))
+    if (!kingBusSlot(&page, 0x600, BusSlotIoPage) || !kingBusSlot(&region, 0xBC000000u, BusSlotRegion))
         return 0;
     page->read8 = kingPortRead8;
     page->read16 = kingPortRead16;
@@ -300,7 +298,7 @@ void kingLineStep(King &king, u32 line) {
     const u32 strips = king.regs[0x43] & 0x1F;
     if ((king.regs[0x40] & 1) && (king.regs[0x42] & 0x1FF) == line && strips != 0) {
         const u32 window = (king.regs[0x41] & 0x20000) | king.pictureBank;
-        mjpegDecodeLine(gMjpegUnit, king.kram + window * 2, (king.regs[0x41] & 0x1FFFF) * 2, strips, line);
+        kingDecodePicture(king.kram + window * 2, (king.regs[0x41] & 0x1FFFF) * 2, strips, line);
     }
     kingAdpcmLineStep(king, line);  // DDA sampling of the sound chip, volume ramps, ADPCM ticks
 }

@@ -180,7 +180,7 @@ void kingAdpcmSetRamp(King &king, u32 ch, u32 side, u32 target) {
 void kingAdpcmLineStep(King &king, u32 line) {
     king.ddaPosition = wrapPosition(king.ddaPosition);
     while ((king.ddaPosition >> 16) == line) {
-        psgSampleDda(&gSound);
+        kingSampleDda();
         king.ddaPosition += kDdaStep;
         if (king.ddaPosition > kFrameLines - 1) king.ddaPosition -= kFrameLines;
     }

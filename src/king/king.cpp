@@ -81,7 +81,7 @@ u32 kingReadRegister16(King &king, u32 reg) {
         return king.regs[0x07] & 0xFFFF;
     case 0x0B: {
         const u32 value = king.regs[0x0B] & 0xFFFF;
-        clearCause(king, KING_STATUS_TRANSFER);
+        clearCause(king, kKingStatusTransfer);
         return value;
     }
     case 0x0C: return king.readAddress & 0xFFFF;
@@ -90,7 +90,7 @@ u32 kingReadRegister16(King &king, u32 reg) {
     case 0x53: {
         const u32 value = king.regs[0x53];
         king.regs[0x53] = 0;
-        clearCause(king, KING_STATUS_ADPCM);
+        clearCause(king, kKingStatusAdpcm);
         return value;
     }
     default:
@@ -238,7 +238,7 @@ int kingInit(King &king) {
     if (!king.kram) return 0;
     std::memset(king.kram, 0, 0x100000);
     BusHandlerBlock *page = nullptr, *region = nullptr;
-    if (!kingBusSlot(&page, 0x600, BusSlotIoPage) || !kingBusSlot(&region, 0xBC000000u, BusSlotRegion))
+    if (!kingBusSlot(&page, 0x600, BUS_SLOT_IO_PAGE) || !kingBusSlot(&region, 0xBC000000u, BUS_SLOT_REGION))
         return 0;
     page->read8 = kingPortRead8;
     page->read16 = kingPortRead16;

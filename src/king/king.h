@@ -71,8 +71,8 @@ enum KingEvent : u32 {
 };
 
 constexpr u32 kKingIrqLine = 13;
-constexpr u32 KING_STATUS_ADPCM = 0x400;
-constexpr u32 KING_STATUS_TRANSFER = 0x2000;
+constexpr u32 kKingStatusAdpcm = 0x400;
+constexpr u32 kKingStatusTransfer = 0x2000;
 
 enum CdAudioMode : u32 {
     CDDA_IDLE = 0,

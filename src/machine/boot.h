@@ -7,7 +7,7 @@
 struct Machine;
 
 // CRC-32 of the identification sector that starts a bootable data track.
-constexpr u32 BootIdentificationCrc = 0x1009E674;
+constexpr u32 kBootIdentificationCrc = 0x1009E674;
 
 struct BootHeader {
     u32 track;

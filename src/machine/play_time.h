@@ -5,8 +5,8 @@
 
 struct Machine;
 
-constexpr u32 PLAY_TIME_MAX_RECORDS = 4096;  // room made at first; the log grows past it
-constexpr u32 PLAY_TIME_RECORD_SIZE = 16;
+constexpr u32 kPlayTimeMaxRecords = 4096;  // room made at first; the log grows past it
+constexpr u32 kPlayTimeRecordSize = 16;
 
 struct PlayTimeRecord {
     u32 kind;     // 1 the disc-less system (TOC id 0), 2 a disc

@@ -143,7 +143,7 @@ int scanlineEvent(int arg) {
 
 int padIrqEvent(int arg) {
     if (arg) return 0;
-    irqRaise(&gIo, IrqPads);
+    irqRaise(&gIo, IRQ_PADS);
     return 0;
 }
 

@@ -52,7 +52,7 @@ u32 encoderPalette(u32 *out, u32 *cached, u32 first, u32 count, u32 *generation)
 
 int mjpegInit(MjpegUnit &unit) {
     BusHandlerBlock *page = nullptr;
-    if (!busHandlerSlot(&gCpu, &page, 0x200, BusSlotIoPage)) return 0;
+    if (!busHandlerSlot(&gCpu, &page, 0x200, BUS_SLOT_IO_PAGE)) return 0;
     page->write8 = pictureLayerPortWrite;
     page->write16 = pictureLayerPortWrite;
     page->write32 = pictureLayerPortWrite32;

@@ -82,8 +82,8 @@ VdcPair::~VdcPair() { vdcPairShutdown(this); }
 
 int vdcPairInit(VdcPair *pair) {
     BusHandlerBlock *pageA, *pageB, *regionA, *regionB;
-    if (!busSlot(&pageA, 0x400, BusSlotIoPage) || !busSlot(&pageB, 0x500, BusSlotIoPage) ||
-        !busSlot(&regionA, 0xB4000000, BusSlotRegion) || !busSlot(&regionB, 0xB8000000, BusSlotRegion))
+    if (!busSlot(&pageA, 0x400, BUS_SLOT_IO_PAGE) || !busSlot(&pageB, 0x500, BUS_SLOT_IO_PAGE) ||
+        !busSlot(&regionA, 0xB4000000, BUS_SLOT_REGION) || !busSlot(&regionB, 0xB8000000, BUS_SLOT_REGION))
         return 0;
     for (BusHandlerBlock *page : {pageA, pageB}) {
         page->read16 = vdcPortRead16;

@@ -87,10 +87,10 @@ void loadedVdc(Vdc &v) {
     v.cache.setPaletteOffset(v.backgroundPaletteOffset);
 }
 
-constexpr StateChunk<Vdc> VdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc, nullptr, 0, loadedVdc};
+constexpr StateChunk<Vdc> kVdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc, nullptr, 0, loadedVdc};
 
 int loadOne(Vdc *vdc, ChunkFile *file, u32 version, u32 flags) {
-    return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, VdcChunk));
+    return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, kVdcChunk));
 }
 
 } // namespace
@@ -99,8 +99,8 @@ int vdcPairSaveState(VdcPair *pair, ChunkFile *file) {
     VideoSettings settings;
     videoReadSettings(&settings);
     u32 flags = settings.compressState == 1 ? 0x80 : 0;
-    if (stateSaveChunk(pair->a, file, "VDC_A", flags, VdcChunk) != CHUNK_OK) return file->status();
-    return stateSaveChunk(pair->b, file, "VDC_B", flags, VdcChunk);
+    if (stateSaveChunk(pair->a, file, "VDC_A", flags, kVdcChunk) != CHUNK_OK) return file->status();
+    return stateSaveChunk(pair->b, file, "VDC_B", flags, kVdcChunk);
 }
 
 int vdcPairLoadState(VdcPair *pair, ChunkFile *file, const char *tag, u32 version, u32 flags) {

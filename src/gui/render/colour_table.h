@@ -15,7 +15,7 @@ struct ColourTable {
     u32 entry(u32 index) const;  // the four bytes as a word, first byte lowest
 };
 
-constexpr u32 PALETTE_WORD_UNSET = 0x80010000u;
+constexpr u32 kPaletteWordUnset = 0x80010000u;
 
 class PaletteCache {
 public:

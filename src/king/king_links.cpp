@@ -35,10 +35,10 @@ void kingQueueEvent(u32 eventId, u32 cycles) {
     if (gKingLinks.queueEvent) gKingLinks.queueEvent(eventId, cycles);
 }
 void kingIrqRaise() {
-    if (gKingLinks.irqRaise) gKingLinks.irqRaise(13);
+    if (gKingLinks.irqRaise) gKingLinks.irqRaise(kKingIrqLine);
 }
 void kingIrqClear() {
-    if (gKingLinks.irqClear) gKingLinks.irqClear(13);
+    if (gKingLinks.irqClear) gKingLinks.irqClear(kKingIrqLine);
 }
 void kingCpuFatal(u32 code) {
     if (gKingLinks.cpuFatal) gKingLinks.cpuFatal(code);

@@ -40,7 +40,7 @@ void putWord(std::vector<uint8_t> &out, size_t at, uint32_t v) {
 // a volume descriptor.
 std::vector<uint8_t> bootableImage() {
     std::vector<uint8_t> image(18 * 2048, 0);
-    std::vector<uint8_t> id = sectorWithCrc(BootIdentificationCrc);
+    std::vector<uint8_t> id = sectorWithCrc(kBootIdentificationCrc);
     std::copy(id.begin(), id.end(), image.begin());
     putWord(image, 2048 + 0x20, 2);       // program sector, relative to the track
     putWord(image, 2048 + 0x24, 1);       // sectors

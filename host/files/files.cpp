@@ -157,7 +157,7 @@ u32 fileWrite(u32 handle, const void *data, u32 size) {
     return static_cast<u32>(std::fwrite(data, 1, size, file));
 }
 
-u32 fileReadCompressed(u32 handle, void *buffer, u32 size, u32) {
+u32 fileReadCompressed(u32 handle, void *buffer, u32 size, u32 /*option*/) {
     std::FILE *file = fileOf(handle);
     if (!file) return 0;
     return compressedRead(file, buffer, size);

@@ -118,7 +118,7 @@ std::string bootFailure(const std::string &disc) {
             return disc + ": the image is truncated (its first sectors cannot be read)";
         return disc + ": not a PC-FX disc (no PC-FX identification sector)";
     }
-    if (header.loadAddress + static_cast<u64>(header.count) * 2048 > BusRamSize)
+    if (header.loadAddress + static_cast<u64>(header.count) * 2048 > kBusRamSize)
         return disc + ": the boot program does not fit into RAM";
     // No disc holds more sectors than this: a header beyond it is damaged, not the image cut.
     constexpr u64 kDiscSectors = 450000;
@@ -149,7 +149,7 @@ bool HeadlessMachine::checkDisc(int drive, const std::string &disc, std::string 
     u8 buffer[4096];
     BootHeader header{};
     if (gCdDrive.loadDisc() == 0 && findBootSector(buffer, &header) &&
-        header.loadAddress + static_cast<u64>(header.count) * 2048 <= BusRamSize) {
+        header.loadAddress + static_cast<u64>(header.count) * 2048 <= kBusRamSize) {
         bootable = true;
         for (u32 i = 0; i < header.count && bootable; ++i)
             bootable = gCdDrive.readSector(buffer, 2048, static_cast<i32>(header.absoluteStart + i), 0) == 0;

@@ -30,10 +30,10 @@ void reportFailure(const std::string &error, const HeadlessMachine &machine) {
     }
 }
 
-constexpr int ExitOk = 0;
-constexpr int ExitRunFailed = 1;  // the disc does not boot, the machine stops, a file cannot be written
-constexpr int ExitUsage = 2;      // bad command line or pad script
-constexpr int ExitInterrupted = 130;
+constexpr int kExitOk = 0;
+constexpr int kExitRunFailed = 1;  // the disc does not boot, the machine stops, a file cannot be written
+constexpr int kExitUsage = 2;      // bad command line or pad script
+constexpr int kExitInterrupted = 130;
 
 // Ctrl-C, SIGTERM and SIGHUP end the run after the current frame: the core shuts
 // down as usual (time.dat, the WAV file) and the temporary data folder goes too.
@@ -183,16 +183,16 @@ int main(int argc, char **argv) {
     std::string error;
     if (!parseArguments(argc, argv, &args, &error)) {
         std::fprintf(stderr, "pcfx-headless: %s\n(pcfx-headless --help lists the options)\n", error.c_str());
-        return ExitUsage;
+        return kExitUsage;
     }
     if (args.help) {
         std::fputs(kHelp, stdout);
-        return ExitOk;
+        return kExitOk;
     }
     PadScript pads;
     if (!args.padsPath.empty() && !pads.load(args.padsPath, &error)) {
         std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
-        return ExitUsage;
+        return kExitUsage;
     }
 
     HeadlessMachine machine;
@@ -205,7 +205,7 @@ int main(int argc, char **argv) {
     config.overrides = args.overrides;
     if (!machine.start(config, &error)) {
         reportFailure(error, machine);
-        return ExitRunFailed;
+        return kExitRunFailed;
     }
 
     u32 buttons[2] = {0, 0};
@@ -230,14 +230,14 @@ int main(int argc, char **argv) {
         if (!machine.runFrames(last - frame + 1, &error)) {
             machine.stop(false);
             reportFailure(error, machine);
-            return ExitRunFailed;
+            return kExitRunFailed;
         }
         auto shots = args.pngs.equal_range(last);
         for (auto it = shots.first; it != shots.second; ++it)
             if (!machine.savePng(it->second, &error)) {
                 machine.stop(false);
                 std::fprintf(stderr, "pcfx-headless: %s\n", error.c_str());
-                return ExitRunFailed;
+                return kExitRunFailed;
             }
         frame = last + 1;
     }
@@ -247,11 +247,11 @@ int main(int argc, char **argv) {
     if (!args.wavPath.empty() && !machine.recordingWritten()) {
         std::fprintf(stderr, "pcfx-headless: %s: cannot write the WAV file (an older file stays as it was)\n",
                      args.wavPath.c_str());
-        return ExitRunFailed;
+        return kExitRunFailed;
     }
     if (interruptedAfter >= 0) {
         std::fprintf(stderr, "pcfx-headless: interrupted after frame %ld\n", interruptedAfter);
-        return ExitInterrupted;
+        return kExitInterrupted;
     }
 
     if (args.bench) {
@@ -259,5 +259,5 @@ int main(int argc, char **argv) {
         std::printf("emulated fps: %.1f\n", fps);
         std::printf("realtime ratio: %.2f\n", fps / 60.0);
     }
-    return ExitOk;
+    return kExitOk;
 }

@@ -25,7 +25,7 @@ constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
 const DisplayMode kDesktop = {1280, 960, 32, 60};
 
 int saveImagePng(const char *path, const void *pixels, int pitch, int width, int height,
-                 int horizontalScale, int, int, int pixelFormat) {
+                 int horizontalScale, int /*verticalScale*/, int /*bits*/, int pixelFormat) {
     if (!path) return 0;
     return savePng(hostPathFromCore(path), pixels, pitch, width, height, horizontalScale, pixelFormat);
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailed = 1;  // no display, a disc that cannot be opened, a failed core start-up
-constexpr int ExitUsage = 2;
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;  // no display, a disc that cannot be opened, a failed core start-up
+constexpr int kExitUsage = 2;
 
 const char kHelp[] =
     "usage: pcfx [DISC.cue|DISC.iso|/dev/srN]... [--set \"[section]key=value\"]... [--fullscreen] [--menu] [--help]\n"
@@ -137,11 +137,11 @@ int main(int argc, char **argv) {
     std::string error;
     if (!parseArguments(argc, argv, &args, &error)) {
         std::fprintf(stderr, "pcfx: %s\n(pcfx --help lists the options)\n", error.c_str());
-        return ExitUsage;
+        return kExitUsage;
     }
     if (args.help) {
         std::fputs(kHelp, stdout);
-        return ExitOk;
+        return kExitOk;
     }
 
     sdlhost::FrontOptions options;
@@ -150,7 +150,7 @@ int main(int argc, char **argv) {
     HostServices table;
     if (!sdlhost::frontStart(options, &table, &error, &report)) {
         std::fprintf(stderr, "pcfx: %s\n", error.c_str());
-        return ExitFailed;
+        return kExitFailed;
     }
     if (!report.sound) std::fprintf(stderr, "pcfx: no sound device (%s); the run is silent\n", report.noSound.c_str());
 
@@ -160,7 +160,7 @@ int main(int argc, char **argv) {
             std::fprintf(stderr, "pcfx: %s\n", message.empty() ? (disc + ": not a disc image or drive").c_str()
                                                                : message.c_str());
             sdlhost::frontStop();
-            return ExitFailed;
+            return kExitFailed;
         }
     }
     // Without a disc the menu opens; the host's real drives are there to boot from.
@@ -185,7 +185,7 @@ int main(int argc, char **argv) {
     sdlhost::frontStop();
     if (code != EXIT_OK) {
         std::fprintf(stderr, "pcfx: the core stopped at start-up: %s failed (code %d)\n", startupStep(code), code);
-        return ExitFailed;
+        return kExitFailed;
     }
-    return ExitOk;
+    return kExitOk;
 }

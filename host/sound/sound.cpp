@@ -154,7 +154,7 @@ void buildGainTable(u32 *table, int count, float step) {
 }
 
 // Only the layout the core builds is played: 16-bit stereo at the output rate.
-u32 createBuffer(const SoundFormat *format, int) {
+u32 createBuffer(const SoundFormat *format, int /*option*/) {
     if (!gAvailable) return 0;
     if (format && (format->channels != 2 || format->bitsPerSample != 16 || format->sampleRate != kRate)) return 0;
     std::lock_guard<std::mutex> lock(gMixLock);

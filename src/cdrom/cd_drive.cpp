@@ -51,7 +51,7 @@ void cdBuildReadToc(ScsiRequest *r, u32 driveId, u8 *buffer, u32 length) {
 }
 
 void cdBuildRead10(ScsiRequest *r, u32 driveId, u8 *buffer, i32 lba, u32 count) {
-    setCdb(r, driveId, count == 1 ? SCSI_DATA_IN : SCSI_DATA_IN_MULTI, 10, buffer, count * CD_SECTOR_SIZE);
+    setCdb(r, driveId, count == 1 ? SCSI_DATA_IN : SCSI_DATA_IN_MULTI, 10, buffer, count * kCdSectorSize);
     r->cdb[0] = 0x28;
     putBe32(r->cdb + 2, lba);
     r->cdb[7] = static_cast<u8>(count >> 8);
@@ -59,7 +59,7 @@ void cdBuildRead10(ScsiRequest *r, u32 driveId, u8 *buffer, i32 lba, u32 count) 
 }
 
 void cdBuildReadCd(ScsiRequest *r, u32 driveId, u8 *buffer, i32 lba, u32 count) {
-    setCdb(r, driveId, SCSI_DATA_IN_MULTI, 12, buffer, count * CD_RAW_SECTOR_SIZE);
+    setCdb(r, driveId, SCSI_DATA_IN_MULTI, 12, buffer, count * kCdRawSectorSize);
     r->cdb[0] = 0xBE;
     putBe32(r->cdb + 2, lba);
     r->cdb[6] = static_cast<u8>(count >> 16);
@@ -103,11 +103,11 @@ i32 CdDrive::open() {
         return 0;
     }
     if (testUnitReady() != 0) return -1;
-    if (inquire(inquiry, CD_INQUIRY_LENGTH) < 0) {
+    if (inquire(inquiry, kCdInquiryLength) < 0) {
         inquiryLength = 0;
         return -1;
     }
-    inquiryLength = CD_INQUIRY_LENGTH;
+    inquiryLength = kCdInquiryLength;
     ready.store(1, std::memory_order_release);
     return 0;
 }
@@ -136,7 +136,7 @@ i32 CdDrive::loadDisc() {
     gSectorCache.reset();
     gPpfPatches.clear();
     logLine("reading TOC...");
-    u8 reply[CD_TOC_MAX_REPLY];
+    u8 reply[kCdTocMaxReply];
     std::memset(reply, 0, sizeof reply);
     if (readToc(reply) != 0 || gCdToc.parse(reply, 0, 1) != 0) {
         logLine("  - error : could not retrieve TOC!");
@@ -153,7 +153,7 @@ i32 CdDrive::loadDisc() {
 }
 
 i32 CdDrive::readSector(u8 *buffer, i32 size, i32 lba, u32 flags) {
-    if (buffer && size < CD_SECTOR_SIZE) return -1;
+    if (buffer && size < kCdSectorSize) return -1;
     bool cached = buffer && (flags & CD_READ_CACHED) && gSectorCache.blockCount != 0;
     if (cached && gSectorCache.lookup(lba, buffer)) return 0;
     u32 id = currentId();
@@ -175,7 +175,7 @@ i32 CdDrive::readSectors(u8 *buffer, i32, i32 lba, u32 count, u32 flags) {
     r.flags = SCSI_DATA_IN_MULTI;
     if (cdExecute(&r) != 0) return -1;
     if (buffer && (flags & CD_READ_PATCHED) && gPpfPatches.loaded)
-        for (u32 i = 0; i < count; ++i) gPpfPatches.apply(lba + static_cast<i32>(i), buffer + i * CD_SECTOR_SIZE);
+        for (u32 i = 0; i < count; ++i) gPpfPatches.apply(lba + static_cast<i32>(i), buffer + i * kCdSectorSize);
     return 0;
 }
 
@@ -250,18 +250,18 @@ i32 CdDrive::readSectorOn(u32 id, u8 *buffer, i32 lba) {
 
 i32 CdDrive::testUnitReady() { return testUnitReadyOn(currentId()); }
 
-i32 CdDrive::readToc(u8 *buffer) { return readTocOn(currentId(), buffer, CD_TOC_MAX_REPLY); }
+i32 CdDrive::readToc(u8 *buffer) { return readTocOn(currentId(), buffer, kCdTocMaxReply); }
 
 i32 CdDrive::readCd(u8 *buffer, i32 lba, u32 count) {
     u32 id = currentId();
-    if (id == 0 || count > 0xFFFFFF || count > 0xFFFFFFFFu / CD_RAW_SECTOR_SIZE) return -1;
+    if (id == 0 || count > 0xFFFFFF || count > 0xFFFFFFFFu / kCdRawSectorSize) return -1;
     ScsiRequest r;
     cdBuildReadCd(&r, id, buffer, lba, count);
     return cdExecute(&r);
 }
 
 i32 CdDrive::inquire(u8 *buffer, u32 length) {
-    if (length == 0) length = CD_INQUIRY_LENGTH;
+    if (length == 0) length = kCdInquiryLength;
     if (length > 255) return -1;
     u32 id = currentId();
     if (id == 0) return -1;

@@ -11,9 +11,9 @@ enum : u32 {
     CD_READ_PATCHED = 2,  // apply the PPF patches
 };
 
-constexpr i32 CD_SECTOR_SIZE = 2048;
-constexpr i32 CD_RAW_SECTOR_SIZE = 2352;
-constexpr i32 CD_INQUIRY_LENGTH = 36;
+constexpr i32 kCdSectorSize = 2048;
+constexpr i32 kCdRawSectorSize = 2352;
+constexpr i32 kCdInquiryLength = 36;
 
 // Command builders shared by the drive object and the drive scanner.
 void cdBuildTestUnitReady(ScsiRequest *request, u32 driveId);
@@ -34,7 +34,7 @@ struct CdDrive {
     std::atomic<u32> currentDriveId{};  // 0 = no drive; read by the CD read and CD-audio threads
     std::atomic<i32> ready{};
     i32 inquiryLength{};
-    u8 inquiry[CD_INQUIRY_LENGTH]{};
+    u8 inquiry[kCdInquiryLength]{};
 
     i32 init();
     i32 select(u32 id);

@@ -37,7 +37,7 @@ i32 CdToc::parse(const u8 *reply, i32 expectedLength, i32 verbose) {
         return -1;
     }
     i32 n = reply[0] * 256 + reply[1] + 2;
-    if (n > CD_TOC_MAX_REPLY) {
+    if (n > kCdTocMaxReply) {
         if (verbose) logLine("  - error : table too big! (len=%i)", n);
         return -1;
     }
@@ -111,7 +111,7 @@ void CdToc::setDefault() { parse(kCdTocDefaultReply, sizeof kCdTocDefaultReply, 
 void CdToc::clear() { trackCount = firstTrack = lastTrack = leadOutIndex = rawLength = 0; }
 
 void CdToc::dump() const {
-    for (i32 t = firstTrack; t <= lastTrack && t >= 1 && t < CD_TOC_ENTRIES; ++t) {
+    for (i32 t = firstTrack; t <= lastTrack && t >= 1 && t < kCdTocEntries; ++t) {
         const CdTocEntry &e = entries[t];
         logLine("  - track %2i [%02x]: %02i %02i %02i (%7i, %7i)", t, e.control, e.minute, e.second, e.frame,
               e.startLba, e.endLba);
@@ -119,7 +119,7 @@ void CdToc::dump() const {
 }
 
 i32 CdToc::field(i32 track, u32 n) const {
-    if (track < firstTrack || track > leadOutIndex || n > 8 || track < 0 || track >= CD_TOC_ENTRIES) return -1;
+    if (track < firstTrack || track > leadOutIndex || n > 8 || track < 0 || track >= kCdTocEntries) return -1;
     const CdTocEntry &e = entries[track];
     switch (n) {
     case 0: return e.control;
@@ -135,7 +135,7 @@ i32 CdToc::field(i32 track, u32 n) const {
 }
 
 i32 CdToc::isDataTrack(i32 track) const {
-    if (track < firstTrack || track > lastTrack || track < 0 || track >= CD_TOC_ENTRIES) return 0;
+    if (track < firstTrack || track > lastTrack || track < 0 || track >= kCdTocEntries) return 0;
     return (entries[track].control & 4) ? 1 : 0;
 }
 
@@ -146,7 +146,7 @@ i32 CdToc::firstDataTrack() const {
 }
 
 i32 CdToc::trackAt(i32 lba) const {
-    for (i32 t = firstTrack; t <= lastTrack && t >= 1 && t < CD_TOC_ENTRIES; ++t)
+    for (i32 t = firstTrack; t <= lastTrack && t >= 1 && t < kCdTocEntries; ++t)
         if (entries[t].startLba <= lba && lba < entries[t].endLba) return t;
     return lastTrack;
 }
@@ -155,7 +155,7 @@ u32 CdToc::crc() const {
     // The entries as their 12-byte records, entry 0 to the lead-out, then the two counts.
     u32 c = 0;
     i32 count = lastTrack + 2;
-    if (count > CD_TOC_ENTRIES) count = CD_TOC_ENTRIES;
+    if (count > kCdTocEntries) count = kCdTocEntries;
     for (i32 i = 0; i < count; ++i) {
         const CdTocEntry &e = entries[i];
         u8 bytes[12] = {e.control, e.minute, e.second, e.frame};

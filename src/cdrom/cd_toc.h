@@ -15,17 +15,17 @@ struct CdTocEntry {
 };
 static_assert(sizeof(CdTocEntry) == 12);
 
-constexpr i32 CD_TOC_MAX_REPLY = 804;
-constexpr i32 CD_TOC_ENTRIES = 101;
+constexpr i32 kCdTocMaxReply = 804;
+constexpr i32 kCdTocEntries = 101;
 
 struct CdToc {
-    CdTocEntry entries[CD_TOC_ENTRIES]; // by track number; the lead-out follows the last track
+    CdTocEntry entries[kCdTocEntries]; // by track number; the lead-out follows the last track
     i32 trackCount;
     i32 firstTrack;
     i32 lastTrack;
     i32 leadOutIndex;
     i32 rawLength;
-    u8 rawReply[CD_TOC_MAX_REPLY];
+    u8 rawReply[kCdTocMaxReply];
 
     // Checks and converts a reply; expectedLength 0 = none. 0 / -1.
     i32 parse(const u8 *reply, i32 expectedLength, i32 verbose);

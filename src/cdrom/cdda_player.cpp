@@ -14,7 +14,7 @@ constinit CddaPlayer gCddaPlayer;
 
 namespace {
 
-constexpr i32 kSector = CD_RAW_SECTOR_SIZE;
+constexpr i32 kSector = kCdRawSectorSize;
 constexpr int kRefill = 0x10;
 
 i32 settingOr(const IntSetting ConfigStore::*member, i32 fallback) {

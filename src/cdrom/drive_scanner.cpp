@@ -162,7 +162,7 @@ void DriveScanner::identify(u32 id) {
 
 i32 DriveScanner::identifyDisc(const GameDbRecord **record, u32 id) {
     *record = nullptr;
-    u8 reply[CD_TOC_MAX_REPLY];
+    u8 reply[kCdTocMaxReply];
     std::memset(reply, 0, sizeof reply);
     ScsiRequest req;
     cdBuildReadToc(&req, id, reply, sizeof reply);
@@ -179,7 +179,7 @@ i32 DriveScanner::identifyDisc(const GameDbRecord **record, u32 id) {
     if (cdExecute(&req) != 0) return DISC_ERROR;
     i32 match = gameDbFindByToc(gGameDb, record, reply, 0, crcOf(sector[1], 2048));
     u32 c = crcOf(sector[0], 2048);
-    if (c == CD_CRC_PCE_BOOT) {
+    if (c == kCdCrcPceBoot) {
         if (match == GAME_DB_BY_SECTOR) return DISC_PCE_BAD;
         if (match == GAME_DB_BY_TOC) return DISC_PCE;
         for (i32 k = t; k < toc.lastTrack; ++k) {
@@ -188,11 +188,11 @@ i32 DriveScanner::identifyDisc(const GameDbRecord **record, u32 id) {
             if (s == -1 || toc.field(k, 5) == -1) return DISC_PCE;
             cdBuildRead10(&req, id, sector[0], s, 1);
             if (cdExecute(&req) != 0) return DISC_PCE;
-            if (crcOf(sector[0], 2048) == CD_CRC_PCFX_BOOT) return DISC_PCE_PCFX;
+            if (crcOf(sector[0], 2048) == kCdCrcPcfxBoot) return DISC_PCE_PCFX;
         }
         return DISC_PCE;
     }
-    if (c == CD_CRC_PCFX_BOOT) return DISC_PCFX;
+    if (c == kCdCrcPcfxBoot) return DISC_PCFX;
     char label[64];
     label[0] = 0;
     if (hostCdVolumeLabel(static_cast<int>(id), label, 63) == 0) {

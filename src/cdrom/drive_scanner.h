@@ -25,8 +25,8 @@ enum DiscKind : i32 {
 // The status text of a kind ("error!" for values outside 0..8).
 const char *discKindText(i32 kind);
 
-constexpr u32 CD_CRC_PCE_BOOT = 0x2124FE50;   // first sector of a PCE CD's data track
-constexpr u32 CD_CRC_PCFX_BOOT = 0x1009E674;  // identification sector of a PC-FX disc
+constexpr u32 kCdCrcPceBoot = 0x2124FE50;   // first sector of a PCE CD's data track
+constexpr u32 kCdCrcPcfxBoot = 0x1009E674;  // identification sector of a PC-FX disc
 
 struct DriveRecord {
     u32 mediaStamp;

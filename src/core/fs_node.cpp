@@ -45,8 +45,8 @@ u32 FsNode::read(void *buffer, u32 size) { return hostFileRead(handle, buffer, s
 
 u32 FsNode::write(const void *data, u32 size) { return hostFileWrite(handle, data, size); }
 
-u32 FsNode::readCompressed(void *buffer, u32 size, u32 zero) {
-    return hostFileReadCompressed(handle, buffer, size, zero);
+u32 FsNode::readCompressed(void *buffer, u32 size, u32 option) {
+    return hostFileReadCompressed(handle, buffer, size, option);
 }
 
 u32 FsNode::writeCompressed(const void *data, u32 size, u32 *storedSize) {

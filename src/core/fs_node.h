@@ -58,7 +58,7 @@ public:
     virtual u32 read2(void *buffer, u32 size) { return read(buffer, size); }
     virtual u32 write(const void *data, u32 size);
     virtual u32 write2(const void *data, u32 size) { return write(data, size); }
-    virtual u32 readCompressed(void *buffer, u32 size, u32 zero);
+    virtual u32 readCompressed(void *buffer, u32 size, u32 option);
     virtual u32 writeCompressed(const void *data, u32 size, u32 *storedSize);
     virtual int seek(i32 offset, int origin);
     virtual int close();

@@ -29,14 +29,14 @@ inline int hostFileReplace(const char *tempPath, const char *finalPath) { return
 inline int hostFileSeek(u32 file, i32 offset, int origin) { return gHost->hostFileSeek(file, offset, origin); }
 inline u32 hostFileRead(u32 file, void *buffer, u32 size) { return gHost->hostFileRead(file, buffer, size); }
 inline u32 hostFileWrite(u32 file, const void *data, u32 size) { return gHost->hostFileWrite(file, data, size); }
-inline u32 hostFileReadCompressed(u32 file, void *buffer, u32 size, u32 zero) { return gHost->hostFileReadCompressed(file, buffer, size, zero); }
+inline u32 hostFileReadCompressed(u32 file, void *buffer, u32 size, u32 option) { return gHost->hostFileReadCompressed(file, buffer, size, option); }
 inline u32 hostFileWriteCompressed(u32 file, const void *data, u32 size, u32 *storedSize) { return gHost->hostFileWriteCompressed(file, data, size, storedSize); }
 inline void hostFileDelete(const char *path) { gHost->hostFileDelete(path); }
 inline void hostFileClose(u32 file) { gHost->hostFileClose(file); }
 inline int hostFindFirst(int search, FindEntry *entry, const char *folder, const char *pattern) { return gHost->hostFindFirst(search, entry, folder, pattern); }
 inline int hostFindNext(int search, FindEntry *entry) { return gHost->hostFindNext(search, entry); }
 inline void hostFindClose(int search) { gHost->hostFindClose(search); }
-inline int hostSaveImagePng(const char *path, const void *pixels, int pitch, int width, int height, int horizontalScale, int one, int bits, int pixelFormat) { return gHost->hostSaveImagePng(path, pixels, pitch, width, height, horizontalScale, one, bits, pixelFormat); }
+inline int hostSaveImagePng(const char *path, const void *pixels, int pitch, int width, int height, int horizontalScale, int verticalScale, int bits, int pixelFormat) { return gHost->hostSaveImagePng(path, pixels, pitch, width, height, horizontalScale, verticalScale, bits, pixelFormat); }
 inline int hostImageOpen(const char *path, const void *memory, u32 memoryLength) { return gHost->hostImageOpen(path, memory, memoryLength); }
 inline int hostImageWidth() { return gHost->hostImageWidth(); }
 inline int hostImageHeight() { return gHost->hostImageHeight(); }
@@ -52,7 +52,7 @@ inline int hostSoundReady() { return gHost->hostSoundReady(); }
 inline int hostGetVolume() { return gHost->hostGetVolume(); }
 inline void hostSetVolume(int volume) { gHost->hostSetVolume(volume); }
 inline void hostBuildGainTable(u32 *table, int count, float step) { gHost->hostBuildGainTable(table, count, step); }
-inline u32 hostCreateSoundBuffer(const SoundFormat *format, int zero) { return gHost->hostCreateSoundBuffer(format, zero); }
+inline u32 hostCreateSoundBuffer(const SoundFormat *format, int option) { return gHost->hostCreateSoundBuffer(format, option); }
 inline void hostSoundSilence(u32 buffer, SoundRegions *regions) { gHost->hostSoundSilence(buffer, regions); }
 inline void hostSetSoundCallback(u32 buffer, SoundFillProc fill, void *context) { gHost->hostSetSoundCallback(buffer, fill, context); }
 inline void hostSetSoundVolume(u32 buffer, int volume, int flag) { gHost->hostSetSoundVolume(buffer, volume, flag); }

@@ -34,7 +34,8 @@ struct HostServices {
     int (*hostFileSeek)(u32 file, i32 offset, int origin);
     u32 (*hostFileRead)(u32 file, void *buffer, u32 size);
     u32 (*hostFileWrite)(u32 file, const void *data, u32 size);
-    u32 (*hostFileReadCompressed)(u32 file, void *buffer, u32 size, u32 zero);
+    // option: the core passes 0; its use is the host's.
+    u32 (*hostFileReadCompressed)(u32 file, void *buffer, u32 size, u32 option);
     u32 (*hostFileWriteCompressed)(u32 file, const void *data, u32 size, u32 *storedSize);
     void (*hostFileDelete)(const char *path);
     void (*hostFileClose)(u32 file);
@@ -59,8 +60,9 @@ struct HostServices {
     HostUnusedFn hostUnused042;
 
     // Images 43..50
+    // A screenshot; the core passes verticalScale 1 and bits 32.
     int (*hostSaveImagePng)(const char *path, const void *pixels, int pitch, int width, int height,
-                            int horizontalScale, int one, int bits, int pixelFormat);
+                            int horizontalScale, int verticalScale, int bits, int pixelFormat);
     // Either a path, or a whole PNG file in memory with its length.
     int (*hostImageOpen)(const char *path, const void *memory, u32 memoryLength);
     int (*hostImageWidth)();
@@ -83,7 +85,8 @@ struct HostServices {
     int (*hostGetVolume)();
     void (*hostSetVolume)(int volume);
     void (*hostBuildGainTable)(u32 *table, int count, float step);
-    u32 (*hostCreateSoundBuffer)(const SoundFormat *format, int zero);
+    // option: the core passes 0; its use is the host's.
+    u32 (*hostCreateSoundBuffer)(const SoundFormat *format, int option);
     HostUnusedFn hostUnused060;
     HostUnusedFn hostUnused061;
     HostUnusedFn hostUnused062;

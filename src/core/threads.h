@@ -31,8 +31,8 @@ public:
     HostSoundBuffer(const HostSoundBuffer &) = delete;
     HostSoundBuffer &operator=(const HostSoundBuffer &) = delete;
 
-    int create(const SoundFormat *format, int parameter) {
-        handle = hostCreateSoundBuffer(format, parameter);
+    int create(const SoundFormat *format, int option) {
+        handle = hostCreateSoundBuffer(format, option);
         return handle != 0;
     }
     void setCallback(SoundFillProc fill, void *context) { hostSetSoundCallback(handle, fill, context); }

@@ -33,11 +33,11 @@ struct PadBuffer {
 Desktop *gRoot;
 GuiRootFactory gRootFactory;
 GuiTextLookup gTextLookup;
-GuiTimer gTimers[GUI_TIMERS];
+GuiTimer gTimers[kGuiTimers];
 PointerState gPointer;
 PadBuffer gPadBuffer;
 
-constexpr i32 WHEEL_NOTCH = 120;
+constexpr i32 kWheelNotch = 120;
 
 void sendRelative(Widget *w, u32 code, i32 px, i32 py) {
     i32 dx = 0, dy = 0;
@@ -55,8 +55,8 @@ Widget *activeWindow() {
 // what was left over in the other direction.
 void pumpWheel(i32 delta) {
     i32 sum = gPointer.wheelRemainder + delta;
-    i32 notches = sum / WHEEL_NOTCH;
-    gPointer.wheelRemainder = sum % WHEEL_NOTCH;
+    i32 notches = sum / kWheelNotch;
+    gPointer.wheelRemainder = sum % kWheelNotch;
     Widget *target = notches ? activeWindow() : nullptr;
     if (!target) return;
     i32 code = notches > 0 ? CMD_WHEEL_UP : CMD_WHEEL_DOWN;
@@ -98,7 +98,7 @@ void pumpPointer(u32 code, i32 px, i32 py) {
 // Pad words are read only from the buffer the core itself posted; the queued
 // message names them with the tag, never with their address.
 const u32 *postedPadWords(intptr_t a, intptr_t b) {
-    return gPadBuffer.words && a == PAD_WORDS_TAG && b == gPadBuffer.count ? gPadBuffer.words : nullptr;
+    return gPadBuffer.words && a == kPadWordsTag && b == gPadBuffer.count ? gPadBuffer.words : nullptr;
 }
 
 PadWordsResolver gPadResolver = postedPadWords;
@@ -147,7 +147,7 @@ int guiGetFont(Font **out, i32 fontKind, i32 size) {
 
 int guiAddTimer(i32 *index, Widget *owner, i32 period) {
     if (!index) return 0;
-    for (i32 i = 0; i < GUI_TIMERS; ++i) {
+    for (i32 i = 0; i < kGuiTimers; ++i) {
         GuiTimer &t = gTimers[i];
         if (t.active) continue;
         t = {1, owner, period, period};
@@ -158,7 +158,7 @@ int guiAddTimer(i32 *index, Widget *owner, i32 period) {
 }
 
 void guiRemoveTimer(u32 index) {
-    if (index < GUI_TIMERS) gTimers[index].active = 0;
+    if (index < kGuiTimers) gTimers[index].active = 0;
 }
 
 void guiGetPointer(i32 *px, i32 *py) {
@@ -190,7 +190,7 @@ void guiSetPadWordsResolver(PadWordsResolver resolver) { gPadResolver = resolver
 
 void postPadWords(const u32 *words, i32 count) {
     gPadBuffer = {words, count};
-    hostPostEvent(MSG_PAD_BUTTONS, PAD_WORDS_TAG, count, 0);
+    hostPostEvent(MSG_PAD_BUTTONS, kPadWordsTag, count, 0);
 }
 
 void pumpGuiEvents() {
@@ -235,7 +235,7 @@ void pumpGuiEvents() {
 }
 
 int guiFrame() {
-    for (i32 i = 0; i < GUI_TIMERS; ++i) {
+    for (i32 i = 0; i < kGuiTimers; ++i) {
         GuiTimer &t = gTimers[i];
         if (!t.active) continue;
         if (--t.countdown > 0) continue;

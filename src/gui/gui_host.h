@@ -28,7 +28,7 @@ struct DisplayState {
     i32 lastWindowedWidth = 640, lastWindowedHeight = 480;
 };
 
-constexpr int GUI_TIMERS = 8;
+constexpr int kGuiTimers = 8;
 
 // The one display record of the run.
 extern DisplayState gDisplayState;

@@ -41,7 +41,7 @@ enum GuiMessage : u32 {
 // Codes carried by MSG_COMMAND (code, value).
 // The first value of a queued MSG_PAD_BUTTONS: it names the core's pad words, it is
 // not their address. Windows get the words themselves from the pump.
-constexpr intptr_t PAD_WORDS_TAG = 0x50414453;  // "PADS"
+constexpr intptr_t kPadWordsTag = 0x50414453;  // "PADS"
 
 enum GuiCommand : i32 {
     CMD_ITEM_TOGGLED = 100,

@@ -89,7 +89,7 @@ u32 padRoute(u32 slot) { return slot < PAD_PORTS ? padRouteTable[slot] : 0; }
 const u32 *corePadWords() { return padWords; }
 
 const u32 *padWordsOfMessage(long a, long b) {
-    return a == PAD_WORDS_TAG && b == PAD_PORTS ? padWords : nullptr;
+    return a == kPadWordsTag && b == PAD_PORTS ? padWords : nullptr;
 }
 
 void clearPadWords() {

@@ -5,8 +5,6 @@
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/bus.h"
-#include "machine/v810.h"
-#include "video/picture_layer.h"
 
 King gKing;
 
@@ -83,7 +81,7 @@ u32 kingReadRegister16(King &king, u32 reg) {
         return king.regs[0x07] & 0xFFFF;
     case 0x0B: {
         const u32 value = king.regs[0x0B] & 0xFFFF;
-        clearCause(king, KING_STATUS_TRANSFER);
+        clearCause(king, kKingStatusTransfer);
         return value;
     }
     case 0x0C: return king.readAddress & 0xFFFF;
@@ -92,7 +90,7 @@ u32 kingReadRegister16(King &king, u32 reg) {
     case 0x53: {
         const u32 value = king.regs[0x53];
         king.regs[0x53] = 0;
-        clearCause(king, KING_STATUS_ADPCM);
+        clearCause(king, kKingStatusAdpcm);
         return value;
     }
     default:
@@ -240,7 +238,7 @@ int kingInit(King &king) {
     if (!king.kram) return 0;
     std::memset(king.kram, 0, 0x100000);
     BusHandlerBlock *page = nullptr, *region = nullptr;
-    if (!busHandlerSlot(&gCpu, &page, 0x600, BusSlotIoPage) || !busHandlerSlot(&gCpu, &region, 0xBC000000u, BusSlotRegion))
+    if (!kingBusSlot(&page, 0x600, BUS_SLOT_IO_PAGE) || !kingBusSlot(&region, 0xBC000000u, BUS_SLOT_REGION))
         return 0;
     page->read8 = kingPortRead8;
     page->read16 = kingPortRead16;
@@ -263,8 +261,7 @@ int kingReset(King &king, u32 kind) {
     if (kind == 0) {
         std::memset(king.regs, 0, sizeof king.regs);
         king.index = king.frame = king.line = 0;
-        std::memset(king.unusedWordsA, 0, sizeof king.unusedWordsA);
-        std::memset(king.unusedWordsB, 0, sizeof king.unusedWordsB);
+        std::memset(king.savedOnlyWords, 0, sizeof king.savedOnlyWords);
         king.status = 0;
         writeBanks(king, 0);
         king.dmaPhase = 0;
@@ -301,7 +298,7 @@ void kingLineStep(King &king, u32 line) {
     const u32 strips = king.regs[0x43] & 0x1F;
     if ((king.regs[0x40] & 1) && (king.regs[0x42] & 0x1FF) == line && strips != 0) {
         const u32 window = (king.regs[0x41] & 0x20000) | king.pictureBank;
-        mjpegDecodeLine(gMjpegUnit, king.kram + window * 2, (king.regs[0x41] & 0x1FFFF) * 2, strips, line);
+        kingDecodePicture(king.kram + window * 2, (king.regs[0x41] & 0x1FFFF) * 2, strips, line);
     }
     kingAdpcmLineStep(king, line);  // DDA sampling of the sound chip, volume ramps, ADPCM ticks
 }

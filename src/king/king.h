@@ -10,14 +10,13 @@
 //   king_adpcm.cpp    ADPCM channels: start/stop, KRAM fetch, decoder, ticks, ramps, fades
 //   king_adpcm_output.cpp  per frame: history, 737-pair blocks, resampler, low-pass, queue, fill callback
 //   king_state.cpp    the "KING" state chunk
-//   king_links.*      calls into the machine, the CD drive, the TOC and the CD-audio player
+//   king_links.*      every call out of KING: the machine's chips, the machine, the CD side
 //   king_internal.h   what the KING files call of each other
 #pragma once
 #include <atomic>
 
 #include "core/types.h"
 #include "core/host_types.h"
-#include "king/king_links.h"
 
 class PatternCache;
 struct ColourRecord;
@@ -72,8 +71,8 @@ enum KingEvent : u32 {
 };
 
 constexpr u32 kKingIrqLine = 13;
-constexpr u32 KING_STATUS_ADPCM = 0x400;
-constexpr u32 KING_STATUS_TRANSFER = 0x2000;
+constexpr u32 kKingStatusAdpcm = 0x400;
+constexpr u32 kKingStatusTransfer = 0x2000;
 
 enum CdAudioMode : u32 {
     CDDA_IDLE = 0,
@@ -90,7 +89,7 @@ struct CdAudioState {
     u32 byteOffset;
     u32 mode;
     u32 state;
-    u32 spare[2];  // 0x10000 and 0 after a cold reset; only the chunk carries them
+    u32 savedOnlyWords[2];  // 0x10000 and 0 after a cold reset; only the chunk carries them
 };
 
 // One ADPCM channel's decoder and this frame's samples (king_adpcm.cpp); the
@@ -108,12 +107,12 @@ struct KingAdpcmChannel {
     u32 rampTargetLeft, rampTargetRight;
     i32 value;
     i32 lastValue;
-    u32 spare[2];
+    u32 savedOnlyWords[2];  // cleared by every reset; only the chunk carries them
     u32 halfWord;
     u32 nibbleCounter;
     i32 fadeStep;
     i32 fadeLevel;
-    u32 word261;
+    u32 savedOnlyLoadedWord;  // changed by loads alone (0 from chunks without it); nothing reads it
     u32 ringPosition;
     u32 rateFlags;
     u32 frameCount;
@@ -127,7 +126,7 @@ struct King {
     u32 index;
     u32 frame;
     u32 line;
-    u32 unusedWordsA[4], unusedWordsB[4];  // 0 after a cold reset; only the chunk carries them
+    u32 savedOnlyWords[8];  // 0 after a cold reset; only the chunk carries them
 
     u32 status;
     u32 pictureBank, bgBank;
@@ -155,8 +154,8 @@ struct King {
     KingAdpcmChannel adpcm[2];
 
     // KRAM ports.
-    u32 readBank, readUnusedWord, readAddress, readIncrement;
-    u32 writeBank, writeUnusedWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
+    u32 readBank, readSavedOnlyWord, readAddress, readIncrement;
+    u32 writeBank, writeSavedOnlyWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
     u32 scsiDmaBank;
 
     // SCSI bus (king_scsi.cpp).
@@ -206,17 +205,6 @@ void kingShutdown(King &king);
 void kingLineStep(King &king, u32 line);
 void kingFrameEnd(King &king, u32 frame);
 
-u32 kingPortRead8(u32 port);
-u32 kingPortRead16(u32 port);
-u32 kingPortRead32(u32 port);
-void kingPortWrite8(u32 port, u32 value);
-void kingPortWrite16(u32 port, u32 value);
-void kingPortWrite32(u32 port, u32 value);
-u32 kingDataRead16(u32 address);
-void kingDataWrite16(u32 address, u32 value);
-
-u32 kingReadRegister16(King &king, u32 reg);
-void kingWriteRegister16(King &king, u32 reg, u32 value);
 
 // KRAM and backgrounds (king_bg.cpp).
 void kingSetPaletteOffset(King &king, u32 bg, u32 value);
@@ -240,6 +228,9 @@ int scsiStatusReqEvent();
 // Drive commands (king_drive.cpp).
 using ScsiHandler = void (*)(King &king);
 void kingCdAudioHalt(King &king);
+// Plays CD audio through KING's link to the player (the emulator view restarts
+// a loaded state's track with it); 0 on success, -1 on failure.
+int kingCddaPlay(u32 start, u32 position, u32 byteOffset, u32 end, u32 mode);
 
 // ADPCM channels (king_adpcm.cpp, king_adpcm_output.cpp).
 int kingAdpcmInit(King &king);
@@ -248,12 +239,9 @@ void kingAdpcmShutdown(King &king);
 void kingAdpcmControl(King &king, u32 value);
 void kingAdpcmSetStart(King &king, u32 reg, u32 value);
 void kingAdpcmLineStep(King &king, u32 line);
-void kingAdpcmTick(King &king, u32 mask);
-void adpcmDecodeNibble(King &king, u32 channel, u32 nibble);
 void kingAdpcmDecoderReset(King &king, u32 channel);
 void kingAdpcmSetRamp(King &king, u32 channel, u32 side, u32 target);
 void kingAdpcmFrameEnd(King &king);
-void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel);
 int kingAdpcmStreamFill(void *channel, void *output, SoundRegions *unused, const SoundFillInfo *info);
 void kingAdpcmSetVolume(King &king, int volume);
 void kingAdpcmPause(King &king);

@@ -139,7 +139,7 @@ void kingAdpcmTick(King &king, u32 mask) {
             const u32 control = king.regs[ch ? 0x52 : 0x51];
             if (c.currentAddress == (king.regs[ch ? 0x5E : 0x5A] & 0x7FF) * 64) {
                 king.regs[0x53] |= 1u << (2 * ch + 1);
-                if (control & 4) kingRaiseCause(king, KING_STATUS_ADPCM);
+                if (control & 4) kingRaiseCause(king, kKingStatusAdpcm);
             }
             c.nibbleCounter = 0;
             c.active = 1;
@@ -149,7 +149,7 @@ void kingAdpcmTick(King &king, u32 mask) {
                 c.currentAddress = (c.currentAddress + 1) & 0x1FFFF;
             } else {
                 king.regs[0x53] |= 1u << (2 * ch);
-                if (control & 2) kingRaiseCause(king, KING_STATUS_ADPCM);
+                if (control & 2) kingRaiseCause(king, kKingStatusAdpcm);
                 if (control & 1) c.currentAddress = c.startOffset & 0x1FFFF;
                 else c.active = 0;
             }
@@ -180,7 +180,7 @@ void kingAdpcmSetRamp(King &king, u32 ch, u32 side, u32 target) {
 void kingAdpcmLineStep(King &king, u32 line) {
     king.ddaPosition = wrapPosition(king.ddaPosition);
     while ((king.ddaPosition >> 16) == line) {
-        psgSampleDda(&gSound);
+        kingSampleDda();
         king.ddaPosition += kDdaStep;
         if (king.ddaPosition > kFrameLines - 1) king.ddaPosition -= kFrameLines;
     }

@@ -14,7 +14,6 @@
 
 #include "config/config_store.h"
 #include "core/host.h"
-#include "core/log.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "sound/sound.h"
@@ -308,16 +307,16 @@ int kingAdpcmInit(King &king) {
     for (u32 ch = 0; sound && ch < 2; ++ch) {
         AdpcmOutput &o = gOut[ch];
         if (!o.buffer.create(nullptr, 0)) {
-            logLine("allocating ADPCM sound buffer [%i]... error!", static_cast<int>(ch));
+            kingLog("allocating ADPCM sound buffer [%i]... error!", static_cast<int>(ch));
             kingAdpcmShutdown(king);
             return 0;
         }
-        logLine("allocating ADPCM sound buffer [%i]... OK", static_cast<int>(ch));
+        kingLog("allocating ADPCM sound buffer [%i]... OK", static_cast<int>(ch));
         o.buffer.setCallback(kingAdpcmStreamFill, &o);
     }
     kingAdpcmReset(king, 0);
     for (u32 ch = 0; ch < 2; ++ch)
-        soundAddSource(&gSound, ch, kSourceGain, mixSource, reinterpret_cast<void *>(static_cast<uintptr_t>(ch)));
+        kingAddMixSource(ch, kSourceGain, mixSource, reinterpret_cast<void *>(static_cast<uintptr_t>(ch)));
     for (u32 ch = 0; sound && ch < 2; ++ch) {
         if (gOut[ch].buffer.start() != 1) {
             kingAdpcmShutdown(king);
@@ -354,7 +353,7 @@ void kingAdpcmReset(King &king, u32 kind) {
     }
     for (KingAdpcmChannel &c : king.adpcm) {
         c.rateFlags = c.frameCount = c.ringPosition = 0;
-        c.spare[0] = c.spare[1] = 0;
+        c.savedOnlyWords[0] = c.savedOnlyWords[1] = 0;
         c.ring[0][0] = c.ring[0][1] = 0;
     }
     if (kind != 0) return;

@@ -5,7 +5,6 @@
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "video/pattern_cache.h"
-#include "video/vce.h"
 
 namespace {
 
@@ -257,7 +256,7 @@ int kingCreateBgCaches(King &king) {
         PatternCache *cache = coreNew<PatternCache>();
         if (!cache) return 0;
         cache->setSource(king.kram, 0x100000, 0x3FFFF, king.kramMap, 0);
-        cache->setPalette(gVce.palette, 512, 0);
+        cache->setPalette(kingPalette(), 512, 0);
         cache->setLayerId(i == 0 ? 5 : i);
         king.caches[i] = cache;
     }

@@ -396,5 +396,5 @@ void kingCdAudioHalt(King &king) {
 void kingCdAudioReset(King &king) {
     if ((king.cdda.state == CDDA_PLAYING || king.cdda.state == CDDA_PAUSED) && kingCddaPlaying()) kingCddaStop();
     std::memset(&king.cdda, 0, sizeof king.cdda);
-    king.cdda.spare[0] = 0x10000;
+    king.cdda.savedOnlyWords[0] = 0x10000;
 }

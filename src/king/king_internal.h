@@ -2,9 +2,57 @@
 // other units call what king.h exports.
 #pragma once
 #include "king/king.h"
+#include "king/king_links.h"
 
-// Life cycle and ports (king.cpp).
+// The calls out of KING, through its links (king_links.cpp).
+int kingBusSlot(BusHandlerBlock **block, u32 address, int kind);
+const u32 *kingPalette();
+u32 kingDecodePicture(const u8 *kram, u32 address, u32 strips, u32 line);
+void kingSampleDda();
+int kingAddMixSource(u32 index, u32 gain, KingMixSourceFn callback, void *context);
+void kingQueueEvent(u32 eventId, u32 cycles);
+void kingIrqRaise();
+void kingIrqClear();
+void kingCpuFatal(u32 code);
+void kingMachineHalt();
+u32 kingTocId();
+void kingUpdateGameName();
+u8 *kingMainRam();
+int kingReadSector(u8 *buffer, u32 lba, u32 flags);
+int kingReadSectors(u8 *buffer, u32 lba, u32 count, u32 flags);
+int kingTocField(int track, int field);
+int kingTocTrackAt(u32 lba);
+int kingTocFirstTrack();
+int kingTocLastTrack();
+int kingTocLeadOut();
+void kingCddaStop();
+void kingCddaPause();
+void kingCddaResume();
+void kingCddaSetMode(u32 mode);
+void kingCddaSetStop(u32 end);
+void kingCddaReset();
+u32 kingCddaPosition(u32 *byteOffset);
+int kingCddaPlaying();
+u32 kingCrc32(const void *data, u32 length);
+int kingSettingItem(const char *key, u32 index, i32 *value);
+
+#define kingLog(...)                                      \
+    do {                                                  \
+        if (gKingLinks.log) gKingLinks.log(__VA_ARGS__); \
+    } while (0)
+
+// Life cycle and ports (king.cpp): the bus handlers of page 0x600 and region 0xBC000000.
 void kingRaiseCause(King &king, u32 cause);
+u32 kingPortRead8(u32 port);
+u32 kingPortRead16(u32 port);
+u32 kingPortRead32(u32 port);
+void kingPortWrite8(u32 port, u32 value);
+void kingPortWrite16(u32 port, u32 value);
+void kingPortWrite32(u32 port, u32 value);
+u32 kingDataRead16(u32 address);
+void kingDataWrite16(u32 address, u32 value);
+u32 kingReadRegister16(King &king, u32 reg);
+void kingWriteRegister16(King &king, u32 reg, u32 value);
 
 // KRAM and backgrounds (king_bg.cpp).
 void kingKramSetReadAddress(King &king);
@@ -50,6 +98,11 @@ bool kingLooseHandshake();
 // Drive commands (king_drive.cpp).
 ScsiHandler scsiHandler(u32 opcode);
 void kingCdAudioReset(King &king);
+
+// ADPCM channels (king_adpcm.cpp, king_adpcm_output.cpp).
+void kingAdpcmTick(King &king, u32 mask);
+void adpcmDecodeNibble(King &king, u32 channel, u32 nibble);
+void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel);
 
 // CD read thread (king_cdread.cpp).
 int cdReadThreadMain(void *context, int message, volatile int *abort);

@@ -1,16 +1,44 @@
-// Forwarders to the units KING calls; a missing link does the least harm.
+// The starting points of KING's links to the picture layer and the sound chip,
+// and the forwarders KING's files call; a missing link does the least harm.
 #include "king/king_links.h"
 
+#include "king/king_internal.h"
+#include "sound/sound.h"
+#include "video/picture_layer.h"
+
 KingLinks gKingLinks;
+
+u32 kingPictureDecodeLine(const u8 *kram, u32 address, u32 strips, u32 line) {
+    return mjpegDecodeLine(gMjpegUnit, kram, address, strips, line);
+}
+void kingSoundSampleDda() { psgSampleDda(&gSound); }
+int kingSoundAddSource(u32 index, u32 gain, KingMixSourceFn callback, void *context) {
+    return soundAddSource(&gSound, index, gain, callback, context);
+}
+
+int kingBusSlot(BusHandlerBlock **block, u32 address, int kind) {
+    if (block) *block = nullptr;
+    return gKingLinks.busSlot ? gKingLinks.busSlot(block, address, kind) : 0;
+}
+const u32 *kingPalette() { return gKingLinks.palette ? gKingLinks.palette() : nullptr; }
+u32 kingDecodePicture(const u8 *kram, u32 address, u32 strips, u32 line) {
+    return gKingLinks.decodePicture ? gKingLinks.decodePicture(kram, address, strips, line) : address;
+}
+void kingSampleDda() {
+    if (gKingLinks.sampleDda) gKingLinks.sampleDda();
+}
+int kingAddMixSource(u32 index, u32 gain, KingMixSourceFn callback, void *context) {
+    return gKingLinks.addMixSource ? gKingLinks.addMixSource(index, gain, callback, context) : 0;
+}
 
 void kingQueueEvent(u32 eventId, u32 cycles) {
     if (gKingLinks.queueEvent) gKingLinks.queueEvent(eventId, cycles);
 }
 void kingIrqRaise() {
-    if (gKingLinks.irqRaise) gKingLinks.irqRaise(13);
+    if (gKingLinks.irqRaise) gKingLinks.irqRaise(kKingIrqLine);
 }
 void kingIrqClear() {
-    if (gKingLinks.irqClear) gKingLinks.irqClear(13);
+    if (gKingLinks.irqClear) gKingLinks.irqClear(kKingIrqLine);
 }
 void kingCpuFatal(u32 code) {
     if (gKingLinks.cpuFatal) gKingLinks.cpuFatal(code);

@@ -1,14 +1,36 @@
-// The calls KING makes into other units: scheduler, interrupt controller and
-// processor, machine object, CD drive, table of contents, CD-audio player, log
-// and settings. The machine installs them before KING's init; tests install their own.
+// Every call KING makes out of itself goes through this table: the processor's
+// bus, interrupt lines, colour encoder, picture layer and sound chip, and the
+// scheduler, processor, machine object, CD drive, table of contents, CD-audio
+// player, log and settings. The links to the machine's chips start at those
+// chips (chip_links.h, king_links.cpp); the machine installs the rest before
+// KING's init; tests put in their own. KING's files call them through the
+// forwarders of king_internal.h.
 #pragma once
 #include "core/types.h"
+#include "video/chip_links.h"
+
+struct BusHandlerBlock;
+struct MixSource;
+using KingMixSourceFn = void (*)(i32 *mix, u32 pairs, const MixSource *source, u32 index, void *context);
+
+// The links' starting points that are not shared with the VDCs.
+u32 kingPictureDecodeLine(const u8 *kram, u32 address, u32 strips, u32 line);
+void kingSoundSampleDda();
+int kingSoundAddSource(u32 index, u32 gain, KingMixSourceFn callback, void *context);
 
 struct KingLinks {
+    // The machine's chips.
+    int (*busSlot)(BusHandlerBlock **block, u32 address, int kind) = chipBusSlot;
+    void (*irqRaise)(u32 line) = chipIrqRaise;
+    void (*irqClear)(u32 line) = chipIrqClear;
+    const u32 *(*palette)() = chipPalette;  // for the BG caches
+    // Starts the picture layer's decode; the next KRAM address.
+    u32 (*decodePicture)(const u8 *kram, u32 address, u32 strips, u32 line) = kingPictureDecodeLine;
+    void (*sampleDda)() = kingSoundSampleDda;  // the sound chip's DDA voices, at their lines
+    int (*addMixSource)(u32 index, u32 gain, KingMixSourceFn callback, void *context) = kingSoundAddSource;
+
     // Machine core.
     void (*queueEvent)(u32 eventId, u32 cycles);  // delay in CPU cycles, scaled by the scheduler
-    void (*irqRaise)(u32 line);
-    void (*irqClear)(u32 line);
     void (*cpuFatal)(u32 code);
     void (*machineHalt)();
     u32 (*tocId)();
@@ -44,36 +66,3 @@ struct KingLinks {
 };
 
 extern KingLinks gKingLinks;
-
-
-void kingQueueEvent(u32 eventId, u32 cycles);
-void kingIrqRaise();
-void kingIrqClear();
-void kingCpuFatal(u32 code);
-void kingMachineHalt();
-u32 kingTocId();
-void kingUpdateGameName();
-u8 *kingMainRam();
-int kingReadSector(u8 *buffer, u32 lba, u32 flags);
-int kingReadSectors(u8 *buffer, u32 lba, u32 count, u32 flags);
-int kingTocField(int track, int field);
-int kingTocTrackAt(u32 lba);
-int kingTocFirstTrack();
-int kingTocLastTrack();
-int kingTocLeadOut();
-int kingCddaPlay(u32 start, u32 position, u32 byteOffset, u32 end, u32 mode);
-void kingCddaStop();
-void kingCddaPause();
-void kingCddaResume();
-void kingCddaSetMode(u32 mode);
-void kingCddaSetStop(u32 end);
-void kingCddaReset();
-u32 kingCddaPosition(u32 *byteOffset);
-int kingCddaPlaying();
-u32 kingCrc32(const void *data, u32 length);
-int kingSettingItem(const char *key, u32 index, i32 *value);
-
-#define kingLog(...)                                      \
-    do {                                                  \
-        if (gKingLinks.log) gKingLinks.log(__VA_ARGS__); \
-    } while (0)

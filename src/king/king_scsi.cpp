@@ -304,7 +304,7 @@ void stepBackgroundTransfer(King &king) {
         --t.bytesBuffered;
         --t.bytesLeft;
     }
-    if (t.bytesLeft == 0 && (t.kind & 0x80)) kingRaiseCause(king, KING_STATUS_TRANSFER);
+    if (t.bytesLeft == 0 && (t.kind & 0x80)) kingRaiseCause(king, kKingStatusTransfer);
 }
 
 void stepScsiDma(King &king) {
@@ -328,7 +328,7 @@ void stepScsiDma(King &king) {
         }
         --king.regs[0x0A];
     }
-    if (king.regs[0x0A] < 2 && (king.regs[0x0B] & 2)) kingRaiseCause(king, KING_STATUS_TRANSFER);
+    if (king.regs[0x0A] < 2 && (king.regs[0x0B] & 2)) kingRaiseCause(king, kKingStatusTransfer);
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ void walkKing(King &k, StateWalk &w) {
     w.words(&k.index);
     w.words(&k.frame);
     w.words(&k.line);
-    w.words(k.unusedWordsA, 4);
-    w.words(k.unusedWordsB, 4);
+    w.words(k.savedOnlyWords, 8);
     w.words(&k.status);
     w.words(&k.pictureBank);
     w.words(&k.bgBank);
@@ -40,11 +39,11 @@ void walkKing(King &k, StateWalk &w) {
     w.words(&k.modeActive);
     w.words(&k.active);
     w.words(&k.readBank);
-    w.words(&k.readUnusedWord);
+    w.words(&k.readSavedOnlyWord);
     w.words(&k.readAddress);
     w.words(&k.readIncrement);
     w.words(&k.writeBank);
-    w.words(&k.writeUnusedWord);
+    w.words(&k.writeSavedOnlyWord);
     w.words(&k.writeAddress);
     w.words(&k.writeIncrement);
     w.words(&k.writeRunStart);
@@ -84,7 +83,7 @@ void walkKing(King &k, StateWalk &w) {
         w.words(&c.volumeLeft);
         w.words(&c.volumeRight);
         w.words(&c.value);
-        w.words(c.spare, 2);
+        w.words(c.savedOnlyWords, 2);
         w.words(&c.halfWord);
         w.words(&c.nibbleCounter);
         w.words(&c.fadeStep);
@@ -110,7 +109,7 @@ void walkKing(King &k, StateWalk &w) {
         w.words(&a.byteOffset);
         w.words(&a.mode);
         w.words(&a.state);
-        w.words(a.spare, 2);
+        w.words(a.savedOnlyWords, 2);
         w.words(&k.ddaPosition);
         w.words(&k.tickWord);
         w.words(&k.rampFlags);
@@ -133,8 +132,8 @@ void walkKing(King &k, StateWalk &w) {
     }
     if (w.has(260)) w.words(&k.readPending);
     if (w.has(261)) {
-        w.words(&k.adpcm[0].word261);
-        w.words(&k.adpcm[1].word261);
+        w.words(&k.adpcm[0].savedOnlyLoadedWord);
+        w.words(&k.adpcm[1].savedOnlyLoadedWord);
     }
 }
 
@@ -146,7 +145,7 @@ int settleKing(King &k, u32 version) {
         }
     } else {
         std::memset(&k.cdda, 0, sizeof k.cdda);
-        k.cdda.spare[0] = 0x10000;
+        k.cdda.savedOnlyWords[0] = 0x10000;
         k.ddaPosition = k.line << 16;
         k.tickWord = 0;
         k.rampFlags = 0;
@@ -165,7 +164,7 @@ int settleKing(King &k, u32 version) {
         k.subWidthMask = k.subHeightMask = k.subWidth = k.subHeight = 0;
     }
     if (version < 260) k.readPending = 0;
-    if (version < 261) k.adpcm[0].word261 = k.adpcm[1].word261 = 0;
+    if (version < 261) k.adpcm[0].savedOnlyLoadedWord = k.adpcm[1].savedOnlyLoadedWord = 0;
     return 1;
 }
 

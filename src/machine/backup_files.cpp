@@ -15,30 +15,30 @@ namespace {
 const char *sramFolder() { return gConfigStore->sramDir(); }
 
 // A buffer the function moves a known number of bytes through: RAM only.
-u8 *ramRange(u32 address, u32 length) { return address < BusRamSize ? biosMemory(address, length) : nullptr; }
+u8 *ramRange(u32 address, u32 length) { return address < kBusRamSize ? biosMemory(address, length) : nullptr; }
 
 bool isSramDevice(const char *path) { return std::strcmp(path, "/SRAM") == 0 || std::strcmp(path, "/SRAM/") == 0; }
 
 // Console path at an emulated address -> host path in the sram folder.
 // 1, or the error for r10 (-16 translation, -14 not under "/SRAM").
 i32 resolvePath(Bios *bios, u32 address, const char *suffix, char *hostPath) {
-    char path[BiosPathSize];
+    char path[kBiosPathSize];
     if (!biosReadString(address, path, sizeof path)) return BiosErrPath;
     if (suffix) {
         u32 n = static_cast<u32>(std::strlen(path));
         if (n + std::strlen(suffix) >= sizeof path) return BiosErrPath;
         std::strcpy(path + n, suffix);
     }
-    char translated[BiosPathSize];
+    char translated[kBiosPathSize];
     if (!biosTranslatePath(path, bios->currentFolder, translated, sizeof translated)) return BiosErrPath;
-    int r = biosHostPath(translated, sramFolder(), hostPath, BiosPathSize);
+    int r = biosHostPath(translated, sramFolder(), hostPath, kBiosPathSize);
     if (r < 0) return BiosErrPath;
     if (r == 0) return BiosErrNotSram;
     return 1;
 }
 
 BiosFileHandle *openHandle(Bios *bios, u32 number) {
-    if (number < 1 || number >= BiosHandleCount) return nullptr;
+    if (number < 1 || number >= kBiosHandleCount) return nullptr;
     BiosFileHandle *h = &bios->handles[number];
     return h->mode ? h : nullptr;
 }
@@ -68,7 +68,7 @@ i32 poolInit(u32 gp) {
 }
 
 i32 deviceName(u32 gp) {
-    char path[BiosPathSize];
+    char path[kBiosPathSize];
     if (!biosReadString(gCpu.r[6], path, sizeof path) || !isSramDevice(path)) return 0;
     u8 *word = ramRange(gp - 0x7FB0, 4);
     u32 p = (word ? memLoad32(word) : 0) + 16;
@@ -79,7 +79,7 @@ i32 deviceName(u32 gp) {
 }
 
 i32 sramQuery(i32 value) {
-    char path[BiosPathSize];
+    char path[kBiosPathSize];
     if (!biosReadString(gCpu.r[6], path, sizeof path)) return -16;
     if (std::strcmp(path, "/SRAM") == 0 || std::strncmp(path, "/SRAM/", 6) == 0) return value;
     return -16;
@@ -87,11 +87,11 @@ i32 sramQuery(i32 value) {
 
 i32 fileOpen(Bios *bios) {
     int number = 1;
-    while (number < BiosHandleCount && bios->handles[number].mode) number++;
-    if (number >= BiosHandleCount) return BiosErrHandle;
+    while (number < kBiosHandleCount && bios->handles[number].mode) number++;
+    if (number >= kBiosHandleCount) return BiosErrHandle;
     BiosFileHandle *h = &bios->handles[number];
 
-    char hostPath[BiosPathSize];
+    char hostPath[kBiosPathSize];
     i32 r = resolvePath(bios, gCpu.r[6], nullptr, hostPath);
     if (r != 1) return r;
     u32 flags = gCpu.r[7];
@@ -111,18 +111,18 @@ i32 fileOpen(Bios *bios) {
         h->hostFile = hostFileOpen(hostPath, "rb");
         if (!h->hostFile) return BiosErrOpen;
         size = hostFileSize(h->hostFile);
-        if (size > BiosMaxFileSize) {
+        if (size > kBiosMaxFileSize) {
             // Written back cut to 32 KB, a larger file would lose its tail.
             if (mode & 2) {
                 hostFileClose(h->hostFile);
                 h->hostFile = 0;
                 return BiosErrOpen;
             }
-            size = BiosMaxFileSize;
+            size = kBiosMaxFileSize;
         }
     }
     if (!h->buffer) {
-        h->buffer = static_cast<u8 *>(hostAlloc(BiosMaxFileSize));
+        h->buffer = static_cast<u8 *>(hostAlloc(kBiosMaxFileSize));
         if (!h->buffer) {
             if (h->hostFile) hostFileClose(h->hostFile);
             h->hostFile = 0;
@@ -147,7 +147,7 @@ i32 fileOpen(Bios *bios) {
 u32 clampCount(u32 count) {
     i32 c = static_cast<i32>(count);
     if (c < 0) return 0;
-    return static_cast<u32>(c) > BiosMaxFileSize ? BiosMaxFileSize : static_cast<u32>(c);
+    return static_cast<u32>(c) > kBiosMaxFileSize ? kBiosMaxFileSize : static_cast<u32>(c);
 }
 
 i32 fileRead(Bios *bios) {
@@ -166,7 +166,7 @@ i32 fileWrite(Bios *bios) {
     BiosFileHandle *h = openHandle(bios, gCpu.r[6]);
     if (!h || !(h->mode & 2)) return 0;
     u32 n = clampCount(gCpu.r[8]);
-    if (n > BiosMaxFileSize - h->position) n = BiosMaxFileSize - h->position;
+    if (n > kBiosMaxFileSize - h->position) n = kBiosMaxFileSize - h->position;
     const u8 *src = ramRange(gCpu.r[7], n);
     if (!src) return 0;
     std::memcpy(h->buffer + h->position, src, n);
@@ -200,7 +200,7 @@ i32 fileSeek(Bios *bios) {
 // Writes the buffer to "<path>.TMP" and replaces the file only when every
 // byte reached the disc: a failed write keeps the old file.
 int writeBack(const BiosFileHandle *h) {
-    char temp[BiosPathSize + 4];
+    char temp[kBiosPathSize + 4];
     u32 n = static_cast<u32>(std::strlen(h->hostPath));
     std::memcpy(temp, h->hostPath, n);
     std::memcpy(temp + n, ".TMP", 5);
@@ -229,7 +229,7 @@ i32 fileClose(Bios *bios) {
 }
 
 i32 fileDelete(Bios *bios) {
-    char hostPath[BiosPathSize];
+    char hostPath[kBiosPathSize];
     i32 r = resolvePath(bios, gCpu.r[6], nullptr, hostPath);
     if (r != 1) return r;
     if (hostPathType(hostPath) == 1) hostFileDelete(hostPath);
@@ -240,7 +240,7 @@ i32 fileDelete(Bios *bios) {
 template <typename Visit>
 i32 forEachLevel(const char *hostPath, Visit visit) {
     u32 base = static_cast<u32>(std::strlen(sramFolder()));
-    char level[BiosPathSize];
+    char level[kBiosPathSize];
     u32 n = static_cast<u32>(std::strlen(hostPath));
     for (u32 i = base; i <= n; i++) {
         if (i < n && hostPath[i] != '\\') continue;
@@ -254,7 +254,7 @@ i32 forEachLevel(const char *hostPath, Visit visit) {
 }
 
 i32 makeFolder(Bios *bios) {
-    char hostPath[BiosPathSize];
+    char hostPath[kBiosPathSize];
     i32 r = resolvePath(bios, gCpu.r[6], nullptr, hostPath);
     if (r != 1) return r;
     return forEachLevel(hostPath, [](const char *level) -> i32 {
@@ -265,7 +265,7 @@ i32 makeFolder(Bios *bios) {
 }
 
 i32 changeFolder(Bios *bios) {
-    char path[BiosPathSize];
+    char path[kBiosPathSize];
     if (!biosReadString(gCpu.r[6], path, sizeof path)) return BiosErrPath;
     u32 n = static_cast<u32>(std::strlen(path));
     if (n == 0 || (path[n - 1] != '\\' && path[n - 1] != '/')) {
@@ -273,7 +273,7 @@ i32 changeFolder(Bios *bios) {
         path[n++] = '\\';
         path[n] = 0;
     }
-    char translated[BiosPathSize], hostPath[BiosPathSize];
+    char translated[kBiosPathSize], hostPath[kBiosPathSize];
     if (!biosTranslatePath(path, bios->currentFolder, translated, sizeof translated)) return BiosErrPath;
     int r = biosHostPath(translated, sramFolder(), hostPath, sizeof hostPath);
     if (r < 0) return BiosErrPath;
@@ -282,7 +282,7 @@ i32 changeFolder(Bios *bios) {
         return hostPathType(level) == 0 ? BiosErrPath : 0;
     });
     if (missing) return missing;
-    char folder[BiosPathSize];
+    char folder[kBiosPathSize];
     bool absolute = path[0] == '\\' || path[0] == '/';
     u32 base = absolute ? 0 : static_cast<u32>(std::strlen(bios->currentFolder));
     if (base + n >= sizeof folder) return BiosErrPath;
@@ -293,13 +293,13 @@ i32 changeFolder(Bios *bios) {
 }
 
 i32 getFolder(Bios *bios) {
-    u8 *dest = ramRange(gCpu.r[6], BiosPathSize);
-    if (dest) std::memcpy(dest, bios->currentFolder, BiosPathSize);
+    u8 *dest = ramRange(gCpu.r[6], kBiosPathSize);
+    if (dest) std::memcpy(dest, bios->currentFolder, kBiosPathSize);
     return 0;
 }
 
 void closeSearch(Bios *bios) {
-    if (bios->searchOpen) hostFindClose(BiosFindSearch);
+    if (bios->searchOpen) hostFindClose(kBiosFindSearch);
     bios->searchOpen = 0;
 }
 
@@ -314,7 +314,7 @@ int fillFindRecord(Bios *bios, u32 address, const FindEntry &entry) {
     if (!record) return 0;
     bool folder = (entry.attributes & FIND_ATTR_FOLDER) != 0;
     u32 size = 0;
-    char path[BiosPathSize];
+    char path[kBiosPathSize];
     u32 dirLen = static_cast<u32>(std::strlen(bios->searchFolder));
     u32 nameLen = static_cast<u32>(std::strlen(entry.name));
     if (!folder && dirLen + nameLen < sizeof path) {
@@ -338,22 +338,22 @@ int fillFindRecord(Bios *bios, u32 address, const FindEntry &entry) {
 int nextVisible(Bios *bios, u32 record, int found) {
     while (found) {
         if (fillFindRecord(bios, record, bios->searchEntry)) return 1;
-        found = hostFindNext(BiosFindSearch, &bios->searchEntry);
+        found = hostFindNext(kBiosFindSearch, &bios->searchEntry);
     }
     return 0;
 }
 
 i32 findFirst(Bios *bios) {
-    char pattern[BiosPathSize], translated[BiosPathSize];
+    char pattern[kBiosPathSize], translated[kBiosPathSize];
     if (!biosReadString(gCpu.r[7], pattern, sizeof pattern)) return BiosErrPath;
     if (!biosTranslatePath(pattern, bios->currentFolder, translated, sizeof translated)) return BiosErrPath;
     if (std::strncmp(translated, "sram\\", 5) != 0) return BiosErrSearch;
     const char *last = std::strrchr(translated, '\\') + 1;
     for (const char *p = translated; p < last; p++)
         if (*p == '*' || *p == '?') return BiosErrSearch;
-    char folder[BiosPathSize];
+    char folder[kBiosPathSize];
     // The folder part keeps its separator: "sram\a\" + "b*" -> "<sram>a\", "b*".
-    char dirPart[BiosPathSize];
+    char dirPart[kBiosPathSize];
     u32 dirLen = static_cast<u32>(last - translated);
     std::memcpy(dirPart, translated, dirLen);
     dirPart[dirLen] = 0;
@@ -372,9 +372,9 @@ i32 findFirst(Bios *bios) {
     if (!ramRange(gCpu.r[6], 224)) return BiosErrSearch;
     closeSearch(bios);
     std::memcpy(bios->searchFolder, folder, sizeof folder);
-    int found = hostFindFirst(BiosFindSearch, &bios->searchEntry, folder, last);
+    int found = hostFindFirst(kBiosFindSearch, &bios->searchEntry, folder, last);
     if (!found) {
-        hostFindClose(BiosFindSearch);
+        hostFindClose(kBiosFindSearch);
         return BiosErrSearch;
     }
     bios->searchOpen = 1;
@@ -383,7 +383,7 @@ i32 findFirst(Bios *bios) {
 
 i32 findNext(Bios *bios) {
     if (!bios->searchOpen) return BiosErrSearch;
-    int found = hostFindNext(BiosFindSearch, &bios->searchEntry);
+    int found = hostFindNext(kBiosFindSearch, &bios->searchEntry);
     return nextVisible(bios, gCpu.r[6], found) ? 0 : BiosErrSearch;
 }
 
@@ -393,7 +393,7 @@ i32 biosFileService(Bios *bios, u32 gp, u32 function) {
     switch (function) {
     case 0: return poolInit(gp);
     case 2: {
-        char path[BiosPathSize];
+        char path[kBiosPathSize];
         if (!biosReadString(gCpu.r[6], path, sizeof path) || !isSramDevice(path)) return BiosErrUnsupported;
         if (gCpu.r[7] == 7) return 0;
         if (gCpu.r[7] == 9) return 2;
@@ -420,7 +420,7 @@ i32 biosFileService(Bios *bios, u32 gp, u32 function) {
 }
 
 int formatBackupImage(void *, u8 *buffer) {
-    std::memset(buffer, 0, BusBackupMemorySize);
+    std::memset(buffer, 0, kBusBackupMemorySize);
     static const u8 kHead[] = {0x24, 0x8A, 0xDF, 'P', 'C', 'F', 'X', 'S', 'r', 'a', 'm'};
     static const u8 kParameters[] = {0x80, 0x00, 0x01, 0x01, 0x00, 0x01, 0x40, 0x00, 0x00, 0x01, 0xF9,
                                      0x03, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00};

@@ -59,7 +59,7 @@ void closeHandles(Bios *bios) {
 }
 
 void closeSearch(Bios *bios) {
-    if (bios->searchOpen) hostFindClose(BiosFindSearch);
+    if (bios->searchOpen) hostFindClose(kBiosFindSearch);
     bios->searchOpen = 0;
 }
 
@@ -77,8 +77,8 @@ void returnFromInterrupt() {
 u8 *biosMemory(u32 address, u32 length) {
     if (address == 0) return nullptr;
     u64 end = static_cast<u64>(address) + length;
-    if (address >= BusRomBase) return end <= 0x100000000ull ? busRom() + (address - BusRomBase) : nullptr;
-    if (end <= BusRamSize) return busRam() + address;
+    if (address >= kBusRomBase) return end <= 0x100000000ull ? busRom() + (address - kBusRomBase) : nullptr;
+    if (end <= kBusRamSize) return busRam() + address;
     return nullptr;
 }
 
@@ -87,7 +87,7 @@ int biosReadString(u32 address, char *out, u32 size) {
     out[0] = 0;
     u8 *p = biosMemory(address, 1);
     if (!p) return 0;
-    u64 limit = address >= BusRomBase ? 0x100000000ull : BusRamSize;
+    u64 limit = address >= kBusRomBase ? 0x100000000ull : kBusRamSize;
     for (u32 i = 0; i < size; i++) {
         if (address + static_cast<u64>(i) >= limit) break;
         out[i] = static_cast<char>(p[i]);
@@ -173,26 +173,26 @@ void biosShutdown(Bios *bios) {
 
 namespace {
 
-constexpr u32 BiosStateVersion = 0x100;
+constexpr u32 kBiosStateVersion = 0x100;
 
-void walkBios(Bios &bios, StateWalk &w) { w.bytes(bios.currentFolder, BiosPathSize); }
+void walkBios(Bios &bios, StateWalk &w) { w.bytes(bios.currentFolder, kBiosPathSize); }
 
 int settleBios(Bios &bios, u32) {
-    bios.currentFolder[BiosPathSize - 1] = 0;  // a damaged file may lack the end
+    bios.currentFolder[kBiosPathSize - 1] = 0;  // a damaged file may lack the end
     return 1;
 }
 
-constexpr StateChunk<Bios> BiosChunk = {BiosStateVersion, walkBios, settleBios};
+constexpr StateChunk<Bios> kBiosChunk = {kBiosStateVersion, walkBios, settleBios};
 
 }  // namespace
 
-int biosSaveState(Bios *bios, ChunkFile *file) { return stateSaveChunk(*bios, file, "SYSTEM", 0, BiosChunk); }
+int biosSaveState(Bios *bios, ChunkFile *file) { return stateSaveChunk(*bios, file, "SYSTEM", 0, kBiosChunk); }
 
 int biosLoadState(Bios *bios, ChunkFile *file, const char *tag, u32 version) {
     if (std::strcmp(tag, "SYSTEM") != 0) {
         file->fail();
         return file->status();
     }
-    if (version > 255) return stateLoadAnswer(file, stateLoadChunk(*bios, file, version, 0, BiosChunk));
+    if (version > 255) return stateLoadAnswer(file, stateLoadChunk(*bios, file, version, 0, kBiosChunk));
     return file->status();
 }

@@ -9,10 +9,10 @@
 
 class ChunkFile;
 
-constexpr u32 BiosMaxFileSize = 32768;
-constexpr u32 BiosPathSize = 256;
-constexpr int BiosHandleCount = 8;  // handles 1..7; record 0 is never used
-constexpr int BiosFindSearch = 5;   // the host search number of the file service
+constexpr u32 kBiosMaxFileSize = 32768;
+constexpr u32 kBiosPathSize = 256;
+constexpr int kBiosHandleCount = 8;  // handles 1..7; record 0 is never used
+constexpr int kBiosFindSearch = 5;   // the host search number of the file service
 
 // Results of the file functions (r10).
 enum : i32 {
@@ -29,17 +29,17 @@ struct BiosFileHandle {
     u32 hostFile;  // non-zero only inside open and close
     u32 mode;      // 0 = free; bit 0 read, bit 1 write
     u32 position;
-    u8 *buffer;    // BiosMaxFileSize bytes, kept until biosShutdown
+    u8 *buffer;    // kBiosMaxFileSize bytes, kept until biosShutdown
     u32 size;
-    char hostPath[BiosPathSize];
+    char hostPath[kBiosPathSize];
 };
 
 struct Bios {
     u32 searchOpen;
     FindEntry searchEntry;
-    char currentFolder[BiosPathSize];  // console form, saved in the "SYSTEM" chunk
-    char searchFolder[BiosPathSize];   // host folder of the open search
-    BiosFileHandle handles[BiosHandleCount];
+    char currentFolder[kBiosPathSize];  // console form, saved in the "SYSTEM" chunk
+    char searchFolder[kBiosPathSize];   // host folder of the open search
+    BiosFileHandle handles[kBiosHandleCount];
 };
 
 extern Bios gBios;

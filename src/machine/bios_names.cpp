@@ -136,7 +136,7 @@ int biosTranslatePath(const char *path, const char *currentFolder, char *out, u3
     if (!path || !out || outSize == 0) return 0;
     out[0] = 0;
     // Work buffer: one char unit per entry keeps a lead byte with its trail byte.
-    char work[BiosPathSize * 2];
+    char work[kBiosPathSize * 2];
     u32 n = 0;
     auto append = [&](const char *text) {
         u32 len = static_cast<u32>(std::strlen(text));
@@ -161,7 +161,7 @@ int biosTranslatePath(const char *path, const char *currentFolder, char *out, u3
 
     // Split into components; '.' before '.', a separator or the end vanishes,
     // so "." and ".." disappear and nothing climbs.
-    char result[BiosPathSize];
+    char result[kBiosPathSize];
     u32 r = 0;
     u32 i = start;
     while (i < n) {
@@ -169,9 +169,9 @@ int biosTranslatePath(const char *path, const char *currentFolder, char *out, u3
             i++;
             continue;
         }
-        char component[BiosPathSize * 2];
+        char component[kBiosPathSize * 2];
         u32 c = 0;
-        bool componentTrail[BiosPathSize * 2] = {};
+        bool componentTrail[kBiosPathSize * 2] = {};
         while (i < n && !(isSeparator(static_cast<u8>(work[i])) && !trail[i])) {
             bool dropDot = false;
             if (work[i] == '.' && !trail[i]) {
@@ -187,7 +187,7 @@ int biosTranslatePath(const char *path, const char *currentFolder, char *out, u3
         if (c == 0) continue;
         component[c] = 0;
         const char *host = hostNameOf(component, c);
-        char mapped[BiosPathSize * 2];
+        char mapped[kBiosPathSize * 2];
         u32 m = 0;
         if (host) {
             m = static_cast<u32>(std::strlen(host));
@@ -235,7 +235,7 @@ int biosHostPath(const char *translated, const char *sramDir, char *out, u32 out
     while (*p) {
         const char *end = std::strchr(p, '\\');
         u32 len = end ? static_cast<u32>(end - p) : static_cast<u32>(std::strlen(p));
-        char component[BiosPathSize];
+        char component[kBiosPathSize];
         if (len >= sizeof component) return -1;
         std::memcpy(component, p, len);
         component[len] = 0;

@@ -52,7 +52,7 @@ int findBootSector(u8 *buffer, BootHeader *header) {
         if (start == -1 || end == -1) return 0;
         if (gCdDrive.readSector(buffer, kSector, start, 0) != 0) return 0;
         if (gCdDrive.readSector(buffer + kSector, kSector, start + 1, 0) != 0) return 0;
-        if (crc32(crcTable, buffer, 0, kSector, 0) != BootIdentificationCrc) continue;
+        if (crc32(crcTable, buffer, 0, kSector, 0) != kBootIdentificationCrc) continue;
         const u8 *h = buffer + kSector;
         header->track = static_cast<u32>(track);
         header->relativeStart = memLoad32(h + 0x20);
@@ -61,7 +61,7 @@ int findBootSector(u8 *buffer, BootHeader *header) {
         header->loadAddress = memLoad32(h + 0x28);
         header->entry = memLoad32(h + 0x2C);
         header->headerCrc = crc32(crcTable, h, 0, kSector, 0);
-        header->zero = 0;
+        header->unusedZero = 0;
         return 1;
     }
     return 0;
@@ -73,7 +73,7 @@ int bootCdGame(Machine *machine) {
     if (!findBootSector(machine->sectorBuffer, &header)) return 0;
     // Checked before anything changes, in 64 bits so that no address wraps.
     u64 end = static_cast<u64>(header.loadAddress) + static_cast<u64>(header.count) * kSector;
-    if (end > BusRamSize) return 0;
+    if (end > kBusRamSize) return 0;
 
     const char *patches = gConfigStore->patchesDir();
     bool patchedByHeader = gPpfPatches.find(patches, header.headerCrc) == 1;

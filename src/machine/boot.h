@@ -7,7 +7,7 @@
 struct Machine;
 
 // CRC-32 of the identification sector that starts a bootable data track.
-constexpr u32 BootIdentificationCrc = 0x1009E674;
+constexpr u32 kBootIdentificationCrc = 0x1009E674;
 
 struct BootHeader {
     u32 track;
@@ -17,7 +17,7 @@ struct BootHeader {
     u32 loadAddress;
     u32 entry;
     u32 headerCrc;       // CRC-32 of the 2048-byte header sector
-    u32 zero;
+    u32 unusedZero;      // always 0
 };
 
 // buffer: 4096 bytes (two sectors). 1 found, 0 not found or error.

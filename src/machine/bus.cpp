@@ -9,7 +9,7 @@ void busDefaultWrite(u32, u32) {}
 
 // The console also shows its I/O ports as memory at 0x80000000-0x80000FFF;
 // programs read the video controllers' status words there with plain loads.
-static inline bool inPortMirror(u32 address) { return address - BusPortMirrorBase <= 0xFFF; }
+static inline bool inPortMirror(u32 address) { return address - kBusPortMirrorBase <= 0xFFF; }
 u32 busPortMirrorRead8(u32 address) { return inPortMirror(address) ? busIn8(address & 0xFFF) : 0; }
 u32 busPortMirrorRead16(u32 address) { return inPortMirror(address) ? busIn16(address & 0xFFF) : 0; }
 u32 busPortMirrorRead32(u32 address) { return inPortMirror(address) ? busIn32(address & 0xFFF) : 0; }
@@ -25,11 +25,11 @@ void busPortMirrorWrite32(u32 address, u32 value) {
 
 int busHandlerSlot(V810Core *cpu, BusHandlerBlock **block, u32 address, int kind) {
     *block = nullptr;
-    if (kind == BusSlotIoPage && address <= 0xFFF) {
+    if (kind == BUS_SLOT_IO_PAGE && address <= 0xFFF) {
         *block = &cpu->ioPages[(address >> 8) & 15];
         return 1;
     }
-    if (kind == BusSlotRegion && address >= 0x80000000u) {
+    if (kind == BUS_SLOT_REGION && address >= 0x80000000u) {
         *block = &cpu->regions[(address >> 26) & 31];
         return 1;
     }
@@ -38,14 +38,14 @@ int busHandlerSlot(V810Core *cpu, BusHandlerBlock **block, u32 address, int kind
 
 static inline BusHandlerBlock &regionOf(u32 address) { return gCpu.regions[(address >> 26) & 31]; }
 
-static inline bool inBackup(u32 address) { return address - BusBackupMemoryBase < 0x10000; }
+static inline bool inBackup(u32 address) { return address - kBusBackupMemoryBase < 0x10000; }
 static inline bool inExternalBackup(u32 address) { return address - 0xE8000000u < 0x20000; }
-static inline u8 &backupByte(u32 address) { return gCpu.backupMemory[(address - BusBackupMemoryBase) >> 1]; }
+static inline u8 &backupByte(u32 address) { return gCpu.backupMemory[(address - kBusBackupMemoryBase) >> 1]; }
 
 u32 busRead8(u32 address) {
-    if (address < BusRamSize) return gCpu.ram[address];
+    if (address < kBusRamSize) return gCpu.ram[address];
     if (address < 0x80000000u) return 0xFF;
-    if (address >= BusRomBase) return gCpu.rom[address - BusRomBase];
+    if (address >= kBusRomBase) return gCpu.rom[address - kBusRomBase];
     if (inBackup(address)) return backupByte(address);
     if (inExternalBackup(address)) return 0xFF;
     return regionOf(address).read8(address);
@@ -53,9 +53,9 @@ u32 busRead8(u32 address) {
 
 u32 busRead16(u32 address) {
     address &= ~1u;
-    if (address < BusRamSize) return memLoad16(gCpu.ram + address);
+    if (address < kBusRamSize) return memLoad16(gCpu.ram + address);
     if (address < 0x80000000u) return 0xFFFF;
-    if (address >= BusRomBase) return memLoad16(gCpu.rom + (address - BusRomBase));
+    if (address >= kBusRomBase) return memLoad16(gCpu.rom + (address - kBusRomBase));
     if (inBackup(address)) return backupByte(address);
     if (address >= 0xF8000000u) return 0;
     return regionOf(address).read16(address);
@@ -63,14 +63,14 @@ u32 busRead16(u32 address) {
 
 u32 busRead32(u32 address) {
     address &= ~3u;
-    if (address < BusRamSize) return memLoad32(gCpu.ram + address);
+    if (address < kBusRamSize) return memLoad32(gCpu.ram + address);
     if (address < 0x80000000u) return 0xFFFFFFFFu;
-    if (address >= BusRomBase) return memLoad32(gCpu.rom + (address - BusRomBase));
+    if (address >= kBusRomBase) return memLoad32(gCpu.rom + (address - kBusRomBase));
     return regionOf(address).read32(address);
 }
 
 void busWrite8(u32 address, u32 value) {
-    if (address < BusRamSize) {
+    if (address < kBusRamSize) {
         gCpu.ram[address] = static_cast<u8>(value);
         return;
     }
@@ -80,7 +80,7 @@ void busWrite8(u32 address, u32 value) {
 
 void busWrite16(u32 address, u32 value) {
     address &= ~1u;
-    if (address < BusRamSize) {
+    if (address < kBusRamSize) {
         memStore16(gCpu.ram + address, value);
         return;
     }
@@ -95,11 +95,11 @@ void busWrite16(u32 address, u32 value) {
 
 void busWrite32(u32 address, u32 value) {
     address &= ~3u;
-    if (address < BusRamSize) {
+    if (address < kBusRamSize) {
         memStore32(gCpu.ram + address, value);
         return;
     }
-    if (address < 0x80000000u || address >= BusRomBase) return;
+    if (address < 0x80000000u || address >= kBusRomBase) return;
     regionOf(address).write32(address, value);
 }
 
@@ -126,8 +126,8 @@ void busOut32(u32 port, u32 value) {
 
 u8 *busRam() { return gCpu.ram; }
 u8 *busRom() { return gCpu.rom; }
-u32 ramRead32(u32 address) { return memLoad32(gCpu.ram + (address & (BusRamSize - 4))); }
-void ramWrite32(u32 address, u32 value) { memStore32(gCpu.ram + (address & (BusRamSize - 4)), value); }
-u32 ramRead16(u32 address) { return memLoad16(gCpu.ram + (address & (BusRamSize - 2))); }
-void ramWrite16(u32 address, u32 value) { memStore16(gCpu.ram + (address & (BusRamSize - 2)), value); }
-void romWrite32(u32 address, u32 value) { memStore32(gCpu.rom + (address & (BusRomSize - 4)), value); }
+u32 ramRead32(u32 address) { return memLoad32(gCpu.ram + (address & (kBusRamSize - 4))); }
+void ramWrite32(u32 address, u32 value) { memStore32(gCpu.ram + (address & (kBusRamSize - 4)), value); }
+u32 ramRead16(u32 address) { return memLoad16(gCpu.ram + (address & (kBusRamSize - 2))); }
+void ramWrite16(u32 address, u32 value) { memStore16(gCpu.ram + (address & (kBusRamSize - 2)), value); }
+void romWrite32(u32 address, u32 value) { memStore32(gCpu.rom + (address & (kBusRomSize - 4)), value); }

@@ -28,22 +28,22 @@ struct BusHandlerBlock {
 
 // Kinds for busHandlerSlot.
 enum BusSlotKind : int {
-    BusSlotRegion = 0, // memory region of an address 0x80000000 and above (bits 26-30)
-    BusSlotIoPage = 1, // I/O page of a port 0x000-0xFFF (bits 8-11)
+    BUS_SLOT_REGION = 0, // memory region of an address 0x80000000 and above (bits 26-30)
+    BUS_SLOT_IO_PAGE = 1, // I/O page of a port 0x000-0xFFF (bits 8-11)
 };
 
 // Fixed sizes of the address map.
-constexpr u32 BusRamSize = 0x200000;            // 0x00000000-0x001FFFFF
-constexpr u32 BusRomSize = 0x100000;            // 0xFFF00000-0xFFFFFFFF
-constexpr u32 BusRomBase = 0xFFF00000;
-constexpr u32 BusBackupMemorySize = 32768;      // seen at 0xE0000000, one byte per address pair
-constexpr u32 BusBackupMemoryBase = 0xE0000000;
+constexpr u32 kBusRamSize = 0x200000;            // 0x00000000-0x001FFFFF
+constexpr u32 kBusRomSize = 0x100000;            // 0xFFF00000-0xFFFFFFFF
+constexpr u32 kBusRomBase = 0xFFF00000;
+constexpr u32 kBusBackupMemorySize = 32768;      // seen at 0xE0000000, one byte per address pair
+constexpr u32 kBusBackupMemoryBase = 0xE0000000;
 
 // Gives the handler block for an address (kind 0) or port (kind 1):
 // 1 with *block set, or 0 with *block = nullptr for any other port, address or kind.
 // Usage in a unit's init:
 //   BusHandlerBlock *page;
-//   if (!busHandlerSlot(&gCpu, &page, 0x300, BusSlotIoPage)) return 0;
+//   if (!busHandlerSlot(&gCpu, &page, 0x300, BUS_SLOT_IO_PAGE)) return 0;
 //   page->read16 = vcePortRead; page->write16 = vcePortWrite;
 int busHandlerSlot(V810Core *cpu, BusHandlerBlock **block, u32 address, int kind);
 
@@ -71,7 +71,7 @@ void busDefaultWrite(u32 address, u32 value);
 // Region 0 starts with these instead: 0x80000000-0x80000FFF reach the I/O
 // ports (address bits 0-11), the rest of the region reads 0 and ignores writes.
 // A unit that installs its own region-0 handlers replaces them for its widths.
-constexpr u32 BusPortMirrorBase = 0x80000000;
+constexpr u32 kBusPortMirrorBase = 0x80000000;
 u32 busPortMirrorRead8(u32 address);
 u32 busPortMirrorRead16(u32 address);
 u32 busPortMirrorRead32(u32 address);

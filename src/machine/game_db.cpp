@@ -115,8 +115,8 @@ i32 gameDbFindByToc(const GameDb &db, const GameDbRecord **record, u8 *toc, i32 
     if (record) *record = nullptr;
     if (!toc) return GAME_DB_UNKNOWN;
     if (length == 0) length = tocLength(toc);
-    // Every caller's reply buffer holds CD_TOC_MAX_REPLY bytes; a longer header is damaged.
-    if (length <= 3 || length > CD_TOC_MAX_REPLY) return GAME_DB_UNKNOWN;
+    // Every caller's reply buffer holds kCdTocMaxReply bytes; a longer header is damaged.
+    if (length <= 3 || length > kCdTocMaxReply) return GAME_DB_UNKNOWN;
     gameDbNormalise(toc, length);
     u32 crc = crc32(coreCrcTable(), toc, 0, static_cast<u32>(length), 0);
     for (i32 i = 0; i < db.count; ++i) {
@@ -138,9 +138,9 @@ i32 gameDbFindById(const GameDb &db, const GameDbRecord **record, u32 tocCrc, u3
         if (record) *record = &db.rows[i];
         return GAME_DB_BY_TOC;
     }
-    if (sectorCrc != GAME_DB_SECTOR_CRC) return GAME_DB_UNKNOWN;
+    if (sectorCrc != kGameDbSectorCrc) return GAME_DB_UNKNOWN;
     for (i32 i = 0; i < db.count; ++i) {
-        if (db.rows[i].tocCrc != GAME_DB_SECTOR_ROW) continue;
+        if (db.rows[i].tocCrc != kGameDbSectorRow) continue;
         if (record) *record = &db.rows[i];
         return GAME_DB_BY_SECTOR;
     }

@@ -56,12 +56,12 @@ constexpr PatchWord kWaitC[] = {{0x28D62, 0xC810, false}};
 constexpr PatchWord kWaitD[] = {{0x40840, 0xC810, false}, {0x956E, 0xC811, false}};
 
 constexpr GamePatches kPatchTable[] = {
-    {PatchGameFileLoader, kFileLoaderPatches, sizeof kFileLoaderPatches / sizeof kFileLoaderPatches[0]},
-    {PatchGameWaitA, kWaitA, 1},
-    {PatchGamePollLoop, kPollLoop, 1},
-    {PatchGameWaitB, kWaitB, 1},
-    {PatchGameWaitC, kWaitC, 1},
-    {PatchGameWaitD, kWaitD, 2},
+    {PATCH_GAME_FILE_LOADER, kFileLoaderPatches, sizeof kFileLoaderPatches / sizeof kFileLoaderPatches[0]},
+    {PATCH_GAME_WAIT_A, kWaitA, 1},
+    {PATCH_GAME_POLL_LOOP, kPollLoop, 1},
+    {PATCH_GAME_WAIT_B, kWaitB, 1},
+    {PATCH_GAME_WAIT_C, kWaitC, 1},
+    {PATCH_GAME_WAIT_D, kWaitD, 2},
 };
 
 bool isTrap(u32 halfword) { return (halfword >> 10) == 0x32; }
@@ -112,7 +112,7 @@ bool findFile(u32 nameAddress, u32 table, u32 *sector, u32 *count) {
     }
     name[15] = 0;
     // The table lies in RAM; a damaged one ends at the end of RAM.
-    for (u32 record = table; record + 24 <= BusRamSize; record += 24) {
+    for (u32 record = table; record + 24 <= kBusRamSize; record += 24) {
         u32 first = busRead32(record + 16);
         if (first == 0xFFFFFFFF) return false;
         char entry[17];
@@ -137,7 +137,7 @@ int loadFile(u32 name, u32 table, u32 address, u32 resume, u32 notFound) {
 }
 
 u8 *ramAt(u32 address, u32 length) {
-    return static_cast<u64>(address) + length <= BusRamSize ? busRam() + address : nullptr;
+    return static_cast<u64>(address) + length <= kBusRamSize ? busRam() + address : nullptr;
 }
 
 int readSectorInto(u32 address, u32 lba) {
@@ -344,7 +344,7 @@ int applyGamePatches(Machine *, u32 bootHeaderCrc) {
             if (w.onlyOverTrap && !isTrap(ramRead16(w.address))) continue;
             ramWrite16(w.address, w.value);
         }
-        if (game.key == PatchGameFileLoader) memStore16(busRom() + (kContinuation - BusRomBase), 0xC803);
+        if (game.key == PATCH_GAME_FILE_LOADER) memStore16(busRom() + (kContinuation - kBusRomBase), 0xC803);
     }
     return 1;
 }
@@ -352,24 +352,24 @@ int applyGamePatches(Machine *, u32 bootHeaderCrc) {
 int gamePatchHook(Machine *, u32 code) {
     u32 key = gMachine.bootHeaderCrc;
     switch (key) {
-    case PatchGameFileLoader: return fileLoaderHook(code);
-    case PatchGameWaitA:
+    case PATCH_GAME_FILE_LOADER: return fileLoaderHook(code);
+    case PATCH_GAME_WAIT_A:
         if (code != 0x10) return 0;
         return gCpu.r[10] == busRead16(0x1180C) ? wait() : jump(0x101D4);
-    case PatchGameWaitB:
+    case PATCH_GAME_WAIT_B:
         if (code != 0x10) return 0;
         return gCpu.r[29] == busRead32(0x6DC24) ? wait() : jump(0xC1E2);
-    case PatchGameWaitC:
+    case PATCH_GAME_WAIT_C:
         if (code != 0x10) return 0;
         return (gCpu.r[10] & 0xFFFF) == busRead16(0x1B308C) ? wait() : jump(0x28D7A);
-    case PatchGameWaitD:
+    case PATCH_GAME_WAIT_D:
         if (code == 0x10) return gCpu.r[10] == busRead16(0x2728) ? wait() : jump(0x40848);
         if (code == 0x11) {
             if (gCpu.r[11] != busRead16(0x2728)) return jump(0x958A);
             return rasterLine() <= 254 ? wait() : jump(0x9586);
         }
         return 0;
-    case PatchGamePollLoop:
+    case PATCH_GAME_POLL_LOOP:
         if (code != 0x10) return 0;
         return pollLoopHook();
     default:

@@ -9,12 +9,12 @@ struct Machine;
 
 // Keys: the boot-header CRC of each patched game.
 enum : u32 {
-    PatchGameFileLoader = 0x7C1746E1,  // CD file loading, pad routine, busy waits
-    PatchGameWaitA = 0xCA857777,
-    PatchGamePollLoop = 0x28068374,
-    PatchGameWaitB = 0xBA779E8F,
-    PatchGameWaitC = 0xA1398071,
-    PatchGameWaitD = 0x107FD056,
+    PATCH_GAME_FILE_LOADER = 0x7C1746E1,  // CD file loading, pad routine, busy waits
+    PATCH_GAME_WAIT_A = 0xCA857777,
+    PATCH_GAME_POLL_LOOP = 0x28068374,
+    PATCH_GAME_WAIT_B = 0xBA779E8F,
+    PATCH_GAME_WAIT_C = 0xA1398071,
+    PATCH_GAME_WAIT_D = 0x107FD056,
 };
 
 int applyGamePatches(Machine *machine, u32 bootHeaderCrc);  // 1

@@ -67,8 +67,8 @@ int loadVdc(ChunkFile *f, const char *tag, u32 version, u32 flags) {
 
 // KING and the picture layer write their own chunks: KING's words and bytes are
 // never compressed, only KRAM takes the chunk's flag.
-int saveMjpeg(ChunkFile *f) { return mjpegSaveState(gMjpegUnit, f); }
-int loadMjpeg(ChunkFile *f, const char *tag, u32 version, u32) {
+int savePictureLayer(ChunkFile *f) { return mjpegSaveState(gMjpegUnit, f); }
+int loadPictureLayer(ChunkFile *f, const char *tag, u32 version, u32) {
     if (!mjpegLoadState(gMjpegUnit, f, tag, version)) f->fail();
     return f->status();
 }
@@ -102,7 +102,7 @@ constexpr UnitChunk kUnits[] = {
     {"VCE", saveVce, loadVce},
     {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
     {"VDC_B", nullptr, loadVdc},
-    {"MJPEG", saveMjpeg, loadMjpeg},
+    {"MJPEG", savePictureLayer, loadPictureLayer},
     {"KING", saveKing, loadKing},
     {"SYSTEM", saveBios, loadBios},
 };
@@ -124,7 +124,7 @@ const UnitChunk *unitOf(const char *tag) {
 void writeTocChunk(ChunkFile *file) {
     const u8 *raw = nullptr;
     i32 length = gCdToc.raw(&raw);
-    u32 n = length > 0 && length <= CD_TOC_MAX_REPLY ? static_cast<u32>(length) : 0;
+    u32 n = length > 0 && length <= kCdTocMaxReply ? static_cast<u32>(length) : 0;
     file->writeHeader("CDTOC", 0x100, 0);
     file->writeWords(&n, 1);
     file->writeBytes(raw, n, 0);
@@ -167,7 +167,7 @@ int readChunks(Machine *machine, ChunkFile *file) {
         if (std::strcmp(tag, "CDTOC") == 0 && version >= 0x100) {
             u32 n = 0;
             file->readWords(&n, 1, 0);
-            if (n > CD_TOC_MAX_REPLY) return 0;
+            if (n > kCdTocMaxReply) return 0;
             file->skipBytes(nullptr, n, 0);
             if (file->status() != CHUNK_OK) return 0;
             continue;
@@ -190,7 +190,7 @@ int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 s
     auto pack = [](u32 r, u32 g, u32 b) -> u16 { return static_cast<u16>((r & 31) << 10 | (g & 31) << 5 | (b & 31)); };
     const int order[3] = {red, 1, blue};
     u32 oh = h / 2;
-    if (h / 2 > ThumbnailMaxHeight) oh = ThumbnailMaxHeight;
+    if (h / 2 > kThumbnailMaxHeight) oh = kThumbnailMaxHeight;
     if (w <= 288) {
         u32 ow = w / 2;
         for (u32 y = 0; y < oh; y++)
@@ -248,7 +248,7 @@ int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 s
 
 void setSlotThumbnail(StateSlot *slot, const u16 *pixels, u32 width, u32 height) {
     if (!slot || !slot->pixels) return;
-    if (width * height * 4 > ThumbnailPixelBytes) width = height = 0;
+    if (width * height * 4 > kThumbnailPixelBytes) width = height = 0;
     bool bgr = hostPreferredFormat(10) == 11;
     u8 *out = reinterpret_cast<u8 *>(slot->pixels);
     for (u32 i = 0; i < width * height; i++) {
@@ -289,7 +289,7 @@ int readThumbnail(Machine *, StateSlot *slot, ChunkFile *file, u16 *buffer) {
     file->readWords(words, 3, 0);
     if (file->status() != CHUNK_OK) return 0;
     u32 width = words[0], height = words[1];
-    if (width > ThumbnailMaxWidth || height > ThumbnailMaxHeight) {
+    if (width > kThumbnailMaxWidth || height > kThumbnailMaxHeight) {
         file->fail();
         return 0;
     }
@@ -307,10 +307,10 @@ int stateSlotInit() {
     std::memset(&gStateSlots, 0, sizeof gStateSlots);
     for (StateSlot &s : gStateSlots.slots) {
         s.valid = 1;
-        s.pixels = static_cast<u32 *>(hostAllocLarge(ThumbnailPixelBytes));
+        s.pixels = static_cast<u32 *>(hostAllocLarge(kThumbnailPixelBytes));
         if (!s.pixels) return 0;
     }
-    gStateSlots.shared = static_cast<u16 *>(hostAllocLarge(ThumbnailSharedBytes));
+    gStateSlots.shared = static_cast<u16 *>(hostAllocLarge(kThumbnailSharedBytes));
     return gStateSlots.shared != nullptr;
 }
 
@@ -326,7 +326,7 @@ void stateSlotFree() {
 }
 
 int saveGameState(Machine *machine, int slot) {
-    if (slot < 0 || slot >= StateSlotCount) return 0;
+    if (slot < 0 || slot >= kStateSlotCount) return 0;
     char extension[8], path[kPathSize];
     slotExtension(slot, extension);
     if (!slotPath(machine, extension, path)) {
@@ -360,7 +360,7 @@ int saveGameState(Machine *machine, int slot) {
 }
 
 int loadGameState(Machine *machine, int slot) {
-    if (slot < 0 || slot >= StateSlotCount) return 0;
+    if (slot < 0 || slot >= kStateSlotCount) return 0;
     char extension[8], path[kPathSize], undo[kPathSize];
     slotExtension(slot, extension);
     ChunkFile file;
@@ -456,7 +456,7 @@ u32 stateSlotMask() { return gStateSlots.mask; }
 
 int stateSlotInfo(Machine *, StateSlot **record, int slot) {
     if (!record) return 0;
-    if (slot < 0 || slot >= StateSlotCount || !gStateSlots.slots[slot].inUse) {
+    if (slot < 0 || slot >= kStateSlotCount || !gStateSlots.slots[slot].inUse) {
         *record = nullptr;
         return 0;
     }

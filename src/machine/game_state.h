@@ -7,11 +7,11 @@
 class ChunkFile;
 struct Machine;
 
-constexpr int StateSlotCount = 8;
-constexpr u32 ThumbnailMaxWidth = 150;
-constexpr u32 ThumbnailMaxHeight = 112;
-constexpr u32 ThumbnailPixelBytes = 67584;   // 32-bit pixels of one slot picture
-constexpr u32 ThumbnailSharedBytes = 33792;  // 15-bit pixels of one thumbnail
+constexpr int kStateSlotCount = 8;
+constexpr u32 kThumbnailMaxWidth = 150;
+constexpr u32 kThumbnailMaxHeight = 112;
+constexpr u32 kThumbnailPixelBytes = 67584;   // 32-bit pixels of one slot picture
+constexpr u32 kThumbnailSharedBytes = 33792;  // 15-bit pixels of one thumbnail
 
 struct StateSlot {
     u32 inUse;         // the slot holds a state of the current game
@@ -19,16 +19,16 @@ struct StateSlot {
     u32 gameId;
     u32 tocId;
     u32 frameCounter;
-    u32 *pixels;       // ThumbnailPixelBytes, in the host's preferred order for format 10
+    u32 *pixels;       // kThumbnailPixelBytes, in the host's preferred order for format 10
     u32 thumbWidth;
     u32 thumbHeight;
     char fileName[128];  // lower case
 };
 
 struct StateSlots {
-    StateSlot slots[StateSlotCount];
+    StateSlot slots[kStateSlotCount];
     u32 mask;          // bit n: slot n in use
-    u16 *shared;       // ThumbnailSharedBytes
+    u16 *shared;       // kThumbnailSharedBytes
 };
 
 extern StateSlots gStateSlots;

@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr u32 IoStateVersion = 0x101;
-constexpr u32 IoPadFieldsVersion = 0x101;  // pad flags and repeats
-constexpr u32 IoPadFlagsDefault = 0x30;     // both pads delivered
-constexpr u32 IoPadRepeatDefault = 4;
+constexpr u32 kIoStateVersion = 0x101;
+constexpr u32 kIoPadFieldsVersion = 0x101;  // pad flags and repeats
+constexpr u32 kIoPadFlagsDefault = 0x30;     // both pads delivered
+constexpr u32 kIoPadRepeatDefault = 4;
 
 void walkIo(IoUnit &io, StateWalk &w) {
     w.words(&io.mask);
@@ -25,16 +25,16 @@ void walkIo(IoUnit &io, StateWalk &w) {
     w.words(&io.timerPeriod);
     w.words(io.padStatus, 2);
     w.words(io.padData, 2);
-    if (w.has(IoPadFieldsVersion)) {
+    if (w.has(kIoPadFieldsVersion)) {
         w.words(&io.padFlags);
         w.words(io.padRepeat, 2);
     }
 }
 
 int settleIo(IoUnit &io, u32 version) {
-    if (version < IoPadFieldsVersion) {
-        io.padFlags = IoPadFlagsDefault;
-        io.padRepeat[0] = io.padRepeat[1] = IoPadRepeatDefault;
+    if (version < kIoPadFieldsVersion) {
+        io.padFlags = kIoPadFlagsDefault;
+        io.padRepeat[0] = io.padRepeat[1] = kIoPadRepeatDefault;
     }
     // A priority above 7 would make a level no processor has.
     for (u32 i = 0; i < 8; ++i)
@@ -42,11 +42,11 @@ int settleIo(IoUnit &io, u32 version) {
     return 1;
 }
 
-constexpr StateChunk<IoUnit> IoChunk = {IoStateVersion, walkIo, settleIo};
+constexpr StateChunk<IoUnit> kIoChunk = {kIoStateVersion, walkIo, settleIo};
 
 } // namespace
 
-int ioSaveState(IoUnit *io, ChunkFile *file) { return stateSaveChunk(*io, file, "IO", 0, IoChunk); }
+int ioSaveState(IoUnit *io, ChunkFile *file) { return stateSaveChunk(*io, file, "IO", 0, kIoChunk); }
 
 int ioLoadState(IoUnit *io, ChunkFile *file, const char *tag, u32 version, u32 flags) {
     if (std::strcmp(tag, "IO") != 0) {
@@ -54,5 +54,5 @@ int ioLoadState(IoUnit *io, ChunkFile *file, const char *tag, u32 version, u32 f
         return file->status();
     }
     if (version <= 255) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*io, file, version, flags, IoChunk));
+    return stateLoadAnswer(file, stateLoadChunk(*io, file, version, flags, kIoChunk));
 }

@@ -14,7 +14,7 @@ int ioInit(IoUnit *) {
     static const u32 pages[] = {0xC00, 0xE00, 0xF00, 0x000};
     for (u32 port : pages) {
         BusHandlerBlock *block;
-        if (!busHandlerSlot(&gCpu, &block, port, BusSlotIoPage)) return 0;
+        if (!busHandlerSlot(&gCpu, &block, port, BUS_SLOT_IO_PAGE)) return 0;
         block->read16 = ioPortRead;
         block->write16 = ioPortWrite;
         if (port == 0x000) block->read32 = ioPortRead32;
@@ -72,9 +72,9 @@ static u32 timerInterval(const IoUnit *io) { return io->timerPeriod ? io->timerP
 int timerExpire(int arg) {
     if (arg) return 0;
     IoUnit *io = &gIo;
-    if (!(io->timerControl & TimerRun)) return 0;
-    io->timerControl |= TimerExpired;
-    if (io->timerControl & TimerEnable) irqRaise(io, IrqTimer);
+    if (!(io->timerControl & kTimerRun)) return 0;
+    io->timerControl |= kTimerExpired;
+    if (io->timerControl & kTimerEnable) irqRaise(io, IRQ_TIMER);
     if (!schedEvent(&gCpu, EventTimer, static_cast<i32>(timerInterval(io)))) return RunError;
     return 0;
 }
@@ -115,7 +115,7 @@ static void padStep(IoUnit *io) {
         }
     }
     if (completed) {
-        u32 source = sourceOf(IrqPads);
+        u32 source = sourceOf(IRQ_PADS);
         io->pending |= 1u << source;
         if (!(io->mask & (1u << source))) cpuInterrupt(&gCpu, levelOf(io, source));
     }
@@ -138,7 +138,7 @@ void padSetInput(IoUnit *io, const u32 *padWords, int count) {
 // Reading the high half ends a transfer; line 11 stays up while the other pad still has its bit 3.
 static void padTaken(IoUnit *io, u32 pad) {
     io->padStatus[pad] &= ~8u;
-    if (!(io->padStatus[pad ^ 1] & 8)) irqClear(io, IrqPads);
+    if (!(io->padStatus[pad ^ 1] & 8)) irqClear(io, IRQ_PADS);
 }
 
 u32 ioPortRead(u32 port) {
@@ -165,8 +165,8 @@ u32 ioPortRead(u32 port) {
     case 0xEC0: return io->priority1;
     case 0xF00: {
         u32 value = io->timerControl;
-        irqClear(io, IrqTimer);
-        io->timerControl &= ~TimerExpired;
+        irqClear(io, IRQ_TIMER);
+        io->timerControl &= ~kTimerExpired;
         return value;
     }
     default: return 0;
@@ -213,11 +213,11 @@ void ioPortWrite(u32 port, u32 value) {
     case 0xF00: {
         u32 old = io->timerControl;
         io->timerControl = value;
-        if ((old ^ value) & TimerRun) {
-            if (value & TimerRun) schedEvent(&gCpu, EventTimer, static_cast<i32>(timerInterval(io)));
-            else irqClear(io, IrqTimer);
+        if ((old ^ value) & kTimerRun) {
+            if (value & kTimerRun) schedEvent(&gCpu, EventTimer, static_cast<i32>(timerInterval(io)));
+            else irqClear(io, IRQ_TIMER);
         }
-        if (((old ^ value) & TimerExpired) && !(value & TimerExpired)) irqClear(io, IrqTimer);
+        if (((old ^ value) & kTimerExpired) && !(value & kTimerExpired)) irqClear(io, IRQ_TIMER);
         break;
     }
     case 0xF80: io->timerPeriod = value * 15; break;

@@ -9,11 +9,11 @@ class ChunkFile;
 
 // Interrupt lines; source = line xor 15, CPU level = the source's priority + 8.
 enum IrqLine : u32 {
-    IrqTimer = 9,
-    IrqPads = 11,
-    IrqVdcA = 12, // first video display controller
-    IrqKing = 13,
-    IrqVdcB = 14, // second video display controller
+    IRQ_TIMER = 9,
+    IRQ_PADS = 11,
+    IRQ_VDC_A = 12, // first video display controller
+    IRQ_KING = 13,
+    IRQ_VDC_B = 14, // second video display controller
 };
 
 struct IoUnit {
@@ -33,9 +33,9 @@ struct IoUnit {
 
 extern IoUnit gIo;
 
-constexpr u32 TimerEnable = 1;
-constexpr u32 TimerRun = 2;
-constexpr u32 TimerExpired = 4;
+constexpr u32 kTimerEnable = 1;
+constexpr u32 kTimerRun = 2;
+constexpr u32 kTimerExpired = 4;
 
 int ioInit(IoUnit *io);            // installs the handlers; 0 when a page cannot be had
 int ioReset(IoUnit *io, int kind); // kind 0 sets the reset values

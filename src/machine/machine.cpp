@@ -65,7 +65,7 @@ void machineShutdown(Machine *machine) {
     biosShutdown(&gBios);
     kingShutdown(gKing);
     // The picture layer's surface belongs to this run's host table.
-    mjpegShutdown(gMjpegUnit);
+    pictureLayerShutdown(gMjpegUnit);
     vdcPairShutdown(gVdcPair.get());
     vceShutdown(&gVce);
     cpuShutdown(&gCpu);
@@ -116,7 +116,7 @@ static void writeBiosWorkArea() {
 int machineReset(Machine *machine, int kind) {
     if (kind == 0) {
         playTimeMark(machine);
-        machine->gameId = MachineSystemGameId;
+        machine->gameId = kMachineSystemGameId;
         machine->tocId = 0;
         machine->bootHeaderCrc = 0;
         gameQuirksFill(&gGameQuirks, 0, machine->gameId);
@@ -126,7 +126,7 @@ int machineReset(Machine *machine, int kind) {
         machine->screenshotCounter =
             static_cast<u32>(countScreenshots(machine, machine->gameName, machine->gameId, 0, nullptr, nullptr));
         machine->screenshotRescan = 1;
-        machine->playFrames = u64{playTimeLookup(&gPlayTimeLog, MachineSystemGameId)} * 60;
+        machine->playFrames = u64{playTimeLookup(&gPlayTimeLog, kMachineSystemGameId)} * 60;
         machine->frameCounter = 0;
         machine->playTimeMark = 0;
     }
@@ -153,11 +153,11 @@ u32 machineHalt(Machine *) {
     cpu->interruptLevel = 15;
     cpu->sr[SrPsw] = 0xF1000;
     cpu->cy = cpu->ov = cpu->s = cpu->z = 0;
-    cpu->pc = MachineIdleAddress;
+    cpu->pc = kMachineIdleAddress;
     if (cpu->budget > 1) cpu->budget = 1;
-    busWrite16(MachineIdleAddress, BiosTrapIdle);
+    busWrite16(kMachineIdleAddress, BiosTrapIdle);
     kingCdAudioHalt(gKing);
-    return MachineIdleAddress;
+    return kMachineIdleAddress;
 }
 
 void machineSetPads(Machine *, const u32 *padWords, int count) { padSetInput(&gIo, padWords, count); }

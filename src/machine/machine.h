@@ -29,8 +29,8 @@ struct Machine {
 
 extern Machine gMachine;
 
-constexpr u32 MachineSystemGameId = 0x30000001;
-constexpr u32 MachineIdleAddress = 0x4000;
+constexpr u32 kMachineSystemGameId = 0x30000001;
+constexpr u32 kMachineIdleAddress = 0x4000;
 
 int machineInit(Machine *machine);            // 1, or 0 at the first failing unit
 void machineShutdown(Machine *machine);

@@ -13,7 +13,7 @@ PlayTimeLog gPlayTimeLog;
 
 namespace {
 
-constexpr u32 kFileLimit = PLAY_TIME_MAX_RECORDS * PLAY_TIME_RECORD_SIZE;
+constexpr u32 kFileLimit = kPlayTimeMaxRecords * kPlayTimeRecordSize;
 
 u32 le32(const u8 *p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24; }
 
@@ -87,7 +87,7 @@ int readRecordFile(const char *path, u8 **bytes, u32 *size, u32 limit) {
         file.close();
         return 0;
     }
-    length -= length % PLAY_TIME_RECORD_SIZE;
+    length -= length % kPlayTimeRecordSize;
     if (length == 0) return 1;
     *bytes = static_cast<u8 *>(hostAlloc(length));
     if (!*bytes) return 0;
@@ -142,11 +142,11 @@ i32 findRecord(const PlayTimeLog *log, u32 gameId) {
     return -1;
 }
 
-constexpr u32 kMaxRecords = kMergeLimit / PLAY_TIME_RECORD_SIZE;
+constexpr u32 kMaxRecords = kMergeLimit / kPlayTimeRecordSize;
 
 bool reserve(PlayTimeLog *log, u32 wanted) {
     if (wanted <= log->capacity) return true;
-    u32 capacity = log->capacity ? log->capacity : PLAY_TIME_MAX_RECORDS;
+    u32 capacity = log->capacity ? log->capacity : kPlayTimeMaxRecords;
     while (capacity < wanted) capacity *= 2;
     if (capacity > kMaxRecords) capacity = kMaxRecords;
     if (wanted > capacity) return false;
@@ -190,7 +190,7 @@ i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
     log->blocked = 0;
     log->warned = 0;
     if (!configFolder || !joinPath(log->path, sizeof log->path, configFolder, "time.dat")) return 0;
-    if (!reserve(log, PLAY_TIME_MAX_RECORDS)) return 0;
+    if (!reserve(log, kPlayTimeMaxRecords)) return 0;
     u8 *bytes = nullptr;
     u32 size = 0;
     if (!readRecordFile(log->path, &bytes, &size, kMergeLimit)) {
@@ -199,13 +199,13 @@ i32 playTimeInitIn(PlayTimeLog *log, const char *configFolder) {
         warnLost(log, "time.dat exists but cannot be read");
         return 1;
     }
-    if (!reserve(log, size / PLAY_TIME_RECORD_SIZE)) {
+    if (!reserve(log, size / kPlayTimeRecordSize)) {
         hostFree(bytes);
         return 0;
     }
-    log->count = size / PLAY_TIME_RECORD_SIZE;
+    log->count = size / kPlayTimeRecordSize;
     for (u32 i = 0; i < log->count; ++i) {
-        const u8 *p = bytes + i * PLAY_TIME_RECORD_SIZE;
+        const u8 *p = bytes + i * kPlayTimeRecordSize;
         log->records[i] = {le32(p), le32(p + 4), le32(p + 8), le32(p + 12)};
         log->unsaved[i] = 0;
     }
@@ -219,7 +219,7 @@ void playTimeFree(PlayTimeLog *log) {
     hostFree(log->unsaved);
     log->unsaved = nullptr;
     log->capacity = 0;
-    for (void *&p : log->spare) {
+    for (void *&p : log->unusedBlocks) {
         hostFree(p);
         p = nullptr;
     }
@@ -273,11 +273,11 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
         warnLost(log, lock.held() ? "time.dat cannot be read" : "time.dat cannot be locked");
         return 0;
     }
-    u32 oldCount = oldSize / PLAY_TIME_RECORD_SIZE;
+    u32 oldCount = oldSize / kPlayTimeRecordSize;
     u32 appended = 0;
     for (u32 i = 0; i < log->count; ++i)
         if (log->unsaved[i] >= kFramesPerSecond || (roundUp && log->unsaved[i] >= kFramesPerSecond / 2)) ++appended;
-    u64 room = u64{oldCount + appended} * PLAY_TIME_RECORD_SIZE;
+    u64 room = u64{oldCount + appended} * kPlayTimeRecordSize;
     u8 *bytes = room > kMergeLimit ? nullptr : static_cast<u8 *>(hostAlloc(room ? static_cast<u32>(room) : 1));
     if (!bytes) {
         hostFree(old);
@@ -293,9 +293,9 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
         PlayTimeRecord &r = log->records[i];
         u8 *p = nullptr;
         for (u32 k = count; k-- > 0 && !p;)
-            if (le32(bytes + k * PLAY_TIME_RECORD_SIZE + 4) == r.gameId) p = bytes + k * PLAY_TIME_RECORD_SIZE;
+            if (le32(bytes + k * kPlayTimeRecordSize + 4) == r.gameId) p = bytes + k * kPlayTimeRecordSize;
         if (!p) {
-            p = bytes + count++ * PLAY_TIME_RECORD_SIZE;
+            p = bytes + count++ * kPlayTimeRecordSize;
             putLe32(p, r.kind);
             putLe32(p + 4, r.gameId);
             putLe32(p + 8, r.tocId);
@@ -303,7 +303,7 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
         }
         putLe32(p + 12, addSeconds(le32(p + 12), seconds));
     }
-    u32 size = count * PLAY_TIME_RECORD_SIZE;
+    u32 size = count * kPlayTimeRecordSize;
     FsNode file;
     bool ok = file.open(temp, "wb");
     if (ok) {
@@ -316,7 +316,7 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
         for (u32 i = 0; i < log->count; ++i) {
             PlayTimeRecord &r = log->records[i];
             for (u32 k = count; k-- > 0;) {
-                const u8 *p = bytes + k * PLAY_TIME_RECORD_SIZE;
+                const u8 *p = bytes + k * kPlayTimeRecordSize;
                 if (le32(p + 4) != r.gameId) continue;
                 r.seconds = le32(p + 12);
                 break;

@@ -5,8 +5,8 @@
 
 struct Machine;
 
-constexpr u32 PLAY_TIME_MAX_RECORDS = 4096;  // room made at first; the log grows past it
-constexpr u32 PLAY_TIME_RECORD_SIZE = 16;
+constexpr u32 kPlayTimeMaxRecords = 4096;  // room made at first; the log grows past it
+constexpr u32 kPlayTimeRecordSize = 16;
 
 struct PlayTimeRecord {
     u32 kind;     // 1 the disc-less system (TOC id 0), 2 a disc
@@ -20,7 +20,7 @@ struct PlayTimeLog {
     PlayTimeRecord *records;  // room for capacity; seconds as last merged with the file
     u64 *unsaved;             // per record: frames played this run not yet in time.dat
     u32 capacity;
-    void *spare[3];           // only ever freed
+    void *unusedBlocks[3];    // only ever freed
     char path[256];           // the time.dat being kept
     u8 blocked;               // time.dat exists but could not be read: never written this run
     u8 warned;                // the one message about lost play time is out

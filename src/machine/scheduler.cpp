@@ -156,7 +156,7 @@ void machineStepFrame(Machine *machine, MachineLineHook beforeLine, void *contex
 
 int padIrqEvent(int arg) {
     if (arg) return 0;
-    irqRaise(&gIo, IrqPads);
+    irqRaise(&gIo, IRQ_PADS);
     return 0;
 }
 

@@ -32,7 +32,7 @@ int cpuInit(V810Core *cpu) {
     }
     cpu->rom = cpu->memoryBlock + V810RomOffset;
     cpu->ram = cpu->memoryBlock + V810RamOffset;
-    std::memset(cpu->rom, 0, BusRomSize + BusRamSize);
+    std::memset(cpu->rom, 0, kBusRomSize + kBusRamSize);
     // The spare area is fetched from only by a runaway program; keep it defined.
     std::memset(cpu->memoryBlock + V810SpareOffset, 0, V810BlockSize - V810SpareOffset);
     cpuSetClock(cpu, gConfigStore->cpu_clock.value);

@@ -69,7 +69,7 @@ struct V810Core {
     u32 head;         // first queued event, 0 for none
     BusHandlerBlock ioPages[16];
     BusHandlerBlock regions[32];
-    u8 backupMemory[BusBackupMemorySize]; // internal backup memory
+    u8 backupMemory[kBusBackupMemorySize]; // internal backup memory
     u32 stopRequest;  // set by cpuFatal and cpuRequestStop
     u32 errorCode;    // code given to cpuFatal, 0 when none
 };

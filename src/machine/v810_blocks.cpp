@@ -78,15 +78,15 @@ u32 sEpoch = 0;
 
 void resetEpochs() {
     for (u32 i = 0; i < BlockCount; ++i) sBlocks[i].checked = 0;
-    std::memset(sCodeEpoch, 0, (BusRamSize >> GranuleShift) * sizeof(u32));
+    std::memset(sCodeEpoch, 0, (kBusRamSize >> GranuleShift) * sizeof(u32));
     sEpoch = 0;
 }
 
 void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    if (b.pc >= BusRamSize || !b.bytes) return;
+    if (b.pc >= kBusRamSize || !b.bytes) return;
     u32 last = b.pc + b.bytes - 1;
-    if (last >= BusRamSize) last = BusRamSize - 1;
+    if (last >= kBusRamSize) last = kBusRamSize - 1;
     for (u32 g = b.pc >> GranuleShift; g <= last >> GranuleShift; ++g) sCodeEpoch[g] = epoch;
 }
 
@@ -328,7 +328,7 @@ inline bool matches(const Block &b, const u8 *mem) {
 int cpuBlocksInit() {
     if (sBlocks) return 1;
     sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * BlockCount));
-    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((BusRamSize >> GranuleShift) * sizeof(u32)));
+    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((kBusRamSize >> GranuleShift) * sizeof(u32)));
     if (!sBlocks || !sCodeEpoch) {
         cpuBlocksShutdown();
         return 0;
@@ -510,7 +510,7 @@ void cpuRunBlocks() {
 #define STORE(mask, direct, viaBus)                                             \
     {                                                                           \
         u32 address = (R1 + o->imm) & (mask);                                   \
-        if (address < BusRamSize) [[likely]] {                                  \
+        if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
             if (codeEpoch[address >> GranuleShift] != epoch) [[likely]]         \
                 NEXT();                                                         \

@@ -202,7 +202,7 @@ template <bool OneStep> void referenceRun() {
     };
     // Stores to RAM are direct, the rest goes through the bus.
     auto store = [&](u32 address, u32 value, void (*direct)(u8 *, u32), void (*viaBus)(u32, u32), u32 next) {
-        if (address < BusRamSize) [[likely]] {
+        if (address < kBusRamSize) [[likely]] {
             direct(ram + address, value);
             pc = next;
             return;

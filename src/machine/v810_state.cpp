@@ -41,8 +41,8 @@ void walkCpu(V810Core &cpu, StateWalk &w) {
     }
     w.words(&cpu.head);
     // The machine keeps its own backup memory on a load; the boot formats it anyway.
-    w.packedBytes(w.saving() ? cpu.backupMemory : nullptr, BusBackupMemorySize);
-    w.packedBytes(cpu.ram, BusRamSize);
+    w.packedBytes(w.saving() ? cpu.backupMemory : nullptr, kBusBackupMemorySize);
+    w.packedBytes(cpu.ram, kBusRamSize);
 }
 
 bool inTime(i32 t) { return t > -TimeLimit && t < TimeLimit; }
@@ -82,7 +82,7 @@ int settleCpu(V810Core &cpu, u32) {
     return 1;
 }
 
-constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), BusRamSize}};
+constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), kBusRamSize}};
 constexpr StateChunk<V810Core> CpuChunk = {CpuStateVersion, walkCpu, settleCpu, CpuBuffers, 1};
 
 } // namespace

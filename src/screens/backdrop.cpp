@@ -25,7 +25,7 @@ Backdrop::~Backdrop() {
 int Backdrop::build() {
     if (!(background = new Background(this))) return 0;
     if (!(logoPicture = new Surface()) || !logoPicture->create(128, 128, SURFACE_RGBA) ||
-        !logoPicture->loadImage(nullptr, kBackdropLogoPng, kBackdropLogoPngSize, IMAGE_COLOUR_KEY, 0, nullptr, nullptr))
+        !logoPicture->loadImage(nullptr, kBackdropLogoPng, kBackdropLogoPngSize, kImageColourKey, 0, nullptr, nullptr))
         return 0;
     if (!logoPicture->tint(kTint, kTintKeep)) return 0;
     logoPicture->setHint(1);

@@ -14,8 +14,8 @@
 #include "screens/ui_text.h"
 
 namespace {
-constexpr i32 ENTRY_ICON_EJECT = 0x4000000;  // icon 4 at the entry's right end
-constexpr int FADE_ITEMS = 10;               // the fade runs over ten levels whatever the count
+constexpr i32 kEntryIconEject = 0x4000000;  // icon 4 at the entry's right end
+constexpr int kFadeItems = 10;               // the fade runs over ten levels whatever the count
 
 bool opening(i32 state) { return state == SCREEN_OPENING || state == SCREEN_OPEN; }
 
@@ -62,9 +62,9 @@ void BootCdScreen::rebuildList() {
         return;
     list->clear();
     for (i32 i = 0; i < drives.entryCount; ++i)
-        list->addItem(drives.entries[i].text, drives.entries[i].value, ENTRY_ICON_EJECT);
+        list->addItem(drives.entries[i].text, drives.entries[i].value, kEntryIconEject);
     if (drives.entryCount == 0) {
-        list->addItem(drives.emptyText ? drives.emptyText : "NO CD", DRIVE_VALUE_BASE, 0);
+        list->addItem(drives.emptyText ? drives.emptyText : "NO CD", kDriveValueBase, 0);
         list->disableItem(0);
     }
     i32 w, h;
@@ -75,7 +75,7 @@ void BootCdScreen::rebuildList() {
     setSize(homeRect[2], homeRect[3]);
 }
 
-void BootCdScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, FADE_ITEMS); }
+void BootCdScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, kFadeItems); }
 
 int BootCdScreen::open(i32 mode) {
     refreshDrives();
@@ -134,7 +134,7 @@ int BootCdScreen::onMoveFinished() {
 }
 
 void BootCdScreen::bootFromList(i32 value) {
-    if (value < DRIVE_VALUE_BASE + 1 || !opening(state))
+    if (value < kDriveValueBase + 1 || !opening(state))
         return;
     if (u32 id = drives.listedDrive(value))
         bootDrive(id);
@@ -160,12 +160,12 @@ int BootCdScreen::onCommand(i32 code, i32 value) {
             return 1;
         }
         static char hint[128];
-        if (value >= DRIVE_VALUE_BASE && drives.hint(value, hint, sizeof hint))
+        if (value >= kDriveValueBase && drives.hint(value, hint, sizeof hint))
             sendMessage(root, MSG_HINT, reinterpret_cast<intptr_t>(hint), 0);
         return 1;
     }
     case CMD_ITEM_ICON_HOVERED:
-        if (value >= DRIVE_VALUE_BASE)
+        if (value >= kDriveValueBase)
             if (GuiManager *root = guiManager())
                 sendMessage(root, MSG_HINT, reinterpret_cast<intptr_t>(uiText(183)), 0);
         return 1;
@@ -214,7 +214,7 @@ u32 firstListedDrive() {
 int bootSelectedCd(i32 id) {
     u32 drive = id == 0 ? firstListedDrive() : 0;
     if (id != 0 && theBootCdScreen)
-        drive = theBootCdScreen->drives.listedDrive(id + DRIVE_VALUE_BASE);
+        drive = theBootCdScreen->drives.listedDrive(id + kDriveValueBase);
     if (!drive)
         return 0;
     bootDrive(drive);
@@ -222,7 +222,7 @@ int bootSelectedCd(i32 id) {
 }
 
 int ejectSelectedCd(i32 id) {
-    u32 drive = id == 0 ? firstListedDrive() : (id > 0 && id < DRIVE_IDS ? static_cast<u32>(id) : 0);
+    u32 drive = id == 0 ? firstListedDrive() : (id > 0 && id < kDriveIds ? static_cast<u32>(id) : 0);
     if (!drive)
         return 0;
     hostCdEject(static_cast<int>(drive));

@@ -58,12 +58,12 @@ int DriveList::refresh(DriveSource &source) {
         return 0;
     if (!source.tryLock())
         return 0;
-    u32 got[DRIVE_IDS];
-    u32 n = source.ids(got, DRIVE_IDS);
+    u32 got[kDriveIds];
+    u32 n = source.ids(got, kDriveIds);
     idCount = 0;
     for (u32 i = 0; i < n; ++i) {
         u32 id = got[i];
-        if (id >= DRIVE_IDS)
+        if (id >= kDriveIds)
             continue;  // a drive the records cannot hold
         ids[idCount++] = id;
         Drive &d = drives[id];
@@ -78,8 +78,8 @@ int DriveList::refresh(DriveSource &source) {
 
 void DriveList::rebuild(DriveSource &source) {
     entryCount = 0;
-    bool used[DRIVE_IDS] = {};
-    for (u32 i = 0; i < idCount && entryCount < DRIVE_ENTRIES; ++i) {
+    bool used[kDriveIds] = {};
+    for (u32 i = 0; i < idCount && entryCount < kDriveEntries; ++i) {
         u32 id = ids[i];
         if (used[id] || !drives[id].listed)
             continue;
@@ -89,21 +89,21 @@ void DriveList::rebuild(DriveSource &source) {
         char letter = source.letter(id);
         DriveEntry &e = entries[entryCount++];
         coreFormat(e.text, sizeof e.text, "\x15%c\x1f: %s", letter ? letter : '?', label ? label : "");
-        e.value = static_cast<i32>(id) + DRIVE_VALUE_BASE;
+        e.value = static_cast<i32>(id) + kDriveValueBase;
     }
     emptyText = entryCount ? nullptr : source.hostDriveCount() == 0 ? "NO CD-ROM DRIVE" : "NO CD";
 }
 
 u32 DriveList::listedDrive(i32 value) const {
-    i32 id = value - DRIVE_VALUE_BASE;
-    if (id < 1 || id >= DRIVE_IDS || !drives[id].listed)
+    i32 id = value - kDriveValueBase;
+    if (id < 1 || id >= kDriveIds || !drives[id].listed)
         return 0;
     return static_cast<u32>(id);
 }
 
 int DriveList::hint(i32 value, char *out, u32 size) const {
-    i32 id = value - DRIVE_VALUE_BASE;
-    if (id < 0 || id >= DRIVE_IDS)
+    i32 id = value - kDriveValueBase;
+    if (id < 0 || id >= kDriveIds)
         return 0;
     const Drive &d = drives[id];
     const char *text = uiText(185);
@@ -118,8 +118,8 @@ int DriveList::hint(i32 value, char *out, u32 size) const {
 int DriveList::applySpeed(DriveSource &source, i32 speed) const {
     if (!source.tryLock())
         return 0;
-    u32 got[DRIVE_IDS];
-    u32 n = source.ids(got, DRIVE_IDS);
+    u32 got[kDriveIds];
+    u32 n = source.ids(got, kDriveIds);
     for (u32 i = 0; i < n; ++i) {
         i32 kind;
         char text[32];

@@ -7,9 +7,9 @@
 
 struct GameDbRecord;
 
-constexpr int DRIVE_IDS = 32;
-constexpr int DRIVE_ENTRIES = 4;
-constexpr i32 DRIVE_VALUE_BASE = 10;  // an entry's value is its drive id + 10
+constexpr int kDriveIds = 32;
+constexpr int kDriveEntries = 4;
+constexpr i32 kDriveValueBase = 10;  // an entry's value is its drive id + 10
 
 // What the list reads of the drive scanner. ids and status are called only
 // between a successful tryLock and unlock.
@@ -72,11 +72,11 @@ public:
     // the lock was busy (call again later).
     int applySpeed(DriveSource &source, i32 speed) const;
 
-    Drive drives[DRIVE_IDS];
-    u32 ids[DRIVE_IDS] = {};
+    Drive drives[kDriveIds];
+    u32 ids[kDriveIds] = {};
     u32 idCount = 0;
     i32 scannerStamp = 0;
-    DriveEntry entries[DRIVE_ENTRIES] = {};
+    DriveEntry entries[kDriveEntries] = {};
     i32 entryCount = 0;      // listed entries
     const char *emptyText = nullptr;  // "NO CD" or "NO CD-ROM DRIVE" when none is listed
 };

@@ -79,7 +79,7 @@ GuiManager *guiManager() { return gManager; }
 
 int GuiManager::loadIconPicture() {
     return iconPicture->create(128, 128, SURFACE_RGBA) &&
-           iconPicture->loadImage(nullptr, kIconPicturePng, kIconPicturePngSize, IMAGE_COLOUR_KEY, 0, nullptr, nullptr);
+           iconPicture->loadImage(nullptr, kIconPicturePng, kIconPicturePngSize, kImageColourKey, 0, nullptr, nullptr);
 }
 
 int GuiManager::build() {
@@ -93,7 +93,7 @@ int GuiManager::build() {
         if (!(font = new Font())) return 0;
     if (!(bitmapFont = new BitmapFont())) return 0;
     for (Surface *atlas : glyphAtlases)
-        if (!atlas->create(FONT_ATLAS_SIZE, FONT_ATLAS_SIZE, SURFACE_ALPHA)) return 0;
+        if (!atlas->create(kFontAtlasSize, kFontAtlasSize, SURFACE_ALPHA)) return 0;
     for (int i = 0; i < 5; ++i)
         if (!fonts[i]->useAtlas(glyphAtlases[kFontRows[i].atlas], kFontRows[i].row)) return 0;
     if (!bitmapFont->useAtlas(glyphAtlases[kBitmapFontRow.atlas], kBitmapFontRow.row)) return 0;

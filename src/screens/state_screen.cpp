@@ -18,9 +18,9 @@
 StateSlotView *theStateSlotView;
 
 namespace {
-constexpr i32 SLOTS = 8;
+constexpr i32 kSlotCount = 8;
 
-bool validSlot(i32 slot) { return slot >= 0 && slot < SLOTS; }
+bool validSlot(i32 slot) { return slot >= 0 && slot < kSlotCount; }
 
 EmulatorView *view() { return currentView; }
 
@@ -164,7 +164,7 @@ int StateScreen::build() {
         return 0;
     placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     char text[32];
-    for (i32 s = 0; s < SLOTS; ++s) {
+    for (i32 s = 0; s < kSlotCount; ++s) {
         stateEntryText(text, sizeof text, s, nullptr);
         list->addItem(text, s, 0);
         list->disableItem(s);
@@ -182,7 +182,7 @@ void StateScreen::layoutList() {
         list->font = font;
     // The entries are measured again in the list's font.
     char text[32];
-    for (i32 s = 0; s < SLOTS; ++s) {
+    for (i32 s = 0; s < kSlotCount; ++s) {
         stateEntryText(text, sizeof text, s, nullptr);
         list->setItemText(s, text);
     }
@@ -215,10 +215,10 @@ void StateScreen::refreshSlot(i32 slot, i32 notify) {
         theMainMenu->refreshLoadItem();
 }
 
-void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, SLOTS); }
+void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, kSlotCount); }
 
 int StateScreen::open(i32 mode) {
-    for (i32 s = 0; s < SLOTS; ++s) {
+    for (i32 s = 0; s < kSlotCount; ++s) {
         list->setItemAlpha(s, 0);
         refreshSlot(s, 0);
     }

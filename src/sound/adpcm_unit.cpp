@@ -16,7 +16,7 @@ AdpcmUnit gAdpcmUnit;
 
 namespace {
 
-constexpr u32 AdpcmStateVersion = 0x101;
+constexpr u32 kAdpcmStateVersion = 0x101;
 
 // Register slot of each port 0x122..0x12C (the record keeps 0x126 before 0x124).
 int slotOf(u32 port) {
@@ -39,7 +39,7 @@ int adpcmUnitInit(AdpcmUnit *unit) {
     // The bus already shows every port page in region 0x80000000, so the page
     // alone serves both; a handler on the region would hide the other pages.
     BusHandlerBlock *page = nullptr;
-    if (!busHandlerSlot(&gCpu, &page, 0x100, BusSlotIoPage)) return 0;
+    if (!busHandlerSlot(&gCpu, &page, 0x100, BUS_SLOT_IO_PAGE)) return 0;
     page->write8 = psgPortWrite;
     page->write16 = psgPortWrite16;
     u32 table[64];
@@ -87,28 +87,28 @@ void adpcmUnitWrite(AdpcmUnit *unit, u32 port, u32 value) {
 
 namespace {
 
-constexpr u32 AdpcmLastGainsVersion = 0x101;  // the last two attenuators
-constexpr u32 AdpcmAttenuator4Default = 63;
+constexpr u32 kAdpcmLastGainsVersion = 0x101;  // the last two attenuators
+constexpr u32 kAdpcmAttenuator4Default = 63;
 
 void walkAdpcm(AdpcmUnit &unit, StateWalk &w) {
     w.words(&unit.control);
     w.words(unit.attenuators, 4);
-    if (w.has(AdpcmLastGainsVersion)) w.words(&unit.attenuators[4], 2);
+    if (w.has(kAdpcmLastGainsVersion)) w.words(&unit.attenuators[4], 2);
 }
 
 int settleAdpcm(AdpcmUnit &unit, u32 version) {
-    if (version < AdpcmLastGainsVersion) unit.attenuators[4] = AdpcmAttenuator4Default;
+    if (version < kAdpcmLastGainsVersion) unit.attenuators[4] = kAdpcmAttenuator4Default;
     if (unit.control > 0xFF) return 0;
     for (u32 v : unit.attenuators)
         if (v > 0xFF) return 0;
     return 1;
 }
 
-constexpr StateChunk<AdpcmUnit> AdpcmChunk = {AdpcmStateVersion, walkAdpcm, settleAdpcm};
+constexpr StateChunk<AdpcmUnit> kAdpcmChunk = {kAdpcmStateVersion, walkAdpcm, settleAdpcm};
 
 }  // namespace
 
-int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) { return stateSaveChunk(*unit, file, "ADPCM", 0, AdpcmChunk); }
+int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) { return stateSaveChunk(*unit, file, "ADPCM", 0, kAdpcmChunk); }
 
 // Nothing is applied until the whole chunk has been read and checked; the
 // warm reset after a load applies the CD-audio gain.
@@ -118,10 +118,10 @@ int adpcmUnitLoadState(AdpcmUnit *unit, ChunkFile *file, const char *tag, u32 ve
         return file->status();
     }
     if (version < 0x100) {
-        unit->attenuators[4] = AdpcmAttenuator4Default;
+        unit->attenuators[4] = kAdpcmAttenuator4Default;
         return file->status();
     }
-    return stateLoadAnswer(file, stateLoadChunk(*unit, file, version, flags, AdpcmChunk));
+    return stateLoadAnswer(file, stateLoadChunk(*unit, file, version, flags, kAdpcmChunk));
 }
 
 // The one caller of the sound frame: the machine's frame end. A frame the

@@ -222,9 +222,9 @@ void psgLogPlayerClose(PsgLogPlayer *p) {
     p->size = p->read = p->delay = 0;
 }
 
-void psgLogPlayerState(const PsgLogPlayer *p, u32 *playing, u32 *spare) {
+void psgLogPlayerState(const PsgLogPlayer *p, u32 *playing, u32 *unusedWord) {
     if (playing) *playing = p->playing;
-    if (spare) *spare = p->spare;
+    if (unusedWord) *unusedWord = p->unusedWord;
 }
 
 void psgLogApply(SoundSystem *sound, u32 voice, const PsgLogVoice *v, const u8 (*waves)[32], u32 waveCount) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr u32 PsgStateVersion = 0x100;
+constexpr u32 kPsgStateVersion = 0x100;
 
 void selectVoice(SoundSystem *sound) { sound->selectedVoice = &sound->voices[sound->selected & 7]; }
 
@@ -138,7 +138,7 @@ void walkPsg(SoundSystem &s, StateWalk &w) {
         w.words(&r.balanceLeft);
         w.words(&r.balanceRight);
         w.words(&r.noise);
-        w.words(&r.spare);
+        w.words(&r.savedOnlyWord);
         w.words(&r.waveIndex);
         w.bytes(r.wave, 32);
         w.words(&r.ddaCount);
@@ -166,11 +166,11 @@ int settlePsg(SoundSystem &s, u32) {
 
 void loadedPsg(SoundSystem &s) { selectVoice(&s); }
 
-constexpr StateChunk<SoundSystem> PsgChunk = {PsgStateVersion, walkPsg, settlePsg, nullptr, 0, loadedPsg};
+constexpr StateChunk<SoundSystem> kPsgChunk = {kPsgStateVersion, walkPsg, settlePsg, nullptr, 0, loadedPsg};
 
 }  // namespace
 
-int psgSaveState(SoundSystem *sound, ChunkFile *file) { return stateSaveChunk(*sound, file, "PSG", 0, PsgChunk); }
+int psgSaveState(SoundSystem *sound, ChunkFile *file) { return stateSaveChunk(*sound, file, "PSG", 0, kPsgChunk); }
 
 // The whole chunk is read and checked before anything is applied: a damaged
 // chunk leaves the voices as they were.
@@ -180,5 +180,5 @@ int psgLoadState(SoundSystem *sound, ChunkFile *file, const char *tag, u32 versi
         return file->status();
     }
     if (version < 0x100) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*sound, file, version, flags, PsgChunk));
+    return stateLoadAnswer(file, stateLoadChunk(*sound, file, version, flags, kPsgChunk));
 }

@@ -42,7 +42,7 @@ struct PsgRegisters {
     u32 control;    // 0x80 on, 0xC0 DDA
     u32 balanceLeft, balanceRight;
     u32 noise;      // 0x80 on, bits 0-4 frequency
-    u32 spare;
+    u32 savedOnlyWord;  // 0 after a reset; only the chunk carries it
     u32 waveIndex;
     u8 wave[32];
     u32 ddaCount;     // DDA samples this frame
@@ -138,7 +138,7 @@ struct PsgLogVoice {
 
 struct PsgLogPlayer {
     u32 playing;
-    u32 spare;
+    u32 unusedWord;
     PsgLogVoice voices[kPsgVoices];
     FsNode *file;
     u8 *block;
@@ -261,7 +261,7 @@ void psgLogRecordClose(SoundSystem *sound);
 int psgLogPlayerOpen(PsgLogPlayer *player, const char *path);
 void psgLogPlayerTick(PsgLogPlayer *player);
 void psgLogPlayerClose(PsgLogPlayer *player);
-void psgLogPlayerState(const PsgLogPlayer *player, u32 *playing, u32 *spare);
+void psgLogPlayerState(const PsgLogPlayer *player, u32 *playing, u32 *unusedWord);
 void psgLogApply(SoundSystem *sound, u32 voice, const PsgLogVoice *record, const u8 (*waves)[32], u32 waveCount);
 int psgLogPlayOpen(SoundSystem *sound, const char *path);
 void psgLogPlayTick(SoundSystem *sound);
@@ -272,7 +272,7 @@ void psgLogPlayState(const SoundSystem *sound, u32 *playing, u32 *recording);
 struct AdpcmUnit {
     u32 control;         // port 0x120
     u32 attenuators[6];  // ports 0x122, 0x126, 0x124, 0x128, 0x12A, 0x12C
-    u32 spare;
+    u32 unusedWord;
     u32 linear[64];
     u32 decibel[64];
     u32 last;

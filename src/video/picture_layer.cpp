@@ -52,10 +52,10 @@ u32 encoderPalette(u32 *out, u32 *cached, u32 first, u32 count, u32 *generation)
 
 int mjpegInit(MjpegUnit &unit) {
     BusHandlerBlock *page = nullptr;
-    if (!busHandlerSlot(&gCpu, &page, 0x200, BusSlotIoPage)) return 0;
-    page->write8 = mjpegPortWrite;
-    page->write16 = mjpegPortWrite;
-    page->write32 = mjpegPortWrite32;
+    if (!busHandlerSlot(&gCpu, &page, 0x200, BUS_SLOT_IO_PAGE)) return 0;
+    page->write8 = pictureLayerPortWrite;
+    page->write16 = pictureLayerPortWrite;
+    page->write32 = pictureLayerPortWrite32;
     if (!unit.surface) {
         Surface *surface = new Surface;
         if (!surface) return 0;
@@ -78,7 +78,7 @@ int mjpegReset(MjpegUnit &unit, u32 kind) {
         unit.fill.fillY = 128;
         unit.fill.fillU = unit.fill.fillV = 0;
         unit.scroll[0] = unit.scroll[1] = 0;
-        unit.unusedSavedWord = 0;
+        unit.savedOnlyWord = 0;
         unit.frameCounter = 1;
         unit.decodedFrame = unit.decodedHeight = unit.topLine = unit.strips = 0;
         unit.windowWidth = 0;
@@ -116,10 +116,10 @@ void mjpegSetYuvKey(MjpegUnit &unit, u32 n, u32 word) {
 void mjpegLineLatch(MjpegUnit &unit, u32 index, u32 enable) {
     index &= 255;
     unit.lineFlags[index] = static_cast<u8>((unit.control & 2) | (enable & 1));
-    unit.lineScroll[index] = mjpegScroll(unit) & 0x1FF;
+    unit.lineScroll[index] = pictureLayerScroll(unit) & 0x1FF;
 }
 
-u32 mjpegScroll(const MjpegUnit &unit) { return unit.scroll[0] | (u32(unit.scroll[1]) << 8); }
+u32 pictureLayerScroll(const MjpegUnit &unit) { return unit.scroll[0] | (u32(unit.scroll[1]) << 8); }
 
 u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u32 line) {
     if (strips > 16) strips = 16;
@@ -228,7 +228,7 @@ void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 e
     }
 }
 
-void mjpegPortWrite(u32 port, u32 value) {
+void pictureLayerPortWrite(u32 port, u32 value) {
     MjpegUnit &unit = gMjpegUnit;
     const u32 byte = value & 0xFF;
     switch (port & 0xFFF) {
@@ -243,7 +243,7 @@ void mjpegPortWrite(u32 port, u32 value) {
     }
 }
 
-void mjpegPortWrite32(u32 port, u32 value) {
+void pictureLayerPortWrite32(u32 port, u32 value) {
     if ((port & 0xFFF) != 0x200) return;
     gMjpegUnit.scroll[0] = static_cast<u8>(value);
     gMjpegUnit.scroll[1] = static_cast<u8>(value >> 16);
@@ -257,11 +257,11 @@ void walkPicture(MjpegUnit &unit, StateWalk &w) {
     w.words(&unit.fill.fillY);
     w.words(&unit.fill.fillU);
     w.words(&unit.fill.fillV);
-    u32 scrollWord = mjpegScroll(unit);
+    u32 scrollWord = pictureLayerScroll(unit);
     w.word(scrollWord);
     unit.scroll[0] = static_cast<u8>(scrollWord);
     unit.scroll[1] = static_cast<u8>(scrollWord >> 8);
-    w.words(&unit.unusedSavedWord);
+    w.words(&unit.savedOnlyWord);
     w.words(reinterpret_cast<u32 *>(&unit.key), 11);
     if (w.has(257)) w.words(&unit.paletteOffset);
     if (w.has(258)) {
@@ -282,9 +282,9 @@ constexpr StateChunk<MjpegUnit> kPictureChunk = {kPictureStateVersion, walkPictu
 
 }  // namespace
 
-int mjpegSaveStateTo(MjpegUnit &unit, StateIo *io) { return stateSave(unit, io, kPictureChunk); }
+int pictureLayerSaveStateTo(MjpegUnit &unit, StateIo *io) { return stateSave(unit, io, kPictureChunk); }
 
-int mjpegLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version) {
+int pictureLayerLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version) {
     if (!tag || std::strcmp(tag, "MJPEG") != 0) return 0;
     if (version >= 256) {
         if (!stateLoad(unit, io, version, kPictureChunk)) return 0;
@@ -298,10 +298,10 @@ int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) { return stateSaveChunk(uni
 
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version) {
     ChunkStateIo io(file, 0, false);
-    return mjpegLoadStateFrom(unit, &io, tag, version);
+    return pictureLayerLoadStateFrom(unit, &io, tag, version);
 }
 
-void mjpegShutdown(MjpegUnit &unit) {
+void pictureLayerShutdown(MjpegUnit &unit) {
     delete unit.surface;
     unit.surface = nullptr;
 }

@@ -1,6 +1,8 @@
 // Picture layer unit: ports 0x200-0x214, colour keys and fill colour, the
 // decode trigger from KING's line service, the per-line latch, the horizontal
 // window, drawing and the "MJPEG" state chunk. The decoder is picture_decoder.h.
+// The calls the machine and the colour encoder make keep the mjpeg prefix of
+// the chunk's name; the unit's own helpers are named pictureLayer.
 #pragma once
 #include "core/types.h"
 #include "video/picture_decoder.h"
@@ -24,7 +26,7 @@ struct MjpegUnit {
     u32 unreadPortByte;   // last byte written to port 0x214; kept, never read
     PictureFillRecord fill;
     u8 scroll[2];
-    u32 unusedSavedWord;  // 0 after a reset; saved
+    u32 savedOnlyWord;  // 0 after a reset; only the chunk carries it
     i32 adjust5Offset, adjust5Width, adjust7Offset, adjust7Width;
     u8 lineFlags[256];  // bit 0 enabled, bit 1 wrap
     u32 lineScroll[256];
@@ -42,19 +44,19 @@ u32 mjpegDecodeLine(MjpegUnit &unit, const u8 *kram, u32 address, u32 strips, u3
 void mjpegPrepare(MjpegUnit &unit, int x, int y, u32 scale, u32 verticalScale);
 // Draws visible lines first..end-1 of the picture decoded in this frame.
 void mjpegRenderLines(MjpegUnit &unit, int x, int y, u32 scale, u32 first, u32 end, const ColourRecord *record);
-void mjpegShutdown(MjpegUnit &unit);
+void pictureLayerShutdown(MjpegUnit &unit);
 
-void mjpegPortWrite(u32 port, u32 value);  // 8- and 16-bit writes
-void mjpegPortWrite32(u32 port, u32 value);
+void pictureLayerPortWrite(u32 port, u32 value);  // 8- and 16-bit writes
+void pictureLayerPortWrite32(u32 port, u32 value);
 
-u32 mjpegScroll(const MjpegUnit &unit);
+u32 pictureLayerScroll(const MjpegUnit &unit);
 
 class ChunkFile;
 int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
 int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
-int mjpegSaveStateTo(MjpegUnit &unit, StateIo *io);
-int mjpegLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version);
-inline int mjpegSaveState(MjpegUnit &unit, StateIo &io) { return mjpegSaveStateTo(unit, &io); }
+int pictureLayerSaveStateTo(MjpegUnit &unit, StateIo *io);
+int pictureLayerLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version);
+inline int mjpegSaveState(MjpegUnit &unit, StateIo &io) { return pictureLayerSaveStateTo(unit, &io); }
 inline int mjpegLoadState(MjpegUnit &unit, StateIo &io, const char *tag, u32 version) {
-    return mjpegLoadStateFrom(unit, &io, tag, version);
+    return pictureLayerLoadStateFrom(unit, &io, tag, version);
 }

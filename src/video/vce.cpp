@@ -36,8 +36,8 @@ void chooseWidths(Vce *vce) {
 
 int vceInit(Vce *vce) {
     BusHandlerBlock *page, *region;
-    if (!busHandlerSlot(&gCpu, &page, 0x300, BusSlotIoPage)) return 0;
-    if (!busHandlerSlot(&gCpu, &region, 0xB0000000, BusSlotRegion)) return 0;
+    if (!busHandlerSlot(&gCpu, &page, 0x300, BUS_SLOT_IO_PAGE)) return 0;
+    if (!busHandlerSlot(&gCpu, &region, 0xB0000000, BUS_SLOT_REGION)) return 0;
     page->read16 = vcePortRead16;
     page->write16 = vcePortWrite16;
     page->write32 = vcePortWrite32;

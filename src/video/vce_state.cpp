@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr u32 VcePrioritySnapshotVersion = 257;
+constexpr u32 kVcePrioritySnapshotVersion = 257;
 
 void walkVce(Vce &vce, StateWalk &w) {
     w.words(vce.registers, 32);
@@ -16,13 +16,13 @@ void walkVce(Vce &vce, StateWalk &w) {
     w.words(&vce.rasterLine);
     w.words(vce.controlSnapshot, VCE_SNAPSHOT_LINES);
     w.words(vce.palette, VCE_PALETTE_WORDS);
-    if (w.has(VcePrioritySnapshotVersion)) w.words(vce.prioritySnapshot, VCE_SNAPSHOT_LINES);
+    if (w.has(kVcePrioritySnapshotVersion)) w.words(vce.prioritySnapshot, VCE_SNAPSHOT_LINES);
 }
 
 // An older chunk takes the loaded priorities on every line; a damaged chunk
 // cannot push an index or a line out of range.
 int settleVce(Vce &vce, u32 version) {
-    if (version < VcePrioritySnapshotVersion) {
+    if (version < kVcePrioritySnapshotVersion) {
         u32 priorities = (vce.registers[VCE_PRIORITY_1] & 0xFFFF) << 16 | (vce.registers[VCE_PRIORITY_0] & 0xFFFF);
         for (u32 i = 0; i < 240; i++) vce.prioritySnapshot[i] = priorities;
     }
@@ -34,14 +34,14 @@ int settleVce(Vce &vce, u32 version) {
     return 1;
 }
 
-constexpr StateChunk<Vce> VceChunk = {VCE_STATE_VERSION, walkVce, settleVce};
+constexpr StateChunk<Vce> kVceChunk = {VCE_STATE_VERSION, walkVce, settleVce};
 
 } // namespace
 
-int vceSaveState(Vce *vce, ChunkFile *file) { return stateSaveChunk(*vce, file, "VCE", 0, VceChunk); }
+int vceSaveState(Vce *vce, ChunkFile *file) { return stateSaveChunk(*vce, file, "VCE", 0, kVceChunk); }
 
 int vceLoadState(Vce *vce, ChunkFile *file, const char *tag, u32 version) {
     if (!tag || tag[0] != 'V' || tag[1] != 'C' || tag[2] != 'E' || tag[3] != 0) return 0;
     if (version < 256) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*vce, file, version, 0, VceChunk));
+    return stateLoadAnswer(file, stateLoadChunk(*vce, file, version, 0, kVceChunk));
 }

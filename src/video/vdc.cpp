@@ -4,11 +4,10 @@
 #include <cstring>
 
 #include "machine/bus.h"
-#include "machine/io_unit.h"
-#include "machine/v810.h"
 #include "video/vce.h"
 #include "video/vdc.h"
 #include "video/vdc_internal.h"
+#include "video/vdc_links.h"
 #include "video/video_settings.h"
 
 CoreGlobal<VdcPair> gVdcPair;
@@ -17,9 +16,18 @@ namespace {
 
 const u32 kIncrements[4] = {1, 32, 64, 128};
 
-void raiseLine(Vdc *vdc) { irqRaise(&gIo, vdc->interruptLine); }
+void raiseLine(Vdc *vdc) {
+    if (gVdcLinks.irqRaise) gVdcLinks.irqRaise(vdc->interruptLine);
+}
 
-void clearLine(Vdc *vdc) { irqClear(&gIo, vdc->interruptLine); }
+void clearLine(Vdc *vdc) {
+    if (gVdcLinks.irqClear) gVdcLinks.irqClear(vdc->interruptLine);
+}
+
+int busSlot(BusHandlerBlock **block, u32 address, int kind) {
+    *block = nullptr;
+    return gVdcLinks.busSlot ? gVdcLinks.busSlot(block, address, kind) : 0;
+}
 
 void setCacheSize(Vdc *vdc) {
     static const u32 widths[4] = {256, 512, 1024, 1024};
@@ -74,9 +82,8 @@ VdcPair::~VdcPair() { vdcPairShutdown(this); }
 
 int vdcPairInit(VdcPair *pair) {
     BusHandlerBlock *pageA, *pageB, *regionA, *regionB;
-    if (!busHandlerSlot(&gCpu, &pageA, 0x400, BusSlotIoPage) || !busHandlerSlot(&gCpu, &pageB, 0x500, BusSlotIoPage) ||
-        !busHandlerSlot(&gCpu, &regionA, 0xB4000000, BusSlotRegion) ||
-        !busHandlerSlot(&gCpu, &regionB, 0xB8000000, BusSlotRegion))
+    if (!busSlot(&pageA, 0x400, BUS_SLOT_IO_PAGE) || !busSlot(&pageB, 0x500, BUS_SLOT_IO_PAGE) ||
+        !busSlot(&regionA, 0xB4000000, BUS_SLOT_REGION) || !busSlot(&regionB, 0xB8000000, BUS_SLOT_REGION))
         return 0;
     for (BusHandlerBlock *page : {pageA, pageB}) {
         page->read16 = vdcPortRead16;
@@ -96,7 +103,7 @@ int vdcInit(Vdc *vdc, u32 line, Vdc *partner) {
     vdc->interruptLine = line;
     PatternCache &cache = vdc->cache;
     cache.setSource(vdc->vram, 0x20000, 0x1FFFF, vdc->granules, 1);
-    cache.setPalette(gVce.palette, 512, 0);
+    cache.setPalette(gVdcLinks.palette ? gVdcLinks.palette() : nullptr, 512, 0);
     cache.setBaseAddress(0);
     cache.setPaletteOffset(0);
     cache.setVram(vdc->vram);
@@ -131,7 +138,7 @@ void vdcReset(Vdc *vdc, int kind) {
         vdc->registerIndex = 0;
         vdc->status = 0;
         vdc->scrollXLatch = vdc->scrollYCounter = 0;
-        vdc->controlLayerMark = vdc->unusedWord1 = vdc->unusedWord2 = vdc->unusedWord3 = 0;
+        vdc->controlLayerMark = vdc->savedOnlyWord = vdc->savedOnlyWords[0] = vdc->savedOnlyWords[1] = 0;
         vdc->displayStart = 21;
         vdc->displayEnd = 261;
         vdc->displayWidth = 256;

@@ -3,6 +3,7 @@
 //   vdc_state.cpp  the "VDC_A" / "VDC_B" state chunks
 //   vdc_draw.cpp   line latch, sprite patterns, preparation pass, layer renderers, redraw
 //   vdc_internal.h what the VDC files call of each other
+//   vdc_links.*    every call out of the VDCs: bus, interrupt lines, colour encoder
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
@@ -65,7 +66,7 @@ struct Vdc {
     u32 lineFlags;              // OR of this frame's lineLayers
     u32 windowWidth, windowDest, windowSource;
     u32 controlLayerMark;       // 0xC0C000 while register 5 shows a layer; no effect
-    u32 unusedWord1;            // 0 after a reset; saved, no effect
+    u32 savedOnlyWord;          // 0 after a reset; saved, no effect
     u32 rasterCounter;
     u8 lineLayers[VDC_LINES];   // bit 6 sprites, bit 7 background
     u32 lineScrollX[VDC_LINES];
@@ -75,7 +76,7 @@ struct Vdc {
     u32 pendingSpan;            // words stepped over since pendingDirtyStart (not saved)
     u32 satbRequest;
     u32 scrollXLatch, scrollYCounter;
-    u32 unusedWord2, unusedWord3; // 0 after a reset; saved, no effect
+    u32 savedOnlyWords[2];      // 0 after a reset; saved, no effect
     u32 displayLeft;
     u32 displayStart, displayEnd;
     u32 displayWidth;
@@ -117,14 +118,8 @@ void vdcSetPaletteOffset(VdcPair *pair, u32 layer, u32 byte);
 void vdcLineStep(VdcPair *pair, u32 line);
 void vdcFrameStart(VdcPair *pair);
 
-// vdc.cpp: the games' view (pages 0x400 / 0x500, regions 0xB4000000 / 0xB8000000)
-u32 vdcPortRead16(u32 port);
+// vdc.cpp: a port write as a game makes it (the video benchmark programs the VDCs so)
 void vdcPortWrite16(u32 port, u32 value);
-void vdcPortWrite32(u32 port, u32 value);
-u32 vdcRegionARead16(u32 address);
-void vdcRegionAWrite16(u32 address, u32 value);
-u32 vdcRegionBRead16(u32 address);
-void vdcRegionBWrite16(u32 address, u32 value);
 
 // vdc_state.cpp
 int vdcPairSaveState(VdcPair *pair, ChunkFile *file);

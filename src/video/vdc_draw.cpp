@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "gui/render/surface.h"
-#include "video/vce.h"
 #include "video/vdc.h"
 #include "video/vdc_internal.h"
+#include "video/vdc_links.h"
 
 namespace {
 
@@ -198,8 +198,9 @@ void vdcClearSpriteState(Vdc *vdc) {
 }
 
 void vdcRefreshSpritePalette(Vdc *vdc) {
-    u32 changed = vcePaletteToHost(&gVce, vdc->spriteHostPalette, vdc->spriteCachedPalette, vdc->spritePaletteOffset,
-                                   10, &vdc->spriteAdjustSeen);
+    if (!gVdcLinks.paletteToHost) return;
+    u32 changed = gVdcLinks.paletteToHost(vdc->spriteHostPalette, vdc->spriteCachedPalette, vdc->spritePaletteOffset,
+                                          10, &vdc->spriteAdjustSeen);
     if (!changed) return;
     vdc->spritePaletteGeneration += 0x10000;
     for (u32 b = 0; b < 16; b++)

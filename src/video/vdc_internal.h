@@ -8,6 +8,12 @@ int vdcInit(Vdc *vdc, u32 line, Vdc *partner);
 void vdcReset(Vdc *vdc, int kind);
 
 // vdc.cpp: the games' view (pages 0x400 / 0x500, regions 0xB4000000 / 0xB8000000)
+u32 vdcPortRead16(u32 port);
+void vdcPortWrite32(u32 port, u32 value);
+u32 vdcRegionARead16(u32 address);
+void vdcRegionAWrite16(u32 address, u32 value);
+u32 vdcRegionBRead16(u32 address);
+void vdcRegionBWrite16(u32 address, u32 value);
 u32 vdcReadStatus(Vdc *vdc);
 u32 vdcReadData(Vdc *vdc);
 void vdcWriteRegister(Vdc *vdc, u32 value);

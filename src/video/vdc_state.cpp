@@ -18,7 +18,7 @@ void walkVdc(Vdc &v, StateWalk &w) {
     w.words(&v.status);
     w.words(&v.lineFlags);
     w.words(&v.controlLayerMark);
-    w.words(&v.unusedWord1);
+    w.words(&v.savedOnlyWord);
     w.words(&v.rasterCounter);
     w.bytes(v.lineLayers, VDC_LINES);
     w.words(v.lineScrollX, VDC_LINES);
@@ -28,8 +28,7 @@ void walkVdc(Vdc &v, StateWalk &w) {
     w.words(&v.satbRequest);
     w.words(&v.scrollXLatch);
     w.words(&v.scrollYCounter);
-    w.words(&v.unusedWord2);
-    w.words(&v.unusedWord3);
+    w.words(v.savedOnlyWords, 2);
     w.words(&v.displayStart);
     w.words(&v.displayEnd);
     w.words(&v.backgroundPaletteOffset);
@@ -88,10 +87,10 @@ void loadedVdc(Vdc &v) {
     v.cache.setPaletteOffset(v.backgroundPaletteOffset);
 }
 
-constexpr StateChunk<Vdc> VdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc, nullptr, 0, loadedVdc};
+constexpr StateChunk<Vdc> kVdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc, nullptr, 0, loadedVdc};
 
 int loadOne(Vdc *vdc, ChunkFile *file, u32 version, u32 flags) {
-    return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, VdcChunk));
+    return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, kVdcChunk));
 }
 
 } // namespace
@@ -100,8 +99,8 @@ int vdcPairSaveState(VdcPair *pair, ChunkFile *file) {
     VideoSettings settings;
     videoReadSettings(&settings);
     u32 flags = settings.compressState == 1 ? 0x80 : 0;
-    if (stateSaveChunk(pair->a, file, "VDC_A", flags, VdcChunk) != CHUNK_OK) return file->status();
-    return stateSaveChunk(pair->b, file, "VDC_B", flags, VdcChunk);
+    if (stateSaveChunk(pair->a, file, "VDC_A", flags, kVdcChunk) != CHUNK_OK) return file->status();
+    return stateSaveChunk(pair->b, file, "VDC_B", flags, kVdcChunk);
 }
 
 int vdcPairLoadState(VdcPair *pair, ChunkFile *file, const char *tag, u32 version, u32 flags) {

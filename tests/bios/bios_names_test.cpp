@@ -8,7 +8,7 @@
 namespace {
 
 std::string translate(const char *path, const char *folder = "") {
-    char out[BiosPathSize];
+    char out[kBiosPathSize];
     if (!biosTranslatePath(path, folder, out, sizeof out)) return "<fail>";
     return out;
 }
@@ -54,7 +54,7 @@ TEST(BiosTranslatePath, TooLongFailsInsteadOfCutting) {
 }
 
 std::string hostPath(const char *translated) {
-    char out[BiosPathSize];
+    char out[kBiosPathSize];
     int r = biosHostPath(translated, "C:\\tmp\\sram\\", out, sizeof out);
     if (r != 1) return r == 0 ? "<refused>" : "<too long>";
     return out;

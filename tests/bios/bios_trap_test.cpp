@@ -50,7 +50,7 @@ TEST_F(BiosTrapTest, FontServiceGivesGlyphAddresses) {
 TEST_F(BiosTrapTest, RomImageHoldsTheFontsAndTables) {
     // The glyph at each returned address is the embedded font's glyph.
     const u8 *rom = busRom();
-    EXPECT_EQ(std::memcmp(rom + (0xFFFED4E4 - BusRomBase), fontTable(FONT_ANK16) + 0x41 * 16, 16), 0);
+    EXPECT_EQ(std::memcmp(rom + (0xFFFED4E4 - kBusRomBase), fontTable(FONT_ANK16) + 0x41 * 16, 16), 0);
     i32 kanji = sjisGlyphIndex(0x88, 0x9F);
     EXPECT_EQ(std::memcmp(rom + 0x95AD2 + kanji * 32, fontTable(FONT_KANJI16) + kanji * 32, 32), 0);
     EXPECT_EQ(std::memcmp(rom + 0xCDA16 + kanji * 18, fontTable(FONT_KANJI12) + kanji * 18, 18), 0);
@@ -103,7 +103,7 @@ TEST_F(BiosTrapTest, OtherCodesGoToTheGameHooks) {
     EXPECT_EQ(biosTrap(&gBios, 0x10), 0);
     // A known game with a code it does not know: refused without a log line.
     host.clearLog();
-    gMachine.bootHeaderCrc = PatchGameWaitA;
+    gMachine.bootHeaderCrc = PATCH_GAME_WAIT_A;
     EXPECT_EQ(biosTrap(&gBios, 0x11), 0);
     EXPECT_FALSE(host.logged("patch"));
     gMachine.bootHeaderCrc = 0;

@@ -29,9 +29,9 @@ protected:
 
     void expectPoweredOn() {
         EXPECT_STREQ(gMachine.gameName, "fxsystem");
-        EXPECT_EQ(gMachine.gameId, MachineSystemGameId);
+        EXPECT_EQ(gMachine.gameId, kMachineSystemGameId);
         EXPECT_EQ(gMachine.bootHeaderCrc, 0u);
-        EXPECT_EQ(gCpu.pc, MachineIdleAddress);
+        EXPECT_EQ(gCpu.pc, kMachineIdleAddress);
     }
 };
 
@@ -92,7 +92,7 @@ std::vector<u8> headerSector(u32 relative, u32 count, u32 load, u32 entry) {
 
 TEST_F(Boot, ForgedIdentificationSectorHasTheCrc) {
     std::vector<u8> s = identificationSector();
-    EXPECT_EQ(crcOf(s.data(), s.size()), BootIdentificationCrc);
+    EXPECT_EQ(crcOf(s.data(), s.size()), kBootIdentificationCrc);
 }
 
 struct MadeDisc {

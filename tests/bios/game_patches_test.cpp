@@ -8,18 +8,18 @@ using GamePatches = BiosFixture;
 
 TEST_F(GamePatches, PatchesAreWrittenByKey) {
     // Other keys change nothing.
-    std::memset(busRam(), 0x33, BusRamSize);
-    u8 *copy = static_cast<u8 *>(std::malloc(BusRamSize));
-    std::memcpy(copy, busRam(), BusRamSize);
+    std::memset(busRam(), 0x33, kBusRamSize);
+    u8 *copy = static_cast<u8 *>(std::malloc(kBusRamSize));
+    std::memcpy(copy, busRam(), kBusRamSize);
     EXPECT_EQ(applyGamePatches(&gMachine, 0x12345678), 1);
-    EXPECT_EQ(std::memcmp(copy, busRam(), BusRamSize), 0);
+    EXPECT_EQ(std::memcmp(copy, busRam(), kBusRamSize), 0);
     std::free(copy);
 
     struct Case {
         u32 key, address, value;
     } cases[] = {
-        {PatchGameWaitA, 0x101CC, 0xC810}, {PatchGamePollLoop, 0x8512, 0xC810}, {PatchGameWaitB, 0xC1D6, 0xC810},
-        {PatchGameWaitC, 0x28D62, 0xC810}, {PatchGameWaitD, 0x40840, 0xC810}, {PatchGameWaitD, 0x956E, 0xC811},
+        {PATCH_GAME_WAIT_A, 0x101CC, 0xC810}, {PATCH_GAME_POLL_LOOP, 0x8512, 0xC810}, {PATCH_GAME_WAIT_B, 0xC1D6, 0xC810},
+        {PATCH_GAME_WAIT_C, 0x28D62, 0xC810}, {PATCH_GAME_WAIT_D, 0x40840, 0xC810}, {PATCH_GAME_WAIT_D, 0x956E, 0xC811},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(applyGamePatches(&gMachine, c.key), 1);
@@ -30,7 +30,7 @@ TEST_F(GamePatches, PatchesAreWrittenByKey) {
 TEST_F(GamePatches, FirstGameConvertsOnlyExistingTraps) {
     ramWrite16(0xAFB8, 0xC9FF);  // a trap form already there
     ramWrite16(0xB0A6, 0x1234);  // not a trap: stays
-    EXPECT_EQ(applyGamePatches(&gMachine, PatchGameFileLoader), 1);
+    EXPECT_EQ(applyGamePatches(&gMachine, PATCH_GAME_FILE_LOADER), 1);
     EXPECT_EQ(ramRead16(0xF7DE), 0xC81Du);  // always
     EXPECT_EQ(ramRead16(0xC6A6), 0xC81Cu);
     EXPECT_EQ(ramRead16(0x1A734), 0xC823u);
@@ -38,12 +38,12 @@ TEST_F(GamePatches, FirstGameConvertsOnlyExistingTraps) {
     EXPECT_EQ(ramRead16(0xB0A6), 0x1234u);
     EXPECT_EQ(memLoad16(busRom() + 0xF0), 0xC803u);
     // Applied again (as after a state load) the halfwords stay.
-    EXPECT_EQ(applyGamePatches(&gMachine, PatchGameFileLoader), 1);
+    EXPECT_EQ(applyGamePatches(&gMachine, PATCH_GAME_FILE_LOADER), 1);
     EXPECT_EQ(ramRead16(0xAFB8), 0xC810u);
 }
 
 TEST_F(GamePatches, BusyWaitsEndTheSliceOrLeave) {
-    gMachine.bootHeaderCrc = PatchGameWaitA;
+    gMachine.bootHeaderCrc = PATCH_GAME_WAIT_A;
     ramWrite16(0x1180C, 7);
     gCpu.r[10] = 7;
     gCpu.pc = 0x101CE;  // past the trap
@@ -56,7 +56,7 @@ TEST_F(GamePatches, BusyWaitsEndTheSliceOrLeave) {
     EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
     EXPECT_EQ(gCpu.pc, 0x101D4u);
 
-    gMachine.bootHeaderCrc = PatchGameWaitB;
+    gMachine.bootHeaderCrc = PATCH_GAME_WAIT_B;
     ramWrite32(0x6DC24, 0xABCDEF01);
     gCpu.r[29] = 0xABCDEF01;
     gCpu.pc = 0xC1D8;
@@ -66,7 +66,7 @@ TEST_F(GamePatches, BusyWaitsEndTheSliceOrLeave) {
     EXPECT_EQ(biosTrap(&gBios, 0x10), 1);
     EXPECT_EQ(gCpu.pc, 0xC1E2u);
 
-    gMachine.bootHeaderCrc = PatchGameWaitC;
+    gMachine.bootHeaderCrc = PATCH_GAME_WAIT_C;
     ramWrite16(0x1B308C, 0x55AA);
     gCpu.r[10] = 0x123455AA;  // only the low half counts
     gCpu.pc = 0x28D64;
@@ -74,7 +74,7 @@ TEST_F(GamePatches, BusyWaitsEndTheSliceOrLeave) {
     EXPECT_EQ(gCpu.pc, 0x28D62u);
 
     // The first game's loads wait on code 3 while the transfer has bytes left.
-    gMachine.bootHeaderCrc = PatchGameFileLoader;
+    gMachine.bootHeaderCrc = PATCH_GAME_FILE_LOADER;
     gCpu.r[31] = 0x2222;
     gCpu.pc = 0xFFF000F2;
     EXPECT_EQ(biosTrap(&gBios, 3), 1);
@@ -85,7 +85,7 @@ TEST_F(GamePatches, BusyWaitsEndTheSliceOrLeave) {
 }
 
 TEST_F(GamePatches, FileLookupByPattern) {
-    gMachine.bootHeaderCrc = PatchGameFileLoader;
+    gMachine.bootHeaderCrc = PATCH_GAME_FILE_LOADER;
     // A directory table at 0x1E714: "TITLE.BIN" at sector 500, 3 sectors; then the end.
     std::memset(busRam() + 0x1E714, 0, 48);
     std::memcpy(busRam() + 0x1E714, "TITLE_A.BIN", 11);
@@ -108,7 +108,7 @@ TEST_F(GamePatches, FileLookupByPattern) {
 }
 
 TEST_F(GamePatches, FirstGamePadRoutine) {
-    gMachine.bootHeaderCrc = PatchGameFileLoader;
+    gMachine.bootHeaderCrc = PATCH_GAME_FILE_LOADER;
     struct Case {
         u32 pad1, pad2;          // halfwords at RAM 2 and 6
         u32 status1, status2;    // halfwords at RAM 0 and 4 afterwards

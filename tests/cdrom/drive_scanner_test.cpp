@@ -80,9 +80,9 @@ TEST_F(DriveScannerTest, RealDiscsArePcfxGameDiscs) {
 }
 
 TEST_F(DriveScannerTest, KindsOfForgedDiscs) {
-    const std::vector<u8> pcfxBoot = sectorWithCrc(CD_CRC_PCFX_BOOT);
-    const std::vector<u8> pceBoot = sectorWithCrc(CD_CRC_PCE_BOOT);
-    ASSERT_EQ(static_cast<u32>(::crc32(0, pcfxBoot.data(), 2048)), CD_CRC_PCFX_BOOT);
+    const std::vector<u8> pcfxBoot = sectorWithCrc(kCdCrcPcfxBoot);
+    const std::vector<u8> pceBoot = sectorWithCrc(kCdCrcPceBoot);
+    ASSERT_EQ(static_cast<u32>(::crc32(0, pcfxBoot.data(), 2048)), kCdCrcPcfxBoot);
 
     Disc audio;
     audio.addTrack(Mode::Audio, 100);
@@ -144,7 +144,7 @@ TEST_F(DriveScannerTest, KindsOfForgedDiscs) {
 TEST_F(DriveScannerTest, RecordsForTheMenus) {
     Disc data;
     data.addTrack(Mode::Mode1_2048, 40);
-    data.setSector(0, sectorWithCrc(CD_CRC_PCFX_BOOT));
+    data.setSector(0, sectorWithCrc(kCdCrcPcfxBoot));
     for (int i = 0; i < 3; ++i) add(data, "r" + std::to_string(i));
     i32 stamp = 0;
     EXPECT_EQ(scanner.changed(&stamp), 0);
@@ -202,7 +202,7 @@ TEST_F(DriveScannerTest, RecordsForTheMenus) {
 TEST_F(DriveScannerTest, ThreadScansWhileStartedAndStopsCleanly) {
     Disc data;
     data.addTrack(Mode::Mode1_2048, 40);
-    data.setSector(0, sectorWithCrc(CD_CRC_PCFX_BOOT));
+    data.setSector(0, sectorWithCrc(kCdCrcPcfxBoot));
     scanner.start();
     add(data, "t1");
     auto waitFor = [&](u32 id, i32 want) {

@@ -52,7 +52,7 @@ TEST_F(GameDbTest, KnownDiscIsFoundWhateverTheDriveReportsInItsSpareBits) {
     toc = megamiA();
     EXPECT_EQ(gameDbFindByToc(gGameDb, &record, toc.data(), 3, 0), GAME_DB_UNKNOWN);
     // A reply whose own length runs past any reply buffer is damaged, not read on.
-    std::vector<u8> reply(CD_TOC_MAX_REPLY, 0);
+    std::vector<u8> reply(kCdTocMaxReply, 0);
     reply[0] = 0xED;
     reply[1] = 0xB4;
     EXPECT_EQ(gameDbFindByToc(gGameDb, &record, reply.data(), 0, 0), GAME_DB_UNKNOWN);
@@ -67,7 +67,7 @@ TEST_F(GameDbTest, RowOrderAndTheSectorFallback) {
     const GameDbRecord rows[] = {
         {"first", "first", "f", "f", 0x81, 0xD8C65869, toc.data(), "one"},
         {"second", "second", "s", "s", 0x81, 0xD8C65869, toc.data(), "two"},
-        {"by sector", "by sector", "b", "b", 0x81, GAME_DB_SECTOR_ROW, nullptr, "three"},
+        {"by sector", "by sector", "b", "b", 0x81, kGameDbSectorRow, nullptr, "three"},
     };
     GameDb db{rows, 3};
     const GameDbRecord *record = nullptr;
@@ -75,11 +75,11 @@ TEST_F(GameDbTest, RowOrderAndTheSectorFallback) {
     EXPECT_EQ(gameDbFindByToc(db, &record, asked.data(), 0, 0), GAME_DB_BY_TOC);
     EXPECT_STREQ(record->stem, "one");
     std::vector<u8> other = {0x00, 0x12, 0x01, 0x01, 0, 0x14, 1, 0, 0, 0, 2, 0, 0, 0x10, 0xAA, 0, 0, 0, 6, 0};
-    EXPECT_EQ(gameDbFindByToc(db, &record, other.data(), 0, GAME_DB_SECTOR_CRC), GAME_DB_BY_SECTOR);
+    EXPECT_EQ(gameDbFindByToc(db, &record, other.data(), 0, kGameDbSectorCrc), GAME_DB_BY_SECTOR);
     EXPECT_STREQ(record->stem, "three");
     EXPECT_EQ(gameDbFindByToc(db, &record, other.data(), 0, 0x12345678), GAME_DB_UNKNOWN);
     // The shipped table has no row to fall back to.
-    EXPECT_EQ(gameDbFindByToc(gGameDb, &record, other.data(), 0, GAME_DB_SECTOR_CRC), GAME_DB_UNKNOWN);
+    EXPECT_EQ(gameDbFindByToc(gGameDb, &record, other.data(), 0, kGameDbSectorCrc), GAME_DB_UNKNOWN);
     EXPECT_EQ(gGameDb.count, 73);
 }
 

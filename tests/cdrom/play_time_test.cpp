@@ -64,10 +64,10 @@ TEST_F(PlayTimeTest, TwoSessionsAddUpInOneRecord) {
 
     // The disc-less system is kind 1.
     Machine system{};
-    system.gameId = MachineSystemGameId;
+    system.gameId = kMachineSystemGameId;
     session(system, 60);
     std::vector<u8> want = record(2, 0x1A2B3C4D, 0xCAFEF00D, 180);
-    std::vector<u8> sys = record(1, MachineSystemGameId, 0, 1);
+    std::vector<u8> sys = record(1, kMachineSystemGameId, 0, 1);
     want.insert(want.end(), sys.begin(), sys.end());
     EXPECT_EQ(file(), want);
 }

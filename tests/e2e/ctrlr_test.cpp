@@ -21,7 +21,7 @@ const Button kButtons[] = {
     {"UP", 0x100, "^"},     {"RIGHT", 0x200, ">"}, {"DOWN", 0x400, "v"}, {"LEFT", 0x800, "<"},
 };
 
-constexpr long HoldFrames = 6;
+constexpr long kHoldFrames = 6;
 
 class Ctrlr : public DiscRun {
 protected:
@@ -62,11 +62,11 @@ protected:
     // (its pixels in heldPixels); releases them and runs as long again.
     ScreenText press(int port, const std::string &buttons) {
         script(std::to_string(frame + 1) + " " + std::to_string(port) + " " + buttons + "\n" +
-               std::to_string(frame + 1 + HoldFrames) + " " + std::to_string(port) + " -\n");
-        run(HoldFrames);
+               std::to_string(frame + 1 + kHoldFrames) + " " + std::to_string(port) + " -\n");
+        run(kHoldFrames);
         ScreenText held = screen();
         heldPixels = pixels();
-        run(HoldFrames);
+        run(kHoldFrames);
         return held;
     }
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr u32 LoadAddress = 0x8000;  // the boot header's load address
-constexpr u32 ProgramSector = 2;     // the program starts at the disc's sector 2
+constexpr u32 kLoadAddress = 0x8000;  // the boot header's load address
+constexpr u32 kProgramSector = 2;     // the program starts at the disc's sector 2
 
 class Hexview : public DiscRun {
 protected:
@@ -17,12 +17,12 @@ protected:
 
     void SetUp() override {
         image = discBytes("hexview");
-        ASSERT_GE(image.size(), (ProgramSector + 1) * 2048u);
+        ASSERT_GE(image.size(), (kProgramSector + 1) * 2048u);
         boot("hexview");
     }
 
     // A byte the boot loaded into RAM, read from the disc itself.
-    u8 loaded(u32 address) const { return static_cast<u8>(image[ProgramSector * 2048 + (address - LoadAddress)]); }
+    u8 loaded(u32 address) const { return static_cast<u8>(image[kProgramSector * 2048 + (address - kLoadAddress)]); }
 
     // The 16 dump rows of a page as the program prints them: "x:" and eight
     // groups of two bytes in address order. The row number before "x:" may

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr long Frames = 300;
+constexpr long kFrames = 300;
 
 // The machine's state as bytes: the processor without its pointers, then the memories.
 std::vector<u8> machineBytes() {
@@ -41,7 +41,7 @@ std::vector<u8> machineBytes() {
     add(&c.head, sizeof c.head);
     add(&c.stopRequest, sizeof c.stopRequest);
     add(c.backupMemory, sizeof c.backupMemory);
-    add(c.ram, BusRamSize);
+    add(c.ram, kBusRamSize);
     add(gKing.kram, 0x100000);
     add(gKing.regs, sizeof gKing.regs);
     add(gVdcPair->a.vram, sizeof gVdcPair->a.vram);
@@ -119,7 +119,7 @@ protected:
                                &error))
             << error;
         u32 held[2] = {0, 0};
-        for (long frame = 1; frame <= Frames; ++frame) {
+        for (long frame = 1; frame <= kFrames; ++frame) {
             pads.apply(frame, held);
             machine.setPad(0, held[0]);
             machine.setPad(1, held[1]);
@@ -132,7 +132,7 @@ protected:
             rec.widths.push_back(f.width);
             std::vector<u8> state = machineBytes();
             rec.states.push_back(digest(state));
-            if (frame == Frames) rec.lastState = std::move(state);
+            if (frame == kFrames) rec.lastState = std::move(state);
         }
         machine.stop();
         return rec;
@@ -144,7 +144,7 @@ TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     reference.predecoded = reference.skipClearQuads = reference.ownPaletteEntries = false;
     Recording plain = record(reference, false);
     Recording fast = record(SpeedPaths{}, true);
-    ASSERT_EQ(plain.frames.size(), static_cast<size_t>(Frames));
+    ASSERT_EQ(plain.frames.size(), static_cast<size_t>(kFrames));
     ASSERT_EQ(fast.frames.size(), plain.frames.size());
     for (size_t i = 0; i < plain.frames.size(); ++i) {
         ASSERT_EQ(fast.widths[i], plain.widths[i]) << "frame " << i + 1;

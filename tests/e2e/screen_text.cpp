@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr u32 FontFirstTile = 0x100;  // tile of character 0
-constexpr int FirstChar = 0x20, LastChar = 0x7E;
+constexpr u32 kFontFirstTile = 0x100;  // tile of character 0
+constexpr int kFirstChar = 0x20, LastChar = 0x7E;
 
 struct InkPlane {
     int width = 0, height = 0;
@@ -75,11 +75,11 @@ u32 tilePixel(const u16 *tile, int x, int y) {
 
 std::vector<u64> fontGlyphs() {
     const u16 *vram = gVdcPair->a.vram;
-    auto tileOf = [&](int c) { return vram + (FontFirstTile + c) * 16; };
+    auto tileOf = [&](int c) { return vram + (kFontFirstTile + c) * 16; };
     // The font paints its paper too: the paper is the colour of the space glyph.
     u32 paper = tilePixel(tileOf(' '), 0, 0);
     std::vector<u64> glyphs;
-    for (int c = FirstChar; c <= LastChar; ++c) {
+    for (int c = kFirstChar; c <= LastChar; ++c) {
         u64 mask = 0;
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
@@ -94,7 +94,7 @@ ScreenText readScreen(const HeadlessFrame &frame, const std::vector<u64> &glyphs
     if (!frame.pixels || frame.width < 8 || frame.height < 8) return text;
     std::unordered_map<u64, char> byMask;
     for (size_t i = 0; i < glyphs.size(); ++i)
-        if (glyphs[i]) byMask.emplace(glyphs[i], static_cast<char>(FirstChar + i));  // the first of twins wins
+        if (glyphs[i]) byMask.emplace(glyphs[i], static_cast<char>(kFirstChar + i));  // the first of twins wins
 
     InkPlane plane = inkOf(frame);
     int scale = dotWidth(plane);

@@ -23,19 +23,19 @@ TEST(SjisGlyphIndex, RangesGiveTheGlyphOrder) {
         EXPECT_EQ(sjisGlyphIndex(c.lead, c.trail), c.index) << std::hex << c.lead << c.trail;
     }
     // Every index is reached exactly once.
-    static bool seen[KANJI_GLYPHS];
+    static bool seen[kKanjiGlyphs];
     std::memset(seen, 0, sizeof seen);
     int count = 0;
     for (u32 lead = 0x80; lead <= 0xFF; lead++)
         for (u32 trail = 0; trail <= 0xFF; trail++) {
             i32 index = sjisGlyphIndex(lead, trail);
             if (index < 0) continue;
-            ASSERT_LT(index, KANJI_GLYPHS);
+            ASSERT_LT(index, kKanjiGlyphs);
             EXPECT_FALSE(seen[index]);
             seen[index] = true;
             count++;
         }
-    EXPECT_EQ(count, KANJI_GLYPHS);
+    EXPECT_EQ(count, kKanjiGlyphs);
 }
 
 TEST(SjisLead, OnlyLeadBytesWithAGlyph) {

@@ -66,7 +66,7 @@ TEST_F(KanjiLoad, TwelveDotGlyphsExportPacked) {
     // One glyph at 0x3021 (Shift-JIS 0x889F), every row FFF; one whose code
     // has no glyph index (row 0x29) is stored but not exported.
     std::string text = "COMMENT x\n" + glyph(0x3021, 12, "FFF") + glyph(0x2921, 12, "800");
-    std::vector<u8> dest(KANJI_GLYPHS * 18, 0);
+    std::vector<u8> dest(kKanjiGlyphs * 18, 0);
     ASSERT_EQ(kanjiLoadText(font("k12.txt", text).c_str(), 1, dest.data(), static_cast<u32>(dest.size())), 1);
     EXPECT_TRUE(host.logged("kanji: 2 chars"));
     i32 index = sjisGlyphIndex(0x88, 0x9F);
@@ -80,7 +80,7 @@ TEST_F(KanjiLoad, TwelveDotGlyphsExportPacked) {
 
 TEST_F(KanjiLoad, SixteenDotGlyphsAndBounds) {
     std::string text = glyph(0x2121, 16, "8001") + glyph(0x7426, 16, "FFFF");
-    std::vector<u8> dest(KANJI_GLYPHS * 32, 0);
+    std::vector<u8> dest(kKanjiGlyphs * 32, 0);
     // A destination too small for the last glyph takes only the first.
     u32 size = (sjisGlyphIndex(0xEA, 0xA4)) * 32;
     ASSERT_EQ(kanjiLoadText(font("k16.txt", text).c_str(), 0, dest.data(), size), 1);
@@ -105,7 +105,7 @@ TEST_F(KanjiLoad, FormatErrorsFailAsAWhole) {
     };
     for (const Case &c : cases) {
         host.clearLog();
-        std::vector<u8> dest(KANJI_GLYPHS * 18, 0x55);
+        std::vector<u8> dest(kKanjiGlyphs * 18, 0x55);
         EXPECT_EQ(kanjiLoadText(font("bad.txt", c.text).c_str(), 1, dest.data(), static_cast<u32>(dest.size())), 0)
             << c.log;
         EXPECT_TRUE(host.logged(c.log)) << c.log;

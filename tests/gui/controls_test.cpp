@@ -198,7 +198,7 @@ protected:
         menu->disable();
         menu->hide();
         menu->setSize(640, 480);
-        root->addWindow(menu, 0, 0, POPUP_Z);
+        root->addWindow(menu, 0, 0, kPopupZ);
         rootPage = makePage(200, 100);
         sub = makePage(100, 100);
         third = makePage(80, 40);
@@ -536,7 +536,7 @@ TEST_F(ControlsTest, ChoiceTabsSitAtTheRightEnd) {
     choices.onClick(0, 0);
     EXPECT_TRUE(takeLog().empty()) << "the current tab sends nothing";
     for (int i = 0; i < 10; ++i) choices.addEntry("more", i);
-    EXPECT_EQ(choices.count, CHOICE_ENTRIES);
+    EXPECT_EQ(choices.count, kChoiceEntries);
 }
 
 TEST_F(ControlsTest, GroupBoxCaptionGap) {

@@ -17,8 +17,8 @@ protected:
         GuiFixture::SetUp();
         recordedCommands().clear();
         host.inner.hostSubmitDrawList = recordCommands;
-        u32 theme[THEME_COLOURS];
-        for (int i = 0; i < THEME_COLOURS; ++i) theme[i] = 0xFF000000u | static_cast<u32>(i);
+        u32 theme[kThemeColours];
+        for (int i = 0; i < kThemeColours; ++i) theme[i] = 0xFF000000u | static_cast<u32>(i);
         gDrawList->setThemeColours(theme);
     }
     static i32 word(const DrawCommand &c, int i) { return static_cast<i32>(c.word[i]); }

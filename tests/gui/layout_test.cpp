@@ -213,7 +213,7 @@ TEST_F(LayoutTest, TabStripWidthAndTabSelection) {
     EXPECT_EQ(p.insetTop, p.stripHeight);
     EXPECT_EQ(p.clientTop, p.stripHeight);
     for (int i = 0; i < 5; ++i) p.addTab("x", i);
-    EXPECT_EQ(p.tabCount, PANEL_TABS);
+    EXPECT_EQ(p.tabCount, kPanelTabs);
     EXPECT_EQ(p.addTab("ninth", 9), 0);
     EXPECT_EQ(p.setTabText(8, "x"), 0);
     // Press on tab 1, release over tab 2: nothing; press and release on 2: selected.

@@ -104,12 +104,12 @@ TEST_F(PadWords, TheMessageNamesTheWordsByATag) {
     composePadWords();
     std::vector<PostedEvent> posted = takeEvents();
     ASSERT_EQ(posted.size(), 2u);   // every frame, changed or not
-    EXPECT_EQ(posted[0], (PostedEvent{MSG_PAD_BUTTONS, PAD_WORDS_TAG, 5}));
+    EXPECT_EQ(posted[0], (PostedEvent{MSG_PAD_BUTTONS, kPadWordsTag, 5}));
     const u32 *words = padWordsOfMessage(posted[0].a, posted[0].b);
     ASSERT_EQ(words, corePadWords());
     EXPECT_EQ(words[0], PAD_RUN);
     EXPECT_EQ(padWordsOfMessage(reinterpret_cast<intptr_t>(corePadWords()), 5), nullptr);
-    EXPECT_EQ(padWordsOfMessage(PAD_WORDS_TAG, 6), nullptr);
+    EXPECT_EQ(padWordsOfMessage(kPadWordsTag, 6), nullptr);
 }
 
 }  // namespace

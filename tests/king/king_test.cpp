@@ -13,15 +13,15 @@ namespace {
 TEST(KingRegisters, StatusReadsClearTheirCauseAndTheInterruptLine) {
     KingRig rig;
     gKing.regs[0x53] = 0x5;  // set by the ADPCM channels
-    kingRaiseCause(gKing, KING_STATUS_ADPCM);
+    kingRaiseCause(gKing, kKingStatusAdpcm);
     EXPECT_TRUE(rig.irq);
     EXPECT_EQ(kingPortRead16(0x600) & 0xFF00, 0x0400u);
     EXPECT_EQ(rig.readReg(0x53), 0x5u);
     EXPECT_EQ(rig.readReg(0x53), 0u);
     EXPECT_FALSE(rig.irq);
     // Two causes: the line stays up until both are read.
-    kingRaiseCause(gKing, KING_STATUS_ADPCM);
-    kingRaiseCause(gKing, KING_STATUS_TRANSFER);
+    kingRaiseCause(gKing, kKingStatusAdpcm);
+    kingRaiseCause(gKing, kKingStatusTransfer);
     rig.readReg(0x0B);
     EXPECT_TRUE(rig.irq);
     rig.readReg(0x53);
@@ -237,7 +237,7 @@ TEST(KingTransfer, BackgroundTransferIntoKramSignalsItsEnd) {
     EXPECT_EQ(lines, (2 * 2048 + 19) / 20);
     for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(gKing.kram[0x2000 + i], discByte(33 + i / 2048, i % 2048)) << i;
     EXPECT_TRUE(rig.irq);
-    EXPECT_TRUE(gKing.status & KING_STATUS_TRANSFER);
+    EXPECT_TRUE(gKing.status & kKingStatusTransfer);
 }
 
 // --- state chunk -------------------------------------------------------------------
@@ -294,7 +294,7 @@ void scramble(uint32_t seed) {
     gKing.cdda.state = CDDA_PAUSED;
     gKing.cdda.positionSector = 1234;
     gKing.adpcm[1].ring[100][1] = -5;
-    gKing.adpcm[0].word261 = 7;
+    gKing.adpcm[0].savedOnlyLoadedWord = 7;
     gKing.subWidth = 256;
     gKing.dmaPair = 0xA55A;
 }
@@ -326,10 +326,10 @@ TEST(KingState, OlderVersionsLoadWithDefaults) {
     ASSERT_EQ(load(v256, 256), 1);
     EXPECT_EQ(gKing.sizeValid, 15u);
     EXPECT_EQ(gKing.cdda.state, 0u);
-    EXPECT_EQ(gKing.cdda.spare[0], 0x10000u);
+    EXPECT_EQ(gKing.cdda.savedOnlyWords[0], 0x10000u);
     EXPECT_EQ(gKing.lineWrap[239], 5u);
     EXPECT_EQ(gKing.subWidth, 0u);
-    EXPECT_EQ(gKing.adpcm[0].word261, 0u);
+    EXPECT_EQ(gKing.adpcm[0].savedOnlyLoadedWord, 0u);
     EXPECT_EQ(gKing.ddaPosition, gKing.line << 16);
     scramble(5);
     ASSERT_EQ(load(v257, 257), 1);

@@ -28,7 +28,7 @@ struct PictureLayerTest : ::testing::Test {
         ASSERT_EQ(mjpegReset(unit, 0), 1);
         gMjpegDecoder.paletteProc = palette;
     }
-    void TearDown() override { mjpegShutdown(unit); }
+    void TearDown() override { pictureLayerShutdown(unit); }
     uint32_t pixel(int x, int y) {
         void *pixels = nullptr;
         int pitch = 0;
@@ -51,24 +51,24 @@ TEST_F(PictureLayerTest, PortsKeepTheLowByte) {
         {0x214, 0x07, &MjpegUnit::unreadPortByte, 0x07},
     };
     for (const Case &c : cases) {
-        mjpegPortWrite(c.port, c.value);
+        pictureLayerPortWrite(c.port, c.value);
         EXPECT_EQ(unit.*c.field, c.expected) << std::hex << c.port;
     }
-    mjpegPortWrite(0x208, 0x180);
-    mjpegPortWrite(0x20C, 0x12);
-    mjpegPortWrite(0x210, 0x34);
+    pictureLayerPortWrite(0x208, 0x180);
+    pictureLayerPortWrite(0x20C, 0x12);
+    pictureLayerPortWrite(0x210, 0x34);
     EXPECT_EQ(unit.fill.fillY, 0x80u);
     EXPECT_EQ(unit.fill.fillU, 0x12u);
     EXPECT_EQ(unit.fill.fillV, 0x34u);
-    mjpegPortWrite(0x202, 0x01);
-    EXPECT_EQ(mjpegScroll(unit), 0x100u);
-    mjpegPortWrite32(0x200, 0x00010080);
-    EXPECT_EQ(mjpegScroll(unit), 0x180u);
-    mjpegPortWrite32(0x204, 0x55);
+    pictureLayerPortWrite(0x202, 0x01);
+    EXPECT_EQ(pictureLayerScroll(unit), 0x100u);
+    pictureLayerPortWrite32(0x200, 0x00010080);
+    EXPECT_EQ(pictureLayerScroll(unit), 0x180u);
+    pictureLayerPortWrite32(0x204, 0x55);
     EXPECT_EQ(unit.control, 0xF2u) << "32-bit writes reach only port 0x200";
     rig.bootGame(0xE95A8757);
-    mjpegPortWrite(0x200, 0x44);
-    EXPECT_EQ(mjpegScroll(unit), 0x100u) << "this game's scroll writes give 0";
+    pictureLayerPortWrite(0x200, 0x44);
+    EXPECT_EQ(pictureLayerScroll(unit), 0x100u) << "this game's scroll writes give 0";
 }
 
 TEST_F(PictureLayerTest, KeyBoundsAndLineLatch) {
@@ -82,8 +82,8 @@ TEST_F(PictureLayerTest, KeyBoundsAndLineLatch) {
     EXPECT_EQ(unit.key.lowV, 0x10 - 129);
     EXPECT_EQ(unit.key.highV, 0x20 - 126);
     EXPECT_EQ(unit.key.keyU, 0u);
-    mjpegPortWrite(0x204, 2);
-    mjpegPortWrite32(0x200, 0x00030045);
+    pictureLayerPortWrite(0x204, 2);
+    pictureLayerPortWrite32(0x200, 0x00030045);
     mjpegLineLatch(unit, 30, 1);
     EXPECT_EQ(unit.lineFlags[30], 3);
     EXPECT_EQ(unit.lineScroll[30], 0x145u);

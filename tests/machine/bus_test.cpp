@@ -9,16 +9,16 @@ void regionWrite(u32, u32) { ++gRegionCalls; }
 
 TEST_F(MachineTest, HandlerSlotsCoverPortsAndRegionsOnly) {
     BusHandlerBlock *block = reinterpret_cast<BusHandlerBlock *>(1);
-    EXPECT_EQ(busHandlerSlot(&gCpu, &block, 0x5FF, BusSlotIoPage), 1);
+    EXPECT_EQ(busHandlerSlot(&gCpu, &block, 0x5FF, BUS_SLOT_IO_PAGE), 1);
     EXPECT_EQ(block, &gCpu.ioPages[5]);
-    EXPECT_EQ(busHandlerSlot(&gCpu, &block, 0xB0000000, BusSlotRegion), 1);
+    EXPECT_EQ(busHandlerSlot(&gCpu, &block, 0xB0000000, BUS_SLOT_REGION), 1);
     EXPECT_EQ(block, &gCpu.regions[12]);
-    EXPECT_EQ(busHandlerSlot(&gCpu, &block, 0xFC000000, BusSlotRegion), 1);
+    EXPECT_EQ(busHandlerSlot(&gCpu, &block, 0xFC000000, BUS_SLOT_REGION), 1);
     EXPECT_EQ(block, &gCpu.regions[31]);
     struct Bad {
         u32 address;
         int kind;
-    } bad[] = {{0x1000, BusSlotIoPage}, {0x7FFFFFFF, BusSlotRegion}, {0x100, 2}, {0x80000000, BusSlotIoPage}};
+    } bad[] = {{0x1000, BUS_SLOT_IO_PAGE}, {0x7FFFFFFF, BUS_SLOT_REGION}, {0x100, 2}, {0x80000000, BUS_SLOT_IO_PAGE}};
     for (const Bad &b : bad) {
         block = reinterpret_cast<BusHandlerBlock *>(1);
         EXPECT_EQ(busHandlerSlot(&gCpu, &block, b.address, b.kind), 0) << std::hex << b.address;
@@ -114,7 +114,7 @@ void recordOut(u32 port, u32 value) { gLastIn = port << 16 | value; }
 
 TEST_F(MachineTest, PortFunctionsAlignAndStopAt0xFFF) {
     BusHandlerBlock *page;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE), 1);
     page->read16 = page->read32 = recordIn;
     page->write16 = page->write32 = recordOut;
     EXPECT_EQ(busIn16(0x705), 0xABCDu);
@@ -135,7 +135,7 @@ TEST_F(MachineTest, PortFunctionsAlignAndStopAt0xFFF) {
 // loads: the first 4 KB of region 0 are the I/O ports again.
 TEST_F(MachineTest, PortsShowAsMemoryAt0x80000000) {
     BusHandlerBlock *page;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE), 1);
     page->read8 = page->read16 = page->read32 = recordIn;
     page->write8 = page->write16 = page->write32 = recordOut;
     EXPECT_EQ(busRead16(0x80000705), 0xABCDu);

@@ -169,7 +169,7 @@ void testWrite32(u32 port, u32 v) { ++gPortWrites[2]; gLastPort = port; gLastVal
 
 void installTestPage() {
     BusHandlerBlock *block;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &block, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &block, 0x700, BUS_SLOT_IO_PAGE), 1);
     *block = {testRead8, testRead16, testRead32, nullptr, testWrite8, testWrite16, testWrite32, nullptr};
     std::memset(gPortReads, 0, sizeof gPortReads);
     std::memset(gPortWrites, 0, sizeof gPortWrites);
@@ -233,7 +233,7 @@ void recordingWrite(u32 port, u32) { recordingRead(port); }
 
 TEST_F(MachineTest, HandlersSeeAndChangeTheRecordMidSlice) {
     BusHandlerBlock *block;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &block, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &block, 0x700, BUS_SLOT_IO_PAGE), 1);
     *block = {recordingRead, recordingRead, recordingRead, nullptr,
               recordingWrite, recordingWrite, recordingWrite, nullptr};
     gCpu.r[1] = 0x700;

@@ -6,13 +6,13 @@ namespace {
 
 // Page 0x700: a write to port 0x700 raises the KING line, to 0x702 clears it.
 void kingLineWrite(u32 port, u32) {
-    if (port == 0x700) irqRaise(&gIo, IrqKing);
-    else irqClear(&gIo, IrqKing);
+    if (port == 0x700) irqRaise(&gIo, IRQ_KING);
+    else irqClear(&gIo, IRQ_KING);
 }
 
 void installKingLinePage() {
     BusHandlerBlock *page;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE), 1);
     page->write16 = kingLineWrite;
 }
 
@@ -48,12 +48,12 @@ TEST_F(MachineTest, InterruptsAreRefusedWhileDisabledOrBelowTheLevel) {
     EXPECT_EQ(gCpu.pc, 0x4000u);
     // A refused line stays pending at the controller.
     gIo.mask = 0;
-    EXPECT_EQ(irqRaise(&gIo, IrqPads), 1); // level 11 is accepted
+    EXPECT_EQ(irqRaise(&gIo, IRQ_PADS), 1); // level 11 is accepted
     EXPECT_EQ(gCpu.pc, 0x7FC0u + 4 * 4);
     cpuWritePsw(&gCpu, 0xFu << 16);
-    EXPECT_EQ(irqRaise(&gIo, IrqVdcA), 1); // called, but refused: level 12 < 15
+    EXPECT_EQ(irqRaise(&gIo, IRQ_VDC_A), 1); // called, but refused: level 12 < 15
     EXPECT_EQ(gCpu.pc, 0x7FC0u + 4 * 4);
-    EXPECT_EQ(gIo.pending & (1u << (IrqVdcA ^ 15)), 1u << (IrqVdcA ^ 15));
+    EXPECT_EQ(gIo.pending & (1u << (IRQ_VDC_A ^ 15)), 1u << (IRQ_VDC_A ^ 15));
     // Lines below 8 do nothing.
     EXPECT_EQ(irqRaise(&gIo, 7), 0);
     EXPECT_EQ(gIo.pending & 0xFF, (1u << 4) | (1u << 3));
@@ -108,7 +108,7 @@ TEST_F(MachineTest, RetiReentersALineThatIsStillPending) {
 TEST_F(MachineTest, UnmaskingAPendingSourceEntersAtTheWrite) {
     enableInterrupts();
     gIo.mask = 0xFFFF;
-    EXPECT_EQ(irqRaise(&gIo, IrqTimer), 0); // masked: only pending
+    EXPECT_EQ(irqRaise(&gIo, IRQ_TIMER), 0); // masked: only pending
     EXPECT_EQ(gCpu.pc, 0x4000u);
     load("bios 2", 0x7FC0 + 4 * 6); // level 9
     gCpu.r[5] = 0xFFBF;              // unmask source 6
@@ -122,8 +122,8 @@ TEST_F(MachineTest, RecheckWalksTheSourcesInOrder) {
     enableInterrupts();
     gIo.mask = 0;
     cpuWritePsw(&gCpu, PswId);
-    irqRaise(&gIo, IrqVdcB); // source 1
-    irqRaise(&gIo, IrqTimer); // source 6
+    irqRaise(&gIo, IRQ_VDC_B); // source 1
+    irqRaise(&gIo, IRQ_TIMER); // source 6
     // Source 6 gets the highest priority, source 1 the lowest; the walk still tries source 1 first.
     ioPortWrite(0xE80, 0 << 3);         // sources 0-3: priority 0 (level 8)
     ioPortWrite(0xEC0, 7 << 6);         // source 6: priority 7 (level 15)
@@ -140,14 +140,14 @@ TEST_F(MachineTest, TimerQueuesExpiresAndClearsItsLine) {
     ioPortWrite(0xF80, 10);
     EXPECT_EQ(gIo.timerPeriod, 150u);
     i32 now = schedNow(&gCpu);
-    ioPortWrite(0xF00, TimerEnable | TimerRun);
+    ioPortWrite(0xF00, kTimerEnable | kTimerRun);
     ASSERT_TRUE(gCpu.events[EventTimer].flags & EventQueued);
     EXPECT_EQ(gCpu.events[EventTimer].due, now + 150);
     EXPECT_EQ(timerExpire(0), 0);
-    EXPECT_EQ(gIo.timerControl, TimerEnable | TimerRun | TimerExpired);
+    EXPECT_EQ(gIo.timerControl, kTimerEnable | kTimerRun | kTimerExpired);
     EXPECT_TRUE(gIo.pending & (1u << 6));
-    EXPECT_EQ(ioPortRead(0xF00), TimerEnable | TimerRun | TimerExpired);
-    EXPECT_EQ(gIo.timerControl, TimerEnable | TimerRun);
+    EXPECT_EQ(ioPortRead(0xF00), kTimerEnable | kTimerRun | kTimerExpired);
+    EXPECT_EQ(gIo.timerControl, kTimerEnable | kTimerRun);
     EXPECT_FALSE(gIo.pending & (1u << 6));
     // A stopped timer does nothing when its event fires.
     ioPortWrite(0xF00, 0);
@@ -156,7 +156,7 @@ TEST_F(MachineTest, TimerQueuesExpiresAndClearsItsLine) {
 }
 
 TEST_F(MachineTest, TimerPeriodZeroIs15AndRunningWritesDoNotRequeue) {
-    gCpu.r[5] = TimerRun;
+    gCpu.r[5] = kTimerRun;
     run("out.h r5, 0xF00[r0]\nbios 2");
     i32 due = gCpu.events[EventTimer].due;
     run("mov 1, r1\nmov 1, r1\nmov 1, r1\nout.h r5, 0xF00[r0]\nbios 2");
@@ -164,7 +164,7 @@ TEST_F(MachineTest, TimerPeriodZeroIs15AndRunningWritesDoNotRequeue) {
     gCpu.budget = 0;
     i32 before = schedNow(&gCpu);
     ioPortWrite(0xF00, 0);
-    ioPortWrite(0xF00, TimerRun);
+    ioPortWrite(0xF00, kTimerRun);
     EXPECT_EQ(gCpu.events[EventTimer].due, before + 15);
 }
 

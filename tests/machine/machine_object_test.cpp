@@ -48,8 +48,8 @@ void logPortWrite(u32 port, u32 value) { gPortLog.emplace_back(port, value); }
 
 TEST_F(MachineTest, HaltSilencesTheSoundAndFreezesTheProgram) {
     BusHandlerBlock *sound, *king;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &sound, 0x100, BusSlotIoPage), 1);
-    ASSERT_EQ(busHandlerSlot(&gCpu, &king, 0x600, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &sound, 0x100, BUS_SLOT_IO_PAGE), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &king, 0x600, BUS_SLOT_IO_PAGE), 1);
     sound->write8 = logPortWrite;
     king->write16 = logPortWrite;
     gPortLog.clear();
@@ -133,9 +133,9 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
     gKingLinks.queueEvent(EventScsiStatusReq, 128);
     EXPECT_EQ(gCpu.events[EventScsiStatusReq].due, now + 128 / 3);
     gIo.mask = 0;
-    gKingLinks.irqRaise(IrqKing);
-    EXPECT_TRUE(gIo.pending & (1u << (IrqKing ^ 15)));
-    gKingLinks.irqClear(IrqKing);
+    gKingLinks.irqRaise(IRQ_KING);
+    EXPECT_TRUE(gIo.pending & (1u << (IRQ_KING ^ 15)));
+    gKingLinks.irqClear(IRQ_KING);
     EXPECT_EQ(gIo.pending, 0u);
     gKingLinks.machineHalt();
     EXPECT_TRUE(halted());
@@ -236,7 +236,7 @@ TEST_F(MachineTest, FreshMachineIsThePowerOnMachineWhateverCameBefore) {
         EXPECT_EQ(gMjpegUnit.control, 0u);
         EXPECT_EQ(gKing.regs[5], 0u);
         EXPECT_EQ(gMachine.framesShown, 0u);
-        EXPECT_EQ(gMachine.gameId, MachineSystemGameId);
+        EXPECT_EQ(gMachine.gameId, kMachineSystemGameId);
         EXPECT_STREQ(gMachine.gameName, "fxsystem");
         EXPECT_NE(gMachine.frameSurface, nullptr);
         EXPECT_EQ(ramRead32(0x7F5C), 0x001FFFFFu) << "the BIOS work area";

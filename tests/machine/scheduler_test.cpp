@@ -100,7 +100,7 @@ void schedulingWrite(u32 port, u32) {
 
 TEST_F(MachineTest, PortWriteShortensTheRunningSlice) {
     BusHandlerBlock *page;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE), 1);
     page->write16 = schedulingWrite;
     gCpu.r[1] = 0x700;
     load(R"(
@@ -138,7 +138,7 @@ TEST_F(MachineTest, OverrunShortensTheNextSlice) {
 
 TEST_F(MachineTest, FatalErrorEndsTheRunWith255AndALogLine) {
     BusHandlerBlock *page;
-    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BusSlotIoPage), 1);
+    ASSERT_EQ(busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE), 1);
     page->write16 = schedulingWrite;
     gCpu.r[1] = 0x700;
     load(R"(

@@ -53,10 +53,10 @@ protected:
         cpuWritePsw(&gCpu, 0x00050000 | PswId | PswCy | PswS);
         gCpu.pc = 0x8888;
         ioPortWrite(0xF80, 3);
-        ioPortWrite(0xF00, TimerRun);
+        ioPortWrite(0xF00, kTimerRun);
         schedEvent(&gCpu, 9, 64);
         gCpu.stall = 7;
-        for (u32 i = 0; i < BusRamSize; i += 4093) gCpu.ram[i] = static_cast<u8>(i >> 12);
+        for (u32 i = 0; i < kBusRamSize; i += 4093) gCpu.ram[i] = static_cast<u8>(i >> 12);
         gIo.padData[0] = 0xF0000123;
         gIo.padRepeat[1] = 2;
         gIo.padFlags = 0x11;
@@ -69,7 +69,7 @@ protected:
         Snapshot s;
         const u8 *c = reinterpret_cast<const u8 *>(&gCpu);
         s.cpu.assign(c, c + sizeof gCpu);
-        s.ram.assign(gCpu.ram, gCpu.ram + BusRamSize);
+        s.ram.assign(gCpu.ram, gCpu.ram + kBusRamSize);
         const u8 *io = reinterpret_cast<const u8 *>(&gIo);
         s.io.assign(io, io + sizeof gIo);
         return s;
@@ -77,8 +77,8 @@ protected:
     static bool same(const Snapshot &a, const Snapshot &b) { return a.cpu == b.cpu && a.ram == b.ram && a.io == b.io; }
 
     // File offsets of the CPU chunk's words: signature, kind chunk, chunk header.
-    static constexpr size_t Words = 4 + 16 + 16;
-    static size_t word(u32 index) { return Words + 4 * index; }
+    static constexpr size_t kWords = 4 + 16 + 16;
+    static size_t word(u32 index) { return kWords + 4 * index; }
     static size_t eventWord(u32 id, u32 field) { return word(70 + 3 * id + field); }
     static void put(std::vector<char> &data, size_t at, u32 value) { std::memcpy(data.data() + at, &value, 4); }
     static u32 get(const std::vector<char> &data, size_t at) {
@@ -96,7 +96,7 @@ TEST_F(StateTest, RoundTripGivesTheSameMachineAndTheSameBytes) {
         Snapshot before = snapshot();
         // Change everything, then load.
         ASSERT_EQ(machineReset(&gMachine, 0), 1);
-        std::memset(gCpu.ram, 0xEE, BusRamSize);
+        std::memset(gCpu.ram, 0xEE, kBusRamSize);
         ASSERT_EQ(loadFile("first.sav"), 1) << compress;
         EXPECT_EQ(gCpu.pc, 0x8888u);
         EXPECT_EQ(gCpu.interruptLevel, 5);

@@ -152,7 +152,7 @@ TEST_F(DrawListTest, LevelIsClampedAsUnsigned) {
 }
 
 TEST_F(DrawListTest, BlendChoices) {
-    u32 theme[THEME_COLOURS];
+    u32 theme[kThemeColours];
     for (u32 &c : theme) c = 0xFFFFFFFFu;
     theme[3] = 0x80FFFFFFu;
     list.setThemeColours(theme);
@@ -256,7 +256,7 @@ TEST_F(DrawListTest, AFullBufferIsSubmittedAndDrawingGoesOn) {
     ASSERT_GE(rec.submissions.size(), 3u);
     int seen = 0;
     for (const auto &r : rec.submissions) {
-        EXPECT_LE(r.size(), static_cast<size_t>(DRAW_LIST_RECORDS));
+        EXPECT_LE(r.size(), static_cast<size_t>(kDrawListRecords));
         EXPECT_EQ(r.back().code, DL_END_PRIMITIVE);
         bool opened = false;
         for (const DrawCommand &c : r) {
@@ -279,7 +279,7 @@ TEST_F(DrawListTest, AFullBufferIsSubmittedAndDrawingGoesOn) {
     list.flush();
     int levels = 0;
     for (const auto &r : rec.submissions) {
-        EXPECT_LE(r.size(), static_cast<size_t>(DRAW_LIST_RECORDS));
+        EXPECT_LE(r.size(), static_cast<size_t>(kDrawListRecords));
         EXPECT_EQ(r.back().code, DL_END);
         for (const DrawCommand &c : r)
             if (c.code == DL_LEVEL) {

@@ -16,8 +16,8 @@ namespace {
 // Colour words: bytes R, G, B, A from the low end.
 constexpr u32 rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
 
-const u32 BLACK = rgba(0, 0, 0, 255);
-const u32 WHITE = rgba(255, 255, 255, 255);
+const u32 kBlack = rgba(0, 0, 0, 255);
+const u32 kWhite = rgba(255, 255, 255, 255);
 const u32 TA = rgba(10, 0, 0, 255), TB = rgba(20, 0, 0, 255), TC = rgba(30, 0, 0, 255), TD = rgba(40, 0, 0, 255);
 
 struct Check {
@@ -51,11 +51,11 @@ DrawCommand texturing(bool on) { return cmd(5, {on ? 1 : 0}); }
 std::vector<DrawCommand> list(std::initializer_list<DrawCommand> l) { return l; }
 
 const Scene kScenes[] = {
-    {"opaque fill, right and bottom exclusive", BLACK, {},
+    {"opaque fill, right and bottom exclusive", kBlack, {},
      [](u32) { return list({blend(0), colour(rgba(0x11, 0x22, 0x33, 255)), fill(1, 1, 3, 3)}); },
-     {{1, 1, rgba(0x11, 0x22, 0x33, 255), 0}, {2, 2, rgba(0x11, 0x22, 0x33, 255), 0}, {3, 2, BLACK, 0},
-      {2, 3, BLACK, 0}, {0, 0, BLACK, 0}}},
-    {"replace writes the source alpha", BLACK, {},
+     {{1, 1, rgba(0x11, 0x22, 0x33, 255), 0}, {2, 2, rgba(0x11, 0x22, 0x33, 255), 0}, {3, 2, kBlack, 0},
+      {2, 3, kBlack, 0}, {0, 0, kBlack, 0}}},
+    {"replace writes the source alpha", kBlack, {},
      [](u32) { return list({blend(0), colour(rgba(1, 2, 3, 128)), fill(0, 0, 1, 1)}); },
      {{0, 0, rgba(1, 2, 3, 128), -1}}},
     // r = round((0 * 128 + 200 * 127) / 255) = 100, g = round(100 * 127 / 255) = 50,
@@ -74,7 +74,7 @@ const Scene kScenes[] = {
      [](u32) { return list({blend(3), colour(rgba(0, 0, 0, 255)), fill(0, 0, 4, 4)}); },
      {{2, 2, rgba(200, 100, 7, 255), -1}}},
     // r = (255 * 128 + 0 * 128) >> 8 = 127; alpha (255 * 128 + 255 * 128) >> 8 = 255
-    {"level 128 in replace mode fades", BLACK, {},
+    {"level 128 in replace mode fades", kBlack, {},
      [](u32) { return list({blend(0), level(128), colour(rgba(255, 0, 0, 255)), fill(0, 0, 4, 4)}); },
      {{0, 0, rgba(127, 0, 0, 255), -1}}},
     // r = (255 * 64) >> 8 = 63, b = (200 * 192) >> 8 = 150
@@ -85,12 +85,12 @@ const Scene kScenes[] = {
     {"level 128 in colour record mode", rgba(50, 60, 70, 255), {},
      [](u32) { return list({blend(3), level(128), colour(rgba(100, 0, 0, 255)), fill(0, 0, 4, 4)}); },
      {{0, 0, rgba(100, 60, 70, 255), -1}}},
-    {"level 0 changes no colour but still marks", BLACK, {},
-     [](u32) { return list({level(0), enable(2), test(2, 16, 16), colour(WHITE), fill(0, 0, 2, 2)}); },
-     {{0, 0, BLACK, 16}, {2, 2, BLACK, 0}}},
-    {"level above 256 counts as 256", BLACK, {},
-     [](u32) { return list({level(1000), colour(WHITE), fill(0, 0, 1, 1)}); },
-     {{0, 0, WHITE, -1}}},
+    {"level 0 changes no colour but still marks", kBlack, {},
+     [](u32) { return list({level(0), enable(2), test(2, 16, 16), colour(kWhite), fill(0, 0, 2, 2)}); },
+     {{0, 0, kBlack, 16}, {2, 2, kBlack, 0}}},
+    {"level above 256 counts as 256", kBlack, {},
+     [](u32) { return list({level(1000), colour(kWhite), fill(0, 0, 1, 1)}); },
+     {{0, 0, kWhite, -1}}},
     {"alpha 0 is not drawn in any mode", rgba(5, 6, 7, 255), {},
      [](u32) {
          return list({enable(2), test(2, 16, 16), colour(rgba(255, 255, 255, 0)), blend(0), fill(0, 0, 1, 1),
@@ -100,46 +100,46 @@ const Scene kScenes[] = {
     {"a plain replace fill of alpha 0 leaves the target", rgba(5, 6, 7, 255), {},
      [](u32) { return list({blend(0), colour(rgba(200, 100, 50, 0)), fill(0, 0, 2, 1)}); },
      {{0, 0, rgba(5, 6, 7, 255), -1}, {1, 0, rgba(5, 6, 7, 255), -1}}},
-    {"marks set with colour writes off, then tested", BLACK, {},
+    {"marks set with colour writes off, then tested", kBlack, {},
      [](u32) {
-         return list({disable(0), enable(2), test(2, 16, 16), colour(WHITE), fill(0, 0, 2, 2), enable(0),
+         return list({disable(0), enable(2), test(2, 16, 16), colour(kWhite), fill(0, 0, 2, 2), enable(0),
                       test(4, 16, 16), colour(rgba(9, 9, 9, 255)), fill(0, 0, 4, 4), disable(2)});
      },
-     {{0, 0, rgba(9, 9, 9, 255), 16}, {1, 1, rgba(9, 9, 9, 255), 16}, {2, 0, BLACK, 0}, {0, 2, BLACK, 0}}},
-    {"set keeps the bits outside its mask", BLACK, {},
+     {{0, 0, rgba(9, 9, 9, 255), 16}, {1, 1, rgba(9, 9, 9, 255), 16}, {2, 0, kBlack, 0}, {0, 2, kBlack, 0}}},
+    {"set keeps the bits outside its mask", kBlack, {},
      [](u32) {
          return list({disable(0), enable(2), test(2, 0x43, 0xFF), fill(0, 0, 4, 4), test(2, 0x10, 0x30),
                       fill(0, 0, 2, 1)});
      },
-     {{0, 0, BLACK, 0x53}, {3, 0, BLACK, 0x43}}},
+     {{0, 0, kBlack, 0x53}, {3, 0, kBlack, 0x43}}},
     // background 16 on row 0; claims (3, 32, 48): 16 & 48 = 16 < 32 -> 32; second claim finds 32, not < 32
-    {"claim: the first primitive keeps the pixel", BLACK, {},
+    {"claim: the first primitive keeps the pixel", kBlack, {},
      [](u32) {
          return list({disable(0), enable(2), test(2, 16, 16), fill(0, 0, 4, 1), test(3, 32, 48), fill(1, 0, 3, 1),
                       test(3, 32, 48), fill(2, 0, 4, 2), test(3, 32, 32), fill(0, 0, 1, 1)});
      },
-     {{0, 0, BLACK, 48}, {1, 0, BLACK, 32}, {2, 0, BLACK, 32}, {3, 0, BLACK, 32}, {3, 1, BLACK, 32}, {1, 1, BLACK, 0}}},
-    {"claim draws colour only where it claims", BLACK, {},
+     {{0, 0, kBlack, 48}, {1, 0, kBlack, 32}, {2, 0, kBlack, 32}, {3, 0, kBlack, 32}, {3, 1, kBlack, 32}, {1, 1, kBlack, 0}}},
+    {"claim draws colour only where it claims", kBlack, {},
      [](u32) {
          return list({enable(2), test(2, 2, 7), colour(rgba(9, 9, 9, 255)), fill(0, 0, 1, 1), test(3, 1, 7),
-                      colour(WHITE), fill(0, 0, 2, 1)});
+                      colour(kWhite), fill(0, 0, 2, 1)});
      },
-     {{0, 0, rgba(9, 9, 9, 255), 2}, {1, 0, WHITE, 1}}},
-    {"mark test off draws everywhere", BLACK, {},
-     [](u32) { return list({enable(2), test(2, 16, 16), fill(0, 0, 1, 1), disable(2), test(4, 99, 255), colour(WHITE), fill(0, 0, 2, 1)}); },
-     {{0, 0, WHITE, 16}, {1, 0, WHITE, 0}}},
+     {{0, 0, rgba(9, 9, 9, 255), 2}, {1, 0, kWhite, 1}}},
+    {"mark test off draws everywhere", kBlack, {},
+     [](u32) { return list({enable(2), test(2, 16, 16), fill(0, 0, 1, 1), disable(2), test(4, 99, 255), colour(kWhite), fill(0, 0, 2, 1)}); },
+     {{0, 0, kWhite, 16}, {1, 0, kWhite, 0}}},
     {"colour writes off and no test change nothing", rgba(1, 2, 3, 255), {},
-     [](u32) { return list({disable(0), colour(WHITE), fill(0, 0, 4, 4), enable(0)}); },
+     [](u32) { return list({disable(0), colour(kWhite), fill(0, 0, 4, 4), enable(0)}); },
      {{1, 1, rgba(1, 2, 3, 255), 0}}},
     // r = round(200 * 128 / 255) = 100, g = round(100 * 255 / 255) = 100, b = 0
-    {"texels are modulated by the colour", BLACK, {rgba(200, 100, 50, 255), TB, TC, TD},
+    {"texels are modulated by the colour", kBlack, {rgba(200, 100, 50, 255), TB, TC, TD},
      [](u32 t) { return list({bind(t), texturing(true), colour(rgba(128, 255, 0, 255)), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
      {{0, 0, rgba(100, 100, 0, 255), -1}}},
     {"alpha-0 texels change neither colour nor mark", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, TC, TD},
-     [](u32 t) { return list({enable(2), test(2, 16, 16), bind(t), texturing(true), colour(WHITE), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
+     [](u32 t) { return list({enable(2), test(2, 16, 16), bind(t), texturing(true), colour(kWhite), quad(0, 0, 2, 1, 0, 0, 2, 1)}); },
      {{0, 0, rgba(5, 5, 5, 255), 0}, {1, 0, TB, 16}}},
     // source (255, 0, 0, 128): blend gives red 128, alpha 255; level 128 halves the step: 64
-    {"translucent texel, alpha blend and level", BLACK, {rgba(255, 255, 255, 128), TB, TC, TD},
+    {"translucent texel, alpha blend and level", kBlack, {rgba(255, 255, 255, 128), TB, TC, TD},
      [](u32 t) { return list({blend(2), level(128), bind(t), texturing(true), colour(rgba(255, 0, 0, 255)), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
      {{0, 0, rgba(64, 0, 0, 255), -1}}},
     // texel alpha 0 times the record's alpha is 0: dropped, although mode 3 reads alpha as "keep"
@@ -148,65 +148,65 @@ const Scene kScenes[] = {
      // pixel 1: 10 + round(50 * 128 / 255) = 35, round(60 * 128 / 255) = 30, round(70 * 128 / 255) = 35
      {{0, 0, rgba(50, 60, 70, 255), -1}, {1, 0, rgba(35, 30, 35, 255), -1}}},
     {"a plain copy skips alpha-0 texels", rgba(5, 5, 5, 255), {rgba(99, 99, 99, 0), TB, rgba(1, 1, 1, 1), TD},
-     [](u32 t) { return list({blend(0), bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1), quad(0, 1, 4, 2, 0, 0, 2, 1)}); },
+     [](u32 t) { return list({blend(0), bind(t), texturing(true), colour(kWhite), quad(0, 0, 4, 1, 0, 0, 4, 1), quad(0, 1, 4, 2, 0, 0, 2, 1)}); },
      {{0, 0, rgba(5, 5, 5, 255), -1}, {1, 0, TB, -1}, {2, 0, rgba(1, 1, 1, 1), -1}, {1, 1, rgba(5, 5, 5, 255), -1}, {2, 1, TB, -1}}},
-    {"one texel per pixel", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 4, 1)}); },
+    {"one texel per pixel", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(0, 0, 4, 1, 0, 0, 4, 1)}); },
      {{0, 0, TA, -1}, {1, 0, TB, -1}, {2, 0, TC, -1}, {3, 0, TD, -1}}},
-    {"mirrored quad walks texels backwards", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 4, 0, 0, 1)}); },
+    {"mirrored quad walks texels backwards", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(0, 0, 4, 1, 4, 0, 0, 1)}); },
      {{0, 0, TD, -1}, {1, 0, TC, -1}, {2, 0, TB, -1}, {3, 0, TA, -1}}},
-    {"texels beyond the surface repeat it", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 2, 0, 6, 1), quad(0, 1, 2, 2, -1, 0, 1, 1)}); },
+    {"texels beyond the surface repeat it", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(0, 0, 4, 1, 2, 0, 6, 1), quad(0, 1, 2, 2, -1, 0, 1, 1)}); },
      {{0, 0, TC, -1}, {1, 0, TD, -1}, {2, 0, TA, -1}, {3, 0, TB, -1}, {0, 1, TD, -1}, {1, 1, TA, -1}}},
-    {"doubled quad repeats each texel", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 4, 1, 0, 0, 2, 1)}); },
+    {"doubled quad repeats each texel", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(0, 0, 4, 1, 0, 0, 2, 1)}); },
      {{0, 0, TA, -1}, {1, 0, TA, -1}, {2, 0, TB, -1}, {3, 0, TB, -1}}},
     // centres of 2 pixels over 4 texels land on texels 1 and 3
-    {"halved quad samples the pixel centres", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(0, 0, 2, 1, 0, 0, 4, 1)}); },
+    {"halved quad samples the pixel centres", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(0, 0, 2, 1, 0, 0, 4, 1)}); },
      {{0, 0, TB, -1}, {1, 0, TD, -1}}},
-    {"quad cut at the left edge keeps its texels in place", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(-2, 0, 2, 1, 0, 0, 4, 1)}); },
-     {{0, 0, TC, -1}, {1, 0, TD, -1}, {2, 0, BLACK, -1}}},
-    {"texturing off draws quads in the colour", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(false), colour(WHITE), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
-     {{0, 0, WHITE, -1}}},
-    {"fills clip at negative and oversized coordinates", BLACK, {},
+    {"quad cut at the left edge keeps its texels in place", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(-2, 0, 2, 1, 0, 0, 4, 1)}); },
+     {{0, 0, TC, -1}, {1, 0, TD, -1}, {2, 0, kBlack, -1}}},
+    {"texturing off draws quads in the colour", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(false), colour(kWhite), quad(0, 0, 1, 1, 0, 0, 1, 1)}); },
+     {{0, 0, kWhite, -1}}},
+    {"fills clip at negative and oversized coordinates", kBlack, {},
      [](u32) {
-         return list({colour(WHITE), fill(-5, -5, 1, 1), fill(3, 3, 1000000, 1000000), fill(INT_MIN, 1, INT_MAX, 2)});
+         return list({colour(kWhite), fill(-5, -5, 1, 1), fill(3, 3, 1000000, 1000000), fill(INT_MIN, 1, INT_MAX, 2)});
      },
-     {{0, 0, WHITE, -1}, {1, 0, BLACK, -1}, {3, 3, WHITE, -1}, {2, 3, BLACK, -1}, {0, 1, WHITE, -1}, {3, 1, WHITE, -1}}},
+     {{0, 0, kWhite, -1}, {1, 0, kBlack, -1}, {3, 3, kWhite, -1}, {2, 3, kBlack, -1}, {0, 1, kWhite, -1}, {3, 1, kWhite, -1}}},
     // 2^32 - 1 pixels over 2^32 - 1 texels: one texel per pixel, pixel 0 is 2^31 texels in
-    {"huge quads clip without overflow", BLACK, {TA, TB, TC, TD},
-     [](u32 t) { return list({bind(t), texturing(true), colour(WHITE), quad(INT_MIN, 0, INT_MAX, 1, INT_MIN, 0, INT_MAX, 1)}); },
+    {"huge quads clip without overflow", kBlack, {TA, TB, TC, TD},
+     [](u32 t) { return list({bind(t), texturing(true), colour(kWhite), quad(INT_MIN, 0, INT_MAX, 1, INT_MIN, 0, INT_MAX, 1)}); },
      {{0, 0, TA, -1}, {1, 0, TB, -1}, {3, 0, TD, -1}}},
-    {"empty and inverted rectangles draw nothing", BLACK, {},
-     [](u32) { return list({colour(WHITE), fill(2, 2, 2, 3), fill(3, 3, 1, 1), quad(3, 0, 1, 2, 0, 0, 1, 1)}); },
-     {{2, 2, BLACK, -1}, {1, 1, BLACK, -1}, {2, 0, BLACK, -1}}},
-    {"horizontal and vertical lines leave out the end point", BLACK, {},
-     [](u32) { return list({colour(WHITE), lineCmd(0, 0, 3, 0), lineCmd(3, 1, 0, 1), lineCmd(0, 2, 0, 4)}); },
-     {{0, 0, WHITE, -1}, {2, 0, WHITE, -1}, {3, 0, BLACK, -1}, {3, 1, WHITE, -1}, {1, 1, WHITE, -1},
-      {0, 1, BLACK, -1}, {0, 2, WHITE, -1}, {0, 3, WHITE, -1}}},
-    {"diagonal lines step one pixel per column", BLACK, {},
-     [](u32) { return list({colour(WHITE), lineCmd(0, 0, 3, 3), lineCmd(3, 0, 0, 3)}); },
-     {{0, 0, WHITE, -1}, {1, 1, WHITE, -1}, {2, 2, WHITE, -1}, {3, 3, BLACK, -1}, {3, 0, WHITE, -1},
-      {2, 1, WHITE, -1}, {1, 2, WHITE, -1}, {0, 3, BLACK, -1}, {1, 0, BLACK, -1}}},
+    {"empty and inverted rectangles draw nothing", kBlack, {},
+     [](u32) { return list({colour(kWhite), fill(2, 2, 2, 3), fill(3, 3, 1, 1), quad(3, 0, 1, 2, 0, 0, 1, 1)}); },
+     {{2, 2, kBlack, -1}, {1, 1, kBlack, -1}, {2, 0, kBlack, -1}}},
+    {"horizontal and vertical lines leave out the end point", kBlack, {},
+     [](u32) { return list({colour(kWhite), lineCmd(0, 0, 3, 0), lineCmd(3, 1, 0, 1), lineCmd(0, 2, 0, 4)}); },
+     {{0, 0, kWhite, -1}, {2, 0, kWhite, -1}, {3, 0, kBlack, -1}, {3, 1, kWhite, -1}, {1, 1, kWhite, -1},
+      {0, 1, kBlack, -1}, {0, 2, kWhite, -1}, {0, 3, kWhite, -1}}},
+    {"diagonal lines step one pixel per column", kBlack, {},
+     [](u32) { return list({colour(kWhite), lineCmd(0, 0, 3, 3), lineCmd(3, 0, 0, 3)}); },
+     {{0, 0, kWhite, -1}, {1, 1, kWhite, -1}, {2, 2, kWhite, -1}, {3, 3, kBlack, -1}, {3, 0, kWhite, -1},
+      {2, 1, kWhite, -1}, {1, 2, kWhite, -1}, {0, 3, kBlack, -1}, {1, 0, kBlack, -1}}},
     // dy/dx = 1/2: a tie stays on the current row
-    {"shallow line", BLACK, {},
-     [](u32) { return list({colour(WHITE), lineCmd(0, 0, 4, 2)}); },
-     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 1, WHITE, -1}, {3, 1, WHITE, -1}, {1, 1, BLACK, -1}}},
+    {"shallow line", kBlack, {},
+     [](u32) { return list({colour(kWhite), lineCmd(0, 0, 4, 2)}); },
+     {{0, 0, kWhite, -1}, {1, 0, kWhite, -1}, {2, 1, kWhite, -1}, {3, 1, kWhite, -1}, {1, 1, kBlack, -1}}},
     // x = 0 is step 1000000: floor((2 * 2 * 1000000 + 2000000 - 1) / 4000000) = 1 row down
-    {"long lines are clipped without walking them", BLACK, {},
-     [](u32) { return list({colour(WHITE), lineCmd(-1000000, 0, 1000000, 2), lineCmd(0, INT_MIN, 1, INT_MAX)}); },
-     {{0, 1, WHITE, -1}, {3, 1, WHITE, -1}, {0, 0, BLACK, -1}, {2, 2, BLACK, -1}}},
-    {"lines clip outside the target", BLACK, {},
+    {"long lines are clipped without walking them", kBlack, {},
+     [](u32) { return list({colour(kWhite), lineCmd(-1000000, 0, 1000000, 2), lineCmd(0, INT_MIN, 1, INT_MAX)}); },
+     {{0, 1, kWhite, -1}, {3, 1, kWhite, -1}, {0, 0, kBlack, -1}, {2, 2, kBlack, -1}}},
+    {"lines clip outside the target", kBlack, {},
      [](u32) {
-         return list({colour(WHITE), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100), lineCmd(INT_MAX, 2, INT_MIN, 2),
+         return list({colour(kWhite), lineCmd(-2, 0, 2, 0), lineCmd(-100, -100, 100, 100), lineCmd(INT_MAX, 2, INT_MIN, 2),
                       lineCmd(5, INT_MAX, 5, INT_MIN)});
      },
-     {{0, 0, WHITE, -1}, {1, 0, WHITE, -1}, {2, 0, BLACK, -1}, {1, 1, WHITE, -1}, {3, 3, WHITE, -1},
-      {0, 2, WHITE, -1}, {3, 2, WHITE, -1}, {3, 1, BLACK, -1}}},
+     {{0, 0, kWhite, -1}, {1, 0, kWhite, -1}, {2, 0, kBlack, -1}, {1, 1, kWhite, -1}, {3, 3, kWhite, -1},
+      {0, 2, kWhite, -1}, {3, 2, kWhite, -1}, {3, 1, kBlack, -1}}},
 };
 
 class GoldenPixels : public ::testing::TestWithParam<int> {};
@@ -248,9 +248,9 @@ TEST(SoftRenderer, MirroredAndRepeatedRows) {
     const u32 column[4] = {TA, TB, TC, TD};
     hostWriteSurfacePixels(texture, 0, 0, 1, 4, column);
     hostSetRenderTarget(target);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     // column 0: rows 3..0 (mirrored); column 1: rows 2, 3, 0, 1 (repeated past the bottom)
-    submit({bind(texture), texturing(true), colour(WHITE), quad(0, 0, 1, 4, 0, 4, 1, 0), quad(1, 0, 2, 4, 0, 2, 1, 6)});
+    submit({bind(texture), texturing(true), colour(kWhite), quad(0, 0, 1, 4, 0, 4, 1, 0), quad(1, 0, 2, 4, 0, 2, 1, 6)});
     const u32 mirrored[4] = {TD, TC, TB, TA}, repeated[4] = {TC, TD, TA, TB};
     for (int y = 0; y < 4; ++y) {
         EXPECT_EQ(pixelAt(target, 0, y), mirrored[y]) << y;
@@ -263,7 +263,7 @@ TEST(SoftRenderer, TexelsOfEveryFormat) {
     u32 target = 0;
     ASSERT_TRUE(hostCreateRenderTarget(&target, 5, 1, 10));
     hostSetRenderTarget(target);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     struct Case {
         int format;
         std::vector<u8> bytes;
@@ -293,8 +293,8 @@ TEST(SoftRenderer, RewrittenTextureIsSampledAfresh) {
     hostSetRenderTarget(target);
     u8 a = 255;
     hostWriteSurfacePixels(texture, 0, 0, 1, 1, &a);
-    submit({bind(texture), texturing(true), colour(WHITE), quad(0, 0, 1, 1, 0, 0, 1, 1)});
-    EXPECT_EQ(pixelAt(target, 0, 0), WHITE);
+    submit({bind(texture), texturing(true), colour(kWhite), quad(0, 0, 1, 1, 0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), kWhite);
     void *p = nullptr;
     int pitch = 0;
     ASSERT_TRUE(hostLockSurface(&p, &pitch, texture, 0, 0, 1, 1));
@@ -351,13 +351,13 @@ TEST(SoftRenderer, ATargetDrawnIntoItselfReadsItsOldPixels) {
     u32 target = 0;
     ASSERT_TRUE(hostCreateRenderTarget(&target, 4, 1, 10));
     hostSetRenderTarget(target);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     submit({colour(TA), fill(0, 0, 1, 1), colour(TB), fill(1, 0, 2, 1)});
     // shift right by one: every pixel takes its left neighbour as it was
-    submit({bind(target), texturing(true), colour(WHITE), quad(1, 0, 4, 1, 0, 0, 3, 1)});
+    submit({bind(target), texturing(true), colour(kWhite), quad(1, 0, 4, 1, 0, 0, 3, 1)});
     EXPECT_EQ(pixelAt(target, 1, 0), TA);
     EXPECT_EQ(pixelAt(target, 2, 0), TB);
-    EXPECT_EQ(pixelAt(target, 3, 0), BLACK);
+    EXPECT_EQ(pixelAt(target, 3, 0), kBlack);
 }
 
 // A busy scene drawn alone and with helper threads must come out the same.
@@ -371,9 +371,9 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     hostWriteSurfacePixels(texture, 0, 0, 64, 32, texels.data());
     auto draw = [&] {
         hostSetRenderTarget(target);
-        hostClear(&BLACK);
+        hostClear(&kBlack);
         submit({level(256), blend(0), colour(rgba(10, 200, 30, 255)), fill(-10, 5, 600, 290), disable(0), enable(2), test(2, 16, 16),
-                bind(texture), texturing(true), colour(WHITE), quad(0, 0, 512, 300, 0, 0, 128, 64), enable(0),
+                bind(texture), texturing(true), colour(kWhite), quad(0, 0, 512, 300, 0, 0, 128, 64), enable(0),
                 test(4, 16, 16), blend(3), colour(rgba(40, 20, 10, 128)), quad(3, 0, 509, 300, 64, 32, 0, 0),
                 disable(2), blend(2), level(200), colour(rgba(255, 255, 255, 100)), quad(0, 0, 512, 300, 0, 0, 512, 300)});
         const u32 *p = nullptr;
@@ -403,9 +403,9 @@ TEST(SoftRenderer, ANewHostTableStartsAFreshRenderer) {
     u32 target = 0;
     ASSERT_TRUE(hostCreateRenderTarget(&target, 1, 1, 10));
     hostSetRenderTarget(target);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     submit({fill(0, 0, 1, 1)});
-    EXPECT_EQ(pixelAt(target, 0, 0), WHITE);  // default colour, replace, level 256
+    EXPECT_EQ(pixelAt(target, 0, 0), kWhite);  // default colour, replace, level 256
 }
 
 // Long spans go through the chunked loops, short ends pixel by pixel: a wide
@@ -501,7 +501,7 @@ TEST(SoftRenderer, WidenedSpansAgreeWithSinglePixels) {
                                 l.push_back(write ? enable(0) : disable(0));
                                 l.push_back(blend(mode));
                                 l.push_back(level(lvl));
-                                l.push_back(colour(mode == 3 ? rgba(200, 120, 40, 180) : WHITE));
+                                l.push_back(colour(mode == 3 ? rgba(200, 120, 40, 180) : kWhite));
                                 l.push_back(bind(texture));
                                 l.push_back(texturing(true));
                                 if (columns)
@@ -553,7 +553,7 @@ TEST(SoftRenderer, MagnifiedQuadsAgreeWithSinglePixels) {
         for (int mode : {0, 2, 3})
             for (int op : {0, 4})
                 for (int lvl : {256, 100})
-                    for (u32 tint : {WHITE, rgba(200, 120, 40, 180)}) {
+                    for (u32 tint : {kWhite, rgba(200, 120, 40, 180)}) {
                         auto draw = [&](u32 target, bool single) {
                             hostSetRenderTarget(target);
                             const u32 background = rgba(90, 140, 200, 230);
@@ -609,7 +609,7 @@ TEST(SoftRenderer, ColourRecordFillsAgreeWithSinglePixels) {
     for (u32 c : {rgba(10, 20, 30, 5), rgba(200, 120, 40, 128), rgba(0, 255, 77, 180), rgba(255, 1, 128, 255)}) {
         auto draw = [&](u32 target, bool columns) {
             hostSetRenderTarget(target);
-            hostClear(&BLACK);
+            hostClear(&kBlack);
             std::vector<DrawCommand> l = {blend(0), level(256), texturing(false)};
             for (int x = 0; x < W; ++x) {
                 const u32 v = x & 0xFF;
@@ -649,14 +649,14 @@ TEST(SoftRenderer, StateCarriesAcrossSubmissionsAndTargets) {
     ASSERT_TRUE(hostCreateRenderTarget(&a, 2, 2, 10));
     ASSERT_TRUE(hostCreateRenderTarget(&b, 2, 2, 10));
     hostSetRenderTarget(a);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     submit({blend(2), colour(rgba(255, 0, 0, 128))});
     hostSetRenderTarget(b);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     submit({fill(0, 0, 1, 1)});
     // round(255 * 128 / 255) = 128 over black
     EXPECT_EQ(pixelAt(b, 0, 0), rgba(128, 0, 0, 255));
-    EXPECT_EQ(pixelAt(a, 0, 0), BLACK);
+    EXPECT_EQ(pixelAt(a, 0, 0), kBlack);
 }
 
 TEST(SoftRenderer, ScreenIsTargetZeroAndFollowsTheDisplayMode) {
@@ -667,17 +667,17 @@ TEST(SoftRenderer, ScreenIsTargetZeroAndFollowsTheDisplayMode) {
     EXPECT_EQ(w, 800);
     EXPECT_EQ(h, 600);
     hostSetRenderTarget(0);
-    hostClear(&BLACK);
-    submit({colour(WHITE), fill(799, 599, 900, 700)});
-    EXPECT_EQ(pixelAt(0, 799, 599), WHITE);
-    EXPECT_EQ(pixelAt(0, 798, 599), BLACK);
+    hostClear(&kBlack);
+    submit({colour(kWhite), fill(799, 599, 900, 700)});
+    EXPECT_EQ(pixelAt(0, 799, 599), kWhite);
+    EXPECT_EQ(pixelAt(0, 798, 599), kBlack);
     EXPECT_EQ(hostRenderPresented(nullptr, nullptr), nullptr);
     hostPresent();
     int pw = 0, ph = 0;
     const u32 *shown = hostRenderPresented(&pw, &ph);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(pw, 800);
-    EXPECT_EQ(shown[599 * 800 + 799], WHITE);
+    EXPECT_EQ(shown[599 * 800 + 799], kWhite);
     EXPECT_FALSE(hostSetDisplayMode(0, 600, 32, 60, 0x100, 1, 32));
     EXPECT_FALSE(hostSetDisplayMode(100000, 600, 32, 60, 0x100, 1, 32));
 }
@@ -688,18 +688,18 @@ TEST(SoftRenderer, DrawingIntoAReleasedTargetOrTextureDoesNothing) {
     ASSERT_TRUE(hostCreateRenderTarget(&target, 2, 2, 10));
     ASSERT_TRUE(hostCreateSurface(&texture, 1, 1, 10));
     hostSetRenderTarget(target);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     hostReleaseSurface(texture);
-    submit({bind(texture), texturing(true), colour(WHITE), quad(0, 0, 2, 2, 0, 0, 1, 1)});
-    EXPECT_EQ(pixelAt(target, 0, 0), BLACK);
+    submit({bind(texture), texturing(true), colour(kWhite), quad(0, 0, 2, 2, 0, 0, 1, 1)});
+    EXPECT_EQ(pixelAt(target, 0, 0), kBlack);
     hostReleaseSurface(target);
     submit({texturing(false), fill(0, 0, 2, 2)});  // no target: must not crash
     hostSetRenderTarget(12345);
     submit({fill(0, 0, 2, 2)});
     hostSetRenderTarget(0);
-    hostClear(&BLACK);
+    hostClear(&kBlack);
     submit({fill(0, 0, 1, 1)});
-    EXPECT_EQ(pixelAt(0, 0, 0), WHITE);
+    EXPECT_EQ(pixelAt(0, 0, 0), kWhite);
 }
 
 // The render worker runs uploads, draws and presents in the order they were
@@ -722,7 +722,7 @@ TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
                 std::vector<u32> texels(64, rgba(static_cast<u8>(16 * i + frame), static_cast<u8>(i), 0x40, 255));
                 if (i & 1) texels[9] = 0; // one transparent texel
                 hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
-                submit({bind(tile), texturing(true), colour(WHITE), blend(0), quad(4 * i, 0, 4 * i + 8, 8, 0, 0, 8, 8)});
+                submit({bind(tile), texturing(true), colour(kWhite), blend(0), quad(4 * i, 0, 4 * i + 8, 8, 0, 0, 8, 8)});
             }
             hostSetRenderTarget(0);
             submit({bind(target), quad(0, 0, 64, 8, 0, 0, 64, 8)});
@@ -755,9 +755,9 @@ TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
         int x, y;
     };
     const Step steps[] = {
-        {0, 0xFF000000u, 0, 0}, {1, WHITE, 3, 2}, {0, 0xFF000000u, 0, 0}, {2, WHITE, 9, 1},
-        {0, 0xFF000000u, 0, 0}, {1, WHITE, 0, 0}, {0, 0xFF102030u, 0, 0}, {3, WHITE, 5, 5},
-        {0, 0xFF102030u, 0, 0}, {4, WHITE, 14, 6}, {0, 0xFF102030u, 0, 0}, {1, WHITE, 12, 4},
+        {0, 0xFF000000u, 0, 0}, {1, kWhite, 3, 2}, {0, 0xFF000000u, 0, 0}, {2, kWhite, 9, 1},
+        {0, 0xFF000000u, 0, 0}, {1, kWhite, 0, 0}, {0, 0xFF102030u, 0, 0}, {3, kWhite, 5, 5},
+        {0, 0xFF102030u, 0, 0}, {4, kWhite, 14, 6}, {0, 0xFF102030u, 0, 0}, {1, kWhite, 12, 4},
         {0, 0xFF102030u, 0, 0},
     };
     std::vector<u32> after[2][13];

@@ -15,7 +15,7 @@ using namespace rendertest;
 namespace {
 
 constexpr u32 rgba(u32 r, u32 g, u32 b, u32 a) { return r | g << 8 | b << 16 | a << 24; }
-const u32 MAGENTA = rgba(255, 0, 255, 255);
+const u32 kMagenta = rgba(255, 0, 255, 255);
 
 std::vector<u8> encodePng(int w, int h, const std::vector<u32> &pixels) {
     png_image image = {};
@@ -60,11 +60,11 @@ protected:
 };
 
 TEST_F(ImageTest, EmptySurfaceGetsThePictureSizeAndTheKeyBecomesTransparent) {
-    auto png = encodePng(3, 2, {MAGENTA, rgba(1, 2, 3, 128), rgba(255, 0, 254, 255), rgba(4, 5, 6, 255),
-                                MAGENTA & 0x00FFFFFF, rgba(7, 8, 9, 0)});
+    auto png = encodePng(3, 2, {kMagenta, rgba(1, 2, 3, 128), rgba(255, 0, 254, 255), rgba(4, 5, 6, 255),
+                                kMagenta & 0x00FFFFFF, rgba(7, 8, 9, 0)});
     Surface s;
     i32 w = 0, h = 0;
-    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, &w, &h));
+    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, 0, &w, &h));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(s.width, 3);
@@ -77,7 +77,7 @@ TEST_F(ImageTest, EmptySurfaceGetsThePictureSizeAndTheKeyBecomesTransparent) {
 }
 
 TEST_F(ImageTest, ConversionPerSurfaceFormat) {
-    auto png = encodePng(2, 1, {MAGENTA, rgba(10, 20, 30, 40)});
+    auto png = encodePng(2, 1, {kMagenta, rgba(10, 20, 30, 40)});
     struct Case {
         i32 format;
         std::vector<u8> first, second;
@@ -90,7 +90,7 @@ TEST_F(ImageTest, ConversionPerSurfaceFormat) {
     for (const Case &c : cases) {
         Surface s;
         ASSERT_TRUE(s.create(2, 1, c.format));
-        ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+        ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, 0, nullptr, nullptr));
         EXPECT_EQ(bytesAt(s, 0, 0), c.first) << "format " << c.format;
         EXPECT_EQ(bytesAt(s, 1, 0), c.second) << "format " << c.format;
         s.release();
@@ -99,10 +99,10 @@ TEST_F(ImageTest, ConversionPerSurfaceFormat) {
 
 TEST_F(ImageTest, AlphaFromTheRightHalf) {
     // 4 x 1: colours on the left, grey mask on the right
-    auto png = encodePng(4, 1, {rgba(1, 2, 3, 255), MAGENTA, rgba(0, 77, 0, 255), rgba(9, 200, 9, 255)});
+    auto png = encodePng(4, 1, {rgba(1, 2, 3, 255), kMagenta, rgba(0, 77, 0, 255), rgba(9, 200, 9, 255)});
     Surface narrow;
     ASSERT_TRUE(narrow.create(2, 1, SURFACE_RGBA));
-    ASSERT_TRUE(narrow.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY,
+    ASSERT_TRUE(narrow.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey,
                                  IMAGE_ALPHA_FROM_RIGHT_HALF, nullptr, nullptr));
     EXPECT_EQ(bytesAt(narrow, 0, 0), (std::vector<u8>{1, 2, 3, 77}));
     EXPECT_EQ(bytesAt(narrow, 1, 0), (std::vector<u8>{0, 0, 0, 0}));
@@ -111,7 +111,7 @@ TEST_F(ImageTest, AlphaFromTheRightHalf) {
     // as wide as the picture: the flag is dropped, the picture's own alpha stays
     Surface wide;
     ASSERT_TRUE(wide.create(4, 1, SURFACE_RGBA));
-    ASSERT_TRUE(wide.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY,
+    ASSERT_TRUE(wide.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey,
                                IMAGE_ALPHA_FROM_RIGHT_HALF, nullptr, nullptr));
     EXPECT_EQ(bytesAt(wide, 0, 0), (std::vector<u8>{1, 2, 3, 255}));
     wide.release();
@@ -127,7 +127,7 @@ TEST_F(ImageTest, HalvingAveragesPairsAndDropsAnOddLastRow) {
     const u32 marker[4] = {0x01010101u, 0x01010101u, 0x01010101u, 0x01010101u};
     s.writePixels(0, 0, 2, 2, marker);
     i32 w = 0, h = 0;
-    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, IMAGE_HALVE, &w, &h));
+    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, IMAGE_HALVE, &w, &h));
     // (0 + 4 + 8 + 0) >> 2 = 3, (0 + 8) >> 2 = 2, (0 + 4) >> 2 = 1, (255 * 3 + 251) >> 2 = 254
     EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{3, 2, 1, 254}));
     EXPECT_EQ(bytesAt(s, 1, 0), (std::vector<u8>{0, 0, 0, 0}));  // the average is the key
@@ -142,7 +142,7 @@ TEST_F(ImageTest, PictureLargerThanTheSurfaceIsCut) {
     Surface s;
     ASSERT_TRUE(s.create(3, 2, SURFACE_RGBA));
     i32 w = 0, h = 0;
-    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, &w, &h));
+    ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, 0, &w, &h));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
     EXPECT_EQ(s.width, 3);
@@ -153,11 +153,11 @@ TEST_F(ImageTest, PictureLargerThanTheSurfaceIsCut) {
 TEST_F(ImageTest, TooWidePictureIsRefusedBeforeAnySurfaceIsMade) {
     auto png = encodePng(2000, 1, std::vector<u32>(2000, rgba(1, 1, 1, 255)));
     Surface s;
-    EXPECT_FALSE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_FALSE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, 0, nullptr, nullptr));
     EXPECT_EQ(s.handle, 0u);
     EXPECT_EQ(s.width, 0);
     auto edge = encodePng(1024, 1, std::vector<u32>(1024, rgba(1, 1, 1, 255)));
-    EXPECT_TRUE(s.loadImage(nullptr, edge.data(), static_cast<u32>(edge.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_TRUE(s.loadImage(nullptr, edge.data(), static_cast<u32>(edge.size()), kImageColourKey, 0, nullptr, nullptr));
     s.release();
 }
 
@@ -179,7 +179,7 @@ TEST_F(ImageTest, DamagedOrTruncatedPngFailsCleanly) {
     bad.push_back(header);
     for (size_t i = 0; i < bad.size(); ++i) {
         Surface s;
-        EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr)) << i << " of " << bad[i].size();
+        EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), kImageColourKey, 0, nullptr, nullptr)) << i << " of " << bad[i].size();
         EXPECT_EQ(s.handle, 0u) << i;
     }
     // a header that promises 20000 x 20000 pixels is refused before anything is decoded
@@ -208,11 +208,11 @@ TEST_F(ImageTest, FromAFileByCorePath) {
     writeFile(path, png);
     std::string corePath = host.test.corePath("file.png");
     Surface s;
-    ASSERT_TRUE(s.loadImage(corePath.c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    ASSERT_TRUE(s.loadImage(corePath.c_str(), nullptr, 0, kImageColourKey, 0, nullptr, nullptr));
     EXPECT_EQ(bytesAt(s, 1, 1), (std::vector<u8>{4, 0, 0, 255}));
     Surface t;
-    EXPECT_FALSE(t.loadImage((corePath + ".missing").c_str(), nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
-    EXPECT_FALSE(t.loadImage("D:\\image.png", nullptr, 0, IMAGE_COLOUR_KEY, 0, nullptr, nullptr));  // a drive, not a path
+    EXPECT_FALSE(t.loadImage((corePath + ".missing").c_str(), nullptr, 0, kImageColourKey, 0, nullptr, nullptr));
+    EXPECT_FALSE(t.loadImage("D:\\image.png", nullptr, 0, kImageColourKey, 0, nullptr, nullptr));  // a drive, not a path
     std::remove(path.c_str());
     s.release();
 }
@@ -233,7 +233,7 @@ TEST_F(ImageTest, FailedRowReadUnlocksUnchangedAndSkipsFinish) {
     Surface s;
     ASSERT_TRUE(s.create(1, 3, SURFACE_RGBA));
     list.cachedTexture = 9;
-    EXPECT_FALSE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), IMAGE_COLOUR_KEY, 0, nullptr, nullptr));
+    EXPECT_FALSE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, 0, nullptr, nullptr));
     EXPECT_EQ(gFinished, 0);
     EXPECT_EQ(gClosed, 1);
     EXPECT_EQ(list.cachedTexture, 9u);  // unlocked without changes
@@ -342,13 +342,13 @@ TEST_F(ImageTest, BmpReader) {
     std::string core = host.test.corePath("small.bmp");
     writeFile(host.test.posixPath("small.bmp"), smallBmp());
     Surface rgb;
-    ASSERT_TRUE(rgb.loadBmp(core.c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    ASSERT_TRUE(rgb.loadBmp(core.c_str(), kImageColourKey, 0, 0, 0));
     EXPECT_EQ(rgb.format(), SURFACE_RGB);
     EXPECT_EQ(bytesAt(rgb, 0, 0), (std::vector<u8>{10, 20, 30}));
     EXPECT_EQ(bytesAt(rgb, 1, 1), (std::vector<u8>{255, 0, 255}));
     Surface bgra;
     ASSERT_TRUE(bgra.create(2, 2, SURFACE_BGRA));
-    ASSERT_TRUE(bgra.loadBmp(core.c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    ASSERT_TRUE(bgra.loadBmp(core.c_str(), kImageColourKey, 0, 0, 0));
     EXPECT_EQ(bytesAt(bgra, 1, 0), (std::vector<u8>{60, 50, 40, 255}));
     EXPECT_EQ(bytesAt(bgra, 1, 1), (std::vector<u8>{0, 0, 0, 0}));
 
@@ -356,16 +356,16 @@ TEST_F(ImageTest, BmpReader) {
     truncated.resize(60);
     writeFile(host.test.posixPath("short.bmp"), truncated);
     Surface t;
-    EXPECT_FALSE(t.loadBmp(host.test.corePath("short.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_FALSE(t.loadBmp(host.test.corePath("short.bmp").c_str(), kImageColourKey, 0, 0, 0));
     auto compressed = smallBmp();
     compressed[30] = 1;
     writeFile(host.test.posixPath("rle.bmp"), compressed);
-    EXPECT_FALSE(t.loadBmp(host.test.corePath("rle.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_FALSE(t.loadBmp(host.test.corePath("rle.bmp").c_str(), kImageColourKey, 0, 0, 0));
     auto wide = smallBmp();
     put32(wide, 18, 2000);
     writeFile(host.test.posixPath("wide.bmp"), wide);
     Surface w;
-    EXPECT_FALSE(w.loadBmp(host.test.corePath("wide.bmp").c_str(), IMAGE_COLOUR_KEY, 0, 0, 0));
+    EXPECT_FALSE(w.loadBmp(host.test.corePath("wide.bmp").c_str(), kImageColourKey, 0, 0, 0));
     EXPECT_EQ(w.handle, 0u);
     rgb.release();
     bgra.release();
@@ -391,11 +391,11 @@ TEST_F(ImageTest, PcxReader) {
     writeFile(host.test.posixPath("small.pcx"), smallPcx());
     std::string core = host.test.corePath("small.pcx");
     Surface none;
-    EXPECT_FALSE(none.loadPcx(core.c_str(), IMAGE_COLOUR_KEY, nullptr, nullptr));  // needs a size
+    EXPECT_FALSE(none.loadPcx(core.c_str(), kImageColourKey, nullptr, nullptr));  // needs a size
     Surface s;
     ASSERT_TRUE(s.create(4, 1, SURFACE_RGBA));
     i32 w = 0, h = 0;
-    ASSERT_TRUE(s.loadPcx(core.c_str(), IMAGE_COLOUR_KEY, &w, &h));
+    ASSERT_TRUE(s.loadPcx(core.c_str(), kImageColourKey, &w, &h));
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 1);
     EXPECT_EQ(bytesAt(s, 0, 0), (std::vector<u8>{7, 0xC1, 255, 255}));
@@ -403,7 +403,7 @@ TEST_F(ImageTest, PcxReader) {
     auto cut = smallPcx();
     cut.resize(cut.size() - 3);
     writeFile(host.test.posixPath("cut.pcx"), cut);
-    EXPECT_FALSE(s.loadPcx(host.test.corePath("cut.pcx").c_str(), IMAGE_COLOUR_KEY, nullptr, nullptr));
+    EXPECT_FALSE(s.loadPcx(host.test.corePath("cut.pcx").c_str(), kImageColourKey, nullptr, nullptr));
     s.release();
 }
 

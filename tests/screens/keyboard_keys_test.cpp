@@ -10,11 +10,11 @@ TEST(KeyboardKeys, TableHoldsEachKeyOnceInsideThePicture) {
     for (const KeyRect *k = keyRects; k->keyCode != 0; ++k, ++n) {
         EXPECT_TRUE(codes.insert(k->keyCode).second) << k->keyCode;
         EXPECT_GT(k->width, 0);
-        EXPECT_LE(k->x + k->width, KEYBOARD_PICTURE_WIDTH);
-        EXPECT_LE(k->y + k->height, KEYBOARD_PICTURE_HEIGHT);
+        EXPECT_LE(k->x + k->width, kKeyboardPictureWidth);
+        EXPECT_LE(k->y + k->height, kKeyboardPictureHeight);
         EXPECT_TRUE(k->keyCode >= 1 && k->keyCode <= 131);
     }
-    EXPECT_EQ(n, KEY_RECT_COUNT);
+    EXPECT_EQ(n, kKeyRectCount);
     // Keys the page cannot bind have no record.
     for (int code : {7, 10, 12, 31, 44, 58, 90, 107, 127, 129, 131})
         EXPECT_EQ(codes.count(code), 0u) << code;
@@ -33,7 +33,7 @@ TEST(KeyboardKeys, HalfSizePictureScalesEsc) {
 }
 
 TEST(KeyboardKeys, HoverUsesTheMarginAndLeavesTheGapBetweenKeys) {
-    KeyboardScale s = KeyboardScale::fit(5, 7, KEYBOARD_PICTURE_WIDTH, KEYBOARD_PICTURE_HEIGHT);
+    KeyboardScale s = KeyboardScale::fit(5, 7, kKeyboardPictureWidth, kKeyboardPictureHeight);
     struct Case {
         int x, y, code;
     } cases[] = {

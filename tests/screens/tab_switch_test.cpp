@@ -5,7 +5,7 @@
 namespace {
 void expectAction(const TabAction &a, TabAction::Kind kind, i32 tab) {
     EXPECT_EQ(a.kind, kind);
-    if (kind != TabAction::None) {
+    if (kind != TabAction::NONE) {
         EXPECT_EQ(a.tab, tab);
     }
 }
@@ -13,14 +13,14 @@ void expectAction(const TabAction &a, TabAction::Kind kind, i32 tab) {
 
 TEST(TabSwitch, AudioThenVideoClosesOneAndOpensTheOther) {
     TabSwitch t;
-    expectAction(t.choose(TAB_AUDIO), TabAction::Open, TAB_AUDIO);
+    expectAction(t.choose(TAB_AUDIO), TabAction::OPEN, TAB_AUDIO);
     t.opened();
     EXPECT_EQ(t.currentTab, TAB_AUDIO);
-    expectAction(t.choose(TAB_AUDIO), TabAction::None, 0);  // already open
-    expectAction(t.choose(TAB_VIDEO), TabAction::ClosePage, TAB_AUDIO);
+    expectAction(t.choose(TAB_AUDIO), TabAction::NONE, 0);  // already open
+    expectAction(t.choose(TAB_VIDEO), TabAction::CLOSE_PAGE, TAB_AUDIO);
     t.closing(TAB_AUDIO);
     TabAction a = t.closed(TAB_AUDIO);
-    expectAction(a, TabAction::Open, TAB_VIDEO);
+    expectAction(a, TabAction::OPEN, TAB_VIDEO);
     EXPECT_EQ(a.fromClosed, 1);
     EXPECT_EQ(t.pendingTab, TAB_VIDEO);  // until the page reports opened
     EXPECT_FALSE(t.mayClose(2));
@@ -35,9 +35,9 @@ TEST(TabSwitch, ChoicesWhileAPageIsClosing) {
     t.opened();
     t.choose(TAB_GUI);       // audio closes, GUI pending
     t.closing(TAB_AUDIO);
-    expectAction(t.choose(TAB_PCFX), TabAction::None, 0);  // only recorded
+    expectAction(t.choose(TAB_PCFX), TabAction::NONE, 0);  // only recorded
     EXPECT_EQ(t.pendingTab, TAB_PCFX);
-    expectAction(t.closed(TAB_AUDIO), TabAction::Open, TAB_PCFX);
+    expectAction(t.closed(TAB_AUDIO), TabAction::OPEN, TAB_PCFX);
 
     // The tab of the closing page, with nothing else pending: close it
     // again; its closed report then finds itself pending and opens nothing.
@@ -47,22 +47,22 @@ TEST(TabSwitch, ChoicesWhileAPageIsClosing) {
     u.choose(TAB_VIDEO);
     u.closing(TAB_AUDIO);
     u.pendingTab = 0;
-    expectAction(u.choose(TAB_AUDIO), TabAction::ClosePage, TAB_AUDIO);
-    expectAction(u.closed(TAB_AUDIO), TabAction::None, 0);
+    expectAction(u.choose(TAB_AUDIO), TabAction::CLOSE_PAGE, TAB_AUDIO);
+    expectAction(u.closed(TAB_AUDIO), TabAction::NONE, 0);
     EXPECT_EQ(u.pendingTab, 0);
 }
 
 TEST(TabSwitch, PadTabsOpenAtOnceAndBackIsRefusedWhilePendingOrMoving) {
     TabSwitch t;
-    expectAction(t.choose(TAB_GAMEPAD), TabAction::Open, TAB_GAMEPAD);
+    expectAction(t.choose(TAB_GAMEPAD), TabAction::OPEN, TAB_GAMEPAD);
     EXPECT_FALSE(t.mayClose(2));
     t.opened();
     // The pad panel's page is no docked page: the next choice opens at once.
-    expectAction(t.choose(TAB_KEYBOARD), TabAction::Open, TAB_KEYBOARD);
+    expectAction(t.choose(TAB_KEYBOARD), TabAction::OPEN, TAB_KEYBOARD);
     t.opened();
     for (i32 state : {3, 4, 5, 6, 7})
         EXPECT_FALSE(t.mayClose(state)) << state;
     EXPECT_TRUE(t.mayClose(1));
     // Tab command 328 gives the value 5: opened, but no page answers it.
-    expectAction(t.choose(328 - TAB_COMMAND_BASE), TabAction::Open, TAB_UNUSED);
+    expectAction(t.choose(328 - kTabCommandBase), TabAction::OPEN, TAB_UNUSED);
 }

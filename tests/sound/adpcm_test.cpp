@@ -6,7 +6,7 @@
 #include "cdrom/cdda_player.h"
 #include "config/config_store.h"
 #include "core/chunk_file.h"
-#include "king/king.h"
+#include "king/king_internal.h"
 #include "machine/machine.h"
 #include "sound_rig.h"
 #include "video/vdc.h"

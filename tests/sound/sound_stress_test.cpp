@@ -10,7 +10,7 @@
 #include "cdrom/cdda_player.h"
 #include "cdrom/disc_images.h"
 #include "discimage/disc_image_writer.h"
-#include "king/king.h"
+#include "king/king_internal.h"
 #include "sound_rig.h"
 
 namespace {

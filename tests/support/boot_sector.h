@@ -14,7 +14,7 @@ inline std::vector<u8> identificationSector() {
     const u32 *table = coreCrcTable();
     u32 reg = 0xFFFFFFFF;
     for (size_t i = 0; i < 2044; i++) reg = (reg >> 8) ^ table[(reg ^ s[i]) & 0xFF];
-    u32 want = BootIdentificationCrc ^ 0xFFFFFFFF;
+    u32 want = kBootIdentificationCrc ^ 0xFFFFFFFF;
     for (int k = 0; k < 4; k++) {
         u32 j = 0;
         while ((table[j] >> 24) != (want >> 24)) j++;

@@ -302,8 +302,8 @@ TEST_F(KingScene, PictureLayerDecodedByKingOverAndUnderTheVdc) {
     };
     for (const Case &c : cases) {
         rig.vce(VCE_PRIORITY_0, c.priorities);
-        mjpegPortWrite(0x200, c.scroll & 0xFF);
-        mjpegPortWrite(0x202, c.scroll >> 8);
+        pictureLayerPortWrite(0x200, c.scroll & 0xFF);
+        pictureLayerPortWrite(0x202, c.scroll >> 8);
         frame();
         ASSERT_EQ(gMjpegUnit.decodedFrame, gMjpegUnit.frameCounter) << c.name;
         for (int x : {0, 4, 12, 16, 20, 124, 127, 128, 140, 143, 144, 148, 252}) {

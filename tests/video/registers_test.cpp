@@ -209,7 +209,7 @@ TEST_F(Registers, VdcSatbAndSpriteList) {
     // Reading the status clears the bits and the line.
     EXPECT_EQ(vdcPortRead16(0x400) & VDC_STATUS_SATB_DONE, VDC_STATUS_SATB_DONE);
     EXPECT_EQ(a.status, 0u);
-    EXPECT_EQ(gIo.pending & (1u << (IrqVdcA ^ 15)), 0u);
+    EXPECT_EQ(gIo.pending & (1u << (IRQ_VDC_A ^ 15)), 0u);
 }
 
 TEST_F(Registers, VdcRasterAndVblankInterrupts) {
@@ -235,7 +235,7 @@ TEST_F(Registers, VdcRasterAndVblankInterrupts) {
     EXPECT_EQ(rig.a().status, 0u);
     vdcLineStep(gVdcPair.get(), 261);
     EXPECT_EQ(rig.a().status, VDC_STATUS_VBLANK);
-    EXPECT_NE(gIo.pending & (1u << (IrqVdcA ^ 15)), 0u);
+    EXPECT_NE(gIo.pending & (1u << (IRQ_VDC_A ^ 15)), 0u);
     EXPECT_EQ(rig.b().status, 0u);
 }
 

@@ -8,6 +8,7 @@
 
 #include "config/config_store.h"
 #include "king/king.h"
+#include "king/king_internal.h"
 #include "render/render_dump.h"
 #include "video/picture_layer.h"
 

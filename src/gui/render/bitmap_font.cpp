@@ -41,7 +41,7 @@ constexpr i32 countRangeCodes() {
     for (const SjisRange &r : kSjisGlyphRanges) n += r.last - r.first + 1;
     return n;
 }
-static_assert(countRangeCodes() == KANJI_GLYPHS, "the ranges must hold every kanji glyph");
+static_assert(countRangeCodes() == kKanjiGlyphs, "the ranges must hold every kanji glyph");
 
 bool isLeadByte(u32 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 

@@ -19,7 +19,7 @@ enum FontType : i32 {
     FONT_ANK12B = 5,   // the second 8x12 set
 };
 
-constexpr i32 KANJI_GLYPHS = 7150;
+constexpr i32 kKanjiGlyphs = 7150;
 
 // Base of the font's block; null for an unknown type.
 const u8 *fontTable(i32 type);

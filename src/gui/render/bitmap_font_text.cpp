@@ -8,10 +8,10 @@
 
 namespace {
 
-constexpr i32 ANK_ADVANCE = 7;
-constexpr i32 ROW_STEP = 13;
-constexpr i32 KANJI_SIZE = 12;
-constexpr i32 KANJI_ADVANCE = 14;
+constexpr i32 kAnkAdvance = 7;
+constexpr i32 kRowStep = 13;
+constexpr i32 kKanjiSize = 12;
+constexpr i32 kKanjiAdvance = 14;
 
 bool drawable(i32 format) {
     return format == GLYPH_FORMAT_ALPHA || format == GLYPH_FORMAT_LUMA_ALPHA || format == GLYPH_FORMAT_RGBA ||
@@ -46,9 +46,9 @@ int BitmapFont::create(const char *face, i32 height, i32 flagA, i32 flagB, i32 f
     d.firstCode = first;
     d.endCode = last;
     d.request = 0;
-    d.fixedAdvance = ANK_ADVANCE;
+    d.fixedAdvance = kAnkAdvance;
     d.lineHeight = 16;
-    d.cellWidth = ANK_ADVANCE;
+    d.cellWidth = kAnkAdvance;
     d.alwaysBlend = 0;
     d.pixelFormat = lock.format;
     d.pitch = lock.pitch;
@@ -62,9 +62,9 @@ int BitmapFont::create(const char *face, i32 height, i32 flagA, i32 flagB, i32 f
         bool fits = packY + 12 <= atlas->height;
         if (rows && fits && drawable(lock.format)) renderGlyph(lock.at(packX, packY), lock.pitch, lock.format, rows, 6, 12);
         d.glyphs[c] = {packX, packY, packX + 6, packY + 12, 6, 12};
-        d.advances[c] = ANK_ADVANCE;
-        packX += ANK_ADVANCE;
-        if (packX + ANK_ADVANCE > FONT_ATLAS_SIZE) packX = 0, packY += ROW_STEP;
+        d.advances[c] = kAnkAdvance;
+        packX += kAnkAdvance;
+        if (packX + kAnkAdvance > kFontAtlasSize) packX = 0, packY += kRowStep;
     }
     atlas->unlock(1);
     return 1;
@@ -95,10 +95,10 @@ int BitmapFont::addGlyphs(const u8 *codes) {
             renderGlyph(lock.at(packX, packY), lock.pitch, lock.format, rows, w, h);
         }
         d.glyphs[c] = {packX, packY, packX + w, packY + h, w, h};
-        i32 adv = !w ? 0 : voicing ? 6 : c >= 128 ? 8 : ANK_ADVANCE;
+        i32 adv = !w ? 0 : voicing ? 6 : c >= 128 ? 8 : kAnkAdvance;
         d.advances[c] = static_cast<u8>(adv);
         packX += adv;
-        if (packX + adv > FONT_ATLAS_SIZE) packX = 0, packY += ROW_STEP;
+        if (packX + adv > kFontAtlasSize) packX = 0, packY += kRowStep;
     }
     atlas->unlock(1);
     return 1;
@@ -107,16 +107,16 @@ int BitmapFont::addGlyphs(const u8 *codes) {
 BitmapFont::KanjiEntry *BitmapFont::addKanjiGlyph(u32 code) {
     if (!atlas) return nullptr;
     const u8 *rows = fontGlyph(code >> 8, code & 0xFF, FONT_KANJI12);
-    if (packX + ROW_STEP > atlas->width) packX = 0, packY += ROW_STEP;
-    if (packY + ROW_STEP > atlas->height || !rows) return nullptr;
+    if (packX + kRowStep > atlas->width) packX = 0, packY += kRowStep;
+    if (packY + kRowStep > atlas->height || !rows) return nullptr;
     i32 format = atlas->format();
     if (!drawable(format)) return nullptr;
     auto *entry = static_cast<KanjiEntry *>(hostAlloc(sizeof(KanjiEntry)));
     if (!entry) return nullptr;
-    renderGlyph(scratch, 0, format, rows + 4, KANJI_SIZE, KANJI_SIZE);
-    atlas->writePixels(packX, packY, KANJI_SIZE, KANJI_SIZE, scratch);
-    *entry = {nullptr, atlas, {packX, packY, packX + KANJI_SIZE, packY + KANJI_SIZE, KANJI_SIZE, KANJI_SIZE}, code};
-    packX += ROW_STEP;
+    renderGlyph(scratch, 0, format, rows + 4, kKanjiSize, kKanjiSize);
+    atlas->writePixels(packX, packY, kKanjiSize, kKanjiSize, scratch);
+    *entry = {nullptr, atlas, {packX, packY, packX + kKanjiSize, packY + kKanjiSize, kKanjiSize, kKanjiSize}, code};
+    packX += kRowStep;
     addKanji(entry);
     return entry;
 }
@@ -138,7 +138,7 @@ int BitmapFont::getGlyph(GlyphPiece *out, i32 kanji, u32 c, const u8 **cursor) {
             return n;
         }
         if (!entry) return 0;
-        *out = {entry->atlas, &entry->rect, KANJI_ADVANCE, 1, 2};
+        *out = {entry->atlas, &entry->rect, kKanjiAdvance, 1, 2};
         return 1;
     }
     if (!hasGlyph(c)) return 0;
@@ -157,6 +157,6 @@ int BitmapFont::measureKanji(u32 lead, const u8 **cursor, i32 kanji, i32 *width)
         for (*width = 0; half; half >>= 8) *width += advance(half & 0xFF);
         return 1;
     }
-    *width = **cursor ? KANJI_ADVANCE : KANJI_ADVANCE - 1;
+    *width = **cursor ? kKanjiAdvance : kKanjiAdvance - 1;
     return 1;
 }

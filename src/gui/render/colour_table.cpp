@@ -66,9 +66,9 @@ void PaletteCache::reset() {
     stamp = 0;
     tableGeneration = 0;
     for (u32 &g : groupStamps) g = 0;
-    for (u32 &w : sourceWords) w = PALETTE_WORD_UNSET;
+    for (u32 &w : sourceWords) w = kPaletteWordUnset;
     for (u32 &c : colours) c = 0;
-    spareWord = 0;
+    unusedWord = 0;
 }
 
 u32 PaletteCache::convert(u32 w) const {

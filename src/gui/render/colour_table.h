@@ -15,7 +15,7 @@ struct ColourTable {
     u32 entry(u32 index) const;  // the four bytes as a word, first byte lowest
 };
 
-constexpr u32 PALETTE_WORD_UNSET = 0x80010000u;
+constexpr u32 kPaletteWordUnset = 0x80010000u;
 
 class PaletteCache {
 public:
@@ -23,7 +23,7 @@ public:
     void reset();
     void setLocked(u32 value) { locked = value; }
     void setTable(ColourTable *t) { table = t; }
-    void clearWord() { spareWord = 0; }
+    void clearWord() { unusedWord = 0; }
     u32 update(const u32 *words, u32 alphaBits);  // mask of changed sub-palettes
     void setEntry(u32 index, u32 word, u32 alphaBits);
 
@@ -33,7 +33,7 @@ public:
     u32 groupStamps[16];
     u32 sourceWords[256];
     u32 colours[256];
-    u32 spareWord;
+    u32 unusedWord;
     ColourTable *table;
 
 private:

@@ -15,7 +15,7 @@ DrawList::DrawList()
       storedRect{0, 0, 0, 0},
       writePosition(0),
       openPrimitive(0) {
-    for (u32 &c : themeColours) c = COLOUR_WHITE;
+    for (u32 &c : themeColours) c = kColourWhite;
     records[0].code = DL_END;
 }
 
@@ -33,7 +33,7 @@ void DrawList::submitRange() {
 // closed, handed over and opened again, the host keeps its state between them.
 DrawCommand *DrawList::put(u32 code) {
     bool closing = code == DL_END || code == DL_END_PRIMITIVE;
-    if (!closing && writePosition >= DRAW_LIST_RECORDS - 1) {
+    if (!closing && writePosition >= kDrawListRecords - 1) {
         if (inPrimitive) {
             records[writePosition].code = DL_END_PRIMITIVE;
             submitRange();
@@ -104,14 +104,14 @@ void DrawList::setTarget(Surface *surface) {
 
 void DrawList::setThemeColours(const u32 *colours) {
     translucentMask = 0;
-    for (int i = 0; i < THEME_COLOURS; ++i) {
+    for (int i = 0; i < kThemeColours; ++i) {
         themeColours[i] = colours[i];
         if ((colours[i] >> 24) != 0xFF) translucentMask |= 1u << i;
     }
 }
 
 void DrawList::getThemeColour(u32 *out, int index) const {
-    *out = (index >= 0 && index < THEME_COLOURS) ? themeColours[index] : COLOUR_WHITE;
+    *out = (index >= 0 && index < kThemeColours) ? themeColours[index] : kColourWhite;
 }
 
 // State records ------------------------------------------------------------

@@ -14,8 +14,8 @@ class Surface;
 
 // Colour word: red bits 0-7, green 8-15, blue 16-23, alpha 24-31
 // (bytes R, G, B, A in memory, the layout of a format-10 pixel).
-constexpr u32 COLOUR_OPAQUE_BLACK = 0xFF000000u;
-constexpr u32 COLOUR_WHITE = 0xFFFFFFFFu;
+constexpr u32 kColourOpaqueBlack = 0xFF000000u;
+constexpr u32 kColourWhite = 0xFFFFFFFFu;
 
 // A colour with its cellophane level: level 0 draws opaque (blend 0),
 // any other level selects blend 3 with the level scaling the destination.
@@ -24,8 +24,8 @@ struct ColourRecord {
     u32 level;
 };
 
-constexpr int DRAW_LIST_RECORDS = 512;
-constexpr int THEME_COLOURS = 14;
+constexpr int kDrawListRecords = 512;
+constexpr int kThemeColours = 14;
 
 class DrawList : public HostObject {
 public:
@@ -105,11 +105,11 @@ public:
     i32 cachedTexturing;    // -1: none cached
     u32 cachedTexture;      // 0: none
     u32 translucentMask;    // bit i: theme colour i has alpha < 255
-    u32 themeColours[THEME_COLOURS];
+    u32 themeColours[kThemeColours];
     i32 storedRect[4];
     i32 writePosition;      // index of the next free record
     u32 openPrimitive;      // kind of the open primitive, for re-opening after a full buffer
-    DrawCommand records[DRAW_LIST_RECORDS];
+    DrawCommand records[kDrawListRecords];
 
 private:
     DrawCommand *put(u32 code);

@@ -82,7 +82,7 @@ int Font::ensureAtlas(i32 *w, i32 *h) {
             if (!atlas) return 0;
             atlasOriginRow = 0;
         }
-        if (!atlas->create(FONT_ATLAS_SIZE, FONT_ATLAS_SIZE, SURFACE_ALPHA)) {
+        if (!atlas->create(kFontAtlasSize, kFontAtlasSize, SURFACE_ALPHA)) {
             dropAtlas();
             return 0;
         }

@@ -32,8 +32,8 @@ enum TextCode : u8 {
 
 enum TextMode : i32 { TEXT_MODE_FIXED = 0, TEXT_MODE_CELLS = 1, TEXT_MODE_PROPORTIONAL = 2 };
 
-constexpr int FONT_ATLAS_SIZE = 256;
-constexpr int TEXT_GROUPS = 8;
+constexpr int kFontAtlasSize = 256;
+constexpr int kTextGroups = 8;
 
 class Font : public HostObject {
 public:

@@ -18,12 +18,12 @@ struct Group {
 // The open groups of one text; opening beyond the limit is ignored and the
 // matching close then restores nothing.
 struct GroupStack {
-    Group groups[TEXT_GROUPS];
+    Group groups[kTextGroups];
     i32 depth = 0;
     i32 overflow = 0;
 
     void open(GroupKind kind, u32 saved) {
-        if (depth < TEXT_GROUPS) groups[depth++] = {kind, saved};
+        if (depth < kTextGroups) groups[depth++] = {kind, saved};
         else ++overflow;
     }
     const Group *close() {

@@ -31,7 +31,7 @@ Surface::Surface()
       unusedWord(0),
       hint(0),
       filter(0),
-      colour(COLOUR_WHITE),
+      colour(kColourWhite),
       packX(0),
       packY(0),
       packRowHeight(0),

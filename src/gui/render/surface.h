@@ -12,14 +12,14 @@
 #include "gui/render/draw_list.h"
 
 // Colour key of the built-in pictures (magenta), compared as R | G << 8 | B << 16.
-constexpr u32 IMAGE_COLOUR_KEY = 0xFF00FFu;
+constexpr u32 kImageColourKey = 0xFF00FFu;
 
 enum ImageLoadFlags : u32 {
     IMAGE_ALPHA_FROM_RIGHT_HALF = 0x01,  // right half of the picture is a grey alpha mask
     IMAGE_HALVE = 0x80,                  // 2 x 2 averaging (format 10 only)
 };
 
-constexpr int IMAGE_MAX_WIDTH = 1024;
+constexpr int kImageMaxWidth = 1024;
 
 class Surface : public HostObject {
 public:

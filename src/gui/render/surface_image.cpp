@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int ROW_BYTES = IMAGE_MAX_WIDTH * 4;
+constexpr int kRowBytes = kImageMaxWidth * 4;
 
 u32 keyOf(const u8 *p) { return p[0] | p[1] << 8 | p[2] << 16; }
 
@@ -61,7 +61,7 @@ int Surface::loadImage(const char *path, const void *memory, u32 memoryLength, u
                        u32 flags, i32 *outWidth, i32 *outHeight) {
     if (!hostImageOpen(path, memory, memoryLength)) return 0;
     i32 w = hostImageWidth(), h = hostImageHeight();
-    if (w > IMAGE_MAX_WIDTH || w < 1 || h < 1) {
+    if (w > kImageMaxWidth || w < 1 || h < 1) {
         hostImageClose();
         return 0;
     }
@@ -82,8 +82,8 @@ int Surface::loadImage(const char *path, const void *memory, u32 memoryLength, u
     }
 
     // Cleared so that a short host row never leaves stale bytes to convert.
-    static_assert(ROW_BYTES == 4096);
-    u8 rows[2][ROW_BYTES];
+    static_assert(kRowBytes == 4096);
+    u8 rows[2][kRowBytes];
     std::memset(rows, 0, sizeof rows);
     int n = width < w ? width : w;
     int maskOffset = (flags & IMAGE_ALPHA_FROM_RIGHT_HALF) ? n : 0;
@@ -175,7 +175,7 @@ int Surface::loadBmp(const char *path, u32 colourKey, u32, i32 rowOffset, u32 fl
     if ((le32(header + 30) & 0xFF) != 0 || (le16(header + 28) & 0xFF) != 24) return 0;
     i32 w = static_cast<i32>(le32(header + 18) & 0xFFFF);
     i32 h = static_cast<i32>(le32(header + 22) & 0xFFFF);
-    if (w > IMAGE_MAX_WIDTH || w < 1 || h < 1) return 0;
+    if (w > kImageMaxWidth || w < 1 || h < 1) return 0;
     if ((width == 0 || height == 0) && !create(w, h, SURFACE_RGB)) return 0;
     if (2 * width > w) flags &= ~IMAGE_ALPHA_FROM_RIGHT_HALF;
     void *pixels = nullptr;
@@ -184,7 +184,7 @@ int Surface::loadBmp(const char *path, u32 colourKey, u32, i32 rowOffset, u32 fl
     if (!lock(&pixels, &pitch, &fmt)) return 0;
     int bpp = surfaceBytesPerPixel(fmt);
     u32 rowBytes = (3u * w + 3) & ~3u;
-    u8 row[IMAGE_MAX_WIDTH * 3 + 4];
+    u8 row[kImageMaxWidth * 3 + 4];
     int n = width < w ? width : w;
     int maskOffset = (flags & IMAGE_ALPHA_FROM_RIGHT_HALF) ? n : 0;
     for (i32 r = 1; r <= h; ++r) {
@@ -217,7 +217,7 @@ int Surface::loadPcx(const char *path, u32 colourKey, i32 *outWidth, i32 *outHei
     i32 xmax = static_cast<i32>(le16(header + 8)), ymax = static_cast<i32>(le16(header + 10));
     i32 w = xmax - xmin + 1, h = ymax - ymin + 1;
     u32 lineBytes = le16(header + 66);
-    if (w < 1 || h < 1 || w > IMAGE_MAX_WIDTH || lineBytes < static_cast<u32>(w) || lineBytes > 4096)
+    if (w < 1 || h < 1 || w > kImageMaxWidth || lineBytes < static_cast<u32>(w) || lineBytes > 4096)
         return 0;
     if (h > height) h = height;
     void *pixels = nullptr;

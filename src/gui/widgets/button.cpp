@@ -43,7 +43,7 @@ void Button::setPopupMenu(MenuList *page) {
         popup->hide();
         if (Desktop *root = guiRoot()) {
             popup->setSize(root->width, root->height);
-            root->addWindow(popup, 0, 0, POPUP_Z);
+            root->addWindow(popup, 0, 0, kPopupZ);
         }
     }
     popup->addPage(page, -1);

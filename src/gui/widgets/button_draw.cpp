@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr u32 HOT_CAPTION = 0xff00ffff;
-constexpr u32 SWATCH_PLAIN = 0x34d0ffd0;
+constexpr u32 kHotCaption = 0xff00ffff;
+constexpr u32 kSwatchPlain = 0x34d0ffd0;
 
 }  // namespace
 
@@ -102,7 +102,7 @@ void Button::drawSwatch(i32 bx, i32 by, i32 a) {
     paintFill(bx + m, by + m, inner, inner, fill, a);
     themeHLine(bx, by + s - 1, s - 1, 7, a);
     themeVLine(bx + s - 1, by, s, 7, a);
-    if (fill == SWATCH_PLAIN) return;
+    if (fill == kSwatchPlain) return;
     themeHLine(bx + m, by + m, inner, 6, a);
     themeVLine(bx + m, by + m, inner, 6, a);
     themeHLine(bx, by, s, 5, a);
@@ -148,10 +148,10 @@ int Button::draw(i32 px, i32 py, i32 alpha) {
     i32 ca = a;
     if (!isEnabled()) ca = (a * 3) >> 3;
     else if ((over && !checked) || (style == BUTTON_PUSH && (flags & WF_HELD)) || (mode == BUTTON_CHECK && hovered))
-        colour = HOT_CAPTION;
+        colour = kHotCaption;
     font->setColour(&colour, ca);
     i32 drawn = font->drawText(captionX, captionY, caption);
     if ((style == BUTTON_CHECK_BOX || style == BUTTON_SWATCH) && over)
-        paintHLine(captionX, captionY + line, drawn, style == BUTTON_SWATCH && checked ? 0x60ffffff : HOT_CAPTION, a);
+        paintHLine(captionX, captionY + line, drawn, style == BUTTON_SWATCH && checked ? 0x60ffffff : kHotCaption, a);
     return 1;
 }

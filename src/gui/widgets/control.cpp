@@ -91,7 +91,7 @@ int Container::draw(i32 px, i32 py, i32 alpha) {
     i32 a = (alpha * opacity) >> 8;
     for (ListNode *n = children.firstNode; n; n = n->next) {
         Widget *child = asWidget(n);
-        if (child->z() > Z_DRAWN_MAX) break;
+        if (child->z() > kZDrawnMax) break;
         if (childDrawable(child, width, height)) child->draw(ox + child->x, oy + child->y, a);
     }
     return 1;

@@ -7,7 +7,7 @@
 enum AnchorBits : u32 { ANCHOR_TOP = 0x1, ANCHOR_BOTTOM = 0x2, ANCHOR_LEFT = 0x4, ANCHOR_RIGHT = 0x8 };
 
 // Children above this z are never drawn by a container or the desktop.
-constexpr i32 Z_DRAWN_MAX = 127;
+constexpr i32 kZDrawnMax = 127;
 
 class Control : public Widget {
 public:

@@ -44,9 +44,9 @@ int Desktop::onMessage(u32 msg, intptr_t, intptr_t) {
 int Desktop::draw(i32 px, i32 py, i32 alpha) {
     i32 a = (alpha * opacity) >> 8;
     Widget *cursor = asWidget(children.firstNode);
-    drawChildrenUpTo(px, py, a, &cursor, Z_DRAWN_MAX);
+    drawChildrenUpTo(px, py, a, &cursor, kZDrawnMax);
     cursor = asWidget(windows.firstNode);
-    drawChildrenUpTo(px, py, a, &cursor, Z_DRAWN_MAX);
+    drawChildrenUpTo(px, py, a, &cursor, kZDrawnMax);
     if (cursorWidget && cursorWidget->isVisible()) {
         gDrawList->setLevel(256);
         cursorWidget->draw(px + cursorWidget->x, py + cursorWidget->y, a);
@@ -63,9 +63,9 @@ int Desktop::createResources() {
             static_cast<CursorSprite *>(cursorWidget)->picture = cursorImage;
     }
     if (!skinCanvas) skinCanvas = new RgbaCanvas();
-    if (!skinCanvas || !skinCanvas->create(SKIN_SIZE, SKIN_SIZE)) return 0;
+    if (!skinCanvas || !skinCanvas->create(kSkinSize, kSkinSize)) return 0;
     if (!skinTexture) skinTexture = new Surface();
-    if (!skinTexture || !skinTexture->create(SKIN_SIZE, SKIN_SIZE, SURFACE_RGBA)) return 0;
+    if (!skinTexture || !skinTexture->create(kSkinSize, kSkinSize, SURFACE_RGBA)) return 0;
     paintSkin(skinCanvas);
     skinCanvas->copyTo(skinTexture);
     delete skinCanvas;

@@ -8,7 +8,7 @@
 class RgbaCanvas;
 class Surface;
 
-constexpr int SKIN_SIZE = 128;
+constexpr int kSkinSize = 128;
 
 class Desktop : public Container {
 public:

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr i32 TEXT_SIZE = 96;
+constexpr i32 kTextSize = 96;
 
 Font *listFont(Widget *w) {
     Font *f = nullptr;
@@ -80,7 +80,7 @@ FsNode *FileList::entryAt(i32 index) const {
 }
 
 i32 FileList::shownSelection() const {
-    return selection >= 0 && !(static_cast<u32>(selection) & FILE_SELECTION_HIDDEN) ? selection : -1;
+    return selection >= 0 && !(static_cast<u32>(selection) & kFileSelectionHidden) ? selection : -1;
 }
 
 void FileList::entryText(FsNode *node, char *buffer, u32 size) const {
@@ -161,7 +161,7 @@ int FileList::setIcons(const char *path, const void *image, u32 imageLength) {
             return 0;
         }
     }
-    return icons->loadImage(path, image, imageLength, IMAGE_COLOUR_KEY, 0, nullptr, nullptr);
+    return icons->loadImage(path, image, imageLength, kImageColourKey, 0, nullptr, nullptr);
 }
 
 int FileList::getSelection(i32 *top, i32 *outSelection) const {
@@ -189,7 +189,7 @@ int FileList::onPointerMoveInside(i32, i32 py) {
     i32 index = py >= topMargin && row < rowsThatFit ? topRow + row : -1;
     FsNode *node = entryAt(index);
     if (!node) {
-        if (shownSelection() >= 0) selection |= static_cast<i32>(FILE_SELECTION_HIDDEN);
+        if (shownSelection() >= 0) selection |= static_cast<i32>(kFileSelectionHidden);
         return 1;
     }
     if (index == selection) return 1;
@@ -201,7 +201,7 @@ int FileList::onPointerMoveInside(i32, i32 py) {
 
 int FileList::onPointerLeave() {
     Widget::onPointerLeave();
-    if (shownSelection() >= 0) selection |= static_cast<i32>(FILE_SELECTION_HIDDEN);
+    if (shownSelection() >= 0) selection |= static_cast<i32>(kFileSelectionHidden);
     return 1;
 }
 
@@ -230,10 +230,10 @@ int FileList::onCommand(i32 code, i32) {
     }
     case CMD_NAV_UP:
     case CMD_NAV_DOWN: {
-        i32 current = selection & ~static_cast<i32>(FILE_SELECTION_HIDDEN);
+        i32 current = selection & ~static_cast<i32>(kFileSelectionHidden);
         if (selection < 0 || current < topRow || current >= topRow + rowsThatFit)
             current = code == CMD_NAV_UP ? topRow + rowsThatFit : topRow - 1;
-        else if (static_cast<u32>(selection) & FILE_SELECTION_HIDDEN)
+        else if (static_cast<u32>(selection) & kFileSelectionHidden)
             current += code == CMD_NAV_UP ? 1 : -1;  // reappears at its row
         moveSelection(current + (code == CMD_NAV_UP ? -1 : 1));
         return 1;
@@ -253,7 +253,7 @@ int FileList::onKeyDown(i32 keyCode) {
             i32 index = (current + k) % n;
             FsNode *node = entryAt(index);
             if (!node || node->isFolder()) continue;
-            char text[TEXT_SIZE];
+            char text[kTextSize];
             entryText(node, text, sizeof text);
             if (upper(text[0]) == want) {
                 moveSelection(index);
@@ -304,7 +304,7 @@ int FileList::draw(i32 px, i32 py, i32 alpha) {
         FsNode *node = entryAt(index);
         if (!node) continue;
         ++drawnRows;
-        char text[TEXT_SIZE];
+        char text[kTextSize];
         entryText(node, text, sizeof text);
         bool selectable = !node->isFolder();
         String *descriptive = nullptr;

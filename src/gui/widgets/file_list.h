@@ -20,7 +20,7 @@ enum FileListOptions : u32 {
 };
 
 // Selection bit: remembered but not shown (the pointer left).
-constexpr u32 FILE_SELECTION_HIDDEN = 0x80000000u;
+constexpr u32 kFileSelectionHidden = 0x80000000u;
 
 class FileList : public Control {
 public:

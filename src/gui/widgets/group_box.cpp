@@ -135,11 +135,11 @@ void ChoiceList::computeRowHeight() {
 }
 
 void ChoiceList::addEntry(const char *text, i32 value) {
-    if (count >= CHOICE_ENTRIES) return;
+    if (count >= kChoiceEntries) return;
     if (text) {
         Entry &e = entries[count];
         e = Entry{};
-        copyTextCut(e.text, CHOICE_TEXT, text);
+        copyTextCut(e.text, kChoiceText, text);
         e.value = value;
         e.flags = CHOICE_ENABLED;
         ++count;
@@ -150,7 +150,7 @@ void ChoiceList::addEntry(const char *text, i32 value) {
 void ChoiceList::setEntryText(i32 index, const char *text) {
     if (index < 0 || index >= count) return;
     if (text) {
-        copyTextCut(entries[index].text, CHOICE_TEXT, text);
+        copyTextCut(entries[index].text, kChoiceText, text);
         entries[index].width = 0;
     }
     computeRowHeight();

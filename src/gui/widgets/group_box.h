@@ -12,9 +12,9 @@ class IntSetting;
 enum OptionGroupMode : i32 { OPTION_RADIO = 1, OPTION_MASK = 2 };
 enum FrameStyle : i32 { FRAME_GROOVE = 0, FRAME_RAISED = 1, FRAME_SUNKEN = 2 };
 
-constexpr int CAPTION_TEXT = 64;  // 63 characters and the terminator
-constexpr int CHOICE_ENTRIES = 8;
-constexpr int CHOICE_TEXT = 32;
+constexpr int kCaptionText = 64;  // 63 characters and the terminator
+constexpr int kChoiceEntries = 8;
+constexpr int kChoiceText = 32;
 
 class OptionGroup : public Control {
 public:
@@ -46,7 +46,7 @@ public:
     // The frame and caption at (x, y) with the widget's size.
     void drawGroupFrame(i32 px, i32 py, i32 a);
 
-    char caption[CAPTION_TEXT] = {};
+    char caption[kCaptionText] = {};
     i32 captionLength = 0;
     i32 captionGap = 0;
     i32 lineHeight = 0;
@@ -79,7 +79,7 @@ enum ChoiceLayout : u32 { CHOICE_ALIGN_RIGHT = 0x8 };
 class ChoiceList : public GroupPanel {
 public:
     struct Entry {
-        char text[CHOICE_TEXT];
+        char text[kChoiceText];
         i32 left, top, right, bottom;
         i32 width;
         i32 value;
@@ -103,7 +103,7 @@ public:
 
     i32 pointerInside = 0;
     i32 pointerX = 0, pointerY = 0;
-    Entry entries[CHOICE_ENTRIES] = {};
+    Entry entries[kChoiceEntries] = {};
     i32 count = 0;
     i32 hovered = -1;
     u32 layout = CHOICE_ALIGN_RIGHT;

@@ -40,7 +40,7 @@ public:
 
 enum LabelAlignment : i32 { ALIGN_LEFT = 1, ALIGN_CENTRE = 2, ALIGN_RIGHT = 3 };
 
-constexpr int LABEL_TEXT = 64;
+constexpr int kLabelText = 64;
 
 class Label : public Control {
 public:
@@ -69,6 +69,6 @@ public:
     u32 boxColour = 0;
     i32 textOpacity = 256;
     i32 alignment = 0;
-    char text[LABEL_TEXT] = {};
+    char text[kLabelText] = {};
     i32 empty = 1;
 };

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr i32 SCROLL_BAR_WIDTH = 15;
-constexpr i32 ICON_CELL = 13;
+constexpr i32 kScrollBarWidth = 15;
+constexpr i32 kIconCell = 13;
 
 bool isRadio(u32 type) { return (type & ITEM_RADIO_MASK) != 0; }
 
@@ -47,7 +47,7 @@ Font *MenuList::listFont() {
 bool MenuList::isSeparator(i32 idx) const { return std::strcmp(items[idx].text, "--") == 0; }
 
 void MenuList::storeText(MenuItem &item, const char *text) {
-    copyTextCut(item.text, MENU_TEXT, text);
+    copyTextCut(item.text, kMenuText, text);
     Font *f = listFont();
     if (!f) return;
     rowHeight = f->lineHeight();
@@ -56,7 +56,7 @@ void MenuList::storeText(MenuItem &item, const char *text) {
 }
 
 void MenuList::addItem(const char *text, i32 value, u32 type) {
-    if (count >= MENU_ITEMS) return;
+    if (count >= kMenuItems) return;
     MenuItem &item = items[count];
     item = MenuItem{};
     item.alpha = 256;
@@ -69,7 +69,7 @@ void MenuList::addItem(const char *text, i32 value, u32 type) {
 }
 
 void MenuList::addItemById(i32 textId, i32 value, u32 type) {
-    if (count >= MENU_ITEMS) return;
+    if (count >= kMenuItems) return;
     addItem(guiText(textId), value, type);
     items[count - 1].textId = textId;
 }
@@ -94,7 +94,7 @@ void MenuList::layout(i32 *outWidth, i32 *outHeight) {
         }
         i32 rows = count;
         if (count > visibleRows) {
-            arrow += SCROLL_BAR_WIDTH;
+            arrow += kScrollBarWidth;
             rows = visibleRows;
             if (scrollBar) {
                 scrollBar->enable();
@@ -112,8 +112,8 @@ void MenuList::layout(i32 *outWidth, i32 *outHeight) {
         h = rows * (line + 2) + 2 * margins[1];
         rowHeight = line;
         if (scrollBarShown && scrollBar) {
-            scrollBar->moveTo(w - SCROLL_BAR_WIDTH, 2);
-            scrollBar->setSize(SCROLL_BAR_WIDTH, h - 4);
+            scrollBar->moveTo(w - kScrollBarWidth, 2);
+            scrollBar->setSize(kScrollBarWidth, h - 4);
         }
     }
     width = w;
@@ -188,7 +188,7 @@ int MenuList::setIcons(const char *path, const void *image, u32 imageLength) {
             return 0;
         }
     }
-    return icons->loadImage(path, image, imageLength, IMAGE_COLOUR_KEY, 0, nullptr, nullptr);
+    return icons->loadImage(path, image, imageLength, kImageColourKey, 0, nullptr, nullptr);
 }
 
 void MenuList::checkItem(i32 index) {
@@ -336,7 +336,7 @@ void MenuList::warpToItem(i32 idx) {
 int MenuList::navigate(i32 code) {
     if (count <= 0) return 2;
     const bool up = code == CMD_NAV_UP;
-    for (int pass = 0; pass < MENU_ITEMS; ++pass) {
+    for (int pass = 0; pass < kMenuItems; ++pass) {
         i32 first = topRow, end = topRow + visibleRows < count ? topRow + visibleRows : count;
         i32 cur = pointerItem;
         if (up) {
@@ -425,7 +425,7 @@ int MenuList::onPointerMoveInside(i32 px, i32 py) {
         i32 idx = topRow + row;
         pointerItem = idx;
         if (hoverFrozen) return 1;
-        i32 icon = (items[idx].type & ITEM_ICON_MASK) && icons && lx > width - ICON_CELL ? idx : -1;
+        i32 icon = (items[idx].type & ITEM_ICON_MASK) && icons && lx > width - kIconCell ? idx : -1;
         if (hoveredItem == idx && iconItem == icon) return 1;
         iconItem = icon;
         hoveredItem = idx;

@@ -11,8 +11,8 @@ class IntSetting;
 class ScrollBar;
 class Surface;
 
-constexpr int MENU_ITEMS = 128;
-constexpr int MENU_TEXT = 96;  // 95 characters and the terminator
+constexpr int kMenuItems = 128;
+constexpr int kMenuText = 96;  // 95 characters and the terminator
 
 enum MenuItemType : u32 {
     ITEM_RADIO_MASK = 0x0000FF00,  // non-zero: radio item, group = low 16 bits
@@ -24,7 +24,7 @@ enum MenuItemType : u32 {
 enum MenuItemFlags : u32 { ITEM_ENABLED = 0x1, ITEM_CHECKED = 0x2 };
 
 struct MenuItem {
-    char text[MENU_TEXT];
+    char text[kMenuText];
     const char *hint;
     i32 textId;
     i32 alpha;
@@ -93,7 +93,7 @@ public:
     List children;
     Font *font = nullptr;
     i32 rowHeight = 0;
-    MenuItem items[MENU_ITEMS];
+    MenuItem items[kMenuItems];
     i32 count = 0;
     i32 visibleRows = 0;
     i32 topRow = 0;
@@ -112,7 +112,7 @@ public:
     i32 fading = 0, fadeDone = 0;
     i32 fadeDirection = 0;
     i32 fadeStep = 0;
-    i32 itemFade[MENU_ITEMS];
+    i32 itemFade[kMenuItems];
     i32 margins[4];  // left, top, text left, text top
 
 private:

@@ -43,7 +43,7 @@ void paintVLine(i32 x, i32 y, i32 length, u32 colour, i32 alpha) {
 
 u32 themeColour(i32 index) {
     u32 colour = 0;
-    if (index >= 0 && index < THEME_COLOURS) gDrawList->getThemeColour(&colour, index);
+    if (index >= 0 && index < kThemeColours) gDrawList->getThemeColour(&colour, index);
     return colour;
 }
 

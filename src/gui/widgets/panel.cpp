@@ -12,7 +12,7 @@ Panel::~Panel() {
 }
 
 int Panel::addTab(const char *text, i32 value) {
-    if (!text || tabCount >= PANEL_TABS) return 0;
+    if (!text || tabCount >= kPanelTabs) return 0;
     String *s = new String();
     if (!s) return 0;
     tabs[tabCount] = {value, s, 0};

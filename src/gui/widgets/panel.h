@@ -20,8 +20,8 @@ enum TabPlacement : u32 {
     TABS_FLUSH_RIGHT = 0x8,
 };
 
-constexpr int PANEL_TABS = 8;
-constexpr int TAB_STRIP_HEIGHT = 22;
+constexpr int kPanelTabs = 8;
+constexpr int kTabStripHeight = 22;
 
 class Panel : public Container {
 public:
@@ -76,7 +76,7 @@ public:
     i32 stripLeft = 0, stripTop = 0, stripRight = 0, stripBottom = 0;
     i32 tabCount = 0;
     i32 highlight = 256;
-    Tab tabs[PANEL_TABS] = {};
+    Tab tabs[kPanelTabs] = {};
 
 private:
     void measureStrip();

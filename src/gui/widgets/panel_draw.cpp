@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr u32 SKIN_TINT = 0xfeffffff;
+constexpr u32 kSkinTint = 0xfeffffff;
 
 struct Span {
     i32 from, to;  // x range, to exclusive
@@ -135,12 +135,12 @@ void Panel::paintTabStrip(i32 px, i32 py, i32 a) {
     const bool flushLeft = tabPlacement & TABS_FLUSH_LEFT, flushRight = tabPlacement & TABS_FLUSH_RIGHT;
     const int edge = topStrip ? 0 : 1;
     const i32 x0 = flushLeft ? px : px + width - stripWidth;
-    const i32 y0 = topStrip ? py : py + height - TAB_STRIP_HEIGHT;
+    const i32 y0 = topStrip ? py : py + height - kTabStripHeight;
     const i32 allowance = tabHeight / 4;
     i32 x = x0;
     for (i32 i = 0; i < tabCount; ++i) {
         const int sel = i == selectedTab ? 1 : 0;
-        skin->setColour(SKIN_TINT, a);
+        skin->setColour(kSkinTint, a);
         if (i == 0) {
             SkinPiece end = flushLeft ? skinStraightLeft(edge, sel) : skinSlantLeft(edge, sel);
             skinQuad(skin, end, x, y0, end.w);
@@ -160,7 +160,7 @@ void Panel::paintTabStrip(i32 px, i32 py, i32 a) {
         if (i < tabCount - 1) themeVLine(x - 1, y0 + 3, 19, sel ? 4 : 5, a);
         if (i > 0) themeVLine(tx, y0 + 3, 19, 7, a);
         if (i == tabCount - 1) {
-            skin->setColour(SKIN_TINT, a);
+            skin->setColour(kSkinTint, a);
             SkinPiece end = flushRight ? skinStraightRight(edge, sel) : skinSlantRight(edge, sel);
             skinQuad(skin, end, x, y0, end.w);
             x += end.w;

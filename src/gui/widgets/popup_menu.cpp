@@ -7,7 +7,7 @@
 PopupMenu::PopupMenu(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 PopupMenu::~PopupMenu() {
-    for (i32 i = 1; i < POPUP_ENTRIES; ++i) {
+    for (i32 i = 1; i < kPopupEntries; ++i) {
         if (!pages[i] || !owned[i]) continue;
         MenuList *page = pages[i];
         pages[i] = nullptr;
@@ -27,7 +27,7 @@ void PopupMenu::resetHover(MenuList *page) {
 
 int PopupMenu::addPage(MenuList *page, i32 code) {
     if (!page) return 0;
-    for (i32 i = 1; i < POPUP_ENTRIES; ++i) {
+    for (i32 i = 1; i < kPopupEntries; ++i) {
         if (pages[i]) continue;
         pages[i] = page;
         owned[i] = 0;
@@ -47,7 +47,7 @@ int PopupMenu::newPage(MenuList **out, i32 code) {
         delete page;
         return 0;
     }
-    for (i32 i = 1; i < POPUP_ENTRIES; ++i)
+    for (i32 i = 1; i < kPopupEntries; ++i)
         if (pages[i] == page) owned[i] = 1;
     *out = page;
     return 1;
@@ -55,7 +55,7 @@ int PopupMenu::newPage(MenuList **out, i32 code) {
 
 void PopupMenu::removePage(MenuList *page) {
     if (!page) return;
-    for (i32 i = 1; i < POPUP_ENTRIES; ++i) {
+    for (i32 i = 1; i < kPopupEntries; ++i) {
         if (pages[i] != page) continue;
         bool own = owned[i];
         pages[i] = nullptr;
@@ -69,7 +69,7 @@ void PopupMenu::removePage(MenuList *page) {
 // Open pages and registered pages never point at a page that is gone.
 void PopupMenu::forgetReferences(Widget *dying) {
     if (rootPage == dying) rootPage = nullptr;
-    for (i32 i = 1; i < POPUP_ENTRIES; ++i) {
+    for (i32 i = 1; i < kPopupEntries; ++i) {
         if (pages[i] == dying) pages[i] = nullptr, owned[i] = 0;
     }
     for (i32 i = 1; i <= depth; ++i) {
@@ -82,10 +82,10 @@ void PopupMenu::forgetReferences(Widget *dying) {
 }
 
 int PopupMenu::open(i32 index, i32 ax, i32 ay, i32 aw, i32 ah, i32 below) {
-    MenuList *page = index == 0 ? rootPage : (index > 0 && index <= pageCount && index < POPUP_ENTRIES ? pages[index] : nullptr);
+    MenuList *page = index == 0 ? rootPage : (index > 0 && index <= pageCount && index < kPopupEntries ? pages[index] : nullptr);
     // A refused open leaves the stack as it was.
     if (!page) return 0;
-    if (index != 0 && depth >= POPUP_ENTRIES - 1) return 0;
+    if (index != 0 && depth >= kPopupEntries - 1) return 0;
     state = SCREEN_OPEN;
     if (index == 0) {
         depth = 0;
@@ -149,7 +149,7 @@ int PopupMenu::onCommand(i32 code, i32 value) {
         notifyOwner(MSG_COMMAND, CMD_ITEM_HOVERED, value);
         return 1;
     case CMD_ITEM_CHOSEN: {
-        for (i32 i = 1; i <= pageCount && i < POPUP_ENTRIES; ++i) {
+        for (i32 i = 1; i <= pageCount && i < kPopupEntries; ++i) {
             if (!pages[i] || codes[i] != value) continue;
             if (!top) return 1;
             i32 r = top->hoveredItem;

@@ -7,8 +7,8 @@
 
 class MenuList;
 
-constexpr int POPUP_ENTRIES = 24;  // entry 0 unused
-constexpr i32 POPUP_Z = 50;
+constexpr int kPopupEntries = 24;  // entry 0 unused
+constexpr i32 kPopupZ = 50;
 
 class PopupMenu : public Screen {
 public:
@@ -36,13 +36,13 @@ public:
     int open(i32 index, i32 ax, i32 ay, i32 aw, i32 ah, i32 below);
     void forgetReferences(Widget *dying) override;
 
-    MenuList *pages[POPUP_ENTRIES] = {};
-    i32 owned[POPUP_ENTRIES] = {};
-    i32 codes[POPUP_ENTRIES] = {};
+    MenuList *pages[kPopupEntries] = {};
+    i32 owned[kPopupEntries] = {};
+    i32 codes[kPopupEntries] = {};
     i32 pageCount = 0;
     i32 depth = 0;
     MenuList *rootPage = nullptr;
-    StackEntry stack[POPUP_ENTRIES] = {};
+    StackEntry stack[kPopupEntries] = {};
 
 private:
     void notifyOwner(u32 msg, intptr_t a, intptr_t b);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const u32 kDefaultTheme[THEME_COLOURS] = {
+const u32 kDefaultTheme[kThemeColours] = {
     0xffe8e8e8, 0xfff8f8f8, 0x80e0e0e0, 0xc0931c2b, 0x88000000, 0x50000000, 0x70ffffff,
     0x48ffffff, 0xff6059a0, 0x8c000040, 0x50ffffff, 0xa0d69242, 0x34d0ffd0, 0xffe6a252,
 };
@@ -17,7 +17,7 @@ const u32 kDefaultTheme[THEME_COLOURS] = {
 const i32 kPadCommands[8] = {CMD_NAV_OK,   CMD_NAV_BACK,  CMD_NAV_SELECT, CMD_NAV_RUN,
                              CMD_NAV_UP,   CMD_NAV_RIGHT, CMD_NAV_DOWN,   CMD_NAV_LEFT};
 
-constexpr i32 MAX_PADS = 5;
+constexpr i32 kMaxPads = 5;
 
 bool isDirection(i32 command) { return command >= CMD_NAV_UP && command <= CMD_NAV_LEFT; }
 
@@ -58,14 +58,14 @@ void Screen::hide() {
 }
 
 int Screen::getColour(u32 *out, i32 index) {
-    *out = index >= 0 && index < THEME_COLOURS ? theme[index] : 0;
+    *out = index >= 0 && index < kThemeColours ? theme[index] : 0;
     return 1;
 }
 
 i32 Screen::padCommand(const u32 *words, intptr_t count) {
     u32 bits = 0;
     if (words)
-        for (intptr_t i = 0; i < count && i < MAX_PADS; ++i) bits |= words[i];
+        for (intptr_t i = 0; i < count && i < kMaxPads; ++i) bits |= words[i];
     bits &= 0xFF;
     if (!bits || (bits & (bits - 1))) return 0;
     for (int i = 0; i < 8; ++i)
@@ -227,7 +227,7 @@ int Screen::tick() {
             fade.current += fade.step;
         }
         opacity = fade.current >> 4;
-        if (fade.flags & FADE_SETS_LEVEL) level = opacity;
+        if (fade.flags & kFadeSetsLevel) level = opacity;
     } else if (fade.done) {
         fade.done = 0;
         fade.totalFrames = 0;

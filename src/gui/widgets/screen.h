@@ -6,12 +6,12 @@
 #include "gui/render/draw_list.h"
 #include "gui/widgets/panel.h"
 
-using ThemeColours = u32[THEME_COLOURS];
+using ThemeColours = u32[kThemeColours];
 
 enum ScreenState : i32 { SCREEN_OPENING = 1, SCREEN_OPEN = 2, SCREEN_CLOSING = 3, SCREEN_CLOSED = 4 };
 
 // Fade flag: every step also sets the screen's level.
-constexpr i32 FADE_SETS_LEVEL = 0x1;
+constexpr i32 kFadeSetsLevel = 0x1;
 
 class Screen : public Panel {
 public:

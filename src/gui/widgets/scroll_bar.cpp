@@ -24,8 +24,8 @@ void ScrollBar::setSize(i32 w, i32 h) {
 
 void ScrollBar::setArrows(u32 bits) {
     arrows = bits;
-    topArrowHeight = (bits & ARROW_TOP) ? SCROLL_ARROW_HEIGHT : 0;
-    bottomArrowHeight = (bits & ARROW_BOTTOM) ? SCROLL_ARROW_HEIGHT : 0;
+    topArrowHeight = (bits & ARROW_TOP) ? kScrollArrowHeight : 0;
+    bottomArrowHeight = (bits & ARROW_BOTTOM) ? kScrollArrowHeight : 0;
 }
 
 // An empty range, page or track gives no thumb and never divides.

@@ -45,7 +45,7 @@ private:
 };
 
 enum ScrollArrows : u32 { ARROW_TOP = 0x1, ARROW_BOTTOM = 0x2 };
-constexpr i32 SCROLL_ARROW_HEIGHT = 15;
+constexpr i32 kScrollArrowHeight = 15;
 
 class ScrollBar : public Control {
 public:
@@ -76,7 +76,7 @@ public:
     i32 grabThumbLength = 0;
     u32 frameSides = 11;
     u32 arrows = ARROW_TOP | ARROW_BOTTOM;
-    i32 topArrowHeight = SCROLL_ARROW_HEIGHT, bottomArrowHeight = SCROLL_ARROW_HEIGHT;
+    i32 topArrowHeight = kScrollArrowHeight, bottomArrowHeight = kScrollArrowHeight;
     i32 step = 3;
     i32 thumbOffset = 0;
     i32 thumbLength = 0;

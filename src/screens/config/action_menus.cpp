@@ -3,7 +3,7 @@
 const u32 slotLabelColours[6] = {0xffffb0b0, 0xffb0ffff, 0xffb0ffb0, 0xffffb0ff, 0xffffffb0, 0xffa0a0ff};
 
 namespace {
-constexpr u32 SUB = ACTION_SUBMENU;
+constexpr u32 kSub = kActionSubmenu;
 
 const ActionMenuEntry saveStateTable[] = {
     {"#1", 0x320, 0}, {"#2", 0x321, 0}, {"#3", 0x322, 0}, {"#4", 0x323, 0},
@@ -32,9 +32,9 @@ const ActionMenuEntry slowTable[] = {
     {"12 FPS", 0x33d, 0}, {"10 FPS", 0x33e, 0}, {nullptr, 0, 0},
 };
 const ActionMenuEntry gameTable[] = {
-    {"RESET", 0x355, 0},       {"SLOW", SUB_SLOW, SUB},   {"TURBO", SUB_TURBO, SUB},
-    {"PAUSE", 0x316, 0},       {"SCREENSHOT", 0x317, 0},  {"LOAD STATE", SUB_LOAD_STATE, SUB},
-    {"SAVE STATE", SUB_SAVE_STATE, SUB}, {nullptr, 0, 0},
+    {"RESET", 0x355, 0},       {"SLOW", SUB_SLOW, kSub},   {"TURBO", SUB_TURBO, kSub},
+    {"PAUSE", 0x316, 0},       {"SCREENSHOT", 0x317, 0},  {"LOAD STATE", SUB_LOAD_STATE, kSub},
+    {"SAVE STATE", SUB_SAVE_STATE, kSub}, {nullptr, 0, 0},
 };
 const ActionMenuEntry frameskipTable[] = {
     {"1", 0x345, 0}, {"2", 0x346, 0}, {"3", 0x347, 0}, {"4", 0x348, 0}, {nullptr, 0, 0},
@@ -43,12 +43,12 @@ const ActionMenuEntry layerTable[] = {
     {"BACKGROUND", 0x343, 0}, {"SPRITE", 0x344, 0}, {nullptr, 0, 0},
 };
 const ActionMenuEntry videoTable[] = {
-    {"FRAMESKIP", SUB_FRAMESKIP, SUB}, {"FULLSCREEN", 0x32d, 0}, {"GAMMA +", 0x32e, 0},
+    {"FRAMESKIP", SUB_FRAMESKIP, kSub}, {"FULLSCREEN", 0x32d, 0}, {"GAMMA +", 0x32e, 0},
     {"GAMMA -", 0x32f, 0},             {"FPS", 0x34b, 0},        {"VU-METER", 0x34c, 0}, {nullptr, 0, 0},
 };
 const ActionMenuEntry audioTable[] = {
     {"MUTE", 0x330, 0}, {"VOLUME +", 0x331, 0}, {"VOLUME -", 0x332, 0},
-    {"FILTER", 0x333, 0}, {"PSG", SUB_PSG_CHANNEL, SUB}, {nullptr, 0, 0},
+    {"FILTER", 0x333, 0}, {"PSG", SUB_PSG_CHANNEL, kSub}, {nullptr, 0, 0},
 };
 const ActionMenuEntry keyboardConfigTable[] = {
     {"CONFIG 1", 0x34f, 0},  {"CONFIG 2", 0x350, 0},    {"HOTROD", 0x351, 0},
@@ -63,8 +63,8 @@ const ActionMenuEntry screenTable[] = {
 }  // namespace
 
 constexpr ActionMenuEntry hotkeyRootTable[] = {
-    {"MENU ", SUB_SCREEN, SUB}, {"KEYBOARD ", SUB_KEYBOARD_CONFIG, SUB}, {"AUDIO", SUB_AUDIO, SUB},
-    {"VIDEO", SUB_VIDEO, SUB},  {"GAME ", SUB_GAME, SUB},                 {"--", 0, 0},
+    {"MENU ", SUB_SCREEN, kSub}, {"KEYBOARD ", SUB_KEYBOARD_CONFIG, kSub}, {"AUDIO", SUB_AUDIO, kSub},
+    {"VIDEO", SUB_VIDEO, kSub},  {"GAME ", SUB_GAME, kSub},                 {"--", 0, 0},
     {"NONE ", 0, 0},            {nullptr, 0, 0},
 };
 
@@ -75,7 +75,7 @@ constexpr ActionMenuEntry optionsTable[] = {
     {nullptr, 0, 0},
 };
 
-const ActionMenuEntry *const kPages[ACTION_SUBMENUS] = {
+const ActionMenuEntry *const kPages[kActionSubmenus] = {
     optionsTable,   screenTable,    audioTable,     videoTable,         gameTable,          psgChannelTable,
     loadStateTable, saveStateTable, slowTable,      turboTable,         autoFire1Table,     autoFire2Table,
     layerTable,     frameskipTable, gamepadConfigTable, keyboardConfigTable,
@@ -101,10 +101,10 @@ const ActionFunctionRow padFunctionRows[] = {
     {376, nullptr, 0x101, 0x201, 0},  // BUTTON RUN
     {377, nullptr, 0x102, 0x202, 0},  // BUTTON SELECT
     {0, "--", 0, 0, 0},
-    {0, "AUTO FIRE I", SUB_AUTO_FIRE_1, SUB_AUTO_FIRE_1, SUB},
-    {0, "AUTO FIRE II", SUB_AUTO_FIRE_2, SUB_AUTO_FIRE_2, SUB},
+    {0, "AUTO FIRE I", SUB_AUTO_FIRE_1, SUB_AUTO_FIRE_1, kSub},
+    {0, "AUTO FIRE II", SUB_AUTO_FIRE_2, SUB_AUTO_FIRE_2, kSub},
     {0, "--", 0, 0, 0},
-    {391, nullptr, SUB_OPTIONS, SUB_OPTIONS, SUB},  // OPTIONS
+    {391, nullptr, SUB_OPTIONS, SUB_OPTIONS, kSub},  // OPTIONS
     {0, "--", 0, 0, 0},
     {392, nullptr, 0, 0, 0},  // NONE
     {0, nullptr, 0, 0, 0},

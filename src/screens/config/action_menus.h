@@ -9,10 +9,10 @@
 struct ActionMenuEntry {
     const char *text;  // null ends a table
     i32 value;
-    u32 type;          // ACTION_SUBMENU marks an item that opens a page
+    u32 type;          // kActionSubmenu marks an item that opens a page
 };
 
-constexpr u32 ACTION_SUBMENU = 0x10000;
+constexpr u32 kActionSubmenu = 0x10000;
 
 enum ActionSubmenu : i32 {
     SUB_OPTIONS = 0x990,
@@ -32,7 +32,7 @@ enum ActionSubmenu : i32 {
     SUB_GAMEPAD_CONFIG = 0x99e,
     SUB_KEYBOARD_CONFIG = 0x99f,
 };
-constexpr int ACTION_SUBMENUS = 16;
+constexpr int kActionSubmenus = 16;
 
 inline bool isActionSubmenu(i32 value) { return value >= SUB_OPTIONS && value <= SUB_KEYBOARD_CONFIG; }
 

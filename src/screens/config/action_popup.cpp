@@ -70,7 +70,7 @@ int ActionPopup::build(Widget *owner, Widget *fontSource, i32 forGamepad) {
         layoutPage(hotkeyRoot);
         hotkeyRoot->frameColour = slotLabelColours[5];
     }
-    for (int i = 0; i < ACTION_SUBMENUS; ++i) {
+    for (int i = 0; i < kActionSubmenus; ++i) {
         MenuList *page = subPages[i];
         page->font = font;
         fillTable(page, actionPage(SUB_OPTIONS + i));
@@ -83,7 +83,7 @@ int ActionPopup::build(Widget *owner, Widget *fontSource, i32 forGamepad) {
         registered = popup->addPage(hotkeyRoot, -1) && registered;
     if (axisPage)
         registered = popup->addPage(axisPage, -1) && popup->addPage(hatPage, -1) && registered;
-    for (int i = 0; i < ACTION_SUBMENUS; ++i)
+    for (int i = 0; i < kActionSubmenus; ++i)
         registered = popup->addPage(subPages[i], SUB_OPTIONS + i) && registered;
     if (!registered)
         return 0;
@@ -91,7 +91,7 @@ int ActionPopup::build(Widget *owner, Widget *fontSource, i32 forGamepad) {
     popup->disable();
     popup->hide();
     if (Desktop *desk = guiRoot())
-        desk->addWindow(popup, 0, 0, POPUP_Z);
+        desk->addWindow(popup, 0, 0, kPopupZ);
     setSlot(0);
     return 1;
 }

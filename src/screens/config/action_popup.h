@@ -18,7 +18,7 @@ struct ActionPopup {
     MenuList *hotkeyRoot = nullptr;   // keyboard only
     MenuList *axisPage = nullptr;     // controller only
     MenuList *hatPage = nullptr;      // controller only
-    MenuList *subPages[ACTION_SUBMENUS] = {};
+    MenuList *subPages[kActionSubmenus] = {};
     i32 gamepad = 0;
 
     // The pages and the pop-up, owned by owner; fonts from fontSource's

@@ -13,8 +13,8 @@
 #include "screens/ui_text.h"
 
 namespace {
-constexpr i32 VALUE_ENABLE_FIRST = 11;  // 11 to 14: MASTER, PSG, ADPCM, CD
-constexpr i32 VALUE_RESET = 15;
+constexpr i32 kValueEnableFirst = 11;  // 11 to 14: MASTER, PSG, ADPCM, CD
+constexpr i32 kValueReset = 15;
 const i32 kPanelText[AudioConfigPage::PANELS] = {59, 60, 61, 62, 75};
 const i32 kInterpolationText[4] = {67, 68, 69, 70};
 const i32 kNoiseText[3] = {64, 65, 66};
@@ -64,10 +64,10 @@ int AudioConfigPage::build() {
     for (int i = 0; i < 6; ++i) ok = (channelButtons[i] = new Button(this, 1, 2, i + 1)) && ok;
     for (int i = 0; i < 2; ++i) ok = (adpcmButtons[i] = new Button(this, 5, 2, 21 + i)) && ok;
     for (int i = 0; i < 4; ++i) {
-        ok = (enableButtons[i] = new Button(this, 5, 2, VALUE_ENABLE_FIRST + i)) && ok;
+        ok = (enableButtons[i] = new Button(this, 5, 2, kValueEnableFirst + i)) && ok;
         ok = (volumeSliders[i] = new Slider(this)) && ok;
     }
-    ok = (resetButton = new Button(this, 2, 2, VALUE_RESET)) && ok;
+    ok = (resetButton = new Button(this, 2, 2, kValueReset)) && ok;
     if (!ok)
         return 0;
     applyConfigLook(this);
@@ -187,13 +187,13 @@ int AudioConfigPage::onCommand(i32 code, i32 value) {
     case CMD_RADIO_SELECTED:
         return 1;
     case CMD_CLICKED:
-        if (value >= VALUE_ENABLE_FIRST && value < VALUE_ENABLE_FIRST + 4) {
-            i32 row = value - VALUE_ENABLE_FIRST;
+        if (value >= kValueEnableFirst && value < kValueEnableFirst + 4) {
+            i32 row = value - kValueEnableFirst;
             if (enableButtons[row]->isChecked())
                 volumeSliders[row]->enable();
             else
                 volumeSliders[row]->disable();
-        } else if (value == VALUE_RESET) {
+        } else if (value == kValueReset) {
             if (theQuestionBox)
                 theQuestionBox->ask(this, nullptr, uiText(124), uiText(128));
         }

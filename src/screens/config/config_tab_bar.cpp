@@ -188,10 +188,10 @@ void ConfigTabBar::openTab(i32 tab, i32 fromClosed) {
 
 void ConfigTabBar::chooseTab(i32 tab) {
     TabAction a = tabs.choose(tab);
-    if (a.kind == TabAction::ClosePage) {
+    if (a.kind == TabAction::CLOSE_PAGE) {
         if (Screen *page = pageOfTab(a.tab))
             page->close(1);
-    } else if (a.kind == TabAction::Open) {
+    } else if (a.kind == TabAction::OPEN) {
         openTab(a.tab, 0);
     }
 }
@@ -210,7 +210,7 @@ int ConfigTabBar::onMessage(u32 msg, intptr_t a, intptr_t b) {
         return 1;
     case MSG_CLOSED: {
         TabAction next = tabs.closed(static_cast<i32>(a));
-        if (next.kind == TabAction::Open)
+        if (next.kind == TabAction::OPEN)
             openTab(next.tab, next.fromClosed);
         return 1;
     }
@@ -242,7 +242,7 @@ int ConfigTabBar::onCommand(i32 code, i32 value) {
     case CMD_TAB5_CONFIG_MENU:
     case CMD_FX_CONFIG_MENU:
     case CMD_GUI_CONFIG_MENU:
-        chooseTab(code - TAB_COMMAND_BASE);
+        chooseTab(code - kTabCommandBase);
         return 1;
     default:
         return forwardListNavigation(menu, code, value, 0);

@@ -11,8 +11,8 @@
 #include "screens/ui_text.h"
 
 namespace {
-constexpr i32 PORT1_BASE = 0x100, PORT2_BASE = 0x200;
-const i32 kLabelText[3] = {118, 119, 120};
+constexpr i32 kPort1Base = 0x100, PORT2_BASE = 0x200;
+const i32 kLabelTextIds[3] = {118, 119, 120};
 const i32 kPortText[3] = {121, 122, 123};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
@@ -56,10 +56,10 @@ int FxOptionsPage::build() {
     }
     for (int p = 1; p < 3; ++p)
         for (int k = 0; k < 3; ++k)
-            lists[p]->addItemById(kPortText[k], (p == 1 ? PORT1_BASE : PORT2_BASE) + k, 0);
-    const i32 current[3] = {cfg.cpu_clock.value, PORT1_BASE + cfg.input_port_1.value, PORT2_BASE + cfg.input_port_2.value};
+            lists[p]->addItemById(kPortText[k], (p == 1 ? kPort1Base : PORT2_BASE) + k, 0);
+    const i32 current[3] = {cfg.cpu_clock.value, kPort1Base + cfg.input_port_1.value, PORT2_BASE + cfg.input_port_2.value};
     for (int i = 0; i < 3; ++i) {
-        labels[i]->setText(uiText(kLabelText[i]));
+        labels[i]->setText(uiText(kLabelTextIds[i]));
         lists[i]->font = font;
         buttons[i]->setPopupMenu(lists[i]);
         setDropDownMark(buttons[i]);
@@ -76,7 +76,7 @@ void FxOptionsPage::layout() {
     if (!getFont(&font, 0, 8) || !font)
         return;
     i32 labelWidth = 64;
-    for (i32 id : kLabelText)
+    for (i32 id : kLabelTextIds)
         labelWidth = maxOf(labelWidth, font->measure(uiText(id)));
     i32 clockWidth = maxOf(40, font->measure("99 MHz")) + 18;
     i32 portWidth = maxOf(64, font->measure(uiText(123))) + 18;
@@ -100,13 +100,13 @@ int FxOptionsPage::onCommand(i32 code, i32 value) {
     ConfigStore &cfg = *gConfigStore;
     switch (code) {
     case CMD_ITEM_CHOSEN:
-        if (value < PORT1_BASE) {
+        if (value < kPort1Base) {
             captionFromItem(buttons[0], lists[0], value);
             cfg.cpu_clock.set(value);
             cpuSetClock(&gCpu, cfg.cpu_clock.value);
         } else if (value < PORT2_BASE) {
             captionFromItem(buttons[1], lists[1], value);
-            cfg.input_port_1.set(value - PORT1_BASE);
+            cfg.input_port_1.set(value - kPort1Base);
         } else {
             captionFromItem(buttons[2], lists[2], value);
             cfg.input_port_2.set(value - PORT2_BASE);
@@ -123,11 +123,11 @@ int FxOptionsPage::onCommand(i32 code, i32 value) {
 int FxOptionsPage::onLanguageChanged(i32) {
     ConfigStore &cfg = *gConfigStore;
     for (int i = 0; i < 3; ++i)
-        labels[i]->setText(uiText(kLabelText[i]));
+        labels[i]->setText(uiText(kLabelTextIds[i]));
     for (int p = 1; p < 3; ++p)
         for (int k = 0; k < 3; ++k)
             lists[p]->setItemText(k, uiText(kPortText[k]));
-    captionFromItem(buttons[1], lists[1], PORT1_BASE + cfg.input_port_1.value);
+    captionFromItem(buttons[1], lists[1], kPort1Base + cfg.input_port_1.value);
     captionFromItem(buttons[2], lists[2], PORT2_BASE + cfg.input_port_2.value);
     layout();
     return 1;

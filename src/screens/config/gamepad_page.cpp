@@ -92,7 +92,7 @@ void ButtonAssignList::rebuildRows(i32 index) {
         Font *font = nullptr;
         getFont(&font, 2, 0);
         for (u32 kind = 1; kind <= 4 && rowCount < 60; ++kind) {
-            for (i32 i = device->controlCount() - 1; i >= 0 && rowCount < ROWS; --i) {
+            for (i32 i = device->controlCount() - 1; i >= 0 && rowCount < kRows; --i) {
                 HostDeviceInput *input = nullptr;
                 if (!device->controlAt(&input, i) || !input || input->kind != kind)
                     continue;
@@ -501,7 +501,7 @@ int GamepadConfigPage::onLanguageChanged(i32 lang) {
 
 i32 GamepadConfigPage::offY() const { return offTop(homeY, height, 20); }
 
-i32 GamepadConfigPage::retractedY() const { return TAB_STRIP_HEIGHT - height + 12; }
+i32 GamepadConfigPage::retractedY() const { return kTabStripHeight - height + 12; }
 
 PadPage *GamepadConfigPage::otherPage() const { return theKeyboardPage; }
 

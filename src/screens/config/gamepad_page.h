@@ -22,7 +22,7 @@ public:
         HostDeviceInput *input;
         i32 left, top, right, bottom;
     };
-    static constexpr int ROWS = 64;
+    static constexpr int kRows = 64;
 
     explicit ButtonAssignList(Widget *owner);
     ~ButtonAssignList() override;
@@ -42,7 +42,7 @@ public:
     InputDevice *device = nullptr;
     i32 hasPicture = 0;
     HostDeviceInput *hoveredInput = nullptr;
-    InputRow rows[ROWS] = {};
+    InputRow rows[kRows] = {};
     i32 nameWidth = 0, firstRow = 0, pageRows = 0, rowCount = 0;
     i32 deviceIndex = 0;
     i32 popupOpen = 0;

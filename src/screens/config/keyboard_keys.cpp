@@ -2,7 +2,7 @@
 
 // Measured on our own keyboard picture; tools/pictures draws the picture
 // from this table.
-const KeyRect keyRects[KEY_RECT_COUNT + 1] = {
+const KeyRect keyRects[kKeyRectCount + 1] = {
     {22, 25, 19, 17, 16},     // Esc
     {73, 25, 19, 17, 32},     // F1
     {98, 25, 20, 17, 33},     // F2
@@ -104,7 +104,7 @@ const KeyRect keyRects[KEY_RECT_COUNT + 1] = {
 };
 
 KeyboardScale KeyboardScale::fit(i32 x0, i32 y0, i32 width, i32 height) {
-    return {x0, y0, width * 256 / KEYBOARD_PICTURE_WIDTH, height * 256 / KEYBOARD_PICTURE_HEIGHT};
+    return {x0, y0, width * 256 / kKeyboardPictureWidth, height * 256 / kKeyboardPictureHeight};
 }
 
 void KeyboardScale::keyRect(const KeyRect &key, i32 *out) const {

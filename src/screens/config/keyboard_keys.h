@@ -4,9 +4,9 @@
 #pragma once
 #include "core/types.h"
 
-constexpr i32 KEYBOARD_PICTURE_WIDTH = 647;
-constexpr i32 KEYBOARD_PICTURE_HEIGHT = 236;
-constexpr int KEY_RECT_COUNT = 97;
+constexpr i32 kKeyboardPictureWidth = 647;
+constexpr i32 kKeyboardPictureHeight = 236;
+constexpr int kKeyRectCount = 97;
 
 struct KeyRect {
     i32 x, y, width, height;
@@ -14,7 +14,7 @@ struct KeyRect {
 };
 
 // 97 keys in marking and hit-test order (the first hit wins), then zeros.
-extern const KeyRect keyRects[KEY_RECT_COUNT + 1];
+extern const KeyRect keyRects[kKeyRectCount + 1];
 
 // The fitted picture inside the view: a picture pixel p maps to
 // origin + ((scale x p + 128) >> 8), scales in 8.8 fixed point.

@@ -54,7 +54,7 @@ int KeyboardMapView::build() {
         !picture->loadImage(nullptr, kKeyboardPicturePng, kKeyboardPicturePngSize, 0xff00ff, 0, nullptr, nullptr))
         return 0;
     picture->setFilter(1);
-    setImage(picture, 0, 0, KEYBOARD_PICTURE_WIDTH, KEYBOARD_PICTURE_HEIGHT);
+    setImage(picture, 0, 0, kKeyboardPictureWidth, kKeyboardPictureHeight);
     setColour(0xfeffffff);
     setStyle(1);
     return popup.build(this, page, 0);
@@ -381,7 +381,7 @@ i32 offBelow(i32 displayHeight, i32 homeY) {
 
 i32 KeyboardConfigPage::offY() const { return offBelow(guiRoot() ? guiRoot()->height : 480, homeY); }
 
-i32 KeyboardConfigPage::retractedY() const { return (guiRoot() ? guiRoot()->height : 480) - TAB_STRIP_HEIGHT - 12; }
+i32 KeyboardConfigPage::retractedY() const { return (guiRoot() ? guiRoot()->height : 480) - kTabStripHeight - 12; }
 
 PadPage *KeyboardConfigPage::otherPage() const { return theGamepadPage; }
 

@@ -5,8 +5,8 @@
 #pragma once
 #include "core/types.h"
 
-constexpr i32 PAD_PICTURE_WIDTH = 384;
-constexpr i32 PAD_PICTURE_HEIGHT = 182;
+constexpr i32 kPadPictureWidth = 384;
+constexpr i32 kPadPictureHeight = 182;
 
 struct PadSpot {
     i32 x, y;
@@ -44,6 +44,6 @@ int padScreenLayout(i32 width, i32 height, PadScreenLayout *out);
 
 // The marker diameter for the fitted picture width.
 inline i32 padMarkerDiameter(i32 imageWidth) {
-    i32 sx = imageWidth * 256 / PAD_PICTURE_WIDTH;
+    i32 sx = imageWidth * 256 / kPadPictureWidth;
     return (34 * sx + 128) >> 8;
 }

@@ -41,7 +41,7 @@ int PadPanel::build() {
     picture->setFilter(1);
     placeClosed(this, 20, 24, 200, 134);
     homeX = 20, homeY = 24;
-    pictureView->setImage(picture, 0, 0, PAD_PICTURE_WIDTH, PAD_PICTURE_HEIGHT);
+    pictureView->setImage(picture, 0, 0, kPadPictureWidth, kPadPictureHeight);
     pictureView->setColour(0xfeffffff);
     pictureView->setStyle(1);
     frame->setCaption(uiText(36));
@@ -101,7 +101,7 @@ int PadPanel::draw(i32 px, i32 py, i32 alpha) {
     int n = gPadHighlight.buttons(marked);
     if (n == 0 || imageRect[2] <= 0 || imageRect[3] <= 0)
         return 1;
-    i32 sx = imageRect[2] * 256 / PAD_PICTURE_WIDTH, sy = imageRect[3] * 256 / PAD_PICTURE_HEIGHT;
+    i32 sx = imageRect[2] * 256 / kPadPictureWidth, sy = imageRect[3] * 256 / kPadPictureHeight;
     i32 d = padMarkerDiameter(imageRect[2]);
     if (d != markerSize) {
         // The ring and the disc are painted once per diameter.
@@ -194,7 +194,7 @@ void layoutPadScreen(i32 w, i32 h) {
         keys->homeX = l.keyboard[0];
         keys->homeY = l.keyboard[1];
         bool retracted = keys->noChildHits;
-        keys->moveTo(l.keyboard[0], retracted ? h - TAB_STRIP_HEIGHT - 12 : l.keyboard[1]);
+        keys->moveTo(l.keyboard[0], retracted ? h - kTabStripHeight - 12 : l.keyboard[1]);
         keys->setSize(l.keyboard[2], l.keyboard[3]);
         keys->layoutRows();
     }
@@ -203,7 +203,7 @@ void layoutPadScreen(i32 w, i32 h) {
         pad->homeY = l.gamepad[1];
         bool retracted = pad->noChildHits;
         pad->setSize(l.gamepad[2], l.gamepad[3]);
-        pad->moveTo(l.gamepad[0], retracted ? TAB_STRIP_HEIGHT - pad->height + 12 : l.gamepad[1]);
+        pad->moveTo(l.gamepad[0], retracted ? kTabStripHeight - pad->height + 12 : l.gamepad[1]);
         pad->layoutRows();
     }
 }

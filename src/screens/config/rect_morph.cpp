@@ -5,7 +5,7 @@ i32 absolute(i32 v) { return v < 0 ? -v : v; }
 }
 
 void RectMorph::animate(const i32 now[4], const i32 to[4], i32 count, i32 newTag, i32 itemCount) {
-    items = itemCount < 0 ? 0 : itemCount > MORPH_ITEMS ? MORPH_ITEMS : itemCount;
+    items = itemCount < 0 ? 0 : itemCount > kMorphItems ? kMorphItems : itemCount;
     i32 goal[4];
     bool same = true;
     for (int i = 0; i < 4; ++i) {

@@ -6,7 +6,7 @@
 #pragma once
 #include "core/types.h"
 
-constexpr int MORPH_ITEMS = 16;
+constexpr int kMorphItems = 16;
 
 struct RectMorph {
     i32 start[4] = {}, target[4] = {}, current[4] = {}, step[4] = {};  // x, y, width, height
@@ -16,12 +16,12 @@ struct RectMorph {
     i32 itemStep = 0;    // +32 or -32
     i32 itemFade = 0;
     i32 items = 0;
-    i32 levels[MORPH_ITEMS] = {};
+    i32 levels[kMorphItems] = {};
     i32 frames = 0, tag = 0;
     i32 finished = 0;    // the morph ended; the owner's move-finished call follows
 
     // Morph from the rectangle now shown (pixels) to the target (pixels)
-    // over frames; itemCount items fade (at most MORPH_ITEMS).
+    // over frames; itemCount items fade (at most kMorphItems).
     void animate(const i32 now[4], const i32 to[4], i32 frames, i32 tag, i32 itemCount);
     // One frame; returns 1 when the rectangle changed.
     int tick();

@@ -17,14 +17,14 @@ TabAction TabSwitch::choose(i32 tab) {
     if (isDockedTab(currentTab)) {
         pendingTab = tab;
         closingTab = currentTab;
-        action.kind = TabAction::ClosePage;
+        action.kind = TabAction::CLOSE_PAGE;
         action.tab = currentTab;
         return action;
     }
     pendingTab = tab;
     currentTab = 0;
     closingTab = 0;
-    action.kind = TabAction::Open;
+    action.kind = TabAction::OPEN;
     action.tab = tab;
     return action;
 }
@@ -45,7 +45,7 @@ TabAction TabSwitch::closed(i32 tab) {
         return action;
     }
     if (pendingTab != 0) {
-        action.kind = TabAction::Open;
+        action.kind = TabAction::OPEN;
         action.tab = pendingTab;
         action.fromClosed = 1;
     }

@@ -17,7 +17,7 @@ enum ConfigTab : i32 {
 
 // A tab command is 323 + its tab value (CMD_AUDIO_CONFIG_MENU 326 to
 // CMD_GUI_CONFIG_MENU 330).
-constexpr i32 TAB_COMMAND_BASE = 323;
+constexpr i32 kTabCommandBase = 323;
 
 // The tabs in menu order with their text ids.
 struct TabEntry {
@@ -28,7 +28,7 @@ extern const TabEntry configTabs[6];
 inline bool isDockedTab(i32 tab) { return tab == TAB_AUDIO || tab == TAB_VIDEO || tab == TAB_PCFX || tab == TAB_GUI; }
 
 struct TabAction {
-    enum Kind : i32 { None, Open, ClosePage } kind = None;
+    enum Kind : i32 { NONE, OPEN, CLOSE_PAGE } kind = NONE;
     i32 tab = 0;
     i32 fromClosed = 0;  // the page opens after another page has closed
 };

@@ -22,7 +22,7 @@
 i32 videoScreenWidth, videoScreenHeight;
 
 namespace {
-constexpr i32 VALUE_RESET = 9, VALUE_VSYNC_1 = 16, VALUE_VSYNC_2 = 17;
+constexpr i32 kValueReset = 9, VALUE_VSYNC_1 = 16, VALUE_VSYNC_2 = 17;
 
 // Icon rectangles in the GUI manager's icon picture and the rows' hints.
 struct IconRow {
@@ -91,7 +91,7 @@ int VideoConfigPage::build() {
     ok = (zoomList = new MenuList(this, 1)) && (zoomButton = new Button(this, 7, 2, 21)) && ok;
     ok = (ratioList = new MenuList(this, 1)) && (ratioButton = new Button(this, 7, 2, 22)) && ok;
     for (Slider *&s : sliders) ok = (s = new Slider(this)) && ok;
-    ok = (descriptionLabel = new Label(this)) && (resetButton = new Button(this, 2, 2, VALUE_RESET)) && ok;
+    ok = (descriptionLabel = new Label(this)) && (resetButton = new Button(this, 2, 2, kValueReset)) && ok;
     if (!ok)
         return 0;
     Font *font = nullptr;
@@ -107,10 +107,10 @@ int VideoConfigPage::build() {
     ConfigStore &cfg = *gConfigStore;
     // The display modes: CUSTOM only when the per-width modes were found.
     modeList->font = font;
-    ModeItem items[MENU_ITEMS];
+    ModeItem items[kMenuItems];
     int offerCustom = cfg.resolvedMode[RES_256] && cfg.resolvedMode[RES_336] && cfg.resolvedMode[RES_GUI];
     int hostModes = hostDisplayModeCount();
-    int n = videoModeItems(items, MENU_ITEMS, offerCustom, hostModes, hostMode);
+    int n = videoModeItems(items, kMenuItems, offerCustom, hostModes, hostMode);
     for (int i = 0; i < n; ++i)
         modeList->addItem(items[i].text, items[i].value, 0);
     if (hostModes > 0)
@@ -146,7 +146,7 @@ int VideoConfigPage::build() {
     }
     zoomList->font = font;
     for (i32 z = 0; z < 6; ++z)
-        zoomList->addItemById(106 + z, ZOOM_ITEM_BASE + z, 0);
+        zoomList->addItemById(106 + z, kZoomItemBase + z, 0);
     zoomButton->setCaption(uiText(106));
     zoomButton->setHint(uiText(81));
     zoomButton->setPopupMenu(zoomList);
@@ -192,9 +192,9 @@ int VideoConfigPage::build() {
 
 void VideoConfigPage::captionZoomAndRatio() {
     ConfigStore &cfg = *gConfigStore;
-    captionFromItem(zoomButton, zoomList, ZOOM_ITEM_BASE + cfg.zoom.value);
+    captionFromItem(zoomButton, zoomList, kZoomItemBase + cfg.zoom.value);
     captionFromItem(ratioButton, ratioList,
-                    cfg.fullscreen.value == 1 ? RATIO_ITEM_FULLSCREEN : RATIO_ITEM_BASE + cfg.screen_ratio.value);
+                    cfg.fullscreen.value == 1 ? kRatioItemFullscreen : kRatioItemBase + cfg.screen_ratio.value);
 }
 
 void VideoConfigPage::layout() {
@@ -256,21 +256,21 @@ void VideoConfigPage::refresh() {
     captionZoomAndRatio();
 }
 
-void VideoConfigPage::showItem(i32 value) { captionFromItem(ratioButton, ratioList, RATIO_ITEM_BASE + value); }
+void VideoConfigPage::showItem(i32 value) { captionFromItem(ratioButton, ratioList, kRatioItemBase + value); }
 
 void VideoConfigPage::resetToDefaults() {
     i32 code = gDisplayState.code;
-    if ((code & 0xf00) == MODE_FULLSCREEN) {
+    if ((code & 0xf00) == kModeFullscreen) {
         int found = 0;
         const DisplayMode *mode = nullptr;
         if (!findDisplayMode(&found, &mode, 640, 480, 32))
-            found = MODE_FULLSCREEN;
+            found = kModeFullscreen;
         setDisplayMode(&gDisplayState, found, 0, 0);
         screenModeText(this, found);
     } else {
-        screenModeText(this, MODE_WINDOWED);
+        screenModeText(this, kModeWindowed);
         EmulatorView *v = currentView;
-        setDisplayMode(&gDisplayState, MODE_WINDOWED, v ? v->displayWidth() : 0, v ? v->displayHeight() : 0);
+        setDisplayMode(&gDisplayState, kModeWindowed, v ? v->displayWidth() : 0, v ? v->displayHeight() : 0);
     }
     if (setPictureAdjust(&gMachine, 20, 20, 20, 20))
         machineRedraw(&gMachine);
@@ -283,7 +283,7 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
     static const i32 kOtherTabs[1] = {CMD_AUDIO_CONFIG_MENU};
     ConfigStore &cfg = *gConfigStore;
     if (code == CMD_ITEM_CHOSEN) {
-        if (value == MODE_CUSTOM) {
+        if (value == kModeCustom) {
             int w = 0, h = 0;
             machineScreenSize(&gMachine, &w, &h);
             int key = w <= 256 ? RES_256 : w <= 320 ? RES_320 : w <= 336 ? RES_336 : w <= 352 ? RES_352 : -1;
@@ -291,18 +291,18 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
                 cfg.custom_resolution.set(1);
                 setDisplayMode(&gDisplayState, cfg.resolvedMode[key], 0, 0);
             }
-        } else if (value >= ZOOM_ITEM_BASE && value < RATIO_ITEM_BASE) {
+        } else if (value >= kZoomItemBase && value < kRatioItemBase) {
             captionFromItem(zoomButton, zoomList, value);
-            cfg.zoom.set(value - ZOOM_ITEM_BASE);
-        } else if (value >= RATIO_ITEM_BASE) {
+            cfg.zoom.set(value - kZoomItemBase);
+        } else if (value >= kRatioItemBase) {
             captionFromItem(ratioButton, ratioList, value);
-            if (value == RATIO_ITEM_FULLSCREEN) {
+            if (value == kRatioItemFullscreen) {
                 cfg.fullscreen.set(1);
             } else {
-                cfg.screen_ratio.set(value - RATIO_ITEM_BASE);
+                cfg.screen_ratio.set(value - kRatioItemBase);
                 cfg.fullscreen.set(0);
             }
-        } else if (value == MODE_WINDOWED || value == MODE_DESKTOP || (value & 0xf00) == MODE_FULLSCREEN) {
+        } else if (value == kModeWindowed || value == kModeDesktop || (value & 0xf00) == kModeFullscreen) {
             cfg.custom_resolution.set(0);
             EmulatorView *v = currentView;
             setDisplayMode(&gDisplayState, value, v ? v->displayWidth() : 0, v ? v->displayHeight() : 0);
@@ -319,7 +319,7 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
             cfg.vsync.set(v);
             return 1;
         }
-        if (value == VALUE_RESET) {
+        if (value == kValueReset) {
             if (theQuestionBox)
                 theQuestionBox->ask(this, nullptr, uiText(125), uiText(128));
             return 1;
@@ -358,7 +358,7 @@ int VideoConfigPage::onLanguageChanged(i32) {
         icons[i]->setHint(uiText(kIcons[i].hint));
     modeList->setItemText(0, uiText(87));
     modeList->setItemText(1, uiText(88));
-    if (modeList->count > 2 && modeList->getItemValue(2) == MODE_CUSTOM)
+    if (modeList->count > 2 && modeList->getItemValue(2) == kModeCustom)
         modeList->setItemText(2, uiText(89));
     modeButton->setHint(uiText(79));
     screenModeText(this, gDisplayState.code);

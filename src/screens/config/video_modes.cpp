@@ -13,10 +13,10 @@ int videoModeItems(ModeItem *out, int max, int offerCustom, int hostModes, Displ
         copyText(out[n].text, sizeof out[n].text, text);
         out[n++].value = value;
     };
-    add(uiText(87), MODE_WINDOWED);
-    add(uiText(88), MODE_DESKTOP);
+    add(uiText(87), kModeWindowed);
+    add(uiText(88), kModeDesktop);
     if (offerCustom)
-        add(uiText(89), MODE_CUSTOM);
+        add(uiText(89), kModeCustom);
     for (int i = 1; i < hostModes && n < max; ++i) {
         const DisplayMode *mode = nullptr;
         if (!lookup || !lookup(i, &mode) || !mode)
@@ -25,17 +25,17 @@ int videoModeItems(ModeItem *out, int max, int offerCustom, int hostModes, Displ
         // 0x10 prints the numbers in fixed cells, 0x1f the depth proportionally.
         coreFormat(text, sizeof text, "\x10% 4i x % 4i  \x1f(%i-bit)", static_cast<int>(mode->width),
                    static_cast<int>(mode->height), static_cast<int>(mode->depth));
-        add(text, MODE_FULLSCREEN + i);
+        add(text, kModeFullscreen + i);
     }
     return n;
 }
 
 int screenModeCaption(char *out, u32 size, i32 code, int customResolution, DisplayModeLookup lookup) {
-    if ((code & 0xff0) == MODE_WINDOWED)
+    if ((code & 0xff0) == kModeWindowed)
         return copyText(out, size, uiText(87)), 1;
-    if ((code & 0xff0) == MODE_DESKTOP)
+    if ((code & 0xff0) == kModeDesktop)
         return copyText(out, size, uiText(88)), 1;
-    if ((code & 0xf00) != MODE_FULLSCREEN)
+    if ((code & 0xf00) != kModeFullscreen)
         return 0;
     if (customResolution)
         return copyText(out, size, uiText(89)), 1;

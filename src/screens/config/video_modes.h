@@ -9,13 +9,13 @@ struct DisplayMode;
 // The host's description of fullscreen mode index; 1 when it has one.
 using DisplayModeLookup = int (*)(int index, const DisplayMode **mode);
 
-constexpr i32 MODE_WINDOWED = 0x10;
-constexpr i32 MODE_DESKTOP = 0x20;
-constexpr i32 MODE_CUSTOM = 0x30;
-constexpr i32 MODE_FULLSCREEN = 0x100;  // + host mode index
-constexpr i32 ZOOM_ITEM_BASE = 0x200;
-constexpr i32 RATIO_ITEM_BASE = 0x300;
-constexpr i32 RATIO_ITEM_FULLSCREEN = 0x305;
+constexpr i32 kModeWindowed = 0x10;
+constexpr i32 kModeDesktop = 0x20;
+constexpr i32 kModeCustom = 0x30;
+constexpr i32 kModeFullscreen = 0x100;  // + host mode index
+constexpr i32 kZoomItemBase = 0x200;
+constexpr i32 kRatioItemBase = 0x300;
+constexpr i32 kRatioItemFullscreen = 0x305;
 
 struct ModeItem {
     char text[32];

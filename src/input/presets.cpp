@@ -11,6 +11,7 @@ constexpr u32 pad0(u32 index) { return actionCode(ACTION_KEYBOARD_PAD, 0, index)
 constexpr u32 pad1(u32 index) { return actionCode(ACTION_KEYBOARD_PAD, 1, index); }
 constexpr u32 hotkey(u32 index) { return actionCode(ACTION_HOTKEY, 0, index); }
 
+// clang-format off
 constexpr PresetKey kConfig1[] = {
     {30, pad0(PAD_FN_SELECT)}, {19, pad0(PAD_FN_RUN)}, {80, pad0(PAD_FN_IV)}, {86, pad0(PAD_FN_V)},
     {68, pad0(PAD_FN_VI)}, {64, pad0(PAD_FN_III)}, {82, pad0(PAD_FN_II)}, {67, pad0(PAD_FN_I)},
@@ -83,6 +84,7 @@ constexpr Preset preset(const PresetKey (&rows)[N]) {
 
 constexpr Preset kPresets[6] = {preset(kConfig1), preset(kConfig2),    preset(kHotrod),
                                 preset(kHotrodSe), preset(kXArcade1p), preset(kXArcade2p)};
+// clang-format on
 
 }  // namespace
 

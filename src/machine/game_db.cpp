@@ -6,6 +6,7 @@
 namespace {
 
 // Normalised READ TOC replies: track 1 audio, tracks 2 and 3 data.
+// clang-format off
 const u8 kAaMegamiSamaA[36] = {
     0x00, 0x22, 0x01, 0x03,
     0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00,
@@ -91,6 +92,7 @@ const GameDbRecord kRows[] = {
     {nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr},
 };
+// clang-format on
 
 i32 tocLength(const u8 *toc) { return toc[0] * 256 + toc[1] + 2; }
 

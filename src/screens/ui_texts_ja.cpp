@@ -55,11 +55,13 @@ const char *const gUiTextsJa[UI_TEXT_COUNT] = {
     "\x93\xfa\x96\x7b\x8c\xea",  // 40 日本語
     " \x94\x77\x8c\x69\x82\xcc\x13\x83\x58\x83\x4e\x83\x8d\x81\x5b\x83\x8b\x1f",  // 41 " 背景の{13}スクロール{1F}"
     // binding-line templates: the caller formats them
+    // clang-format off
     "@  (\x12%c%c%c%c\x13\x83\x76\x83\x8c\x83\x43\x83\x84\x81\x5b" "1\x1f\x1f) %s",  // 42 @  ({12}%c%c%c%c{13}プレイヤー1{1F}{1F}) %s
     "@  (\x12%c%c%c%c\x13\x83\x76\x83\x8c\x83\x43\x83\x84\x81\x5b" "2\x1f\x1f) %s",  // 43 @  ({12}%c%c%c%c{13}プレイヤー2{1F}{1F}) %s
     "@  (\x12%c%c%c%c\x13\x83\x76\x83\x8c\x83\x43\x83\x84\x81\x5b" "3\x1f\x1f) %s",  // 44 @  ({12}%c%c%c%c{13}プレイヤー3{1F}{1F}) %s
     "@  (\x12%c%c%c%c\x13\x83\x76\x83\x8c\x83\x43\x83\x84\x81\x5b" "4\x1f\x1f) %s",  // 45 @  ({12}%c%c%c%c{13}プレイヤー4{1F}{1F}) %s
     "@  (\x12%c%c%c%c\x13\x83\x76\x83\x8c\x83\x43\x83\x84\x81\x5b" "5\x1f\x1f) %s",  // 46 @  ({12}%c%c%c%c{13}プレイヤー5{1F}{1F}) %s
+    // clang-format on
     "@  (\x12%c%c%c%c\x13\x83\x49\x83\x76\x83\x56\x83\x87\x83\x93\x1f\x1f) %s",  // 47 @  ({12}%c%c%c%c{13}オプション{1F}{1F}) %s
     // keyboard and gamepad pages
     kSameAsEnglish,  // 48 CONFIG 1

@@ -36,6 +36,7 @@ struct Mnemonic {
     int extra; // imm5 opcode, condition, sub-op or data size
 };
 
+// clang-format off
 const Mnemonic kMnemonics[] = {
     {"mov", Kind::RegReg, 0x00, 0x10},   {"add", Kind::RegReg, 0x01, 0x11},   {"sub", Kind::RegReg, 0x02, -1},
     {"cmp", Kind::RegReg, 0x03, 0x13},   {"shl", Kind::RegReg, 0x04, 0x14},   {"shr", Kind::RegReg, 0x05, 0x15},
@@ -72,6 +73,7 @@ const Mnemonic kMnemonics[] = {
     {"bios", Kind::Bios, 0x32, 0},
     {".word", Kind::Data, 0, 4},      {".half", Kind::Data, 0, 2},     {".byte", Kind::Data, 0, 1},
 };
+// clang-format on
 
 const char *const kConditions[] = {"v", "c", "z", "nh", "n", "t", "lt", "le",
                                    "nv", "nc", "nz", "h", "p", "f", "ge", "gt"};

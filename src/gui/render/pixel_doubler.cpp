@@ -31,6 +31,7 @@ void doublePixel(u32 p, const u32 *nb, u32 *o) {
     };
     auto all = [&](u32 v) { o[0] = o[1] = o[2] = o[3] = v; };
 
+    // clang-format off
     switch (mask) {
     case 0x00:
         if (n == e && w == s && e != w) {
@@ -195,6 +196,7 @@ void doublePixel(u32 p, const u32 *nb, u32 *o) {
         if (e == s && (mask & 0x50) == 0 && ((mask & 0x0a) == 0 || !(mask & 0x80))) o[3] = mix(p, e);
         break;
     }
+    // clang-format on
 }
 
 PixelDoubler::~PixelDoubler() {

@@ -5,6 +5,7 @@ const u32 slotLabelColours[6] = {0xffffb0b0, 0xffb0ffff, 0xffb0ffb0, 0xffffb0ff,
 namespace {
 constexpr u32 kSub = kActionSubmenu;
 
+// clang-format off
 const ActionMenuEntry saveStateTable[] = {
     {"#1", 0x320, 0}, {"#2", 0x321, 0}, {"#3", 0x322, 0}, {"#4", 0x323, 0},
     {"#5", 0x324, 0}, {"#6", 0x325, 0}, {"#7", 0x326, 0}, {"#8", 0x327, 0}, {nullptr, 0, 0},
@@ -124,3 +125,4 @@ const ActionFunctionRow hatFunctionRows[] = {
     {392, nullptr, 0, 0, 0},
     {0, nullptr, 0, 0, 0},
 };
+// clang-format on

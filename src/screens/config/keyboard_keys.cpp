@@ -2,6 +2,7 @@
 
 // Measured on our own keyboard picture; tools/pictures draws the picture
 // from this table.
+// clang-format off
 const KeyRect keyRects[kKeyRectCount + 1] = {
     {22, 25, 19, 17, 16},     // Esc
     {73, 25, 19, 17, 32},     // F1
@@ -102,6 +103,7 @@ const KeyRect keyRects[kKeyRectCount + 1] = {
     {577, 177, 20, 17, 122},  // Keypad point
     {0, 0, 0, 0, 0},
 };
+// clang-format on
 
 KeyboardScale KeyboardScale::fit(i32 x0, i32 y0, i32 width, i32 height) {
     return {x0, y0, width * 256 / kKeyboardPictureWidth, height * 256 / kKeyboardPictureHeight};

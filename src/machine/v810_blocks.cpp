@@ -40,11 +40,13 @@ enum Handler : u8 {
     H_OR_NF, H_AND_NF, H_XOR_NF, H_NOT_NF, H_ADDI5_NF, H_SHLI_NF, H_SHRI_NF, H_SARI_NF,
     H_ADDI_NF, H_ORI_NF, H_ANDI_NF, H_XORI_NF,
     H_NOP,      // a compare whose flags nothing reads
-    // A compare and the conditional branch after it, as one record; the
-    // immediate form keeps its 5-bit value in reg1 (as a signed byte).
+    // A compare, or an add of a 5-bit value, and the conditional branch
+    // after it, as one record; the immediate forms keep the 5-bit value in
+    // reg1 (as a signed byte).
     H_CMPB,     // + condition 0-15
     H_CMPIB = H_CMPB + 16, // + condition 0-15
-    H_COUNT = H_CMPIB + 16
+    H_ADDIB = H_CMPIB + 16, // + condition 0-15
+    H_COUNT = H_ADDIB + 16
 };
 
 // Flags an operation sets and reads, for the liveness pass.
@@ -83,7 +85,7 @@ constexpr FlagUse flagUse(u32 h) {
     case H_CMPF: case H_ADDF: case H_SUBF: case H_MULF: case H_DIVF: return {FlagAll, 0, 0};
     case H_CVTWS: case H_CVTSW: case H_TRNCSW: return {FlagOv | FlagZs, 0, 0};
     default:
-        // A compare and branch reads only the flags it has just set.
+        // A compare or add and branch reads only the flags it has just set.
         if (h >= H_CMPB && h < H_COUNT) return {FlagAll, 0, 0};
         return {0, FlagAll, 0};
     }
@@ -391,10 +393,11 @@ bool writesRegister(u32 h) {
         }
         if (handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
             u8 &before = b.handler[count - 2];
-            if (before == H_CMP || before == H_CMPI5) {
+            if (before == H_CMP || before == H_CMPI5 || before == H_ADDI5) {
                 Op &compare = b.ops[count - 2];
-                if (before == H_CMPI5) compare.reg1 = static_cast<u8>(compare.imm);
-                before = static_cast<u8>((before == H_CMP ? H_CMPB : H_CMPIB) + (handler - H_BCOND));
+                if (before != H_CMP) compare.reg1 = static_cast<u8>(compare.imm);
+                u32 fused = before == H_CMP ? H_CMPB : before == H_CMPI5 ? H_CMPIB : H_ADDIB;
+                before = static_cast<u8>(fused + (handler - H_BCOND));
                 compare.imm = o.imm;
                 --count;
             }
@@ -423,9 +426,9 @@ bool writesRegister(u32 h) {
     // A wait loop: a conditional branch back to the start after nothing but
     // register work and loads.
     u32 end = b.handler[count - 1];
-    bool branchesHome = end >= H_BCOND && end < H_BCOND + 16 ? b.ops[count - 1].imm == pc
-                        : end >= H_CMPB && end < H_COUNT  ? b.ops[count - 1].imm == pc
-                                                          : false;
+    // (An add and branch writes a register: never taken for one.)
+    bool branchesHome = ((end >= H_BCOND && end < H_BCOND + 16) || (end >= H_CMPB && end < H_ADDIB)) &&
+                        b.ops[count - 1].imm == pc;
     b.waitLoop = branchesHome;
     b.written = 0;
     for (u32 k = 0; branchesHome && k + 1 < count; ++k) {
@@ -516,6 +519,8 @@ void cpuRunBlocks() {
         &&cb8, &&cb9, &&cb10, &&cb11, &&cb12, &&cb13, &&cb14, &&cb15,
         &&cib0, &&cib1, &&cib2, &&cib3, &&cib4, &&cib5, &&cib6, &&cib7,
         &&cib8, &&cib9, &&cib10, &&cib11, &&cib12, &&cib13, &&cib14, &&cib15,
+        &&aib0, &&aib1, &&aib2, &&aib3, &&aib4, &&aib5, &&aib6, &&aib7,
+        &&aib8, &&aib9, &&aib10, &&aib11, &&aib12, &&aib13, &&aib14, &&aib15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -810,6 +815,18 @@ void cpuRunBlocks() {
     COMPARE_BRANCH(cib12, 12, IMM5) COMPARE_BRANCH(cib13, 13, IMM5) COMPARE_BRANCH(cib14, 14, IMM5)
     COMPARE_BRANCH(cib15, 15, IMM5)
 
+// An add of a 5-bit value and its branch (a loop counter).
+#define ADD_BRANCH(label, cc)             \
+    label: {                              \
+        R2 = add(f, R2, IMM5);            \
+        if (holds(f, cc)) GO(o->imm, 4)   \
+        GO(b->pc + b->bytes, 2)           \
+    }
+    ADD_BRANCH(aib0, 0) ADD_BRANCH(aib1, 1) ADD_BRANCH(aib2, 2) ADD_BRANCH(aib3, 3)
+    ADD_BRANCH(aib4, 4) ADD_BRANCH(aib5, 5) ADD_BRANCH(aib6, 6) ADD_BRANCH(aib7, 7)
+    ADD_BRANCH(aib8, 8) ADD_BRANCH(aib9, 9) ADD_BRANCH(aib10, 10) ADD_BRANCH(aib11, 11)
+    ADD_BRANCH(aib12, 12) ADD_BRANCH(aib13, 13) ADD_BRANCH(aib14, 14) ADD_BRANCH(aib15, 15)
+
     jmp: GO(R1, 3)
     jal:
         r[31] = b->pc + b->bytes;
@@ -912,6 +929,7 @@ void cpuRunBlocks() {
 #undef PORT_IN
 #undef PORT_OUT
 #undef COMPARE_BRANCH
+#undef ADD_BRANCH
 #undef IMM5
     sEpoch = epoch;
     r[0] = 0;

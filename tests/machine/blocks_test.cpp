@@ -247,10 +247,10 @@ patch:
                0, between, budgets);
 }
 
-// Every condition after a compare, of two registers and of an immediate, over
-// operands at the signed and unsigned edges. A branch not taken adds its own
+// Every condition after a compare (of two registers and of an immediate) and
+// after an add of an immediate, over operands at the signed and unsigned edges. A branch not taken adds its own
 // number to r20 and a one to r25, so any wrong choice shows.
-TEST_F(BlocksTest, CompareAndBranchAgreeForEveryCondition) {
+TEST_F(BlocksTest, CompareOrAddAndBranchAgreeForEveryCondition) {
     static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
                                               "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
     static const u32 kPairs[][2] = {
@@ -275,7 +275,10 @@ TEST_F(BlocksTest, CompareAndBranchAgreeForEveryCondition) {
         source += "        movea lo(" + std::to_string(pair[1]) + "), r2, r2\n";
         for (int condition = 0; condition < 16; ++condition) test("cmp r2, r1", condition);
         for (int imm : kImmediates)
-            for (int condition = 0; condition < 16; ++condition) test("cmp " + std::to_string(imm) + ", r1", condition);
+            for (int condition = 0; condition < 16; ++condition) {
+                test("cmp " + std::to_string(imm) + ", r1", condition);
+                test("mov r1, r26\n        add " + std::to_string(imm) + ", r26", condition);
+            }
     }
     source += "done:\n        br done\n";
     std::vector<i32> budgets;

@@ -118,8 +118,9 @@ struct Block {
     u8 waitLoop;  // branches back to its start with only register work and loads before
     u8 offset[MaxOps];  // of each op's instruction from the block's start
     u8 handler[MaxOps];
+    u8 recover[MaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[MaxBytes + 8];
-    u8 pad[279];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[247];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -265,6 +266,13 @@ u64 sPassesSkipped = 0;
     sSnapshot.ov = f.ov;
     sSnapshot.zs = f.zs;
     return 0;
+}
+
+// The flags of an add (perhaps done without them) from its result and
+// operand, still in their registers.
+inline void recoverFlags(const Op &s, u32 h, const u32 *r, LazyFlags &f) {
+    u32 x = h == H_ADD || h == H_ADD_NF ? r[s.reg1] : s.imm;
+    add(f, r[s.reg2] - x, x);
 }
 
 // Code below index 0x300000 (ROM and RAM) may be decoded.
@@ -414,12 +422,32 @@ bool writesRegister(u32 h) {
     b.bytes = offset;
     b.maxCost = cost;
     b.count = count;
+    // A load or store that leaves the block (through the bus, or after a
+    // store into code) right after an add whose result and operand are still
+    // in their registers works that add's flags out again (recoverFlags), so
+    // it needs none of them kept.
+    std::memset(b.recover, 0, sizeof b.recover);
+    int setter = -1;
+    bool intact = false;
+    for (u32 k = 0; k < count; ++k) {
+        u32 h = b.handler[k];
+        const Op &o = b.ops[k];
+        if (h >= H_LDB && h <= H_STW && setter >= 0 && intact) b.recover[k] = static_cast<u8>(setter + 1);
+        if (flagUse(h).sets) {
+            setter = static_cast<int>(k);
+            intact = h == H_ADDI5 || (h == H_ADD && o.reg1 != o.reg2);
+        } else if (setter >= 0 && writesRegister(h)) {
+            const Op &add = b.ops[setter];
+            if (o.reg2 == add.reg2 || (b.handler[setter] == H_ADD && o.reg2 == add.reg1)) intact = false;
+        }
+    }
     // Flags are live at the end; an op whose flags are all set again before
     // anything reads them does no flag work.
     u8 live = FlagAll;
     for (u32 k = count; k-- > 0;) {
         u8 &h = b.handler[k];
         FlagUse use = flagUse(h);
+        if (b.recover[k]) use.reads = 0;
         if (use.sets && use.noFlags && !(use.sets & live)) h = use.noFlags;
         else live = static_cast<u8>((live & ~use.sets) | use.reads);
     }
@@ -564,6 +592,10 @@ void cpuRunBlocks() {
         goto *o->go;           \
     } while (0)
 #define OP_PC (b->pc + b->offset[o - b->ops])
+#define RECOVER()                                                                        \
+    do {                                                                                 \
+        if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, f); \
+    } while (0)
 #define R1 r[o->reg1]
 #define R2 r[o->reg2]
 
@@ -685,6 +717,7 @@ void cpuRunBlocks() {
             R2 = extend(direct(index0 + at));                         \
             NEXT();                                                   \
         }                                                             \
+        RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
         RELOAD();                                                     \
@@ -710,11 +743,13 @@ void cpuRunBlocks() {
             if (codeEpoch[address >> GranuleShift] != epoch) [[likely]]         \
                 NEXT();                                                         \
             ++epoch; /* near checked code, perhaps this block's own */          \
+            RECOVER();                                                          \
             pc = OP_PC + 4;                                                     \
             budget = entry - o->costBefore - 1;                                 \
             continue;                                                           \
         }                                                                       \
         u32 value = R2;                                                         \
+        RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
         RELOAD();                                                               \
@@ -916,6 +951,7 @@ void cpuRunBlocks() {
 #undef RELOAD
 #undef NEXT
 #undef OP_PC
+#undef RECOVER
 #undef R1
 #undef R2
 #undef LOAD

@@ -182,7 +182,8 @@ taken:
 // Flags no later op reads are not worked out: not for an op whose flags are
 // set again only in part (logic ops keep CY), are read after the block ends,
 // or are needed where a load or store through the bus or a store into code
-// leaves the block. The numbers change every pass (r8 steps by an odd
+// leaves the block (unless they come from an add still in its registers,
+// worked out again there). The numbers change every pass (r8 steps by an odd
 // constant), and the bus handlers at 0x90000000 fold the flags they see into
 // the RAM word at 0x81FC.
 TEST_F(BlocksTest, FlagsSkippedOnlyWhereNothingReadsThem) {
@@ -204,6 +205,7 @@ TEST_F(BlocksTest, FlagsSkippedOnlyWhereNothingReadsThem) {
         movhi 0x9E37, r0, r21
         movea 0x79B9, r21, r21
         movea 0x0864, r0, r18    ; "sub r4, r3"
+        movea 0x4005, r0, r28    ; to "setf c, r3" and back
         movhi hi(patch), r0, r19
 loop:
         add r21, r8              ; CY out; OR sets only OV, Z and S again
@@ -216,6 +218,18 @@ loop:
         sub r8, r2               ; the flags a load through the bus sees
         ld.b 0[r7], r10
         add r1, r10
+        add 3, r23               ; an add the load works out again
+        ld.b 0[r7], r10
+        add r1, r10
+        add r21, r24             ; and a store, of two registers
+        st.b r24, 2[r7]
+        add r21, r25             ; a result moved on: the flags are kept
+        mov r1, r25
+        ld.b 0[r7], r10
+        add r8, r26              ; an operand moved on
+        mov r2, r8
+        st.b r26, 2[r7]
+        add r26, r26
         sar 1, r8                ; and a store through the bus
         st.b r8, 1[r7]
         cmp r8, r9
@@ -233,9 +247,9 @@ loop:
         xori 0x55, r14, r15
         cmp r14, r15
         cmp 5, r15
-        addi -1, r16, r16        ; the flags at the store into the code below
-        st.h r18, lo(patch)[r19]
-        add 1, r17
+        xor r28, r18
+        add -1, r16              ; the flags at the store into the code below,
+        st.h r18, lo(patch)[r19] ; which may read them next
 patch:
         add r2, r3
         add 1, r16

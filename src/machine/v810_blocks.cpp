@@ -46,7 +46,10 @@ enum Handler : u8 {
     H_CMPB,     // + condition 0-15
     H_CMPIB = H_CMPB + 16, // + condition 0-15
     H_ADDIB = H_CMPIB + 16, // + condition 0-15
-    H_COUNT = H_ADDIB + 16
+    // The same three where the branch goes back to the block's own start
+    // (and the block is no wait loop): no target to look at.
+    H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
+    H_COUNT = H_LOOPB + 48
 };
 
 // Flags an operation sets and reads, for the liveness pass.
@@ -477,6 +480,9 @@ bool writesRegister(u32 h) {
             if (j != k && b.ops[j].reg2 == o.reg2 && writesRegister(b.handler[j])) alone = false;
         if (step && alone) b.waitLoop = 0;
     }
+    u8 &last = b.handler[count - 1];
+    if (last >= H_CMPB && last < H_LOOPB && b.ops[count - 1].imm == pc && !b.waitLoop)
+        last = static_cast<u8>(last - H_CMPB + H_LOOPB);
     b.words = offset ? (offset + 7) / 8 : 1;
     u32 tail = offset - (b.words - 1) * 8;
     b.lastMask = tail >= 8 ? ~0ull : (1ull << (8 * tail)) - 1;
@@ -549,6 +555,12 @@ void cpuRunBlocks() {
         &&cib8, &&cib9, &&cib10, &&cib11, &&cib12, &&cib13, &&cib14, &&cib15,
         &&aib0, &&aib1, &&aib2, &&aib3, &&aib4, &&aib5, &&aib6, &&aib7,
         &&aib8, &&aib9, &&aib10, &&aib11, &&aib12, &&aib13, &&aib14, &&aib15,
+        &&lcb0, &&lcb1, &&lcb2, &&lcb3, &&lcb4, &&lcb5, &&lcb6, &&lcb7,
+        &&lcb8, &&lcb9, &&lcb10, &&lcb11, &&lcb12, &&lcb13, &&lcb14, &&lcb15,
+        &&lcib0, &&lcib1, &&lcib2, &&lcib3, &&lcib4, &&lcib5, &&lcib6, &&lcib7,
+        &&lcib8, &&lcib9, &&lcib10, &&lcib11, &&lcib12, &&lcib13, &&lcib14, &&lcib15,
+        &&laib0, &&laib1, &&laib2, &&laib3, &&laib4, &&laib5, &&laib6, &&laib7,
+        &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -810,9 +822,21 @@ void cpuRunBlocks() {
     bc14: BRANCH(!(f.s() ^ f.ov))
     bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
 
+// Taken back to the block's own start: its cost is the whole block's.
+#define LOOP()                                \
+    {                                         \
+        budget = entry - b->maxCost;          \
+        if (budget > b->maxCost) [[likely]] { \
+            o = b->ops;                       \
+            entry = budget;                   \
+            goto *o->go;                      \
+        }                                     \
+        pc = b->pc;                           \
+        continue;                             \
+    }
 // A compare and its branch: the compare's flags, the condition straight from
 // the operands (a - x).
-#define COMPARE_BRANCH(label, cc, second)                                       \
+#define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
     label: {                                                                    \
         u32 a = R2, x = (second);                                               \
         sub(f, a, x);                                                           \
@@ -835,32 +859,61 @@ void cpuRunBlocks() {
         case 14: taken = static_cast<i32>(a) >= static_cast<i32>(x); break;     \
         default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
         }                                                                       \
-        if (taken) GO(o->imm, 4)                                                \
+        if (taken) TAKEN                                                        \
         GO(b->pc + b->bytes, 2)                                                 \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
-    COMPARE_BRANCH(cb0, 0, R1) COMPARE_BRANCH(cb1, 1, R1) COMPARE_BRANCH(cb2, 2, R1) COMPARE_BRANCH(cb3, 3, R1)
-    COMPARE_BRANCH(cb4, 4, R1) COMPARE_BRANCH(cb5, 5, R1) COMPARE_BRANCH(cb6, 6, R1) COMPARE_BRANCH(cb7, 7, R1)
-    COMPARE_BRANCH(cb8, 8, R1) COMPARE_BRANCH(cb9, 9, R1) COMPARE_BRANCH(cb10, 10, R1) COMPARE_BRANCH(cb11, 11, R1)
-    COMPARE_BRANCH(cb12, 12, R1) COMPARE_BRANCH(cb13, 13, R1) COMPARE_BRANCH(cb14, 14, R1) COMPARE_BRANCH(cb15, 15, R1)
-    COMPARE_BRANCH(cib0, 0, IMM5) COMPARE_BRANCH(cib1, 1, IMM5) COMPARE_BRANCH(cib2, 2, IMM5)
-    COMPARE_BRANCH(cib3, 3, IMM5) COMPARE_BRANCH(cib4, 4, IMM5) COMPARE_BRANCH(cib5, 5, IMM5)
-    COMPARE_BRANCH(cib6, 6, IMM5) COMPARE_BRANCH(cib7, 7, IMM5) COMPARE_BRANCH(cib8, 8, IMM5)
-    COMPARE_BRANCH(cib9, 9, IMM5) COMPARE_BRANCH(cib10, 10, IMM5) COMPARE_BRANCH(cib11, 11, IMM5)
-    COMPARE_BRANCH(cib12, 12, IMM5) COMPARE_BRANCH(cib13, 13, IMM5) COMPARE_BRANCH(cib14, 14, IMM5)
-    COMPARE_BRANCH(cib15, 15, IMM5)
+    COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb2, 2, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb3, 3, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb4, 4, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb5, 5, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb6, 6, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb7, 7, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb8, 8, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb9, 9, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb10, 10, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb11, 11, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb12, 12, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb13, 13, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb14, 14, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb15, 15, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cib0, 0, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib1, 1, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib2, 2, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib3, 3, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib4, 4, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib5, 5, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib6, 6, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib7, 7, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib8, 8, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib9, 9, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib10, 10, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib11, 11, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib12, 12, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib13, 13, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib14, 14, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib15, 15, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(lcb0, 0, R1, LOOP()) COMPARE_BRANCH(lcb1, 1, R1, LOOP())
+    COMPARE_BRANCH(lcb2, 2, R1, LOOP()) COMPARE_BRANCH(lcb3, 3, R1, LOOP())
+    COMPARE_BRANCH(lcb4, 4, R1, LOOP()) COMPARE_BRANCH(lcb5, 5, R1, LOOP())
+    COMPARE_BRANCH(lcb6, 6, R1, LOOP()) COMPARE_BRANCH(lcb7, 7, R1, LOOP())
+    COMPARE_BRANCH(lcb8, 8, R1, LOOP()) COMPARE_BRANCH(lcb9, 9, R1, LOOP())
+    COMPARE_BRANCH(lcb10, 10, R1, LOOP()) COMPARE_BRANCH(lcb11, 11, R1, LOOP())
+    COMPARE_BRANCH(lcb12, 12, R1, LOOP()) COMPARE_BRANCH(lcb13, 13, R1, LOOP())
+    COMPARE_BRANCH(lcb14, 14, R1, LOOP()) COMPARE_BRANCH(lcb15, 15, R1, LOOP())
+    COMPARE_BRANCH(lcib0, 0, IMM5, LOOP()) COMPARE_BRANCH(lcib1, 1, IMM5, LOOP())
+    COMPARE_BRANCH(lcib2, 2, IMM5, LOOP()) COMPARE_BRANCH(lcib3, 3, IMM5, LOOP())
+    COMPARE_BRANCH(lcib4, 4, IMM5, LOOP()) COMPARE_BRANCH(lcib5, 5, IMM5, LOOP())
+    COMPARE_BRANCH(lcib6, 6, IMM5, LOOP()) COMPARE_BRANCH(lcib7, 7, IMM5, LOOP())
+    COMPARE_BRANCH(lcib8, 8, IMM5, LOOP()) COMPARE_BRANCH(lcib9, 9, IMM5, LOOP())
+    COMPARE_BRANCH(lcib10, 10, IMM5, LOOP()) COMPARE_BRANCH(lcib11, 11, IMM5, LOOP())
+    COMPARE_BRANCH(lcib12, 12, IMM5, LOOP()) COMPARE_BRANCH(lcib13, 13, IMM5, LOOP())
+    COMPARE_BRANCH(lcib14, 14, IMM5, LOOP()) COMPARE_BRANCH(lcib15, 15, IMM5, LOOP())
 
 // An add of a 5-bit value and its branch (a loop counter).
-#define ADD_BRANCH(label, cc)             \
+#define ADD_BRANCH(label, cc, TAKEN)      \
     label: {                              \
         R2 = add(f, R2, IMM5);            \
-        if (holds(f, cc)) GO(o->imm, 4)   \
+        if (holds(f, cc)) TAKEN           \
         GO(b->pc + b->bytes, 2)           \
     }
-    ADD_BRANCH(aib0, 0) ADD_BRANCH(aib1, 1) ADD_BRANCH(aib2, 2) ADD_BRANCH(aib3, 3)
-    ADD_BRANCH(aib4, 4) ADD_BRANCH(aib5, 5) ADD_BRANCH(aib6, 6) ADD_BRANCH(aib7, 7)
-    ADD_BRANCH(aib8, 8) ADD_BRANCH(aib9, 9) ADD_BRANCH(aib10, 10) ADD_BRANCH(aib11, 11)
-    ADD_BRANCH(aib12, 12) ADD_BRANCH(aib13, 13) ADD_BRANCH(aib14, 14) ADD_BRANCH(aib15, 15)
+    ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
+    ADD_BRANCH(aib3, 3, GO(o->imm, 4)) ADD_BRANCH(aib4, 4, GO(o->imm, 4)) ADD_BRANCH(aib5, 5, GO(o->imm, 4))
+    ADD_BRANCH(aib6, 6, GO(o->imm, 4)) ADD_BRANCH(aib7, 7, GO(o->imm, 4)) ADD_BRANCH(aib8, 8, GO(o->imm, 4))
+    ADD_BRANCH(aib9, 9, GO(o->imm, 4)) ADD_BRANCH(aib10, 10, GO(o->imm, 4)) ADD_BRANCH(aib11, 11, GO(o->imm, 4))
+    ADD_BRANCH(aib12, 12, GO(o->imm, 4)) ADD_BRANCH(aib13, 13, GO(o->imm, 4)) ADD_BRANCH(aib14, 14, GO(o->imm, 4))
+    ADD_BRANCH(aib15, 15, GO(o->imm, 4)) ADD_BRANCH(laib0, 0, LOOP()) ADD_BRANCH(laib1, 1, LOOP())
+    ADD_BRANCH(laib2, 2, LOOP()) ADD_BRANCH(laib3, 3, LOOP()) ADD_BRANCH(laib4, 4, LOOP())
+    ADD_BRANCH(laib5, 5, LOOP()) ADD_BRANCH(laib6, 6, LOOP()) ADD_BRANCH(laib7, 7, LOOP())
+    ADD_BRANCH(laib8, 8, LOOP()) ADD_BRANCH(laib9, 9, LOOP()) ADD_BRANCH(laib10, 10, LOOP())
+    ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
+    ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
 
     jmp: GO(R1, 3)
     jal:
@@ -966,6 +1019,7 @@ void cpuRunBlocks() {
 #undef PORT_OUT
 #undef COMPARE_BRANCH
 #undef ADD_BRANCH
+#undef LOOP
 #undef IMM5
     sEpoch = epoch;
     r[0] = 0;

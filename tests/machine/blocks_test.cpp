@@ -301,6 +301,39 @@ TEST_F(BlocksTest, CompareOrAddAndBranchAgreeForEveryCondition) {
     expectSame(source, 0, nullptr, budgets);
 }
 
+// A compare or add and its branch back to the block's own start, for every
+// condition that ends such a loop: a count down across a register (1 and
+// 0x40000000) and a count down to zero and below.
+TEST_F(BlocksTest, BranchesBackToTheBlockStartAgreeForEveryCondition) {
+    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    std::string source;
+    int n = 0;
+    for (int condition = 0; condition < 16; ++condition) {
+        if (condition == 5 || condition == 8) continue; // "br" and "bnv" never end these loops
+        std::string branch = kBranches[condition];
+        for (const char *across : {"1", "0x40000000"}) {
+            std::string label = "across" + std::to_string(++n);
+            source += std::string("        movhi hi(") + across + "), r0, r28\n";
+            source += std::string("        movea lo(") + across + "), r28, r28\n";
+            source += "        addi 5, r28, r27\n";
+            source += label + ":\n        add -1, r27\n        cmp r28, r27\n";
+            source += "        " + branch + (condition == 13 ? "" : " " + label) + "\n";
+            source += "        add r27, r20\n";
+        }
+        std::string label = "down" + std::to_string(++n);
+        source += "        movea 5, r0, r27\n";
+        source += label + ":\n        add -1, r27\n";
+        source += "        " + branch + (condition == 13 ? "" : " " + label) + "\n";
+        source += "        add r27, r20\n        shl 1, r20\n";
+    }
+    source += "done:\n        br done\n";
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 300; ++b) budgets.push_back(b % 37 + 1);
+    budgets.push_back(100000);
+    expectSame(source, 0, nullptr, budgets);
+}
+
 // Wait loops: passes that change nothing are counted instead of run, and the
 // state after every slice is the reference loop's, at every point a slice can
 // end. The loops read RAM at 0x8100 that the slices' starts change as an

@@ -11,6 +11,14 @@
 // when its whole cost fits in the budget (no instruction inside would end the
 // slice), and it is left right after any bus, port or BIOS handler has run,
 // or after a store into its own code.
+//
+// At decode: an op whose flags a later op of the block sets again before
+// anything reads them takes a form without flag work (flags are live at the
+// block's end and wherever it may be left); a compare, or an add of a 5-bit
+// value, and the conditional branch after it make one record; a branch back
+// to the block's own start loops with a budget check alone; and a wait loop
+// that comes back to the state it started from is counted, not run
+// (waitLoopSkip).
 #include <cstring>
 
 #include "core/host.h"
@@ -229,9 +237,11 @@ inline bool holds(const LazyFlags &f, u32 cc) {
     return base ^ ((cc >> 3) & 1);
 }
 
-// Wait loops. Within one call of the loop nothing but the processor runs:
-// events, interrupts and DMA come between slices (machineRun), and any bus,
-// port or BIOS handler, or a store, ends the block. So a wait loop (only
+// Wait loops. Within one call of the loop nothing but the processor changes
+// memory: events, interrupts and DMA run between slices (machineRun calls
+// the event handlers only after cpuExecute returns), any bus, port or BIOS
+// handler (which may raise an interrupt or start a transfer) ends the block,
+// and the CD read thread fills only its own buffers. So a wait loop (only
 // register work and direct loads) that leaves its registers and flags as it
 // found them will do so on every further pass, and those passes can be
 // counted instead of run. The state at one pass back to the start is kept

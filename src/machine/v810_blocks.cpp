@@ -11,6 +11,14 @@
 // when its whole cost fits in the budget (no instruction inside would end the
 // slice), and it is left right after any bus, port or BIOS handler has run,
 // or after a store into its own code.
+//
+// At decode: an op whose flags a later op of the block sets again before
+// anything reads them takes a form without flag work (flags are live at the
+// block's end and wherever it may be left); a compare, or an add of a 5-bit
+// value, and the conditional branch after it make one record; a branch back
+// to the block's own start loops with a budget check alone; and a wait loop
+// that comes back to the state it started from is counted, not run
+// (waitLoopSkip).
 #include <cstring>
 
 #include "core/host.h"
@@ -34,18 +42,74 @@ enum Handler : u8 {
     H_INB, H_INH, H_INW, H_OUTB, H_OUTH, H_OUTW, // end the block like H_REFERENCE
     H_END,      // the block ends without a branch: continue after it
     H_REFERENCE, // this instruction goes through the reference loop
-    H_COUNT
+    // The same operations where a later one in the block sets the flags
+    // again before anything reads them: no flag work.
+    H_ADD_NF, H_SUB_NF, H_SHL_NF, H_SHR_NF, H_SAR_NF, H_MUL_NF, H_MULU_NF,
+    H_OR_NF, H_AND_NF, H_XOR_NF, H_NOT_NF, H_ADDI5_NF, H_SHLI_NF, H_SHRI_NF, H_SARI_NF,
+    H_ADDI_NF, H_ORI_NF, H_ANDI_NF, H_XORI_NF,
+    H_NOP,      // a compare whose flags nothing reads
+    // A compare, or an add of a 5-bit value, and the conditional branch
+    // after it, as one record; the immediate forms keep the 5-bit value in
+    // reg1 (as a signed byte).
+    H_CMPB,     // + condition 0-15
+    H_CMPIB = H_CMPB + 16, // + condition 0-15
+    H_ADDIB = H_CMPIB + 16, // + condition 0-15
+    // The same three where the branch goes back to the block's own start
+    // (and the block is no wait loop): no target to look at.
+    H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
+    H_COUNT = H_LOOPB + 48
 };
 
+// Flags an operation sets and reads, for the liveness pass.
+constexpr u8 FlagCy = 1, FlagOv = 2, FlagZs = 4, FlagAll = 7;
+
+struct FlagUse {
+    u8 sets, reads, noFlags; // noFlags: the handler without flag work, or 0 for none
+};
+
+// Anything that may leave the block (loads and stores through the bus, ports,
+// the reference loop, the end) reads every flag: they must be right there.
+constexpr FlagUse flagUse(u32 h) {
+    switch (h) {
+    case H_MOV: case H_MOVI: case H_MOVEA: case H_MOVHI: return {0, 0, 0};
+    case H_ADD: return {FlagAll, 0, H_ADD_NF};
+    case H_SUB: return {FlagAll, 0, H_SUB_NF};
+    case H_CMP: return {FlagAll, 0, H_NOP};
+    case H_SHL: return {FlagAll, 0, H_SHL_NF};
+    case H_SHR: return {FlagAll, 0, H_SHR_NF};
+    case H_SAR: return {FlagAll, 0, H_SAR_NF};
+    case H_MUL: return {FlagOv | FlagZs, 0, H_MUL_NF};
+    case H_MULU: return {FlagOv | FlagZs, 0, H_MULU_NF};
+    case H_OR: return {FlagOv | FlagZs, 0, H_OR_NF};
+    case H_AND: return {FlagOv | FlagZs, 0, H_AND_NF};
+    case H_XOR: return {FlagOv | FlagZs, 0, H_XOR_NF};
+    case H_NOT: return {FlagOv | FlagZs, 0, H_NOT_NF};
+    case H_ADDI5: return {FlagAll, 0, H_ADDI5_NF};
+    case H_CMPI5: return {FlagAll, 0, H_NOP};
+    case H_SHLI: return {FlagAll, 0, H_SHLI_NF};
+    case H_SHRI: return {FlagAll, 0, H_SHRI_NF};
+    case H_SARI: return {FlagAll, 0, H_SARI_NF};
+    case H_ADDI: return {FlagAll, 0, H_ADDI_NF};
+    case H_ORI: return {FlagOv | FlagZs, 0, H_ORI_NF};
+    case H_ANDI: return {FlagOv | FlagZs, 0, H_ANDI_NF};
+    case H_XORI: return {FlagOv | FlagZs, 0, H_XORI_NF};
+    case H_CMPF: case H_ADDF: case H_SUBF: case H_MULF: case H_DIVF: return {FlagAll, 0, 0};
+    case H_CVTWS: case H_CVTSW: case H_TRNCSW: return {FlagOv | FlagZs, 0, 0};
+    default:
+        // A compare or add and branch reads only the flags it has just set.
+        if (h >= H_CMPB && h < H_COUNT) return {FlagAll, 0, 0};
+        return {0, FlagAll, 0};
+    }
+}
+
 struct Op {
-    const void *go; // the handler's label, filled from `handler` by the loop
+    const void *go; // the handler's label, filled from the block's handler list by the loop
     u32 imm;        // immediate, displacement or branch target, ready to use
     u8 reg1, reg2;
-    u16 offset;     // of the instruction from the block's start
     u16 costBefore; // cycles of the instructions before it in the block
-    u8 handler;
-    u8 pad;
 };
+
+static_assert(sizeof(Op) == 16);
 
 constexpr u32 MaxOps = 32;     // the terminating op included
 constexpr u32 MaxBytes = 4 * (MaxOps - 1);
@@ -53,6 +117,7 @@ constexpr u32 BlockCount = 4096;
 constexpr u32 NoBlock = 0xFFFFFFFFu;
 
 struct Block {
+    Op ops[MaxOps];
     u32 pc;      // start address, NoBlock when empty
     u32 checked; // the run epoch in which the code was last found unchanged
     u32 bytes;   // code length
@@ -60,9 +125,13 @@ struct Block {
     u32 count;   // ops, the terminating one included
     u32 words;   // 8-byte words of code compared, at least 1
     u64 lastMask; // bytes of the last word that belong to the code
+    u32 written;  // of a wait loop: the registers it writes (bit n for rn)
+    u8 waitLoop;  // branches back to its start with only register work and loads before
+    u8 offset[MaxOps];  // of each op's instruction from the block's start
+    u8 handler[MaxOps];
+    u8 recover[MaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[MaxBytes + 8];
-    Op ops[MaxOps];
-    u8 pad[88];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[247];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -168,6 +237,57 @@ inline bool holds(const LazyFlags &f, u32 cc) {
     return base ^ ((cc >> 3) & 1);
 }
 
+// Wait loops. Within one call of the loop nothing but the processor changes
+// memory: events, interrupts and DMA run between slices (machineRun calls
+// the event handlers only after cpuExecute returns), any bus, port or BIOS
+// handler (which may raise an interrupt or start a transfer) ends the block,
+// and the CD read thread fills only its own buffers. So a wait loop (only
+// register work and direct loads) that leaves its registers and flags as it
+// found them will do so on every further pass, and those passes can be
+// counted instead of run. The state at one pass back to the start is kept
+// here; any other way into a block forgets it.
+struct WaitSnapshot {
+    u32 r[32];
+    u32 cy, ov, zs;
+};
+WaitSnapshot sSnapshot;
+const Block *sSnapshotOf = nullptr;
+u64 sPassesSkipped = 0;
+
+// At the branch back to the start of a wait loop with `budget` left: the
+// cycles of the passes the loop would still make (each entered only with
+// more budget than its cost), or 0 when it is not at a fixed point yet.
+[[gnu::noinline]] i32 waitLoopSkip(const Block &b, const u32 *r, LazyFlags f, i32 budget) {
+    if (sSnapshotOf == &b) {
+        bool same = f.cy == sSnapshot.cy && f.ov == sSnapshot.ov && f.zs == sSnapshot.zs;
+        for (u32 m = b.written; same && m; m &= m - 1) {
+            u32 n = static_cast<u32>(__builtin_ctz(m));
+            same = r[n] == sSnapshot.r[n];
+        }
+        if (same) {
+            i32 passes = (budget - 1) / b.maxCost;
+            sPassesSkipped += static_cast<u64>(passes);
+            return passes * b.maxCost;
+        }
+    }
+    sSnapshotOf = &b;
+    for (u32 m = b.written; m; m &= m - 1) {
+        u32 n = static_cast<u32>(__builtin_ctz(m));
+        sSnapshot.r[n] = r[n];
+    }
+    sSnapshot.cy = f.cy;
+    sSnapshot.ov = f.ov;
+    sSnapshot.zs = f.zs;
+    return 0;
+}
+
+// The flags of an add (perhaps done without them) from its result and
+// operand, still in their registers.
+inline void recoverFlags(const Op &s, u32 h, const u32 *r, LazyFlags &f) {
+    u32 x = h == H_ADD || h == H_ADD_NF ? r[s.reg1] : s.imm;
+    add(f, r[s.reg2] - x, x);
+}
+
 // Code below index 0x300000 (ROM and RAM) may be decoded.
 constexpr u32 CodeEnd = 0x300000;
 
@@ -187,20 +307,25 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
     }
 }
 
+// Ops that write their reg2 (in a block, before its last op).
+bool writesRegister(u32 h) {
+    return h != H_CMP && h != H_CMPI5 && h != H_NOP && h != H_CMPF && !(h >= H_STB && h <= H_STW);
+}
+
 [[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
     b.pc = pc;
     u32 count = 0, offset = 0;
     i32 cost = 0;
     for (;;) {
         Op &o = b.ops[count++];
-        o.offset = static_cast<u16>(offset);
+        u8 &handler = b.handler[count - 1];
+        b.offset[count - 1] = static_cast<u8>(offset);
         o.costBefore = static_cast<u16>(cost);
-        o.pad = 0;
         u32 at = pc + offset + 0x100000;
         if (count == MaxOps || offset + 4 > MaxBytes || at + 4 > CodeEnd) {
             // Out of room: the block ends here; at the very end of memory the
             // one instruction goes the reference way.
-            o.handler = count == 1 ? H_REFERENCE : H_END;
+            handler = count == 1 ? H_REFERENCE : H_END;
             o.reg1 = o.reg2 = 0;
             o.imm = 0;
             break;
@@ -215,57 +340,57 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
         i32 own = 1;
         bool last = false;
         if (writesR0(op, reg2, low)) {
-            o.handler = H_REFERENCE;
+            handler = H_REFERENCE;
         } else {
             switch (op) {
-            case 0x00: o.handler = H_MOV; break;
-            case 0x01: o.handler = H_ADD; break;
-            case 0x02: o.handler = H_SUB; break;
-            case 0x03: o.handler = H_CMP; break;
-            case 0x04: o.handler = H_SHL; break;
-            case 0x05: o.handler = H_SHR; break;
-            case 0x06: o.handler = H_JMP; own = 3; last = true; break;
-            case 0x07: o.handler = H_SAR; break;
-            case 0x08: o.handler = H_MUL; own = 13; break;
-            case 0x0A: o.handler = H_MULU; own = 13; break;
-            case 0x0C: o.handler = H_OR; break;
-            case 0x0D: o.handler = H_AND; break;
-            case 0x0E: o.handler = H_XOR; break;
-            case 0x0F: o.handler = H_NOT; break;
-            case 0x10: o.handler = H_MOVI; o.imm = signExtend5(reg1); break;
-            case 0x11: o.handler = H_ADDI5; o.imm = signExtend5(reg1); break;
-            case 0x12: o.handler = H_SETF; break;
-            case 0x13: o.handler = H_CMPI5; o.imm = signExtend5(reg1); break;
-            case 0x14: o.handler = H_SHLI; break;
-            case 0x15: o.handler = H_SHRI; break;
-            case 0x17: o.handler = H_SARI; break;
+            case 0x00: handler = H_MOV; break;
+            case 0x01: handler = H_ADD; break;
+            case 0x02: handler = H_SUB; break;
+            case 0x03: handler = H_CMP; break;
+            case 0x04: handler = H_SHL; break;
+            case 0x05: handler = H_SHR; break;
+            case 0x06: handler = H_JMP; own = 3; last = true; break;
+            case 0x07: handler = H_SAR; break;
+            case 0x08: handler = H_MUL; own = 13; break;
+            case 0x0A: handler = H_MULU; own = 13; break;
+            case 0x0C: handler = H_OR; break;
+            case 0x0D: handler = H_AND; break;
+            case 0x0E: handler = H_XOR; break;
+            case 0x0F: handler = H_NOT; break;
+            case 0x10: handler = H_MOVI; o.imm = signExtend5(reg1); break;
+            case 0x11: handler = H_ADDI5; o.imm = signExtend5(reg1); break;
+            case 0x12: handler = H_SETF; break;
+            case 0x13: handler = H_CMPI5; o.imm = signExtend5(reg1); break;
+            case 0x14: handler = H_SHLI; break;
+            case 0x15: handler = H_SHRI; break;
+            case 0x17: handler = H_SARI; break;
             case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
-                o.handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
+                handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
                 o.imm = pc + offset + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 own = 3;
                 last = true;
                 break;
-            case 0x28: o.handler = H_MOVEA; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x29: o.handler = H_ADDI; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x28: handler = H_MOVEA; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x29: handler = H_ADDI; o.imm = static_cast<u32>(signExtend16(low)); break;
             case 0x2A:
             case 0x2B: {
                 u32 disp = (hw & 0x3FF) << 16 | low;
-                o.handler = op == 0x2A ? H_JR : H_JAL;
+                handler = op == 0x2A ? H_JR : H_JAL;
                 o.imm = pc + offset + static_cast<u32>(static_cast<i32>(disp << 6) >> 6);
                 own = 3;
                 last = true;
                 break;
             }
-            case 0x2C: o.handler = H_ORI; o.imm = low; break;
-            case 0x2D: o.handler = H_ANDI; o.imm = low; break;
-            case 0x2E: o.handler = H_XORI; o.imm = low; break;
-            case 0x2F: o.handler = H_MOVHI; o.imm = low << 16; break;
-            case 0x30: o.handler = H_LDB; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
-            case 0x31: o.handler = H_LDH; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
-            case 0x33: o.handler = H_LDW; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
-            case 0x34: o.handler = H_STB; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x35: o.handler = H_STH; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x37: o.handler = H_STW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x2C: handler = H_ORI; o.imm = low; break;
+            case 0x2D: handler = H_ANDI; o.imm = low; break;
+            case 0x2E: handler = H_XORI; o.imm = low; break;
+            case 0x2F: handler = H_MOVHI; o.imm = low << 16; break;
+            case 0x30: handler = H_LDB; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
+            case 0x31: handler = H_LDH; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
+            case 0x33: handler = H_LDW; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
+            case 0x34: handler = H_STB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x35: handler = H_STH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x37: handler = H_STW; o.imm = static_cast<u32>(signExtend16(low)); break;
             case 0x3E: { // the floating-point group: the sub-opcodes that do not halt
                 static const struct {
                     u8 handler;
@@ -274,20 +399,31 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
                                 {H_ADDF, 19},  {H_SUBF, 21},     {H_MULF, 20},  {H_DIVF, 45},
                                 {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_TRNCSW, 12}};
                 u32 sub = low >> 10;
-                o.handler = sub < 12 ? kFloat[sub].handler : static_cast<u8>(H_REFERENCE);
+                handler = sub < 12 ? kFloat[sub].handler : static_cast<u8>(H_REFERENCE);
                 own = sub < 12 ? kFloat[sub].cost : 1;
                 break;
             }
-            case 0x38: o.handler = H_INB; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x39: o.handler = H_INH; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3B: o.handler = H_INW; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3C: o.handler = H_OUTB; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3D: o.handler = H_OUTH; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3F: o.handler = H_OUTW; o.imm = static_cast<u32>(signExtend16(low)); break;
-            default: o.handler = H_REFERENCE; break;
+            case 0x38: handler = H_INB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x39: handler = H_INH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3B: handler = H_INW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3C: handler = H_OUTB; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3D: handler = H_OUTH; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x3F: handler = H_OUTW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            default: handler = H_REFERENCE; break;
             }
         }
-        if (o.handler == H_REFERENCE || (o.handler >= H_INB && o.handler <= H_OUTW)) {
+        if (handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
+            u8 &before = b.handler[count - 2];
+            if (before == H_CMP || before == H_CMPI5 || before == H_ADDI5) {
+                Op &compare = b.ops[count - 2];
+                if (before != H_CMP) compare.reg1 = static_cast<u8>(compare.imm);
+                u32 fused = before == H_CMP ? H_CMPB : before == H_CMPI5 ? H_CMPIB : H_ADDIB;
+                before = static_cast<u8>(fused + (handler - H_BCOND));
+                compare.imm = o.imm;
+                --count;
+            }
+        }
+        if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTW)) {
             // Its cost is its own affair; the ones before it must fit.
             offset += length;
             break;
@@ -299,6 +435,64 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
     b.bytes = offset;
     b.maxCost = cost;
     b.count = count;
+    // A load or store that leaves the block (through the bus, or after a
+    // store into code) right after an add whose result and operand are still
+    // in their registers works that add's flags out again (recoverFlags), so
+    // it needs none of them kept.
+    std::memset(b.recover, 0, sizeof b.recover);
+    int setter = -1;
+    bool intact = false;
+    for (u32 k = 0; k < count; ++k) {
+        u32 h = b.handler[k];
+        const Op &o = b.ops[k];
+        if (h >= H_LDB && h <= H_STW && setter >= 0 && intact) b.recover[k] = static_cast<u8>(setter + 1);
+        if (flagUse(h).sets) {
+            setter = static_cast<int>(k);
+            intact = h == H_ADDI5 || (h == H_ADD && o.reg1 != o.reg2);
+        } else if (setter >= 0 && writesRegister(h)) {
+            const Op &add = b.ops[setter];
+            if (o.reg2 == add.reg2 || (b.handler[setter] == H_ADD && o.reg2 == add.reg1)) intact = false;
+        }
+    }
+    // Flags are live at the end; an op whose flags are all set again before
+    // anything reads them does no flag work.
+    u8 live = FlagAll;
+    for (u32 k = count; k-- > 0;) {
+        u8 &h = b.handler[k];
+        FlagUse use = flagUse(h);
+        if (b.recover[k]) use.reads = 0;
+        if (use.sets && use.noFlags && !(use.sets & live)) h = use.noFlags;
+        else live = static_cast<u8>((live & ~use.sets) | use.reads);
+    }
+    // A wait loop: a conditional branch back to the start after nothing but
+    // register work and loads.
+    u32 end = b.handler[count - 1];
+    // (An add and branch writes a register: never taken for one.)
+    bool branchesHome = ((end >= H_BCOND && end < H_BCOND + 16) || (end >= H_CMPB && end < H_ADDIB)) &&
+                        b.ops[count - 1].imm == pc;
+    b.waitLoop = branchesHome;
+    b.written = 0;
+    for (u32 k = 0; branchesHome && k + 1 < count; ++k) {
+        u32 h = b.handler[k];
+        if (h >= H_STB && h <= H_STW) b.waitLoop = 0;
+        if (writesRegister(h)) b.written |= 1u << b.ops[k].reg2;
+        if (h == H_MUL || h == H_MULU || h == H_MUL_NF || h == H_MULU_NF) b.written |= 1u << 30;
+    }
+    // A counter (a register moved by a constant and written nowhere else)
+    // never comes back to where it was: not worth the look.
+    for (u32 k = 0; b.waitLoop && k + 1 < count; ++k) {
+        u32 h = b.handler[k];
+        const Op &o = b.ops[k];
+        bool step = ((h == H_ADDI5 || h == H_ADDI5_NF) || ((h == H_ADDI || h == H_ADDI_NF) && o.reg1 == o.reg2)) &&
+                    o.imm != 0;
+        bool alone = true;
+        for (u32 j = 0; step && j + 1 < count; ++j)
+            if (j != k && b.ops[j].reg2 == o.reg2 && writesRegister(b.handler[j])) alone = false;
+        if (step && alone) b.waitLoop = 0;
+    }
+    u8 &last = b.handler[count - 1];
+    if (last >= H_CMPB && last < H_LOOPB && b.ops[count - 1].imm == pc && !b.waitLoop)
+        last = static_cast<u8>(last - H_CMPB + H_LOOPB);
     b.words = offset ? (offset + 7) / 8 : 1;
     u32 tail = offset - (b.words - 1) * 8;
     b.lastMask = tail >= 8 ? ~0ull : (1ull << (8 * tail)) - 1;
@@ -347,6 +541,8 @@ void cpuBlocksShutdown() {
 
 bool cpuBlocksReady() { return sBlocks != nullptr; }
 
+u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
+
 void cpuRunBlocks() {
     static const void *const labels[H_COUNT] = {
         &&mov, &&add, &&sub, &&cmp, &&shl, &&shr, &&sar, &&mul, &&mulu, &&or_, &&and_, &&xor_, &&not_,
@@ -359,7 +555,24 @@ void cpuRunBlocks() {
         &&cmpf, &&cvtws, &&cvtsw, &&trncsw, &&addf, &&subf, &&mulf, &&divf,
         &&inb, &&inh, &&inw, &&outb, &&outh, &&outw,
         &&end, &&reference,
+        &&add_nf, &&sub_nf, &&shl_nf, &&shr_nf, &&sar_nf, &&mul_nf, &&mulu_nf,
+        &&or_nf, &&and_nf, &&xor_nf, &&not_nf, &&addi5_nf, &&shli_nf, &&shri_nf, &&sari_nf,
+        &&addi_nf, &&ori_nf, &&andi_nf, &&xori_nf,
+        &&nop,
+        &&cb0, &&cb1, &&cb2, &&cb3, &&cb4, &&cb5, &&cb6, &&cb7,
+        &&cb8, &&cb9, &&cb10, &&cb11, &&cb12, &&cb13, &&cb14, &&cb15,
+        &&cib0, &&cib1, &&cib2, &&cib3, &&cib4, &&cib5, &&cib6, &&cib7,
+        &&cib8, &&cib9, &&cib10, &&cib11, &&cib12, &&cib13, &&cib14, &&cib15,
+        &&aib0, &&aib1, &&aib2, &&aib3, &&aib4, &&aib5, &&aib6, &&aib7,
+        &&aib8, &&aib9, &&aib10, &&aib11, &&aib12, &&aib13, &&aib14, &&aib15,
+        &&lcb0, &&lcb1, &&lcb2, &&lcb3, &&lcb4, &&lcb5, &&lcb6, &&lcb7,
+        &&lcb8, &&lcb9, &&lcb10, &&lcb11, &&lcb12, &&lcb13, &&lcb14, &&lcb15,
+        &&lcib0, &&lcib1, &&lcib2, &&lcib3, &&lcib4, &&lcib5, &&lcib6, &&lcib7,
+        &&lcib8, &&lcib9, &&lcib10, &&lcib11, &&lcib12, &&lcib13, &&lcib14, &&lcib15,
+        &&laib0, &&laib1, &&laib2, &&laib3, &&laib4, &&laib5, &&laib6, &&laib7,
+        &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
     };
+    static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
     const u8 *const index0 = c.rom;
     u8 *const ram = c.ram;
@@ -400,7 +613,11 @@ void cpuRunBlocks() {
         ++o;                   \
         goto *o->go;           \
     } while (0)
-#define OP_PC (b->pc + o->offset)
+#define OP_PC (b->pc + b->offset[o - b->ops])
+#define RECOVER()                                                                        \
+    do {                                                                                 \
+        if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, f); \
+    } while (0)
 #define R1 r[o->reg1]
 #define R2 r[o->reg2]
 
@@ -419,7 +636,7 @@ void cpuRunBlocks() {
             if (slot.pc != pc || slot.checked != epoch) [[unlikely]] {
                 if (slot.pc != pc || !matches(slot, index0 + at)) {
                     decode(slot, pc, index0);
-                    for (u32 k = 0; k < slot.count; ++k) slot.ops[k].go = labels[slot.ops[k].handler];
+                    for (u32 k = 0; k < slot.count; ++k) slot.ops[k].go = labels[slot.handler[k]];
                 }
                 markChecked(slot, epoch);
             }
@@ -435,6 +652,7 @@ void cpuRunBlocks() {
             b = &slot;
             o = slot.ops;
             entry = budget;
+            sSnapshotOf = nullptr;
             goto *o->go;
         }
 
@@ -481,6 +699,37 @@ void cpuRunBlocks() {
     xori: R2 = logic(f, R1 ^ o->imm); NEXT();
     movhi: R2 = R1 + o->imm; NEXT();
 
+    add_nf: R2 += R1; NEXT();
+    sub_nf: R2 -= R1; NEXT();
+    shl_nf: R2 <<= R1 & 31; NEXT();
+    shr_nf: R2 >>= R1 & 31; NEXT();
+    sar_nf: R2 = static_cast<u32>(static_cast<i32>(R2) >> (R1 & 31)); NEXT();
+    mul_nf: {
+        i64 p = static_cast<i64>(static_cast<i32>(R2)) * static_cast<i32>(R1);
+        r[30] = static_cast<u32>(static_cast<u64>(p) >> 32);
+        R2 = static_cast<u32>(p);
+        NEXT();
+    }
+    mulu_nf: {
+        u64 p = static_cast<u64>(R2) * R1;
+        r[30] = static_cast<u32>(p >> 32);
+        R2 = static_cast<u32>(p);
+        NEXT();
+    }
+    or_nf: R2 |= R1; NEXT();
+    and_nf: R2 &= R1; NEXT();
+    xor_nf: R2 ^= R1; NEXT();
+    not_nf: R2 = ~R1; NEXT();
+    addi5_nf: R2 += o->imm; NEXT();
+    shli_nf: R2 <<= o->reg1; NEXT();
+    shri_nf: R2 >>= o->reg1; NEXT();
+    sari_nf: R2 = static_cast<u32>(static_cast<i32>(R2) >> o->reg1); NEXT();
+    addi_nf: R2 = R1 + o->imm; NEXT();
+    ori_nf: R2 = R1 | o->imm; NEXT();
+    andi_nf: R2 = R1 & o->imm; NEXT();
+    xori_nf: R2 = R1 ^ o->imm; NEXT();
+    nop: NEXT();
+
 // Loads from ROM or RAM are direct; through the bus the block ends after the load.
 #define LOAD(mask, direct, viaBus, extend)                            \
     {                                                                 \
@@ -490,6 +739,7 @@ void cpuRunBlocks() {
             R2 = extend(direct(index0 + at));                         \
             NEXT();                                                   \
         }                                                             \
+        RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
         RELOAD();                                                     \
@@ -515,11 +765,13 @@ void cpuRunBlocks() {
             if (codeEpoch[address >> GranuleShift] != epoch) [[likely]]         \
                 NEXT();                                                         \
             ++epoch; /* near checked code, perhaps this block's own */          \
+            RECOVER();                                                          \
             pc = OP_PC + 4;                                                     \
             budget = entry - o->costBefore - 1;                                 \
             continue;                                                           \
         }                                                                       \
         u32 value = R2;                                                         \
+        RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
         RELOAD();                                                               \
@@ -533,15 +785,27 @@ void cpuRunBlocks() {
 // The branch ends the block: 3 cycles taken, 1 not.
 // After a branch or jump the next block is entered straight away when it was
 // checked in this epoch and its whole cost fits; else the loop's top decides.
+// A branch back to the block's own start needs only the budget check; a
+// wait loop is also checked for a fixed point there (waitLoopSkip).
 #define GO(target, cost)                                                       \
     {                                                                          \
         pc = (target);                                                         \
         budget = entry - o->costBefore - (cost);                               \
+        if (pc == b->pc) {                                                     \
+            if (budget <= b->maxCost) continue;                                \
+            if (b->waitLoop) [[unlikely]] {                                    \
+                if (i32 skipped = waitLoopSkip(*b, r, f, budget)) { budget -= skipped; continue; } \
+            }                                                                  \
+            o = b->ops;                                                        \
+            entry = budget;                                                    \
+            goto *o->go;                                                       \
+        }                                                                      \
         const Block &next = sBlocks[(pc >> 1) & (BlockCount - 1)];             \
         if (next.pc == pc && next.checked == epoch && budget > next.maxCost) { \
             b = &next;                                                         \
             o = next.ops;                                                      \
             entry = budget;                                                    \
+            sSnapshotOf = nullptr;                                             \
             goto *o->go;                                                       \
         }                                                                      \
         continue;                                                              \
@@ -567,6 +831,99 @@ void cpuRunBlocks() {
     bc13: BRANCH(false)
     bc14: BRANCH(!(f.s() ^ f.ov))
     bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
+
+// Taken back to the block's own start: its cost is the whole block's.
+#define LOOP()                                \
+    {                                         \
+        budget = entry - b->maxCost;          \
+        if (budget > b->maxCost) [[likely]] { \
+            o = b->ops;                       \
+            entry = budget;                   \
+            goto *o->go;                      \
+        }                                     \
+        pc = b->pc;                           \
+        continue;                             \
+    }
+// A compare and its branch: the compare's flags, the condition straight from
+// the operands (a - x).
+#define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
+    label: {                                                                    \
+        u32 a = R2, x = (second);                                               \
+        sub(f, a, x);                                                           \
+        bool taken;                                                             \
+        switch (cc) {                                                           \
+        case 0: taken = f.ov; break;                                            \
+        case 1: taken = a < x; break;                                           \
+        case 2: taken = a == x; break;                                          \
+        case 3: taken = a <= x; break;                                          \
+        case 4: taken = static_cast<i32>(a - x) < 0; break;                     \
+        case 5: taken = true; break;                                            \
+        case 6: taken = static_cast<i32>(a) < static_cast<i32>(x); break;       \
+        case 7: taken = static_cast<i32>(a) <= static_cast<i32>(x); break;      \
+        case 8: taken = !f.ov; break;                                           \
+        case 9: taken = a >= x; break;                                          \
+        case 10: taken = a != x; break;                                         \
+        case 11: taken = a > x; break;                                          \
+        case 12: taken = static_cast<i32>(a - x) >= 0; break;                   \
+        case 13: taken = false; break;                                          \
+        case 14: taken = static_cast<i32>(a) >= static_cast<i32>(x); break;     \
+        default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
+        }                                                                       \
+        if (taken) TAKEN                                                        \
+        GO(b->pc + b->bytes, 2)                                                 \
+    }
+#define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
+    COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb2, 2, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb3, 3, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb4, 4, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb5, 5, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb6, 6, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb7, 7, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb8, 8, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb9, 9, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb10, 10, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb11, 11, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb12, 12, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb13, 13, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cb14, 14, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb15, 15, R1, GO(o->imm, 4))
+    COMPARE_BRANCH(cib0, 0, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib1, 1, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib2, 2, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib3, 3, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib4, 4, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib5, 5, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib6, 6, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib7, 7, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib8, 8, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib9, 9, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib10, 10, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib11, 11, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib12, 12, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib13, 13, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(cib14, 14, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib15, 15, IMM5, GO(o->imm, 4))
+    COMPARE_BRANCH(lcb0, 0, R1, LOOP()) COMPARE_BRANCH(lcb1, 1, R1, LOOP())
+    COMPARE_BRANCH(lcb2, 2, R1, LOOP()) COMPARE_BRANCH(lcb3, 3, R1, LOOP())
+    COMPARE_BRANCH(lcb4, 4, R1, LOOP()) COMPARE_BRANCH(lcb5, 5, R1, LOOP())
+    COMPARE_BRANCH(lcb6, 6, R1, LOOP()) COMPARE_BRANCH(lcb7, 7, R1, LOOP())
+    COMPARE_BRANCH(lcb8, 8, R1, LOOP()) COMPARE_BRANCH(lcb9, 9, R1, LOOP())
+    COMPARE_BRANCH(lcb10, 10, R1, LOOP()) COMPARE_BRANCH(lcb11, 11, R1, LOOP())
+    COMPARE_BRANCH(lcb12, 12, R1, LOOP()) COMPARE_BRANCH(lcb13, 13, R1, LOOP())
+    COMPARE_BRANCH(lcb14, 14, R1, LOOP()) COMPARE_BRANCH(lcb15, 15, R1, LOOP())
+    COMPARE_BRANCH(lcib0, 0, IMM5, LOOP()) COMPARE_BRANCH(lcib1, 1, IMM5, LOOP())
+    COMPARE_BRANCH(lcib2, 2, IMM5, LOOP()) COMPARE_BRANCH(lcib3, 3, IMM5, LOOP())
+    COMPARE_BRANCH(lcib4, 4, IMM5, LOOP()) COMPARE_BRANCH(lcib5, 5, IMM5, LOOP())
+    COMPARE_BRANCH(lcib6, 6, IMM5, LOOP()) COMPARE_BRANCH(lcib7, 7, IMM5, LOOP())
+    COMPARE_BRANCH(lcib8, 8, IMM5, LOOP()) COMPARE_BRANCH(lcib9, 9, IMM5, LOOP())
+    COMPARE_BRANCH(lcib10, 10, IMM5, LOOP()) COMPARE_BRANCH(lcib11, 11, IMM5, LOOP())
+    COMPARE_BRANCH(lcib12, 12, IMM5, LOOP()) COMPARE_BRANCH(lcib13, 13, IMM5, LOOP())
+    COMPARE_BRANCH(lcib14, 14, IMM5, LOOP()) COMPARE_BRANCH(lcib15, 15, IMM5, LOOP())
+
+// An add of a 5-bit value and its branch (a loop counter).
+#define ADD_BRANCH(label, cc, TAKEN)      \
+    label: {                              \
+        R2 = add(f, R2, IMM5);            \
+        if (holds(f, cc)) TAKEN           \
+        GO(b->pc + b->bytes, 2)           \
+    }
+    ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
+    ADD_BRANCH(aib3, 3, GO(o->imm, 4)) ADD_BRANCH(aib4, 4, GO(o->imm, 4)) ADD_BRANCH(aib5, 5, GO(o->imm, 4))
+    ADD_BRANCH(aib6, 6, GO(o->imm, 4)) ADD_BRANCH(aib7, 7, GO(o->imm, 4)) ADD_BRANCH(aib8, 8, GO(o->imm, 4))
+    ADD_BRANCH(aib9, 9, GO(o->imm, 4)) ADD_BRANCH(aib10, 10, GO(o->imm, 4)) ADD_BRANCH(aib11, 11, GO(o->imm, 4))
+    ADD_BRANCH(aib12, 12, GO(o->imm, 4)) ADD_BRANCH(aib13, 13, GO(o->imm, 4)) ADD_BRANCH(aib14, 14, GO(o->imm, 4))
+    ADD_BRANCH(aib15, 15, GO(o->imm, 4)) ADD_BRANCH(laib0, 0, LOOP()) ADD_BRANCH(laib1, 1, LOOP())
+    ADD_BRANCH(laib2, 2, LOOP()) ADD_BRANCH(laib3, 3, LOOP()) ADD_BRANCH(laib4, 4, LOOP())
+    ADD_BRANCH(laib5, 5, LOOP()) ADD_BRANCH(laib6, 6, LOOP()) ADD_BRANCH(laib7, 7, LOOP())
+    ADD_BRANCH(laib8, 8, LOOP()) ADD_BRANCH(laib9, 9, LOOP()) ADD_BRANCH(laib10, 10, LOOP())
+    ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
+    ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
 
     jmp: GO(R1, 3)
     jal:
@@ -657,6 +1014,7 @@ void cpuRunBlocks() {
 #undef RELOAD
 #undef NEXT
 #undef OP_PC
+#undef RECOVER
 #undef R1
 #undef R2
 #undef LOAD
@@ -669,6 +1027,10 @@ void cpuRunBlocks() {
 #undef FLOAT_RESULT
 #undef PORT_IN
 #undef PORT_OUT
+#undef COMPARE_BRANCH
+#undef ADD_BRANCH
+#undef LOOP
+#undef IMM5
     sEpoch = epoch;
     r[0] = 0;
     c.pc = pc;

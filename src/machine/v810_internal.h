@@ -125,3 +125,5 @@ int cpuBlocksInit();
 void cpuBlocksShutdown();
 bool cpuBlocksReady();
 void cpuRunBlocks();
+// Passes of wait loops counted instead of run, since start-up.
+u64 cpuBlocksPassesSkipped();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/speed_paths.h"
+#include "machine/v810_internal.h"
 #include "machine_fixture.h"
 
 namespace {
@@ -52,11 +53,16 @@ protected:
         return out;
     }
 
-    void expectSame(const std::string &source, u32 startFlags = 0, void (*between)(int) = nullptr) {
+    static std::vector<i32> shortSlices() {
         std::vector<i32> budgets;
         for (i32 b = 1; b <= 40; ++b) budgets.push_back(b); // ends fall on every instruction
         budgets.push_back(0);                                // still one instruction
         budgets.push_back(5000);
+        return budgets;
+    }
+
+    void expectSame(const std::string &source, u32 startFlags = 0, void (*between)(int) = nullptr,
+                    const std::vector<i32> &budgets = shortSlices()) {
         std::vector<Snapshot> plain = slices(false, source, budgets, startFlags, between);
         std::vector<Snapshot> fast = slices(true, source, budgets, startFlags, between);
         ASSERT_EQ(plain.size(), fast.size());
@@ -171,6 +177,313 @@ taken:
         bn loop
         br loop
 )");
+}
+
+// Flags no later op reads are not worked out: not for an op whose flags are
+// set again only in part (logic ops keep CY), are read after the block ends,
+// or are needed where a load or store through the bus or a store into code
+// leaves the block (unless they come from an add still in its registers,
+// worked out again there). The numbers change every pass (r8 steps by an odd
+// constant), and the bus handlers at 0x90000000 fold the flags they see into
+// the RAM word at 0x81FC.
+TEST_F(BlocksTest, FlagsSkippedOnlyWhereNothingReadsThem) {
+    auto between = [](int slice) {
+        if (slice) return;
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BusSlotRegion);
+        region->read8 = [](u32) -> u32 {
+            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
+            return 0x5A;
+        };
+        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
+    };
+    std::vector<i32> budgets;
+    for (i32 i = 0; i < 600; ++i) budgets.push_back(1 + i * 37 % 120);
+    budgets.push_back(5000);
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movhi 0x9E37, r0, r21
+        movea 0x79B9, r21, r21
+        movea 0x0864, r0, r18    ; "sub r4, r3"
+        movea 0x4005, r0, r28    ; to "setf c, r3" and back
+        movhi hi(patch), r0, r19
+loop:
+        add r21, r8              ; CY out; OR sets only OV, Z and S again
+        or r1, r2
+        setf c, r3
+        shl 1, r8
+        and r8, r4
+        setf nc, r9
+        add r3, r9
+        sub r8, r2               ; the flags a load through the bus sees
+        ld.b 0[r7], r10
+        add r1, r10
+        add 3, r23               ; an add the load works out again
+        ld.b 0[r7], r10
+        add r1, r10
+        add r21, r24             ; and a store, of two registers
+        st.b r24, 2[r7]
+        add r21, r25             ; a result moved on: the flags are kept
+        mov r1, r25
+        ld.b 0[r7], r10
+        add r8, r26              ; an operand moved on
+        mov r2, r8
+        st.b r26, 2[r7]
+        add r26, r26
+        sar 1, r8                ; and a store through the bus
+        st.b r8, 1[r7]
+        cmp r8, r9
+        mul r2, r5               ; r30 without the flags
+        xor r5, r6
+        mulu r6, r1
+        not r8, r11
+        sar 1, r11
+        shr r1, r11
+        shl r2, r11
+        sar r2, r11
+        addi 7, r11, r12
+        ori 3, r12, r13
+        andi 0xFF, r13, r14
+        xori 0x55, r14, r15
+        cmp r14, r15
+        cmp 5, r15
+        xor r28, r18
+        add -1, r16              ; the flags at the store into the code below,
+        st.h r18, lo(patch)[r19] ; which may read them next
+patch:
+        add r2, r3
+        add 1, r16
+        add r21, r22
+        bnh loop
+        shl 3, r17
+        br loop
+)",
+               0, between, budgets);
+}
+
+// Every condition after a compare (of two registers and of an immediate) and
+// after an add of an immediate, over operands at the signed and unsigned edges. A branch not taken adds its own
+// number to r20 and a one to r25, so any wrong choice shows.
+TEST_F(BlocksTest, CompareOrAddAndBranchAgreeForEveryCondition) {
+    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    static const u32 kPairs[][2] = {
+        {0, 0}, {1, 2}, {2, 1}, {0x7FFFFFFF, 0xFFFFFFFF}, {0x80000000, 1},
+        {0xFFFFFFFF, 0}, {0x80000000, 0x80000000}, {0x7FFFFFFF, 0x80000000},
+    };
+    static const int kImmediates[] = {-16, -1, 0, 15};
+    std::string source;
+    int n = 0;
+    auto test = [&](const std::string &compare, int condition) {
+        ++n;
+        std::string label = "next" + std::to_string(n);
+        source += "        " + compare + "\n";
+        source += std::string("        ") + kBranches[condition] + (condition == 13 ? "" : " " + label) + "\n";
+        source += "        addi " + std::to_string(n) + ", r20, r20\n        add 1, r25\n";
+        source += label + ":\n        shl 1, r25\n";
+    };
+    for (const auto &pair : kPairs) {
+        source += "        movhi hi(" + std::to_string(pair[0]) + "), r0, r1\n";
+        source += "        movea lo(" + std::to_string(pair[0]) + "), r1, r1\n";
+        source += "        movhi hi(" + std::to_string(pair[1]) + "), r0, r2\n";
+        source += "        movea lo(" + std::to_string(pair[1]) + "), r2, r2\n";
+        for (int condition = 0; condition < 16; ++condition) test("cmp r2, r1", condition);
+        for (int imm : kImmediates)
+            for (int condition = 0; condition < 16; ++condition) {
+                test("cmp " + std::to_string(imm) + ", r1", condition);
+                test("mov r1, r26\n        add " + std::to_string(imm) + ", r26", condition);
+            }
+    }
+    source += "done:\n        br done\n";
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 400; ++b) budgets.push_back(b % 23 + 1);
+    budgets.push_back(100000);
+    expectSame(source, 0, nullptr, budgets);
+}
+
+// A compare or add and its branch back to the block's own start, for every
+// condition that ends such a loop: a count down across a register (1 and
+// 0x40000000) and a count down to zero and below.
+TEST_F(BlocksTest, BranchesBackToTheBlockStartAgreeForEveryCondition) {
+    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    std::string source;
+    int n = 0;
+    for (int condition = 0; condition < 16; ++condition) {
+        if (condition == 5 || condition == 8) continue; // "br" and "bnv" never end these loops
+        std::string branch = kBranches[condition];
+        for (const char *across : {"1", "0x40000000"}) {
+            std::string label = "across" + std::to_string(++n);
+            source += std::string("        movhi hi(") + across + "), r0, r28\n";
+            source += std::string("        movea lo(") + across + "), r28, r28\n";
+            source += "        addi 5, r28, r27\n";
+            source += label + ":\n        add -1, r27\n        cmp r28, r27\n";
+            source += "        " + branch + (condition == 13 ? "" : " " + label) + "\n";
+            source += "        add r27, r20\n";
+        }
+        std::string label = "down" + std::to_string(++n);
+        source += "        movea 5, r0, r27\n";
+        source += label + ":\n        add -1, r27\n";
+        source += "        " + branch + (condition == 13 ? "" : " " + label) + "\n";
+        source += "        add r27, r20\n        shl 1, r20\n";
+    }
+    source += "done:\n        br done\n";
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 300; ++b) budgets.push_back(b % 37 + 1);
+    budgets.push_back(100000);
+    expectSame(source, 0, nullptr, budgets);
+}
+
+// Wait loops: passes that change nothing are counted instead of run, and the
+// state after every slice is the reference loop's, at every point a slice can
+// end. The loops read RAM at 0x8100 that the slices' starts change as an
+// interrupt handler would. `skips` says whether passes are to be counted.
+TEST_F(BlocksTest, WaitLoopsCountedInsteadOfRunAgreeSliceBySlice) {
+    using Between = void (*)(int);
+    // The loop's word at 0x8108 changes between some slices.
+    static const Between kWordChanges = [](int slice) {
+        if (slice == 45 || slice == 60) memStore32(gCpu.ram + 0x8108, 0x40000001);
+        if (slice == 50 || slice == 70) memStore32(gCpu.ram + 0x8108, 0);
+        if (slice == 55) memStore32(gCpu.ram + 0x8100, 0x7FFFFFF0);
+    };
+    // Every other slice the loop adds 1 a pass, and r11 is set back so that
+    // its first pass leaves the state of the last fixed point: a pass seen in
+    // an earlier slice says nothing about this one.
+    static const Between kStepAndBack = [](int slice) {
+        if (slice < 40) return;
+        memStore32(gCpu.ram + 0x8100, slice & 1);
+        if (slice & 1) gCpu.r[11] -= 1;
+    };
+    struct Case {
+        const char *name;
+        const char *source;
+        bool skips;
+        Between between;
+    };
+    static const Case kCases[] = {
+        {"fixed point after the first pass", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        ld.w 0[r4], r11
+        ld.w 4[r4], r10
+        add r11, r10
+        addi 1, r10, r11
+        ld.w 8[r4], r10
+        cmp r10, r11
+        bgt loop
+        add 1, r5
+        br loop
+)", true, kWordChanges},
+        {"flags read at the top", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        setf z, r6
+        ld.b 8[r4], r7
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        br loop
+)", true, kWordChanges},
+        {"fixed point only after 32 passes", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+        movea 1, r0, r6
+loop:
+        shl 1, r6
+        ld.w 8[r4], r7
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        movea 1, r0, r6
+        br loop
+)", true, kWordChanges},
+        {"a value that flips every pass", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        xor r1, r2
+        ld.w 8[r4], r7
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        br loop
+)", false, kWordChanges},
+        {"a counter", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        add 1, r2
+        ld.w 8[r4], r7
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        br loop
+)", false, kWordChanges},
+        {"a load through the bus", R"(
+        movhi 0xE000, r0, r4
+loop:
+        ld.b 0[r4], r7
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        br loop
+)", false, kWordChanges},
+        {"a store", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        ld.w 8[r4], r7
+        st.w r7, 12[r4]
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        br loop
+)", false, kWordChanges},
+        {"a register that adds a word of memory", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        ld.w 0[r4], r10
+        add r10, r11
+        mov r0, r10
+        ld.w 8[r4], r7
+        cmp r7, r0
+        bz loop
+        add 1, r5
+        br loop
+)", true, kStepAndBack},
+        {"a store that counts in memory", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+loop:
+        ld.w 12[r4], r7
+        addi 1, r7, r8
+        st.w r8, 12[r4]
+        mov r0, r7
+        mov r0, r8
+        ld.w 8[r4], r9
+        cmp r9, r0
+        bz loop
+        add 1, r5
+        br loop
+)", false, kWordChanges},
+    };
+    // Slices long enough for many passes, ending at every cycle of a pass.
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 40; ++b) budgets.push_back(b);
+    for (i32 b = 1000; b <= 1040; ++b) budgets.push_back(b);
+    budgets.push_back(77777);
+    budgets.push_back(3);
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        u64 before = cpuBlocksPassesSkipped();
+        expectSame(c.source, 0, c.between, budgets);
+        u64 skipped = cpuBlocksPassesSkipped() - before;
+        if (c.skips) EXPECT_GT(skipped, 1000u);
+        else EXPECT_EQ(skipped, 0u);
+    }
 }
 
 } // namespace

@@ -84,8 +84,8 @@ Workload floatLoop() {
 
 // The string-length loop the test discs spend most of their time in, over a
 // 255-byte string at r8 (0x10000); r10 counts the strings.
-constexpr u32 ScanString = 0x10000;
-constexpr u32 ScanLength = 255;
+constexpr u32 kScanString = 0x10000;
+constexpr u32 kScanLength = 255;
 
 Workload byteScanLoop() {
     std::vector<u16> c;
@@ -97,8 +97,8 @@ Workload byteScanLoop() {
     c.push_back(formI(0x03, 0, 11));   // cmp r0, r11
     branchBack(c, 10, scan);           // bnz scan
     branchBack(c, 5, 0);               // br loop
-    constexpr u32 bytes = ScanLength + 1;
-    return {"cpu.bytescan", c, 2 + bytes * 4 + 1, 2 + bytes * (2 + 1 + 1) + ScanLength * 3 + 1 + 3};
+    constexpr u32 bytes = kScanLength + 1;
+    return {"cpu.bytescan", c, 2 + bytes * 4 + 1, 2 + bytes * (2 + 1 + 1) + kScanLength * 3 + 1 + 3};
 }
 
 void runWorkload(const Workload &w, double seconds) {
@@ -112,9 +112,9 @@ void runWorkload(const Workload &w, double seconds) {
     gCpu.r[7] = 0xFFFF0;
     gCpu.r[8] = 0x100000;
     if (!std::strcmp(w.name, "cpu.bytescan")) {
-        std::memset(gCpu.ram + ScanString, 'a', ScanLength);
-        gCpu.ram[ScanString + ScanLength] = 0;
-        gCpu.r[8] = ScanString;
+        std::memset(gCpu.ram + kScanString, 'a', kScanLength);
+        gCpu.ram[kScanString + kScanLength] = 0;
+        gCpu.r[8] = kScanString;
     }
     using Clock = std::chrono::steady_clock;
     auto start = Clock::now();

@@ -17,6 +17,7 @@
 
 #include "core/types.h"
 #include "core/host_types.h"
+#include "machine/scheduler.h" // the SCSI event numbers
 
 class PatternCache;
 struct ColourRecord;
@@ -63,11 +64,6 @@ enum ScsiPhase : u32 {
     PHASE_MESSAGE_IN_ACK = 0x5C,
     PHASE_MESSAGE_OUT = 0x78,
     PHASE_MESSAGE_OUT_ACK = 0x58,
-};
-
-enum KingEvent : u32 {
-    EVENT_SCSI_DATA_IN_REQ = 9,
-    EVENT_SCSI_STATUS_REQ = 10,
 };
 
 constexpr u32 kKingIrqLine = 13;

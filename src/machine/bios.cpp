@@ -67,8 +67,8 @@ void closeSearch(Bios *bios) {
 void returnFromInterrupt() {
     u32 psw = cpuPackPsw(&gCpu);
     bool fatal = (psw & (1u << 15)) != 0;
-    gCpu.pc = gCpu.sr[fatal ? SrFepc : SrEipc];
-    cpuWritePsw(&gCpu, gCpu.sr[fatal ? SrFepsw : SrEipsw]);
+    gCpu.pc = gCpu.sr[fatal ? SR_FEPC : SR_EIPC];
+    cpuWritePsw(&gCpu, gCpu.sr[fatal ? SR_FEPSW : SR_EIPSW]);
     gCpu.budget -= 9;
 }
 

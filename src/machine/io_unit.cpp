@@ -75,7 +75,7 @@ int timerExpire(int arg) {
     if (!(io->timerControl & kTimerRun)) return 0;
     io->timerControl |= kTimerExpired;
     if (io->timerControl & kTimerEnable) irqRaise(io, IRQ_TIMER);
-    if (!schedEvent(&gCpu, EventTimer, static_cast<i32>(timerInterval(io)))) return RunError;
+    if (!schedEvent(&gCpu, EVENT_TIMER, static_cast<i32>(timerInterval(io)))) return RUN_ERROR;
     return 0;
 }
 
@@ -214,7 +214,7 @@ void ioPortWrite(u32 port, u32 value) {
         u32 old = io->timerControl;
         io->timerControl = value;
         if ((old ^ value) & kTimerRun) {
-            if (value & kTimerRun) schedEvent(&gCpu, EventTimer, static_cast<i32>(timerInterval(io)));
+            if (value & kTimerRun) schedEvent(&gCpu, EVENT_TIMER, static_cast<i32>(timerInterval(io)));
             else irqClear(io, IRQ_TIMER);
         }
         if (((old ^ value) & kTimerExpired) && !(value & kTimerExpired)) irqClear(io, IRQ_TIMER);

@@ -56,7 +56,7 @@ void padSetInput(IoUnit *io, const u32 *padWords, int count);
 void padLineStep(IoUnit *io, u32 line);
 u32 padConvert(u32 padWord);
 
-int timerExpire(int arg); // handler of EventTimer
+int timerExpire(int arg); // handler of EVENT_TIMER
 
 // The "IO" state chunk (version 0x101).
 int ioSaveState(IoUnit *io, ChunkFile *file);

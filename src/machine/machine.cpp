@@ -151,11 +151,11 @@ u32 machineHalt(Machine *) {
     busOut16(0x600, 0x50);
     busOut16(0x604, 0);
     cpu->interruptLevel = 15;
-    cpu->sr[SrPsw] = 0xF1000;
+    cpu->sr[SR_PSW] = 0xF1000;
     cpu->cy = cpu->ov = cpu->s = cpu->z = 0;
     cpu->pc = kMachineIdleAddress;
     if (cpu->budget > 1) cpu->budget = 1;
-    busWrite16(kMachineIdleAddress, BiosTrapIdle);
+    busWrite16(kMachineIdleAddress, kBiosTrapIdle);
     kingCdAudioHalt(gKing);
     return kMachineIdleAddress;
 }

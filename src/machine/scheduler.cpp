@@ -11,7 +11,7 @@
 #include "video/vce.h"
 #include "video/vdc.h"
 
-constexpr i32 RebaseThreshold = 0x20000000;
+constexpr i32 kRebaseThreshold = 0x20000000;
 
 i32 schedNow(const V810Core *cpu) { return cpu->eventClock - cpu->budget; }
 
@@ -29,7 +29,7 @@ static void unlinkEvent(V810Core *cpu, u32 id) {
         }
     }
     events[id].next = 0;
-    events[id].flags &= ~EventQueued;
+    events[id].flags &= ~kEventQueued;
 }
 
 // The slice now ends at the new head's due time.
@@ -42,14 +42,14 @@ static void followHead(V810Core *cpu) {
 
 int schedEvent(V810Core *cpu, u32 id, i32 delay) {
     i32 scaled = static_cast<i32>(static_cast<i64>(cpu->ratioNumerator) * delay / cpu->ratioDenominator);
-    if (id == 0 || id >= V810EventCount) return 0;
+    if (id == 0 || id >= kV810EventCount) return 0;
     if (cpu->budget < 0) {
         cpu->stall -= cpu->budget;
         cpu->budget = 0;
     }
     i32 due = schedNow(cpu) + scaled;
     V810Event *events = cpu->events;
-    if (events[id].flags & EventQueued) {
+    if (events[id].flags & kEventQueued) {
         bool wasHead = cpu->head == id;
         unlinkEvent(cpu, id);
         if (wasHead) followHead(cpu);
@@ -66,10 +66,10 @@ int schedEvent(V810Core *cpu, u32 id, i32 delay) {
         events[after].next = id;
     }
     events[id].due = due;
-    events[id].flags |= EventQueued;
-    if (cpu->eventClock >= RebaseThreshold) {
-        cpu->eventClock -= RebaseThreshold;
-        for (u32 at = cpu->head; at; at = events[at].next) events[at].due -= RebaseThreshold;
+    events[id].flags |= kEventQueued;
+    if (cpu->eventClock >= kRebaseThreshold) {
+        cpu->eventClock -= kRebaseThreshold;
+        for (u32 at = cpu->head; at; at = events[at].next) events[at].due -= kRebaseThreshold;
     }
     return 1;
 }
@@ -82,7 +82,7 @@ static int noEvent(int) { return 0; }
 static int scsiDataInEvent(int arg) { return arg ? 0 : scsiDataInReqEvent(); }
 static int scsiStatusEvent(int arg) { return arg ? 0 : scsiStatusReqEvent(); }
 
-static const EventHandler kEventHandlers[V810EventCount] = {
+static const EventHandler kEventHandlers[kV810EventCount] = {
     noEvent, noEvent, noEvent, scanlineEvent, padIrqEvent, timerExpire, noEvent, noEvent,
     noEvent, scsiDataInEvent, scsiStatusEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
     noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
@@ -108,14 +108,14 @@ int machineRun(Machine *) {
         }
         do {
             u32 id = cpu->head;
-            if (!id) return RunError;
+            if (!id) return RUN_ERROR;
             unlinkEvent(cpu, id);
             followHead(cpu);
             int result = kEventHandlers[id](0);
-            if (!cpu->head) return RunError;
+            if (!cpu->head) return RUN_ERROR;
             if (result) return result;
         } while (cpu->budget <= 0);
-        if (cpu->stopRequest && cpu->errorCode) return RunError;
+        if (cpu->stopRequest && cpu->errorCode) return RUN_ERROR;
     }
 }
 
@@ -126,17 +126,17 @@ static int nextLine(Machine *machine, MachineLineHook beforeLine, void *context)
     kingTransferStep(gKing);
     Vce *vce = &gVce;
     u32 line = vce->rasterLine + 1;
-    int result = RunGoOn;
-    if (line < LinesPerFrame - 1) {
+    int result = RUN_GO_ON;
+    if (line < kLinesPerFrame - 1) {
         vce->rasterLine = line;
-    } else if (line == LinesPerFrame - 1) {
+    } else if (line == kLinesPerFrame - 1) {
         vce->rasterLine = line;
-        result = RunLine262;
+        result = RUN_LINE262;
     } else {
         ++vce->frameCounter;
         vce->rasterLine = 0;
         machineFrameEnd(machine, vce->frameCounter);
-        result = RunNewFrame;
+        result = RUN_NEW_FRAME;
     }
     if (beforeLine) beforeLine(context, vce->rasterLine);
     machineLineStep(machine, vce->rasterLine);
@@ -145,13 +145,13 @@ static int nextLine(Machine *machine, MachineLineHook beforeLine, void *context)
 
 int scanlineEvent(int arg) {
     if (arg) return 0;
-    if (!schedEvent(&gCpu, EventScanline, ScanlineCycles)) return RunError;
+    if (!schedEvent(&gCpu, EVENT_SCANLINE, kScanlineCycles)) return RUN_ERROR;
     return nextLine(&gMachine, nullptr, nullptr);
 }
 
 void machineStepFrame(Machine *machine, MachineLineHook beforeLine, void *context) {
-    gVce.rasterLine = LinesPerFrame - 1;
-    while (nextLine(machine, beforeLine, context) != RunLine262) {}
+    gVce.rasterLine = kLinesPerFrame - 1;
+    while (nextLine(machine, beforeLine, context) != RUN_LINE262) {}
 }
 
 int padIrqEvent(int arg) {

@@ -10,22 +10,22 @@ struct V810Core;
 struct Machine;
 
 enum EventId : u32 {
-    EventScanline = 3,
-    EventPadIrq = 4,
-    EventTimer = 5,
-    EventScsiDataInReq = 9,
-    EventScsiStatusReq = 10,
+    EVENT_SCANLINE = 3,
+    EVENT_PAD_IRQ = 4,
+    EVENT_TIMER = 5,
+    EVENT_SCSI_DATA_IN_REQ = 9,
+    EVENT_SCSI_STATUS_REQ = 10,
 };
 
 // Cycles of the full 21 MHz clock between two scanlines; 263 lines a frame.
-constexpr i32 ScanlineCycles = 1376;
-constexpr u32 LinesPerFrame = 263;
+constexpr i32 kScanlineCycles = 1376;
+constexpr u32 kLinesPerFrame = 263;
 
 enum MachineRunResult : int {
-    RunGoOn = 0,       // never returned by machineRun
-    RunNewFrame = 104, // after the frame-end step and line 0
-    RunLine262 = 106,  // after line 262 has been stepped
-    RunError = 255,    // cpuFatal, or the event list ran empty
+    RUN_GO_ON = 0,       // never returned by machineRun
+    RUN_NEW_FRAME = 104, // after the frame-end step and line 0
+    RUN_LINE262 = 106,  // after line 262 has been stepped
+    RUN_ERROR = 255,    // cpuFatal, or the event list ran empty
 };
 
 // Queues event id (1..31) at now + delay * ratio; a queued event is moved.

@@ -25,16 +25,16 @@ static void fillDefaultHandlers(BusHandlerBlock &block) {
 }
 
 int cpuInit(V810Core *cpu) {
-    cpu->memoryBlock = static_cast<u8 *>(hostAllocLarge(V810BlockSize));
+    cpu->memoryBlock = static_cast<u8 *>(hostAllocLarge(kV810BlockSize));
     if (!cpu->memoryBlock) {
         cpu->ram = cpu->rom = nullptr;
         return 0;
     }
-    cpu->rom = cpu->memoryBlock + V810RomOffset;
-    cpu->ram = cpu->memoryBlock + V810RamOffset;
+    cpu->rom = cpu->memoryBlock + kV810RomOffset;
+    cpu->ram = cpu->memoryBlock + kV810RamOffset;
     std::memset(cpu->rom, 0, kBusRomSize + kBusRamSize);
     // The spare area is fetched from only by a runaway program; keep it defined.
-    std::memset(cpu->memoryBlock + V810SpareOffset, 0, V810BlockSize - V810SpareOffset);
+    std::memset(cpu->memoryBlock + kV810SpareOffset, 0, kV810BlockSize - kV810SpareOffset);
     cpuSetClock(cpu, gConfigStore->cpu_clock.value);
     cpuBlocksInit(); // without its memory the reference loop runs everything
     std::memset(cpu->events, 0, sizeof cpu->events);
@@ -64,11 +64,11 @@ int cpuReset(V810Core *cpu, int kind) {
         std::memset(cpu->r, 0, sizeof cpu->r);
         std::memset(cpu->sr, 0, sizeof cpu->sr);
         cpu->cy = cpu->ov = cpu->s = cpu->z = 0;
-        cpu->sr[SrPsw] = PswId;
+        cpu->sr[SR_PSW] = kPswId;
         cpu->interruptLevel = 0;
         cpu->r[3] = 0x200000;
         cpu->pc = 0x4000;
-        memStore32(cpu->ram + 0x4000, BiosTrapIdle);
+        memStore32(cpu->ram + 0x4000, kBiosTrapIdle);
         std::memset(cpu->events, 0, sizeof cpu->events);
         cpu->head = 0;
         cpu->eventClock = 0;
@@ -101,20 +101,20 @@ void cpuSetClock(V810Core *cpu, int mhz) {
 }
 
 u32 cpuPackPsw(V810Core *cpu) {
-    u32 psw = cpu->sr[SrPsw] & ~0xFu;
-    psw |= (cpu->z ? PswZ : 0) | (cpu->s ? PswS : 0) | (cpu->ov ? PswOv : 0) | (cpu->cy ? PswCy : 0);
-    cpu->sr[SrPsw] = psw;
+    u32 psw = cpu->sr[SR_PSW] & ~0xFu;
+    psw |= (cpu->z ? kPswZ : 0) | (cpu->s ? kPswS : 0) | (cpu->ov ? kPswOv : 0) | (cpu->cy ? kPswCy : 0);
+    cpu->sr[SR_PSW] = psw;
     return psw;
 }
 
 // Unpacks without re-checking interrupts (interrupt entry, state load).
 void cpuSetPsw(V810Core *cpu, u32 psw) {
-    cpu->sr[SrPsw] = psw;
-    cpu->z = psw & PswZ ? 1 : 0;
-    cpu->s = psw & PswS ? 1 : 0;
-    cpu->ov = psw & PswOv ? 1 : 0;
-    cpu->cy = psw & PswCy ? 1 : 0;
-    cpu->interruptLevel = static_cast<i32>((psw & PswLevelMask) >> PswLevelShift);
+    cpu->sr[SR_PSW] = psw;
+    cpu->z = psw & kPswZ ? 1 : 0;
+    cpu->s = psw & kPswS ? 1 : 0;
+    cpu->ov = psw & kPswOv ? 1 : 0;
+    cpu->cy = psw & kPswCy ? 1 : 0;
+    cpu->interruptLevel = static_cast<i32>((psw & kPswLevelMask) >> kPswLevelShift);
 }
 
 void cpuWritePsw(V810Core *cpu, u32 psw) {
@@ -124,14 +124,14 @@ void cpuWritePsw(V810Core *cpu, u32 psw) {
 
 int cpuInterrupt(V810Core *cpu, int level) {
     if (level < 0 || level > 15) return 0;
-    if ((cpu->sr[SrPsw] & PswId) || level < cpu->interruptLevel) return 0;
+    if ((cpu->sr[SR_PSW] & kPswId) || level < cpu->interruptLevel) return 0;
     u32 psw = cpuPackPsw(cpu);
-    cpu->sr[SrEcr] = 0xFE00u | static_cast<u32>(level) << 4;
-    cpu->sr[SrEipc] = cpu->pc;
-    cpu->sr[SrEipsw] = psw;
+    cpu->sr[SR_ECR] = 0xFE00u | static_cast<u32>(level) << 4;
+    cpu->sr[SR_EIPC] = cpu->pc;
+    cpu->sr[SR_EIPSW] = psw;
     int newLevel = level == 15 ? 15 : level + 1;
     cpu->interruptLevel = newLevel;
-    cpu->sr[SrPsw] = (psw & ~PswLevelMask) | static_cast<u32>(newLevel) << PswLevelShift | PswId;
+    cpu->sr[SR_PSW] = (psw & ~kPswLevelMask) | static_cast<u32>(newLevel) << kPswLevelShift | kPswId;
     cpu->pc = 0x7FC0u + static_cast<u32>(15 - level) * 4;
     return 1;
 }

@@ -10,37 +10,37 @@
 class ChunkFile;
 
 // Layout of the one memory block: 4 KB unused, 1 MB ROM, 2 MB RAM, 4 KB spare.
-constexpr u32 V810BlockSize = 0x302000;
-constexpr u32 V810RomOffset = 0x1000;
-constexpr u32 V810RamOffset = 0x101000;
-constexpr u32 V810SpareOffset = 0x301000;
+constexpr u32 kV810BlockSize = 0x302000;
+constexpr u32 kV810RomOffset = 0x1000;
+constexpr u32 kV810RamOffset = 0x101000;
+constexpr u32 kV810SpareOffset = 0x301000;
 
 // System register numbers.
 enum V810SystemRegister : u32 {
-    SrEipc = 0,
-    SrEipsw = 1,
-    SrFepc = 2,
-    SrFepsw = 3,
-    SrEcr = 4,
-    SrPsw = 5,
-    SrPir = 6,
-    SrTkcw = 7,
-    SrChcw = 24,
-    SrAdtre = 25,
+    SR_EIPC = 0,
+    SR_EIPSW = 1,
+    SR_FEPC = 2,
+    SR_FEPSW = 3,
+    SR_ECR = 4,
+    SR_PSW = 5,
+    SR_PIR = 6,
+    SR_TKCW = 7,
+    SR_CHCW = 24,
+    SR_ADTRE = 25,
 };
 
 // PSW bits beyond the four flags (Z 0, S 1, OV 2, CY 3).
-constexpr u32 PswZ = 1u << 0;
-constexpr u32 PswS = 1u << 1;
-constexpr u32 PswOv = 1u << 2;
-constexpr u32 PswCy = 1u << 3;
-constexpr u32 PswId = 1u << 12;     // interrupts disabled
-constexpr u32 PswLevelShift = 16;   // I field, bits 16-19
-constexpr u32 PswLevelMask = 0xFu << 16;
+constexpr u32 kPswZ = 1u << 0;
+constexpr u32 kPswS = 1u << 1;
+constexpr u32 kPswOv = 1u << 2;
+constexpr u32 kPswCy = 1u << 3;
+constexpr u32 kPswId = 1u << 12;     // interrupts disabled
+constexpr u32 kPswLevelShift = 16;   // I field, bits 16-19
+constexpr u32 kPswLevelMask = 0xFu << 16;
 
 // The BIOS call: halfword 0xC800 | code (primary opcode 0x32).
-constexpr u32 BiosTrapOpcode = 0x32;
-constexpr u32 BiosTrapIdle = 0xC801; // code 1: wait for the next event or interrupt
+constexpr u32 kBiosTrapOpcode = 0x32;
+constexpr u32 kBiosTrapIdle = 0xC801; // code 1: wait for the next event or interrupt
 
 // One node of the event list (scheduler.h), indexed by EventId.
 struct V810Event {
@@ -48,13 +48,13 @@ struct V810Event {
     u32 flags;  // bit 0: queued
     i32 due;    // due time in processor cycles
 };
-constexpr u32 EventQueued = 1;
-constexpr u32 V810EventCount = 32;
+constexpr u32 kEventQueued = 1;
+constexpr u32 kV810EventCount = 32;
 
 struct V810Core {
-    u8 *memoryBlock;  // V810BlockSize bytes from hostAllocLarge
-    u8 *ram;          // memoryBlock + V810RamOffset
-    u8 *rom;          // memoryBlock + V810RomOffset; rom + ((address + 0x100000) mod 2^32) below 0x300000 reaches both
+    u8 *memoryBlock;  // kV810BlockSize bytes from hostAllocLarge
+    u8 *ram;          // memoryBlock + kV810RamOffset
+    u8 *rom;          // memoryBlock + kV810RomOffset; rom + ((address + 0x100000) mod 2^32) below 0x300000 reaches both
     i32 eventClock;   // due time of the head event: the end of the current slice
     i32 stall;        // cycles owed from an overrun slice
     i32 budget;       // cycles left in the current slice; now = eventClock - budget
@@ -65,7 +65,7 @@ struct V810Core {
     i32 clock;        // MHz: 7, 10, 14 or 21
     i32 ratioNumerator, ratioDenominator; // applied to every event delay
     i32 interruptLevel;                   // lowest level accepted; equals PSW bits 16-19
-    V810Event events[V810EventCount];
+    V810Event events[kV810EventCount];
     u32 head;         // first queued event, 0 for none
     BusHandlerBlock ioPages[16];
     BusHandlerBlock regions[32];

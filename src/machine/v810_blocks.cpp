@@ -61,7 +61,7 @@ enum Handler : u8 {
 };
 
 // Flags an operation sets and reads, for the liveness pass.
-constexpr u8 FlagCy = 1, FlagOv = 2, FlagZs = 4, FlagAll = 7;
+constexpr u8 kFlagCy = 1, kFlagOv = 2, kFlagZs = 4, kFlagAll = 7;
 
 struct FlagUse {
     u8 sets, reads, noFlags; // noFlags: the handler without flag work, or 0 for none
@@ -72,33 +72,33 @@ struct FlagUse {
 constexpr FlagUse flagUse(u32 h) {
     switch (h) {
     case H_MOV: case H_MOVI: case H_MOVEA: case H_MOVHI: return {0, 0, 0};
-    case H_ADD: return {FlagAll, 0, H_ADD_NF};
-    case H_SUB: return {FlagAll, 0, H_SUB_NF};
-    case H_CMP: return {FlagAll, 0, H_NOP};
-    case H_SHL: return {FlagAll, 0, H_SHL_NF};
-    case H_SHR: return {FlagAll, 0, H_SHR_NF};
-    case H_SAR: return {FlagAll, 0, H_SAR_NF};
-    case H_MUL: return {FlagOv | FlagZs, 0, H_MUL_NF};
-    case H_MULU: return {FlagOv | FlagZs, 0, H_MULU_NF};
-    case H_OR: return {FlagOv | FlagZs, 0, H_OR_NF};
-    case H_AND: return {FlagOv | FlagZs, 0, H_AND_NF};
-    case H_XOR: return {FlagOv | FlagZs, 0, H_XOR_NF};
-    case H_NOT: return {FlagOv | FlagZs, 0, H_NOT_NF};
-    case H_ADDI5: return {FlagAll, 0, H_ADDI5_NF};
-    case H_CMPI5: return {FlagAll, 0, H_NOP};
-    case H_SHLI: return {FlagAll, 0, H_SHLI_NF};
-    case H_SHRI: return {FlagAll, 0, H_SHRI_NF};
-    case H_SARI: return {FlagAll, 0, H_SARI_NF};
-    case H_ADDI: return {FlagAll, 0, H_ADDI_NF};
-    case H_ORI: return {FlagOv | FlagZs, 0, H_ORI_NF};
-    case H_ANDI: return {FlagOv | FlagZs, 0, H_ANDI_NF};
-    case H_XORI: return {FlagOv | FlagZs, 0, H_XORI_NF};
-    case H_CMPF: case H_ADDF: case H_SUBF: case H_MULF: case H_DIVF: return {FlagAll, 0, 0};
-    case H_CVTWS: case H_CVTSW: case H_TRNCSW: return {FlagOv | FlagZs, 0, 0};
+    case H_ADD: return {kFlagAll, 0, H_ADD_NF};
+    case H_SUB: return {kFlagAll, 0, H_SUB_NF};
+    case H_CMP: return {kFlagAll, 0, H_NOP};
+    case H_SHL: return {kFlagAll, 0, H_SHL_NF};
+    case H_SHR: return {kFlagAll, 0, H_SHR_NF};
+    case H_SAR: return {kFlagAll, 0, H_SAR_NF};
+    case H_MUL: return {kFlagOv | kFlagZs, 0, H_MUL_NF};
+    case H_MULU: return {kFlagOv | kFlagZs, 0, H_MULU_NF};
+    case H_OR: return {kFlagOv | kFlagZs, 0, H_OR_NF};
+    case H_AND: return {kFlagOv | kFlagZs, 0, H_AND_NF};
+    case H_XOR: return {kFlagOv | kFlagZs, 0, H_XOR_NF};
+    case H_NOT: return {kFlagOv | kFlagZs, 0, H_NOT_NF};
+    case H_ADDI5: return {kFlagAll, 0, H_ADDI5_NF};
+    case H_CMPI5: return {kFlagAll, 0, H_NOP};
+    case H_SHLI: return {kFlagAll, 0, H_SHLI_NF};
+    case H_SHRI: return {kFlagAll, 0, H_SHRI_NF};
+    case H_SARI: return {kFlagAll, 0, H_SARI_NF};
+    case H_ADDI: return {kFlagAll, 0, H_ADDI_NF};
+    case H_ORI: return {kFlagOv | kFlagZs, 0, H_ORI_NF};
+    case H_ANDI: return {kFlagOv | kFlagZs, 0, H_ANDI_NF};
+    case H_XORI: return {kFlagOv | kFlagZs, 0, H_XORI_NF};
+    case H_CMPF: case H_ADDF: case H_SUBF: case H_MULF: case H_DIVF: return {kFlagAll, 0, 0};
+    case H_CVTWS: case H_CVTSW: case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
-        if (h >= H_CMPB && h < H_COUNT) return {FlagAll, 0, 0};
-        return {0, FlagAll, 0};
+        if (h >= H_CMPB && h < H_COUNT) return {kFlagAll, 0, 0};
+        return {0, kFlagAll, 0};
     }
 }
 
@@ -111,14 +111,14 @@ struct Op {
 
 static_assert(sizeof(Op) == 16);
 
-constexpr u32 MaxOps = 32;     // the terminating op included
-constexpr u32 MaxBytes = 4 * (MaxOps - 1);
-constexpr u32 BlockCount = 4096;
-constexpr u32 NoBlock = 0xFFFFFFFFu;
+constexpr u32 kMaxOps = 32;     // the terminating op included
+constexpr u32 kMaxBytes = 4 * (kMaxOps - 1);
+constexpr u32 kBlockCount = 4096;
+constexpr u32 kNoBlock = 0xFFFFFFFFu;
 
 struct Block {
-    Op ops[MaxOps];
-    u32 pc;      // start address, NoBlock when empty
+    Op ops[kMaxOps];
+    u32 pc;      // start address, kNoBlock when empty
     u32 checked; // the run epoch in which the code was last found unchanged
     u32 bytes;   // code length
     i32 maxCost; // cycles of the whole block at most
@@ -127,10 +127,10 @@ struct Block {
     u64 lastMask; // bytes of the last word that belong to the code
     u32 written;  // of a wait loop: the registers it writes (bit n for rn)
     u8 waitLoop;  // branches back to its start with only register work and loads before
-    u8 offset[MaxOps];  // of each op's instruction from the block's start
-    u8 handler[MaxOps];
-    u8 recover[MaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
-    u8 code[MaxBytes + 8];
+    u8 offset[kMaxOps];  // of each op's instruction from the block's start
+    u8 handler[kMaxOps];
+    u8 recover[kMaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
+    u8 code[kMaxBytes + 8];
     u8 pad[247];  // to 1024 bytes, so that a slot is found with a shift
 };
 
@@ -141,13 +141,13 @@ Block *sBlocks = nullptr;
 // blocks' back (each call of the loop, each handler or reference step, a
 // store into a granule of checked code). Within one epoch a checked block
 // needs no second look at its bytes.
-constexpr u32 GranuleShift = 6;
+constexpr u32 kGranuleShift = 6;
 u32 *sCodeEpoch = nullptr; // per RAM granule: the epoch of the last check of code in it
 u32 sEpoch = 0;
 
 void resetEpochs() {
-    for (u32 i = 0; i < BlockCount; ++i) sBlocks[i].checked = 0;
-    std::memset(sCodeEpoch, 0, (kBusRamSize >> GranuleShift) * sizeof(u32));
+    for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].checked = 0;
+    std::memset(sCodeEpoch, 0, (kBusRamSize >> kGranuleShift) * sizeof(u32));
     sEpoch = 0;
 }
 
@@ -156,7 +156,7 @@ void markChecked(Block &b, u32 epoch) {
     if (b.pc >= kBusRamSize || !b.bytes) return;
     u32 last = b.pc + b.bytes - 1;
     if (last >= kBusRamSize) last = kBusRamSize - 1;
-    for (u32 g = b.pc >> GranuleShift; g <= last >> GranuleShift; ++g) sCodeEpoch[g] = epoch;
+    for (u32 g = b.pc >> kGranuleShift; g <= last >> kGranuleShift; ++g) sCodeEpoch[g] = epoch;
 }
 
 // The flags as the blocks hold them: CY and OV, and the last result that
@@ -289,7 +289,7 @@ inline void recoverFlags(const Op &s, u32 h, const u32 *r, LazyFlags &f) {
 }
 
 // Code below index 0x300000 (ROM and RAM) may be decoded.
-constexpr u32 CodeEnd = 0x300000;
+constexpr u32 kCodeEnd = 0x300000;
 
 bool writesR0(u32 op, u32 reg2, u32 low) {
     if (reg2 != 0) return false;
@@ -322,7 +322,7 @@ bool writesRegister(u32 h) {
         b.offset[count - 1] = static_cast<u8>(offset);
         o.costBefore = static_cast<u16>(cost);
         u32 at = pc + offset + 0x100000;
-        if (count == MaxOps || offset + 4 > MaxBytes || at + 4 > CodeEnd) {
+        if (count == kMaxOps || offset + 4 > kMaxBytes || at + 4 > kCodeEnd) {
             // Out of room: the block ends here; at the very end of memory the
             // one instruction goes the reference way.
             handler = count == 1 ? H_REFERENCE : H_END;
@@ -456,7 +456,7 @@ bool writesRegister(u32 h) {
     }
     // Flags are live at the end; an op whose flags are all set again before
     // anything reads them does no flag work.
-    u8 live = FlagAll;
+    u8 live = kFlagAll;
     for (u32 k = count; k-- > 0;) {
         u8 &h = b.handler[k];
         FlagUse use = flagUse(h);
@@ -521,13 +521,13 @@ inline bool matches(const Block &b, const u8 *mem) {
 
 int cpuBlocksInit() {
     if (sBlocks) return 1;
-    sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * BlockCount));
-    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((kBusRamSize >> GranuleShift) * sizeof(u32)));
+    sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * kBlockCount));
+    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((kBusRamSize >> kGranuleShift) * sizeof(u32)));
     if (!sBlocks || !sCodeEpoch) {
         cpuBlocksShutdown();
         return 0;
     }
-    for (u32 i = 0; i < BlockCount; ++i) sBlocks[i].pc = NoBlock;
+    for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].pc = kNoBlock;
     resetEpochs();
     return 1;
 }
@@ -624,8 +624,8 @@ void cpuRunBlocks() {
     do {
         {
             u32 at = pc + 0x100000;
-            Block &slot = sBlocks[(pc >> 1) & (BlockCount - 1)];
-            if (at >= CodeEnd || bothZS) [[unlikely]] {
+            Block &slot = sBlocks[(pc >> 1) & (kBlockCount - 1)];
+            if (at >= kCodeEnd || bothZS) [[unlikely]] {
                 c.pc = pc;
                 c.budget = budget;
                 if (!bothZS) lazyToRecord(c, f);
@@ -735,7 +735,7 @@ void cpuRunBlocks() {
     {                                                                 \
         u32 address = (R1 + o->imm) & (mask);                         \
         u32 at = address + 0x100000;                                  \
-        if (at < CodeEnd) [[likely]] {                                \
+        if (at < kCodeEnd) [[likely]] {                                \
             R2 = extend(direct(index0 + at));                         \
             NEXT();                                                   \
         }                                                             \
@@ -762,7 +762,7 @@ void cpuRunBlocks() {
         u32 address = (R1 + o->imm) & (mask);                                   \
         if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
-            if (codeEpoch[address >> GranuleShift] != epoch) [[likely]]         \
+            if (codeEpoch[address >> kGranuleShift] != epoch) [[likely]]         \
                 NEXT();                                                         \
             ++epoch; /* near checked code, perhaps this block's own */          \
             RECOVER();                                                          \
@@ -800,7 +800,7 @@ void cpuRunBlocks() {
             entry = budget;                                                    \
             goto *o->go;                                                       \
         }                                                                      \
-        const Block &next = sBlocks[(pc >> 1) & (BlockCount - 1)];             \
+        const Block &next = sBlocks[(pc >> 1) & (kBlockCount - 1)];             \
         if (next.pc == pc && next.checked == epoch && budget > next.maxCost) { \
             b = &next;                                                         \
             o = next.ops;                                                      \

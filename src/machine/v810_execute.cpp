@@ -64,21 +64,21 @@ void freezeMachine() { machineHalt(&gMachine); }
     u32 reg2 = (hw >> 5) & 31, reg1 = hw & 31;
     switch (op) {
     case 0x19: // RETI
-        c.pc = c.sr[SrEipc];
-        cpuSetPsw(&c, c.sr[SrEipsw]);
+        c.pc = c.sr[SR_EIPC];
+        cpuSetPsw(&c, c.sr[SR_EIPSW]);
         irqRecheck(&gIo);
         return 10;
     case 0x1C: // LDSR
-        if (reg1 == SrEcr || reg1 == SrPir || reg1 == SrTkcw) {
+        if (reg1 == SR_ECR || reg1 == SR_PIR || reg1 == SR_TKCW) {
             freezeMachine();
-        } else if (reg1 == SrPsw) {
+        } else if (reg1 == SR_PSW) {
             cpuWritePsw(&c, c.r[reg2]);
         } else {
             c.sr[reg1] = c.r[reg2];
         }
         return 1;
     case 0x1D: // STSR
-        if (reg1 == SrPsw) cpuPackPsw(&c);
+        if (reg1 == SR_PSW) cpuPackPsw(&c);
         setReg(c, reg2, c.sr[reg1]);
         return 1;
     default: // CLI, TRAP, HALT, the unused slots, SEI, CAXI

@@ -12,12 +12,12 @@
 
 namespace {
 
-constexpr u32 CpuStateVersion = 0x100;
+constexpr u32 kCpuStateVersion = 0x100;
 // Times far outside anything the scheduler produces are refused, so no later
 // sum can overflow.
-constexpr i32 TimeLimit = 0x40000000;
+constexpr i32 kTimeLimit = 0x40000000;
 // The flags word holds CY, OV, S and Z in the low bit of its four bytes.
-constexpr u32 FlagWordSpareBits = 0xFEFEFEFE;
+constexpr u32 kFlagWordSpareBits = 0xFEFEFEFE;
 
 void walkCpu(V810Core &cpu, StateWalk &w) {
     w.words(&cpu.eventClock);
@@ -25,7 +25,7 @@ void walkCpu(V810Core &cpu, StateWalk &w) {
     w.words(&cpu.budget);
     u32 flags = u32(cpu.cy) | u32(cpu.ov) << 8 | u32(cpu.s) << 16 | u32(cpu.z) << 24;
     w.word(flags);
-    if (flags & FlagWordSpareBits) w.refuse();
+    if (flags & kFlagWordSpareBits) w.refuse();
     cpu.cy = flags & 1;
     cpu.ov = (flags >> 8) & 1;
     cpu.s = (flags >> 16) & 1;
@@ -45,17 +45,17 @@ void walkCpu(V810Core &cpu, StateWalk &w) {
     w.packedBytes(cpu.ram, kBusRamSize);
 }
 
-bool inTime(i32 t) { return t > -TimeLimit && t < TimeLimit; }
+bool inTime(i32 t) { return t > -kTimeLimit && t < kTimeLimit; }
 
 // The event list must be one sorted chain of queued nodes from the head,
 // without cycles, holding every queued node, with the slice ending at the head.
 bool validEvents(const V810Core &cpu) {
-    if (cpu.head >= V810EventCount) return false;
+    if (cpu.head >= kV810EventCount) return false;
     u32 queued = 0;
-    for (u32 id = 0; id < V810EventCount; ++id) {
+    for (u32 id = 0; id < kV810EventCount; ++id) {
         const V810Event &e = cpu.events[id];
-        if (e.next >= V810EventCount || (e.flags & ~EventQueued) || !inTime(e.due)) return false;
-        if (e.flags & EventQueued) {
+        if (e.next >= kV810EventCount || (e.flags & ~kEventQueued) || !inTime(e.due)) return false;
+        if (e.flags & kEventQueued) {
             if (id == 0) return false;
             ++queued;
         }
@@ -65,7 +65,7 @@ bool validEvents(const V810Core &cpu) {
     u32 seen = 0, walked = 0;
     i32 lastDue = cpu.events[cpu.head].due;
     for (u32 at = cpu.head; at; at = cpu.events[at].next) {
-        if (seen & (1u << at) || !(cpu.events[at].flags & EventQueued)) return false;
+        if (seen & (1u << at) || !(cpu.events[at].flags & kEventQueued)) return false;
         seen |= 1u << at;
         if (cpu.events[at].due < lastDue) return false;
         lastDue = cpu.events[at].due;
@@ -83,7 +83,7 @@ int settleCpu(V810Core &cpu, u32) {
 }
 
 constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), kBusRamSize}};
-constexpr StateChunk<V810Core> CpuChunk = {CpuStateVersion, walkCpu, settleCpu, CpuBuffers, 1};
+constexpr StateChunk<V810Core> CpuChunk = {kCpuStateVersion, walkCpu, settleCpu, CpuBuffers, 1};
 
 } // namespace
 

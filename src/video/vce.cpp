@@ -76,7 +76,7 @@ int vceReset(Vce *vce, int kind) {
     vce->baseWidth = 256;
     vce->outputWidth = static_cast<u32>(settings.screenWidth5);
     vce->outputScale = vce->pictureScale = vce->kingScale = vce->vdcScale = 1;
-    return schedEvent(&gCpu, EventScanline, ScanlineCycles) ? 1 : 0;
+    return schedEvent(&gCpu, EVENT_SCANLINE, kScanlineCycles) ? 1 : 0;
 }
 
 void vceFrameStart(Vce *vce, u32 frameNumber) {

@@ -85,13 +85,13 @@ TEST_F(BiosTrapTest, ReturnIdleAndInterruptReturn) {
     EXPECT_EQ(gCpu.budget, 1);
 
     // Code 6: RETI from an interrupt (EIPC / EIPSW).
-    gCpu.sr[SrEipc] = 0x9ABC;
-    gCpu.sr[SrEipsw] = 0x00050000 | PswZ;
-    cpuWritePsw(&gCpu, PswId | (5u << PswLevelShift));
+    gCpu.sr[SR_EIPC] = 0x9ABC;
+    gCpu.sr[SR_EIPSW] = 0x00050000 | kPswZ;
+    cpuWritePsw(&gCpu, kPswId | (5u << kPswLevelShift));
     gCpu.budget = 100;
     EXPECT_EQ(biosTrap(&gBios, 6), 1);
     EXPECT_EQ(gCpu.pc, 0x9ABCu);
-    EXPECT_EQ(cpuPackPsw(&gCpu), 0x00050000u | PswZ);
+    EXPECT_EQ(cpuPackPsw(&gCpu), 0x00050000u | kPswZ);
     EXPECT_EQ(gCpu.budget, 91);
 }
 
@@ -117,7 +117,7 @@ TEST_F(BiosTrapTest, TheTrapHandlerIsInstalled) {
     gCpu.r[6] = 0x41;
     gCpu.r[7] = 2;
     gCpu.r[31] = 0x8000;
-    memStore16(busRam() + 0x8000, BiosTrapIdle);
+    memStore16(busRam() + 0x8000, kBiosTrapIdle);
     gCpu.budget = 1;
     cpuExecute();
     EXPECT_EQ(gCpu.r[10], 0xFFFED4E4u);

@@ -45,7 +45,7 @@ protected:
             s.pc = gCpu.pc;
             std::memcpy(s.r, gCpu.r, sizeof s.r);
             s.flags = flags();
-            s.sr5 = gCpu.sr[SrPsw];
+            s.sr5 = gCpu.sr[SR_PSW];
             s.budget = gCpu.budget;
             s.ram.assign(gCpu.ram + 0x8000, gCpu.ram + 0x8200);
             out.push_back(s);
@@ -190,7 +190,7 @@ TEST_F(BlocksTest, FlagsSkippedOnlyWhereNothingReadsThem) {
     auto between = [](int slice) {
         if (slice) return;
         BusHandlerBlock *region = nullptr;
-        busHandlerSlot(&gCpu, &region, 0x90000000u, BusSlotRegion);
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
         region->read8 = [](u32) -> u32 {
             memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
             return 0x5A;

@@ -17,7 +17,7 @@ struct AluCase {
     i32 cycles;
 };
 
-constexpr u32 Z = PswZ, S = PswS, OV = PswOv, CY = PswCy;
+constexpr u32 Z = kPswZ, S = kPswS, OV = kPswOv, CY = kPswCy;
 
 const AluCase kAluCases[] = {
     {"mov r1, r2", {{1, 0x12345678}}, Z | S | OV | CY, {{2, 0x12345678}}, Z | S | OV | CY, 1},

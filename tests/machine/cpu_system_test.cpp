@@ -47,8 +47,8 @@ TEST_F(MachineTest, LoadsAndStoresReachRamRomAndTheBus) {
 
 TEST_F(MachineTest, SystemRegistersPackAndUnpackThePsw) {
     // STSR packs the live flags; LDSR PSW unpacks them and the level.
-    setFlags(PswCy | PswZ);
-    gCpu.r[1] = 0x00050000 | PswS | PswOv;
+    setFlags(kPswCy | kPswZ);
+    gCpu.r[1] = 0x00050000 | kPswS | kPswOv;
     gCpu.r[2] = 0xCAFE;
     i32 cycles = run(R"(
         stsr psw, r3
@@ -57,20 +57,20 @@ TEST_F(MachineTest, SystemRegistersPackAndUnpackThePsw) {
         stsr chcw, r4
         bios 2
     )");
-    EXPECT_EQ(gCpu.r[3], PswId | PswCy | PswZ);
-    EXPECT_EQ(flags(), PswS | PswOv);
+    EXPECT_EQ(gCpu.r[3], kPswId | kPswCy | kPswZ);
+    EXPECT_EQ(flags(), kPswS | kPswOv);
     EXPECT_EQ(gCpu.interruptLevel, 5);
     EXPECT_EQ(gCpu.r[4], 0xCAFEu);
     EXPECT_EQ(cycles, 4);
 }
 
 TEST_F(MachineTest, RetiReturnsThroughEipcAndEipsw) {
-    gCpu.sr[SrEipc] = 0x8100;
-    gCpu.sr[SrEipsw] = 0x00030000 | PswCy;
+    gCpu.sr[SR_EIPC] = 0x8100;
+    gCpu.sr[SR_EIPSW] = 0x00030000 | kPswCy;
     load("bios 2", 0x8100);
     i32 cycles = run("reti\nbios 3");
     EXPECT_EQ(lastTrapPc, 0x8102u);
-    EXPECT_EQ(flags(), PswCy);
+    EXPECT_EQ(flags(), kPswCy);
     EXPECT_EQ(gCpu.interruptLevel, 3);
     EXPECT_EQ(cycles, 10);
 }
@@ -88,8 +88,8 @@ TEST_F(MachineTest, UnsupportedInstructionsHaltTheMachine) {
     for (const char *source : cases) {
         freshMachine();
         gCpu.r[1] = 0x1234;
-        gCpu.sr[SrEcr] = 0x55;
-        setFlags(PswCy | PswS);
+        gCpu.sr[SR_ECR] = 0x55;
+        setFlags(kPswCy | kPswS);
         load(std::string(source) + "\nbios 2");
         gCpu.pc = 0x8000;
         gCpu.budget = 100;
@@ -97,7 +97,7 @@ TEST_F(MachineTest, UnsupportedInstructionsHaltTheMachine) {
         EXPECT_TRUE(halted()) << source;
         EXPECT_FALSE(stopped) << source;
         EXPECT_EQ(flags(), 0u) << source;
-        EXPECT_EQ(gCpu.sr[SrEcr], 0x55u) << source;
+        EXPECT_EQ(gCpu.sr[SR_ECR], 0x55u) << source;
     }
 }
 
@@ -138,7 +138,7 @@ TEST_F(MachineTest, BiosTrapCallsTheHandlerPastTheTrap) {
 TEST_F(MachineTest, IdleTrapEndsTheSliceWithoutMovingThePc) {
     // Power-on: the first instruction is the idle trap at 0x4000.
     EXPECT_EQ(gCpu.pc, 0x4000u);
-    EXPECT_EQ(memLoad16(gCpu.ram + 0x4000), BiosTrapIdle);
+    EXPECT_EQ(memLoad16(gCpu.ram + 0x4000), kBiosTrapIdle);
     for (i32 budget : {0, 1, 500}) {
         gCpu.budget = budget;
         cpuExecute();
@@ -248,7 +248,7 @@ TEST_F(MachineTest, HandlersSeeAndChangeTheRecordMidSlice) {
         // cmp 1, r0 gives CY and S; the handler then sets Z in the record.
         run(std::string("mov 0, r8\ncmp 1, r8\n") + access + "\nsetf z, r10\nsetf c, r11\nbios 2", 0x8000, 1000);
         EXPECT_EQ(gSeenPc, 0x8008u) << access;
-        EXPECT_EQ(gSeenFlags, PswCy | PswS) << access;
+        EXPECT_EQ(gSeenFlags, kPswCy | kPswS) << access;
         EXPECT_EQ(gSeenBudget, 1000 - 2) << access;
         EXPECT_EQ(gCpu.r[10], 1u) << access;
         EXPECT_EQ(gCpu.r[11], 1u) << access;
@@ -304,38 +304,38 @@ TEST_F(MachineTest, FloatingPointResultsFlagsAndCycles) {
     const u32 nan = 0x7FC00000;
     const FloatCase cases[] = {
         {"addf.s", floatBits(1.5f), floatBits(2.25f), floatBits(3.75f), 0, 19},
-        {"addf.s", floatBits(1.0f), floatBits(-1.0f), floatBits(0.0f), PswZ, 19},
-        {"subf.s", floatBits(1.0f), floatBits(3.0f), floatBits(-2.0f), PswS, 21},
-        {"mulf.s", floatBits(-2.0f), floatBits(4.0f), floatBits(-8.0f), PswS, 20},
+        {"addf.s", floatBits(1.0f), floatBits(-1.0f), floatBits(0.0f), kPswZ, 19},
+        {"subf.s", floatBits(1.0f), floatBits(3.0f), floatBits(-2.0f), kPswS, 21},
+        {"mulf.s", floatBits(-2.0f), floatBits(4.0f), floatBits(-8.0f), kPswS, 20},
         {"divf.s", floatBits(1.0f), floatBits(4.0f), floatBits(0.25f), 0, 45},
         {"divf.s", floatBits(1.0f), floatBits(0.0f), floatBits(inf), 0, 45},
-        {"divf.s", floatBits(-1.0f), floatBits(0.0f), floatBits(-inf), PswS, 45},
-        {"cvt.ws", 0, 0xFFFFFFF9, floatBits(-7.0f), PswS, 11},
-        {"cvt.ws", 0, 0, floatBits(0.0f), PswZ, 11},
+        {"divf.s", floatBits(-1.0f), floatBits(0.0f), floatBits(-inf), kPswS, 45},
+        {"cvt.ws", 0, 0xFFFFFFF9, floatBits(-7.0f), kPswS, 11},
+        {"cvt.ws", 0, 0, floatBits(0.0f), kPswZ, 11},
         {"cvt.sw", 0, floatBits(1.7f), 2, 0, 12},
         {"cvt.sw", 0, floatBits(2.5f), 2, 0, 12},
         {"cvt.sw", 0, floatBits(3.5f), 4, 0, 12},
-        {"cvt.sw", 0, floatBits(-1.7f), 0xFFFFFFFE, PswS, 12},
+        {"cvt.sw", 0, floatBits(-1.7f), 0xFFFFFFFE, kPswS, 12},
         {"trnc.sw", 0, floatBits(1.7f), 1, 0, 12},
-        {"trnc.sw", 0, floatBits(-1.7f), 0xFFFFFFFF, PswS, 12},
-        {"trnc.sw", 0, floatBits(0.4f), 0, PswZ, 12},
+        {"trnc.sw", 0, floatBits(-1.7f), 0xFFFFFFFF, kPswS, 12},
+        {"trnc.sw", 0, floatBits(0.4f), 0, kPswZ, 12},
         // Out of range and NaN give the host's indefinite integer, 0x80000000.
-        {"cvt.sw", 0, nan, 0x80000000, PswS, 12},
-        {"trnc.sw", 0, nan, 0x80000000, PswS, 12},
-        {"cvt.sw", 0, floatBits(3e9f), 0x80000000, PswS, 12},
-        {"trnc.sw", 0, floatBits(-3e9f), 0x80000000, PswS, 12},
-        {"cvt.sw", 0, floatBits(inf), 0x80000000, PswS, 12},
+        {"cvt.sw", 0, nan, 0x80000000, kPswS, 12},
+        {"trnc.sw", 0, nan, 0x80000000, kPswS, 12},
+        {"cvt.sw", 0, floatBits(3e9f), 0x80000000, kPswS, 12},
+        {"trnc.sw", 0, floatBits(-3e9f), 0x80000000, kPswS, 12},
+        {"cvt.sw", 0, floatBits(inf), 0x80000000, kPswS, 12},
         {"trnc.sw", 0, floatBits(2147483520.0f), 0x7FFFFF80, 0, 12},
     };
     for (const FloatCase &c : cases) {
         gCpu.r[1] = c.b;
         gCpu.r[2] = c.a;
-        setFlags(PswCy | PswOv);
+        setFlags(kPswCy | kPswOv);
         i32 cycles = run(std::string(c.op) + " r1, r2\nbios 2");
         EXPECT_EQ(gCpu.r[2], c.result) << c.op << " " << std::hex << c.a << " " << c.b;
         // Arithmetic clears CY; the conversions keep it.
         bool keepsCarry = c.op[0] == 'c' || c.op[0] == 't';
-        EXPECT_EQ(flags(), c.flags | (keepsCarry ? PswCy : 0)) << c.op << " " << std::hex << c.b;
+        EXPECT_EQ(flags(), c.flags | (keepsCarry ? kPswCy : 0)) << c.op << " " << std::hex << c.b;
         EXPECT_EQ(cycles, c.cycles) << c.op;
     }
 }
@@ -344,11 +344,11 @@ TEST_F(MachineTest, CompareFloatSetsOnlyZeroAndSign) {
     struct Case {
         float a, b;
         u32 flags;
-    } cases[] = {{1.0f, 1.0f, PswZ}, {1.0f, 2.0f, PswS}, {3.0f, 2.0f, 0}, {-0.0f, 0.0f, PswZ}};
+    } cases[] = {{1.0f, 1.0f, kPswZ}, {1.0f, 2.0f, kPswS}, {3.0f, 2.0f, 0}, {-0.0f, 0.0f, kPswZ}};
     for (const Case &c : cases) {
         gCpu.r[2] = floatBits(c.a);
         gCpu.r[1] = floatBits(c.b);
-        setFlags(PswCy | PswOv | PswS | PswZ);
+        setFlags(kPswCy | kPswOv | kPswS | kPswZ);
         i32 cycles = run("cmpf.s r1, r2\nbios 2");
         EXPECT_EQ(flags(), c.flags) << c.a << " vs " << c.b;
         EXPECT_EQ(gCpu.r[2], floatBits(c.a));

@@ -21,22 +21,22 @@ void enableInterrupts() { cpuWritePsw(&gCpu, 0); }
 TEST_F(MachineTest, InterruptEntrySavesStateAndJumpsToTheVector) {
     enableInterrupts();
     gCpu.pc = 0x9000;
-    setFlags(PswCy | PswS);
+    setFlags(kPswCy | kPswS);
     struct Case {
         int level;
         u32 vector;
         int newLevel;
     } cases[] = {{0, 0x7FFC, 1}, {9, 0x7FD8, 10}, {13, 0x7FC8, 14}, {15, 0x7FC0, 15}};
     for (const Case &c : cases) {
-        cpuWritePsw(&gCpu, PswCy | PswS);
+        cpuWritePsw(&gCpu, kPswCy | kPswS);
         gCpu.pc = 0x9000;
         ASSERT_EQ(cpuInterrupt(&gCpu, c.level), 1) << c.level;
         EXPECT_EQ(gCpu.pc, c.vector);
-        EXPECT_EQ(gCpu.sr[SrEipc], 0x9000u);
-        EXPECT_EQ(gCpu.sr[SrEipsw], PswCy | PswS);
-        EXPECT_EQ(gCpu.sr[SrEcr], 0xFE00u | static_cast<u32>(c.level) << 4);
+        EXPECT_EQ(gCpu.sr[SR_EIPC], 0x9000u);
+        EXPECT_EQ(gCpu.sr[SR_EIPSW], kPswCy | kPswS);
+        EXPECT_EQ(gCpu.sr[SR_ECR], 0xFE00u | static_cast<u32>(c.level) << 4);
         EXPECT_EQ(gCpu.interruptLevel, c.newLevel);
-        EXPECT_EQ(gCpu.sr[SrPsw] & ~0xFu, PswId | static_cast<u32>(c.newLevel) << 16);
+        EXPECT_EQ(gCpu.sr[SR_PSW] & ~0xFu, kPswId | static_cast<u32>(c.newLevel) << 16);
     }
 }
 
@@ -80,8 +80,8 @@ TEST_F(MachineTest, PortHandlerRaisesAnInterruptBeforeTheNextInstruction) {
     )");
     EXPECT_EQ(gCpu.r[20], 1u);
     EXPECT_EQ(gCpu.r[21], 5u);
-    EXPECT_EQ(gCpu.sr[SrEipc], 0x8004u); // the instruction after the OUT
-    EXPECT_EQ(gCpu.sr[SrEcr], 0xFED0u);
+    EXPECT_EQ(gCpu.sr[SR_EIPC], 0x8004u); // the instruction after the OUT
+    EXPECT_EQ(gCpu.sr[SR_ECR], 0xFED0u);
     EXPECT_EQ(gCpu.interruptLevel, 0); // restored by RETI
     EXPECT_EQ(gIo.pending, 0u);
 }
@@ -114,14 +114,14 @@ TEST_F(MachineTest, UnmaskingAPendingSourceEntersAtTheWrite) {
     gCpu.r[5] = 0xFFBF;              // unmask source 6
     run("out.h r5, 0xE40[r0]\nmov 1, r6\nbios 3");
     EXPECT_EQ(lastTrapPc, 0x7FC0u + 4 * 6 + 2);
-    EXPECT_EQ(gCpu.sr[SrEipc], 0x8004u);
+    EXPECT_EQ(gCpu.sr[SR_EIPC], 0x8004u);
     EXPECT_EQ(gCpu.r[6], 0u);
 }
 
 TEST_F(MachineTest, RecheckWalksTheSourcesInOrder) {
     enableInterrupts();
     gIo.mask = 0;
-    cpuWritePsw(&gCpu, PswId);
+    cpuWritePsw(&gCpu, kPswId);
     irqRaise(&gIo, IRQ_VDC_B); // source 1
     irqRaise(&gIo, IRQ_TIMER); // source 6
     // Source 6 gets the highest priority, source 1 the lowest; the walk still tries source 1 first.
@@ -129,7 +129,7 @@ TEST_F(MachineTest, RecheckWalksTheSourcesInOrder) {
     ioPortWrite(0xEC0, 7 << 6);         // source 6: priority 7 (level 15)
     cpuWritePsw(&gCpu, 0); // re-checks
     EXPECT_EQ(irqRecheck(&gIo), 1);
-    EXPECT_EQ(gCpu.sr[SrEcr], 0xFE00u | 8u << 4);
+    EXPECT_EQ(gCpu.sr[SR_ECR], 0xFE00u | 8u << 4);
     // Nothing pending: 0.
     gIo.pending = 0;
     EXPECT_EQ(irqRecheck(&gIo), 0);
@@ -141,8 +141,8 @@ TEST_F(MachineTest, TimerQueuesExpiresAndClearsItsLine) {
     EXPECT_EQ(gIo.timerPeriod, 150u);
     i32 now = schedNow(&gCpu);
     ioPortWrite(0xF00, kTimerEnable | kTimerRun);
-    ASSERT_TRUE(gCpu.events[EventTimer].flags & EventQueued);
-    EXPECT_EQ(gCpu.events[EventTimer].due, now + 150);
+    ASSERT_TRUE(gCpu.events[EVENT_TIMER].flags & kEventQueued);
+    EXPECT_EQ(gCpu.events[EVENT_TIMER].due, now + 150);
     EXPECT_EQ(timerExpire(0), 0);
     EXPECT_EQ(gIo.timerControl, kTimerEnable | kTimerRun | kTimerExpired);
     EXPECT_TRUE(gIo.pending & (1u << 6));
@@ -158,14 +158,14 @@ TEST_F(MachineTest, TimerQueuesExpiresAndClearsItsLine) {
 TEST_F(MachineTest, TimerPeriodZeroIs15AndRunningWritesDoNotRequeue) {
     gCpu.r[5] = kTimerRun;
     run("out.h r5, 0xF00[r0]\nbios 2");
-    i32 due = gCpu.events[EventTimer].due;
+    i32 due = gCpu.events[EVENT_TIMER].due;
     run("mov 1, r1\nmov 1, r1\nmov 1, r1\nout.h r5, 0xF00[r0]\nbios 2");
-    EXPECT_EQ(gCpu.events[EventTimer].due, due);
+    EXPECT_EQ(gCpu.events[EVENT_TIMER].due, due);
     gCpu.budget = 0;
     i32 before = schedNow(&gCpu);
     ioPortWrite(0xF00, 0);
     ioPortWrite(0xF00, kTimerRun);
-    EXPECT_EQ(gCpu.events[EventTimer].due, before + 15);
+    EXPECT_EQ(gCpu.events[EVENT_TIMER].due, before + 15);
 }
 
 TEST_F(MachineTest, PadWordsAreConvertedToTheConsoleLayout) {

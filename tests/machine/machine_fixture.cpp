@@ -6,7 +6,7 @@ int testTrap(u32 code) {
     ++MachineTest::trapCalls;
     MachineTest::lastTrapCode = code;
     MachineTest::lastTrapPc = gCpu.pc;
-    if (code == StopTrap) {
+    if (code == kStopTrap) {
         MachineTest::stopBudget = gCpu.budget;
         MachineTest::stopped = true;
         gCpu.budget = 0;
@@ -67,13 +67,13 @@ i32 MachineTest::run(const std::string &source, u32 address, i32 budget) {
 u32 MachineTest::flags() { return cpuPackPsw(&gCpu) & 0xF; }
 
 void MachineTest::setFlags(u32 psw) {
-    gCpu.z = psw & PswZ ? 1 : 0;
-    gCpu.s = psw & PswS ? 1 : 0;
-    gCpu.ov = psw & PswOv ? 1 : 0;
-    gCpu.cy = psw & PswCy ? 1 : 0;
+    gCpu.z = psw & kPswZ ? 1 : 0;
+    gCpu.s = psw & kPswS ? 1 : 0;
+    gCpu.ov = psw & kPswOv ? 1 : 0;
+    gCpu.cy = psw & kPswCy ? 1 : 0;
 }
 
 bool MachineTest::halted() {
-    return gCpu.pc == 0x4000 && gCpu.sr[SrPsw] == 0xF1000 && memLoad16(gCpu.ram + 0x4000) == BiosTrapIdle &&
+    return gCpu.pc == 0x4000 && gCpu.sr[SR_PSW] == 0xF1000 && memLoad16(gCpu.ram + 0x4000) == kBiosTrapIdle &&
            gCpu.interruptLevel == 15;
 }

@@ -18,7 +18,7 @@
 
 // BIOS code that ends a test program: records the budget before the trap and
 // ends the slice.
-constexpr u32 StopTrap = 2;
+constexpr u32 kStopTrap = 2;
 
 class MachineTest : public ::testing::Test {
 protected:
@@ -45,5 +45,5 @@ public:
     static u32 lastTrapPc;
     static i32 stopBudget;
     static bool stopped;
-    static int trapAnswer; // answer of the handler for codes other than StopTrap
+    static int trapAnswer; // answer of the handler for codes other than kStopTrap
 };

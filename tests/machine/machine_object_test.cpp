@@ -15,11 +15,11 @@ TEST_F(MachineTest, PowerOnResetLaysOutTheWorkArea) {
     EXPECT_EQ(ramRead32(0x7F5C), 0x001FFFFFu);
     for (u32 a = 0x7FC0; a <= 0x7FFC; a += 4) EXPECT_EQ(ramRead32(a), a == 0x7FE4 ? 0x181Fu : 0x6800u) << std::hex << a;
     // Processor: interrupts off, stack at the top of RAM, the idle trap first.
-    EXPECT_EQ(gCpu.sr[SrPsw], PswId);
+    EXPECT_EQ(gCpu.sr[SR_PSW], kPswId);
     EXPECT_EQ(gCpu.r[3], 0x200000u);
     EXPECT_EQ(gCpu.pc, 0x4000u);
     EXPECT_EQ(gIo.mask, 0xFFFBu);
-    EXPECT_TRUE(gCpu.events[EventScanline].flags & EventQueued);
+    EXPECT_TRUE(gCpu.events[EVENT_SCANLINE].flags & kEventQueued);
 }
 
 TEST_F(MachineTest, WarmResetKeepsTheProgramAndClearsOnlyTheStop) {
@@ -130,8 +130,8 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
     EXPECT_EQ(gKingLinks.mainRam, gCpu.ram);
     cpuSetClock(&gCpu, 7);
     i32 now = schedNow(&gCpu);
-    gKingLinks.queueEvent(EventScsiStatusReq, 128);
-    EXPECT_EQ(gCpu.events[EventScsiStatusReq].due, now + 128 / 3);
+    gKingLinks.queueEvent(EVENT_SCSI_STATUS_REQ, 128);
+    EXPECT_EQ(gCpu.events[EVENT_SCSI_STATUS_REQ].due, now + 128 / 3);
     gIo.mask = 0;
     gKingLinks.irqRaise(IRQ_KING);
     EXPECT_TRUE(gIo.pending & (1u << (IRQ_KING ^ 15)));
@@ -162,7 +162,7 @@ TEST_F(MachineTest, ShowFrameDrawsIntoTheFrameSurface) {
     ASSERT_EQ(list->open(), 1);
     gDrawList = list;
     // Run a frame, then show it.
-    while (machineRun(&gMachine) != RunNewFrame) {
+    while (machineRun(&gMachine) != RUN_NEW_FRAME) {
     }
     u32 shown = gMachine.framesShown;
     machineShowFrame(&gMachine);
@@ -240,7 +240,7 @@ TEST_F(MachineTest, FreshMachineIsThePowerOnMachineWhateverCameBefore) {
         EXPECT_STREQ(gMachine.gameName, "fxsystem");
         EXPECT_NE(gMachine.frameSurface, nullptr);
         EXPECT_EQ(ramRead32(0x7F5C), 0x001FFFFFu) << "the BIOS work area";
-        EXPECT_TRUE(gCpu.events[EventScanline].flags & EventQueued);
+        EXPECT_TRUE(gCpu.events[EVENT_SCANLINE].flags & kEventQueued);
     }
 }
 

@@ -46,8 +46,8 @@ TEST_F(MachineTest, DelaysAreScaledByTheClock) {
         clearEvents();
         cpuSetClock(&gCpu, c.setting);
         EXPECT_EQ(gCpu.clock, c.mhz);
-        schedEvent(&gCpu, EventScanline, ScanlineCycles);
-        EXPECT_EQ(gCpu.events[EventScanline].due, c.scanline) << c.setting;
+        schedEvent(&gCpu, EVENT_SCANLINE, kScanlineCycles);
+        EXPECT_EQ(gCpu.events[EVENT_SCANLINE].due, c.scanline) << c.setting;
         int mhz = 0;
         EXPECT_EQ(machineCpuClock(&gMachine, &mhz), c.mhz == 21 ? 0 : 1);
         EXPECT_EQ(mhz, c.mhz == 21 ? 0 : c.mhz);
@@ -71,7 +71,7 @@ TEST_F(MachineTest, RunStopsTwicePerFrameAtTheScanlineRate) {
     for (int mhz : {21, 7, 10, 14}) {
         freshMachine();
         cpuSetClock(&gCpu, mhz);
-        i32 spacing = gCpu.ratioNumerator * ScanlineCycles / gCpu.ratioDenominator;
+        i32 spacing = gCpu.ratioNumerator * kScanlineCycles / gCpu.ratioDenominator;
         std::vector<int> results;
         std::vector<i32> times;
         for (int i = 0; i < 6; ++i) {
@@ -80,8 +80,8 @@ TEST_F(MachineTest, RunStopsTwicePerFrameAtTheScanlineRate) {
         }
         EXPECT_EQ(results, (std::vector<int>{106, 104, 106, 104, 106, 104})) << mhz;
         // The first scanline was queued at 21 MHz before the clock changed.
-        EXPECT_EQ(times[3] - times[1], static_cast<i32>(LinesPerFrame) * spacing) << mhz;
-        EXPECT_EQ(times[5] - times[3], static_cast<i32>(LinesPerFrame) * spacing) << mhz;
+        EXPECT_EQ(times[3] - times[1], static_cast<i32>(kLinesPerFrame) * spacing) << mhz;
+        EXPECT_EQ(times[5] - times[3], static_cast<i32>(kLinesPerFrame) * spacing) << mhz;
         EXPECT_EQ(times[2] - times[1], 262 * spacing) << mhz;
         EXPECT_EQ(gMachine.frameCounter, 3u);
     }
@@ -89,7 +89,7 @@ TEST_F(MachineTest, RunStopsTwicePerFrameAtTheScanlineRate) {
 
 TEST_F(MachineTest, EmptyEventListEndsTheRun) {
     clearEvents();
-    EXPECT_EQ(machineRun(&gMachine), RunError);
+    EXPECT_EQ(machineRun(&gMachine), RUN_ERROR);
 }
 
 // Port 0x700 queues event 6 after 20 cycles; port 0x702 reports a fatal error.
@@ -131,7 +131,7 @@ TEST_F(MachineTest, OverrunShortensTheNextSlice) {
         br loop
     )");
     gCpu.pc = 0x8000;
-    EXPECT_EQ(machineRun(&gMachine), RunError); // list empty after event 7
+    EXPECT_EQ(machineRun(&gMachine), RUN_ERROR); // list empty after event 7
     // The second slice of 100 cycles lost 12: 88 cycles of ADD/BR pairs.
     EXPECT_EQ(gCpu.r[10], 22u);
 }
@@ -147,7 +147,7 @@ TEST_F(MachineTest, FatalErrorEndsTheRunWith255AndALogLine) {
         mov 2, r10
     )");
     gCpu.pc = 0x8000;
-    EXPECT_EQ(machineRun(&gMachine), RunError);
+    EXPECT_EQ(machineRun(&gMachine), RUN_ERROR);
     EXPECT_EQ(gCpu.r[10], 0u); // the slice ended right after the OUT
     EXPECT_EQ(cpuErrorCode(&gCpu), 0x2Au);
     EXPECT_TRUE(host.logged("error: 42 |$0000002a"));
@@ -156,15 +156,15 @@ TEST_F(MachineTest, FatalErrorEndsTheRunWith255AndALogLine) {
     EXPECT_EQ(gCpu.errorCode, 0u);
     cpuRequestStop(&gCpu);
     gCpu.pc = 0x4000;
-    EXPECT_EQ(machineRun(&gMachine), RunLine262);
+    EXPECT_EQ(machineRun(&gMachine), RUN_LINE262);
 }
 
 TEST_F(MachineTest, HaltedMachineKeepsRunningFrames) {
     load("div r0, r1");
     gCpu.pc = 0x8000;
-    EXPECT_EQ(machineRun(&gMachine), RunLine262);
+    EXPECT_EQ(machineRun(&gMachine), RUN_LINE262);
     EXPECT_TRUE(halted());
-    EXPECT_EQ(machineRun(&gMachine), RunNewFrame);
+    EXPECT_EQ(machineRun(&gMachine), RUN_NEW_FRAME);
     EXPECT_EQ(gCpu.pc, 0x4000u);
 }
 
@@ -191,14 +191,14 @@ TEST_F(MachineTest, StepFrameRunsTheFrameEndThenEveryLine) {
     u32 frame = gVce.frameCounter;
     std::vector<LineSeen> seen;
     machineStepFrame(&gMachine, recordLine, &seen);
-    ASSERT_EQ(seen.size(), LinesPerFrame);
-    for (u32 line = 0; line < LinesPerFrame; ++line) {
+    ASSERT_EQ(seen.size(), kLinesPerFrame);
+    for (u32 line = 0; line < kLinesPerFrame; ++line) {
         EXPECT_EQ(seen[line].line, line);
         EXPECT_EQ(seen[line].rasterLine, line);
         EXPECT_EQ(seen[line].encoderFrame, frame + 1) << line;
         EXPECT_EQ(seen[line].machineFrame, frame + 1) << line;
     }
-    EXPECT_EQ(gVce.rasterLine, LinesPerFrame - 1);
+    EXPECT_EQ(gVce.rasterLine, kLinesPerFrame - 1);
     // The colour encoder's line step ran after the hook on every display line.
     EXPECT_EQ(gVce.controlSnapshot[99 - VCE_FIRST_DISPLAY_LINE], 0x0100u);
     EXPECT_EQ(gVce.controlSnapshot[100 - VCE_FIRST_DISPLAY_LINE], 0x0300u);

@@ -49,8 +49,8 @@ protected:
     void busyMachine() {
         for (u32 i = 0; i < 32; ++i) gCpu.r[i] = i * 0x01010101u;
         gCpu.r[0] = 0;
-        gCpu.sr[SrEipc] = 0x1234;
-        cpuWritePsw(&gCpu, 0x00050000 | PswId | PswCy | PswS);
+        gCpu.sr[SR_EIPC] = 0x1234;
+        cpuWritePsw(&gCpu, 0x00050000 | kPswId | kPswCy | kPswS);
         gCpu.pc = 0x8888;
         ioPortWrite(0xF80, 3);
         ioPortWrite(0xF00, kTimerRun);
@@ -100,8 +100,8 @@ TEST_F(StateTest, RoundTripGivesTheSameMachineAndTheSameBytes) {
         ASSERT_EQ(loadFile("first.sav"), 1) << compress;
         EXPECT_EQ(gCpu.pc, 0x8888u);
         EXPECT_EQ(gCpu.interruptLevel, 5);
-        EXPECT_EQ(flags(), PswCy | PswS);
-        EXPECT_TRUE(gCpu.events[9].flags & EventQueued);
+        EXPECT_EQ(flags(), kPswCy | kPswS);
+        EXPECT_TRUE(gCpu.events[9].flags & kEventQueued);
         EXPECT_EQ(gIo.padData[0], 0xF0000123u);
         Snapshot after = snapshot();
         EXPECT_TRUE(after.cpu == before.cpu);

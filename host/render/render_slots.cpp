@@ -52,13 +52,7 @@ void getDisplaySize(int *width, int *height) {
 }
 
 void present() {
-    post([] {
-        Renderer &r = renderer();
-        r.presented.assign(r.screen.rgba(), r.screen.rgba() + static_cast<size_t>(r.screen.width) * r.screen.height);
-        r.presentedWidth = r.screen.width;
-        r.presentedHeight = r.screen.height;
-        ++r.presentCount;
-    });
+    post([] { presentScreen(); });
     frameQueued();
 }
 
@@ -122,6 +116,7 @@ int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int
     drain();
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || !pitch || !rectInside(s, x, y, w, h)) return 0;
+    s->settle();
     s->sinceClear.known = false; // the caller may write anything
     *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
     *pitch = s->pitch;
@@ -150,6 +145,7 @@ void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pix
     int x0 = std::max(x, 0), x1 = static_cast<int>(std::min<i64>(static_cast<i64>(x) + w, s->width));
     int y0 = std::max(y, 0), y1 = static_cast<int>(std::min<i64>(static_cast<i64>(y) + h, s->height));
     if (x0 >= x1 || y0 >= y1) return;
+    s->settle();
     for (int row = y0; row < y1; ++row)
         std::memcpy(s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp,
                     src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp,

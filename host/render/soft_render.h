@@ -27,14 +27,39 @@ struct SoftSurface {
     // the rectangle drawn since, so that a clear in the same colour only
     // needs to cover that rectangle. known is false once anything else may
     // have written the pixels.
-    struct {
+    struct SinceClear {
         bool known = true;
         u32 colour = 0;
         int left = 0, top = 0, right = 0, bottom = 0;
     } sinceClear;
+    // The rectangle whose marks may be other than 0: only primitives that
+    // set or claim marks write them, and a clear resets them.
+    struct {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } marksDrawn;
+    // A clear not written yet: its rows are written when something first
+    // needs them, and a row that an opaque quad row covers is written only
+    // beside the quad. done[y - top] is 1 for rows written already.
+    struct {
+        bool active = false;
+        u32 colour = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        std::vector<u8> done;
+    } pending;
+    // The screen after a present: its pixels are those of the presented
+    // frame, whose buffer it traded for the one presented before.
+    bool sharesPresented = false;
 
     void touched(i64 left, i64 top, i64 right, i64 bottom);  // a rectangle drawn, clipped here
     void touchedAll() { touched(0, 0, width, height); }
+    void marksTouched(i64 left, i64 top, i64 right, i64 bottom);
+
+    // Makes the pixels in memory the surface's pixels: the pending clear
+    // written, the presented frame copied back. Every reader and writer of
+    // pixels calls it first, but for the rows of an opaque quad (settleRow).
+    void settle();
+    // Row y of the pending clear, but for the columns [skipLeft, skipRight).
+    void settleRow(int y, int skipLeft, int skipRight);
 
     u32 *rgba() { return reinterpret_cast<u32 *>(pixels.data()); }
     const u32 *sampleRows();            // RGBA texels, width per row
@@ -54,7 +79,8 @@ struct DrawState {
 struct Renderer {
     std::vector<std::unique_ptr<SoftSurface>> surfaces;  // handle = index + 1
     SoftSurface screen;
-    std::vector<u32> presented;
+    std::vector<u8> presented;          // RGBA colour words of the last present
+    SoftSurface::SinceClear presentedClear;  // of the presented buffer, when it was the screen's
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
     u32 targetHandle = 0;   // 0: the screen
@@ -75,6 +101,8 @@ u32 createSurface(int width, int height, int format, bool target);
 void releaseSurface(u32 handle);
 
 void clearTarget(u32 colour);
+// The screen becomes the presented frame (the buffers trade places).
+void presentScreen();
 // Off: every clear covers the whole target (the reference).
 void setClearDrawnOnly(bool on);
 // run_options.cpp: the fast paths' switches from the environment.

@@ -192,6 +192,11 @@ void SoftSurface::marksTouched(i64 l, i64 t, i64 r, i64 b) {
     d.right = std::max(d.right, static_cast<int>(r)), d.bottom = std::max(d.bottom, static_cast<int>(b));
 }
 
+bool SoftSurface::rowPending(int y, int left, int right) const {
+    const auto &p = pending;
+    return p.active && y >= p.top && y < p.bottom && !p.done[y - p.top] && left >= p.left && right <= p.right;
+}
+
 void SoftSurface::settleRow(int y, int skipLeft, int skipRight) {
     auto &p = pending;
     if (y < p.top || y >= p.bottom || p.done[y - p.top]) return;
@@ -202,13 +207,16 @@ void SoftSurface::settleRow(int y, int skipLeft, int skipRight) {
     fillWords(row + b, p.right - b, p.colour);
 }
 
+void SoftSurface::unshare() {
+    if (!sharesPresented) return;
+    Renderer &r = renderer();
+    pixels = r.presented;
+    sinceClear = r.presentedClear;
+    sharesPresented = false;
+}
+
 void SoftSurface::settle() {
-    if (sharesPresented) {
-        Renderer &r = renderer();
-        pixels = r.presented;
-        sinceClear = r.presentedClear;
-        sharesPresented = false;
-    }
+    unshare();
     if (!pending.active) return;
     for (int y = pending.top; y < pending.bottom; ++y) settleRow(y, 0, 0);
     pending.active = false;
@@ -279,6 +287,8 @@ struct Frame {
     SpanFn textured;  // texels modulated by the colour
     bool replaces;    // mode 0 at full level, colours written, marks untested
     bool writesMarks; // the test sets or claims marks
+    bool copies;      // mode 0 at full level, colours written, marks untested or tested for equality
+    bool tested;      // the equality test
 };
 
 Frame frameFor(SoftSurface *target, const DrawState &s) {
@@ -291,6 +301,8 @@ Frame frameFor(SoftSurface *target, const DrawState &s) {
     f.textured = pickSpan(s.blend, test, s.colourWrite, true, s.level);
     f.replaces = s.blend != 2 && s.blend != 3 && test == TEST_NONE && s.colourWrite && s.level >= 256;
     f.writesMarks = test == TEST_SET || test == TEST_CLAIM;
+    f.tested = test == TEST_EQUAL;
+    f.copies = s.blend != 2 && s.blend != 3 && (test == TEST_NONE || f.tested) && s.colourWrite && s.level >= 256;
     return f;
 }
 
@@ -434,8 +446,8 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     }
     if (!f.textured) return;
     const u32 *texels = tex->sampleRows();
-    t->settle();  // but for a pending clear, which the rows below settle
-    const bool pendingRows = t->pending.active;
+    t->unshare();  // a pending clear is settled row by row below
+    const bool pendingRows = t->pending.active && s.colourWrite;
     i64 tw = tex->width, th = tex->height;
     Renderer &rd = renderer();
     if (tex == t) {  // drawing a target into itself reads it as it was before the quad
@@ -511,6 +523,13 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
             if (use == row && opaque) {  // nothing of the target shows through
                 if (pendingRows) t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
                 std::memcpy(f.target->rgba() + static_cast<size_t>(y) * t->width + l, row, static_cast<size_t>(n) * 4);
+            } else if (pendingRows && f.copies && t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
+                // the clear and the copy in one pass over the row
+                const u32 colour = t->pending.colour;
+                t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
+                const size_t at = static_cast<size_t>(y) * t->width + l;
+                copyOverColour(t->rgba() + at, t->marks.data() + at, use, gather, n, f.tested, f.params.ref,
+                               f.params.mask, colour);
             } else {
                 if (pendingRows) t->settleRow(static_cast<int>(y), 0, 0);
                 runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);

@@ -58,8 +58,11 @@ struct SoftSurface {
     // written, the presented frame copied back. Every reader and writer of
     // pixels calls it first, but for the rows of an opaque quad (settleRow).
     void settle();
+    void unshare();  // the presented frame copied back, the pending clear kept
     // Row y of the pending clear, but for the columns [skipLeft, skipRight).
     void settleRow(int y, int skipLeft, int skipRight);
+    // Row y is still the pending clear's colour alone over [left, right).
+    bool rowPending(int y, int left, int right) const;
 
     u32 *rgba() { return reinterpret_cast<u32 *>(pixels.data()); }
     const u32 *sampleRows();            // RGBA texels, width per row

@@ -30,6 +30,8 @@ bool sizeOk(int w, int h) {
            static_cast<u64>(w) * static_cast<u64>(h) <= MAX_PIXELS;
 }
 
+u64 gVersions = 0;
+
 void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.width = w;
     s.height = h;
@@ -45,11 +47,14 @@ void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.marksDrawn = {};
     s.pending.active = false;
     s.sharesPresented = false;
+    s.version = ++gVersions;
     s.usedWidth = w;
     s.usedHeight = h;
 }
 
 }  // namespace
+
+void SoftSurface::changed() { version = ++gVersions; }
 
 Renderer &renderer() {
     static Renderer r;
@@ -73,6 +78,8 @@ void rendererReset() {
     r.targetValid = true;
     r.state = DrawState{};
     r.vsync = 0;
+    r.held = HeldFrame{};
+    r.drawn.clear();
 }
 
 bool resizeScreen(int width, int height) {
@@ -152,7 +159,10 @@ namespace {
 bool gClearDrawnOnly = true;
 }  // namespace
 
-void setClearDrawnOnly(bool on) { gClearDrawnOnly = on; }
+void setClearDrawnOnly(bool on) {
+    gClearDrawnOnly = on;
+    setHoldFrames(on);
+}
 
 void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
     l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
@@ -251,6 +261,7 @@ void clearTarget(u32 colour) {
     for (int y = mt; y < mb && ml < mr; ++y)
         std::memset(t->marks.data() + static_cast<size_t>(y) * t->width + ml, 0, static_cast<size_t>(mr - ml));
     m = {};
+    t->changed();
     d.known = true;
     d.colour = colour;
     d.left = d.top = d.right = d.bottom = 0;
@@ -263,6 +274,10 @@ void clearTarget(u32 colour) {
 void presentScreen() {
     Renderer &r = renderer();
     SoftSurface &s = r.screen;
+    if (s.sharesPresented && r.presentedWidth == s.width && r.presentedHeight == s.height) {
+        ++r.presentCount;  // nothing drawn since the last present: the same frame again
+        return;
+    }
     s.settle();
     r.presentedWidth = s.width;
     r.presentedHeight = s.height;
@@ -580,6 +595,7 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
                 f = frameFor(target, s);
                 dirty = false;
             }
+            target->changed();
             // Only a textured quad settles the pending clear row by row.
             if (c->code != DL_QUAD || !s.texturing) target->settle();
             if (c->code == DL_LINE) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));

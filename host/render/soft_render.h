@@ -49,6 +49,10 @@ struct SoftSurface {
     // The screen after a present: its pixels are those of the presented
     // frame, whose buffer it traded for the one presented before.
     bool sharesPresented = false;
+    // A new value whenever the pixels or marks may have changed (drawn,
+    // cleared, uploaded, locked); never the same for two surfaces.
+    u64 version = 0;
+    void changed();
 
     void touched(i64 left, i64 top, i64 right, i64 bottom);  // a rectangle drawn, clipped here
     void touchedAll() { touched(0, 0, width, height); }
@@ -77,6 +81,28 @@ struct DrawState {
     bool colourWrite = true;
     bool markTest = false;
     u32 testOp = 2, testRef = 0, testMask = 0;
+    bool operator==(const DrawState &) const = default;
+};
+
+// A clear and the lists drawn after it onto the same target, held until
+// anything else happens (render_reuse.cpp).
+struct HeldFrame {
+    bool active = false;
+    u32 target = 0;
+    u32 colour = 0;
+    DrawState start;
+    std::vector<DrawCommand> commands;
+};
+
+// What a held frame was when it was last drawn: the same clear, state,
+// commands and textures onto a target unchanged since give the same pixels.
+struct DrawnFrame {
+    u32 target = 0;
+    u32 colour = 0;
+    DrawState start, end;
+    std::vector<DrawCommand> commands;
+    std::vector<std::pair<u32, u64>> textures;  // handle, version
+    u64 targetVersion = 0;
 };
 
 struct Renderer {
@@ -90,6 +116,8 @@ struct Renderer {
     bool targetValid = true;
     DrawState state;
     int vsync = 0;
+    HeldFrame held;
+    std::vector<DrawnFrame> drawn;
     std::vector<int> columnTable;
     std::vector<u32> selfCopy;
 };
@@ -111,6 +139,18 @@ void setClearDrawnOnly(bool on);
 // run_options.cpp: the fast paths' switches from the environment.
 void applyRunOptions();
 void execute(const DrawCommand *first, const DrawCommand *end);
+
+// render_reuse.cpp. A clear starts a held frame (false when frames are not
+// held: the clear is to be run now); a list onto the held frame's target
+// joins it (false: to be run now).
+bool holdClear(u32 colour);
+bool holdList(const DrawCommand *first, const DrawCommand *end);
+// Runs the held frame, or, when it is the frame last drawn onto a target
+// unchanged since, only puts the renderer state where the frame leaves it.
+// Everything but a clear or a list onto the held target calls it first.
+void releaseHeld();
+// Off: every clear and list runs at once (with whole clears, the reference).
+void setHoldFrames(bool on);
 
 // Row r of a surface converted to RGBA colour words (formats 4, 5, 9, 10, 11).
 void convertToRgba(const u8 *src, int format, int count, u32 *out);

@@ -871,3 +871,74 @@ TEST(SoftRenderer, ClearsWrittenLateMatchClearsWrittenAtOnce) {
     EXPECT_EQ(shown[0][2][39], rgba(200, 0, 0, 255));
     EXPECT_NE(shown[0][1], shown[0][0]);
 }
+
+// A clear and the lists after it that repeat the frame last drawn onto a
+// target unchanged since are not drawn again. Frames that repeat, differ in
+// one word, sample a texture rewritten (even with the same texels) or land on
+// a target written in between, and the state a kept frame leaves for the
+// next list, must all give the pictures of every frame drawn.
+TEST(SoftRenderer, RepeatedFramesKeepThePicturesOfFramesDrawnAgain) {
+    constexpr int Frames = 9;
+    std::vector<u32> target[2][Frames], shown[2][Frames];
+    std::vector<u8> marks[2][Frames];
+    int presents[2] = {0, 0};
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(fast);
+        hostRenderSetClearDrawnOnly(fast);
+        ASSERT_TRUE(hostSetDisplayMode(24, 12, 32, 60, 0x100, 1, 32));
+        u32 t = 0, tile = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&t, 32, 8, 10));
+        ASSERT_TRUE(hostCreateSurface(&tile, 8, 8, 10));
+        std::vector<u32> texels(64);
+        for (int i = 0; i < 64; ++i) texels[i] = (i % 5 == 0) ? 0 : rgba(static_cast<u8>(3 * i), 50, 90, 255);
+        hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+        for (int f = 0; f < Frames; ++f) {
+            if (f == 3) hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());  // the same texels again
+            if (f == 5) {
+                texels[9] = rgba(250, 1, 1, 255);
+                hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+            }
+            if (f == 7) {  // the target written between two equal frames
+                void *p = nullptr;
+                int pitch = 0;
+                ASSERT_TRUE(hostLockSurface(&p, &pitch, t, 0, 0, 32, 8));
+                static_cast<u32 *>(p)[3] = WHITE;
+                hostUnlockSurface(t, 1);
+            }
+            hostSetRenderTarget(t);
+            hostClear(&BLACK);
+            const int shift = f == 2 ? 1 : 0;  // one word differs in frame 2
+            submit({colour(WHITE), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
+                    quad(0, 0, 24, 8, 0, 0, 8, 8), enable(0), test(4, 0x10, 0x10),
+                    quad(shift, 0, 24 + shift, 8, 0, 0, 8, 8), disable(2)});
+            // leaves blend 3 and a colour for the screen's list, which sets neither
+            submit({texturing(false), blend(3), colour(rgba(30, 30, 30, 128)), fill(20, 2, 32, 6)});
+            hostSetRenderTarget(0);
+            hostClear(&BLACK);
+            submit({bind(t), texturing(true), quad(0, 0, 24, 12, 0, 0, 32, 8), texturing(false), fill(0, 0, 4, 4)});
+            hostPresent();
+            const u32 *p = nullptr;
+            int w = 0, h = 0;
+            p = hostRenderPresented(&w, &h);
+            ASSERT_NE(p, nullptr);
+            shown[fast][f].assign(p, p + w * h);
+            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
+            target[fast][f].assign(p, p + w * h);
+            const u8 *m = hostRenderMarks(t, &w, &h);
+            marks[fast][f].assign(m, m + w * h);
+            submit({blend(0), colour(WHITE)});
+        }
+        presents[fast] = hostRenderPresentCount();
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < Frames; ++f) {
+        EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
+        EXPECT_EQ(marks[1][f], marks[0][f]) << "frame " << f;
+        EXPECT_EQ(shown[1][f], shown[0][f]) << "frame " << f;
+    }
+    EXPECT_EQ(presents[1], Frames);
+    EXPECT_NE(shown[0][2], shown[0][1]);
+    EXPECT_NE(shown[0][5], shown[0][4]);
+}

@@ -19,6 +19,7 @@ int hostRenderDumpPng(u32 surface, const char *path) {
     }
     SoftSurface *s = surfaceOf(surface);
     if (!s) return 0;
+    s->settle();
     return savePng(path, s->pixels.data(), s->pitch, s->width, s->height, 1, s->format);
 }
 
@@ -46,7 +47,7 @@ const u32 *hostRenderPresented(int *width, int *height) {
     Renderer &r = renderer();
     if (width) *width = r.presentedWidth;
     if (height) *height = r.presentedHeight;
-    return r.presented.empty() ? nullptr : r.presented.data();
+    return r.presented.empty() ? nullptr : reinterpret_cast<const u32 *>(r.presented.data());
 }
 
 int hostRenderPresentCount() {

@@ -23,7 +23,9 @@ int hostRenderPresentCount();
 void hostRenderReset();
 
 // 1 (the default): a clear in the colour of the last one covers only what
-// was drawn since; 0: every clear covers the whole target. Same pixels.
+// was drawn since and is written when first needed, and a frame drawn
+// again as the last one onto an unchanged target is kept; 0: every clear
+// covers the whole target at once and every frame is drawn. Same pixels.
 void hostRenderSetClearDrawnOnly(int on);
 
 // Helper threads that share the rows of large primitives (0, the default:

@@ -53,21 +53,22 @@ void getDisplaySize(int *width, int *height) {
 
 void present() {
     post([] {
-        Renderer &r = renderer();
-        r.presented.assign(r.screen.rgba(), r.screen.rgba() + static_cast<size_t>(r.screen.width) * r.screen.height);
-        r.presentedWidth = r.screen.width;
-        r.presentedHeight = r.screen.height;
-        ++r.presentCount;
+        releaseHeld();
+        presentScreen();
     });
     frameQueued();
 }
 
 void setVsync(int mode) {
-    post([mode] { renderer().vsync = mode; });
+    post([mode] {
+        releaseHeld();
+        renderer().vsync = mode;
+    });
 }
 
 void setRenderTarget(u32 surface) {
     post([surface] {
+        releaseHeld();
         Renderer &r = renderer();
         r.targetHandle = surface;
         r.targetValid = surface == 0 || (surfaceOf(surface) && surfaceOf(surface)->target);
@@ -76,7 +77,9 @@ void setRenderTarget(u32 surface) {
 
 void clear(const u32 *colour) {
     u32 c = colour ? *colour : 0xFF000000u;
-    post([c] { clearTarget(c); });
+    post([c] {
+        if (!holdClear(c)) clearTarget(c);
+    });
     frameQueued();
 }
 int beginScene() { return 1; }
@@ -84,7 +87,9 @@ int endScene() { return 1; }
 // The list runs from first to end, end included; it is copied for the worker.
 void submitDrawList(const DrawCommand *first, const DrawCommand *end) {
     if (!first || !end || end < first) return;
-    post([list = std::vector<DrawCommand>(first, end + 1)] { execute(list.data(), &list.back()); });
+    post([list = std::vector<DrawCommand>(first, end + 1)] {
+        if (!holdList(list.data(), &list.back())) execute(list.data(), &list.back());
+    });
 }
 
 int makeSurface(u32 *handle, int width, int height, int format, bool target) {
@@ -122,6 +127,8 @@ int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int
     drain();
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || !pitch || !rectInside(s, x, y, w, h)) return 0;
+    s->settle();
+    s->changed();
     s->sinceClear.known = false; // the caller may write anything
     *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
     *pitch = s->pitch;
@@ -131,18 +138,27 @@ int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int
 void unlockSurface(u32 surface, int flag) {
     if (!flag) return;
     post([surface] {
-        if (SoftSurface *s = surfaceOf(surface)) s->texelsStale = true;
+        releaseHeld();
+        if (SoftSurface *s = surfaceOf(surface)) {
+            s->texelsStale = true;
+            s->changed();
+        }
     });
 }
 
 void updateSurfaceRect(u32 surface, int, int, int, int) {
     post([surface] {
-        if (SoftSurface *s = surfaceOf(surface)) s->texelsStale = true;
+        releaseHeld();
+        if (SoftSurface *s = surfaceOf(surface)) {
+            s->texelsStale = true;
+            s->changed();
+        }
     });
 }
 
 // Rows of w pixels one after another; the part outside the surface is dropped.
 void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pixels) {
+    releaseHeld();
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || w <= 0 || h <= 0) return;
     const u8 *src = static_cast<const u8 *>(pixels);
@@ -150,12 +166,14 @@ void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pix
     int x0 = std::max(x, 0), x1 = static_cast<int>(std::min<i64>(static_cast<i64>(x) + w, s->width));
     int y0 = std::max(y, 0), y1 = static_cast<int>(std::min<i64>(static_cast<i64>(y) + h, s->height));
     if (x0 >= x1 || y0 >= y1) return;
+    s->settle();
     for (int row = y0; row < y1; ++row)
         std::memcpy(s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp,
                     src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp,
                     static_cast<size_t>(x1 - x0) * s->bpp);
     s->touched(x0, y0, x1, y1);
     s->texelsStale = true;
+    s->changed();
 }
 
 // The caller's pixels are copied: the worker uploads them in turn. A

@@ -86,6 +86,26 @@ WIDE_LOOP int testedCopyChunks(u32 *__restrict dst, const u8 *__restrict marks, 
     return i;
 }
 
+// The same copy onto pixels that all hold one colour (a clear not written
+// yet): the pixel becomes the texel where it is drawn and the colour
+// elsewhere, so the target is written once and not read.
+template <int W, bool Tested>
+WIDE_LOOP int copyOverChunks(u32 *__restrict dst, const u8 *__restrict marks, const u32 *__restrict src,
+                             const int *__restrict cols, int n, u32 ref, u32 mask, u32 colour) {
+    const u8 r = static_cast<u8>(ref), m = static_cast<u8>(mask);
+    int i = 0;
+    for (; i + W <= n; i += W) {
+        alignas(32) u32 t[W];
+        gatherChunk<W>(t, src, cols, i);
+        for (int j = 0; j < W; ++j) {
+            const bool pass = Tested ? (marks[i + j] & m) == r : true;
+            const bool draw = ((t[j] >> 24) != 0) & pass;
+            dst[i + j] = draw ? t[j] : colour;
+        }
+    }
+    return i;
+}
+
 // The colour-record blend of texels over whole chunks, tested against the
 // marks or not: s + round(d * a / 255) per colour, saturated, the target's
 // alpha kept; transparent texels (and failed tests) leave the pixel.
@@ -376,6 +396,24 @@ void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
         out[i] = div255(static_cast<u16>((t & 0xFF) * cr)) | div255(static_cast<u16>(((t >> 8) & 0xFF) * cg)) << 8 |
                  div255(static_cast<u16>(((t >> 16) & 0xFF) * cb)) << 16 | static_cast<u32>(div255(static_cast<u16>((t >> 24) * ca))) << 24;
     }
+}
+
+template <bool Tested>
+void copyOver(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, u32 ref, u32 mask, u32 colour) {
+    int done = copyOverChunks<32, Tested>(dst, marks, tex, cols, n, ref, mask, colour);
+    done += cols ? copyOverChunks<8, Tested>(dst + done, marks + done, tex, cols + done, n - done, ref, mask, colour)
+                 : copyOverChunks<8, Tested>(dst + done, marks + done, tex + done, nullptr, n - done, ref, mask, colour);
+    for (int i = done; i < n; ++i) {
+        const u32 t = cols ? tex[cols[i]] : tex[i];
+        const bool draw = (t >> 24) != 0 && (!Tested || (marks[i] & mask) == ref);
+        dst[i] = draw ? t : colour;
+    }
+}
+
+void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref,
+                    u32 mask, u32 colour) {
+    if (tested) copyOver<true>(dst, marks, tex, cols, n, ref & 0xFF, mask & 0xFF, colour);
+    else copyOver<false>(dst, marks, tex, cols, n, ref, mask, colour);
 }
 
 SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level) {

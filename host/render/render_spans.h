@@ -38,6 +38,12 @@ SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level)
 // transparent (alpha 0).
 bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32 *__restrict row);
 
+// The copy of texels that skips transparent ones (and, tested, pixels whose
+// marks under mask differ from ref), onto n pixels that all hold colour:
+// the same pixels as the span, written without reading the target.
+void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref,
+                    u32 mask, u32 colour);
+
 // Texels times the colour, channel by channel (round(t * c / 255)).
 void modulate(const u32 *texels, int n, u32 colour, u32 *out);
 

@@ -118,7 +118,11 @@ Worker &worker() {
 }  // namespace
 
 void post(std::function<void()> call) { worker().post(std::move(call)); }
-void drain() { worker().drain(); }
+// The caller then reads or changes the renderer: a held frame is drawn first.
+void drain() {
+    worker().drain();
+    releaseHeld();
+}
 void frameQueued() { worker().frameQueued(); }
 
 }  // namespace render

@@ -1,6 +1,7 @@
 // The run options of the fast paths, read from the environment whenever a
 // host table is built: PCFX_REFERENCE_PATHS=1 runs the reference interpreter
-// and the plain composition (and whole clears); the pictures and the machine
+// and the plain composition (whole clears, every frame drawn, the colour
+// correction as a frame pass); the pictures and the machine
 // are the same either way. The render worker reads PCFX_RENDER_THREAD itself.
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,7 @@ void applyRunOptions() {
     const char *reference = std::getenv("PCFX_REFERENCE_PATHS");
     bool plain = reference && std::strcmp(reference, "1") == 0;
     gSpeedPaths = SpeedPaths{};
-    if (plain) gSpeedPaths.predecoded = gSpeedPaths.skipClearQuads = gSpeedPaths.ownPaletteEntries = false;
+    if (plain) gSpeedPaths.predecoded = gSpeedPaths.skipClearQuads = gSpeedPaths.ownPaletteEntries = gSpeedPaths.foldCorrection = false;
     setClearDrawnOnly(!plain);
 }
 

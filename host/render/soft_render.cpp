@@ -30,6 +30,8 @@ bool sizeOk(int w, int h) {
            static_cast<u64>(w) * static_cast<u64>(h) <= MAX_PIXELS;
 }
 
+u64 gVersions = 0;
+
 void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.width = w;
     s.height = h;
@@ -42,11 +44,17 @@ void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.texels.clear();
     s.texelsStale = true;
     s.sinceClear = {};
+    s.marksDrawn = {};
+    s.pending.active = false;
+    s.sharesPresented = false;
+    s.version = ++gVersions;
     s.usedWidth = w;
     s.usedHeight = h;
 }
 
 }  // namespace
+
+void SoftSurface::changed() { version = ++gVersions; }
 
 Renderer &renderer() {
     static Renderer r;
@@ -63,12 +71,15 @@ void rendererReset() {
     r.surfaces.clear();
     allocate(r.screen, 640, 480, 10, true);
     r.presented.clear();
+    r.presentedClear = {};
     r.presentedWidth = r.presentedHeight = 0;
     r.presentCount = 0;
     r.targetHandle = 0;
     r.targetValid = true;
     r.state = DrawState{};
     r.vsync = 0;
+    r.held = HeldFrame{};
+    r.drawn.clear();
 }
 
 bool resizeScreen(int width, int height) {
@@ -132,6 +143,7 @@ void convertToRgba(const u8 *src, int format, int count, u32 *out) {
 }
 
 const u32 *SoftSurface::sampleRows() {
+    settle();
     if (format == SURFACE_RGBA) return rgba();
     if (texelsStale) {
         texels.resize(static_cast<size_t>(width) * height);
@@ -147,7 +159,10 @@ namespace {
 bool gClearDrawnOnly = true;
 }  // namespace
 
-void setClearDrawnOnly(bool on) { gClearDrawnOnly = on; }
+void setClearDrawnOnly(bool on) {
+    gClearDrawnOnly = on;
+    setHoldFrames(on);
+}
 
 void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
     l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
@@ -162,29 +177,118 @@ void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
     d.right = std::max(d.right, static_cast<int>(r)), d.bottom = std::max(d.bottom, static_cast<int>(b));
 }
 
+namespace {
+
+// whole chunks of 16 words, which the compiler stores as vectors
+void fillWords(u32 *p, int n, u32 colour) {
+    int i = 0;
+    for (; i + 16 <= n; i += 16)
+        for (int k = 0; k < 16; ++k) p[i + k] = colour;
+    for (; i < n; ++i) p[i] = colour;
+}
+
+}  // namespace
+
+void SoftSurface::marksTouched(i64 l, i64 t, i64 r, i64 b) {
+    l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
+    r = std::min<i64>(r, width), b = std::min<i64>(b, height);
+    if (l >= r || t >= b) return;
+    auto &d = marksDrawn;
+    if (d.left >= d.right || d.top >= d.bottom) {
+        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r), d.bottom = static_cast<int>(b);
+        return;
+    }
+    d.left = std::min(d.left, static_cast<int>(l)), d.top = std::min(d.top, static_cast<int>(t));
+    d.right = std::max(d.right, static_cast<int>(r)), d.bottom = std::max(d.bottom, static_cast<int>(b));
+}
+
+bool SoftSurface::rowPending(int y, int left, int right) const {
+    const auto &p = pending;
+    return p.active && y >= p.top && y < p.bottom && !p.done[y - p.top] && left >= p.left && right <= p.right;
+}
+
+void SoftSurface::settleRow(int y, int skipLeft, int skipRight) {
+    auto &p = pending;
+    if (y < p.top || y >= p.bottom || p.done[y - p.top]) return;
+    p.done[y - p.top] = 1;
+    u32 *row = rgba() + static_cast<size_t>(y) * width;
+    const int a = std::clamp(skipLeft, p.left, p.right), b = std::clamp(skipRight, a, p.right);
+    fillWords(row + p.left, a - p.left, p.colour);
+    fillWords(row + b, p.right - b, p.colour);
+}
+
+void SoftSurface::unshare() {
+    if (!sharesPresented) return;
+    Renderer &r = renderer();
+    pixels = r.presented;
+    sinceClear = r.presentedClear;
+    sharesPresented = false;
+}
+
+void SoftSurface::settle() {
+    unshare();
+    if (!pending.active) return;
+    for (int y = pending.top; y < pending.bottom; ++y) settleRow(y, 0, 0);
+    pending.active = false;
+}
+
 // Outside the rectangle drawn since the last clear in the same colour the
-// target still holds that colour and marks of 0, so only the rectangle is
-// cleared again.
+// target still holds that colour, so only the rectangle is cleared again;
+// the marks are cleared where they were written. The colours are written
+// when they are first needed (settle), and not where an opaque quad row
+// covers them first.
 void clearTarget(u32 colour) {
     SoftSurface *t = currentTarget();
     if (!t) return;
+    if (t->pending.active) t->settle();
+    // A screen that shares the presented frame is cleared in its own buffer,
+    // whose state came with it.
+    t->sharesPresented = false;
     auto &d = t->sinceClear;
     int left = 0, top = 0, right = t->width, bottom = t->height;
     if (gClearDrawnOnly && d.known && d.colour == colour) left = d.left, top = d.top, right = d.right, bottom = d.bottom;
-    for (int y = top; y < bottom && left < right; ++y) {
-        // whole chunks of 16 words, which the compiler stores as vectors
-        u32 *p = t->rgba() + static_cast<size_t>(y) * t->width + left;
-        const int n = right - left;
-        int i = 0;
-        for (; i + 16 <= n; i += 16)
-            for (int k = 0; k < 16; ++k) p[i + k] = colour;
-        for (; i < n; ++i) p[i] = colour;
-        std::memset(t->marks.data() + static_cast<size_t>(y) * t->width + left, 0, static_cast<size_t>(n));
+    if (left < right && top < bottom) {
+        auto &p = t->pending;
+        p.active = true;
+        p.colour = colour;
+        p.left = left, p.top = top, p.right = right, p.bottom = bottom;
+        p.done.assign(static_cast<size_t>(bottom - top), 0);
+        if (!gClearDrawnOnly) t->settle();  // the reference: every pixel at once
     }
+    auto &m = t->marksDrawn;
+    int ml = 0, mt = 0, mr = t->width, mb = t->height;
+    if (gClearDrawnOnly) ml = m.left, mt = m.top, mr = m.right, mb = m.bottom;
+    for (int y = mt; y < mb && ml < mr; ++y)
+        std::memset(t->marks.data() + static_cast<size_t>(y) * t->width + ml, 0, static_cast<size_t>(mr - ml));
+    m = {};
+    t->changed();
     d.known = true;
     d.colour = colour;
     d.left = d.top = d.right = d.bottom = 0;
     t->texelsStale = true;
+}
+
+// The screen's buffer and the presented one trade places, with the state of
+// each: the screen is then the presented frame without a copy, until
+// something other than a clear needs its pixels (settle copies them back).
+void presentScreen() {
+    Renderer &r = renderer();
+    SoftSurface &s = r.screen;
+    if (s.sharesPresented && r.presentedWidth == s.width && r.presentedHeight == s.height) {
+        ++r.presentCount;  // nothing drawn since the last present: the same frame again
+        return;
+    }
+    s.settle();
+    r.presentedWidth = s.width;
+    r.presentedHeight = s.height;
+    ++r.presentCount;
+    std::swap(s.pixels, r.presented);
+    std::swap(s.sinceClear, r.presentedClear);
+    s.sharesPresented = true;
+    if (s.pixels.size() != r.presented.size()) {
+        s.pixels.resize(r.presented.size());
+        s.sinceClear.known = false;
+    }
 }
 
 // Execution ------------------------------------------------------------------
@@ -197,6 +301,9 @@ struct Frame {
     SpanFn flat;      // colour alone
     SpanFn textured;  // texels modulated by the colour
     bool replaces;    // mode 0 at full level, colours written, marks untested
+    bool writesMarks; // the test sets or claims marks
+    bool copies;      // mode 0 at full level, colours written, marks untested or tested for equality
+    bool tested;      // the equality test
 };
 
 Frame frameFor(SoftSurface *target, const DrawState &s) {
@@ -208,6 +315,9 @@ Frame frameFor(SoftSurface *target, const DrawState &s) {
     f.flat = pickSpan(s.blend, test, s.colourWrite, false, s.level);
     f.textured = pickSpan(s.blend, test, s.colourWrite, true, s.level);
     f.replaces = s.blend != 2 && s.blend != 3 && test == TEST_NONE && s.colourWrite && s.level >= 256;
+    f.writesMarks = test == TEST_SET || test == TEST_CLAIM;
+    f.tested = test == TEST_EQUAL;
+    f.copies = s.blend != 2 && s.blend != 3 && (test == TEST_NONE || f.tested) && s.colourWrite && s.level >= 256;
     return f;
 }
 
@@ -345,11 +455,14 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *tex = s.texturing ? surfaceOf(s.texture) : nullptr;
     if (s.texturing && !tex) return;  // the bound surface is gone
     if (!tex) {
+        t->settle();
         fillRect(f, l, tp, r, b);
         return;
     }
     if (!f.textured) return;
     const u32 *texels = tex->sampleRows();
+    t->unshare();  // a pending clear is settled row by row below
+    const bool pendingRows = t->pending.active && s.colourWrite;
     i64 tw = tex->width, th = tex->height;
     Renderer &rd = renderer();
     if (tex == t) {  // drawing a target into itself reads it as it was before the quad
@@ -422,10 +535,20 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                     for (int i = 0; i < n; ++i) transparent += (row[i] >> 24) == 0;
                 opaque = f.replaces && transparent == 0;
             }
-            if (use == row && opaque)  // nothing of the target shows through
+            if (use == row && opaque) {  // nothing of the target shows through
+                if (pendingRows) t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
                 std::memcpy(f.target->rgba() + static_cast<size_t>(y) * t->width + l, row, static_cast<size_t>(n) * 4);
-            else
+            } else if (pendingRows && f.copies && t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
+                // the clear and the copy in one pass over the row
+                const u32 colour = t->pending.colour;
+                t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
+                const size_t at = static_cast<size_t>(y) * t->width + l;
+                copyOverColour(t->rgba() + at, t->marks.data() + at, use, gather, n, f.tested, f.params.ref,
+                               f.params.mask, colour);
+            } else {
+                if (pendingRows) t->settleRow(static_cast<int>(y), 0, 0);
                 runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, use, gather);
+            }
         }
     });
 }
@@ -472,15 +595,22 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
                 f = frameFor(target, s);
                 dirty = false;
             }
+            target->changed();
+            // Only a textured quad settles the pending clear row by row.
+            if (c->code != DL_QUAD || !s.texturing) target->settle();
             if (c->code == DL_LINE) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
             else if (c->code == DL_FILL_RECT) fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
             else drawQuad(f, s, w);
-            if (c->code == DL_LINE) {
-                i64 x0 = static_cast<i32>(w[0]), y0 = static_cast<i32>(w[1]);
-                i64 x1 = static_cast<i32>(w[2]), y1 = static_cast<i32>(w[3]);
-                target->touched(std::min(x0, x1), std::min(y0, y1), std::max(x0, x1) + 1, std::max(y0, y1) + 1);
-            } else {
-                target->touched(static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            {
+                i64 l = static_cast<i32>(w[0]), t = static_cast<i32>(w[1]), r = static_cast<i32>(w[2]), b = static_cast<i32>(w[3]);
+                if (c->code == DL_LINE) {
+                    l = std::min<i64>(static_cast<i32>(w[0]), static_cast<i32>(w[2]));
+                    t = std::min<i64>(static_cast<i32>(w[1]), static_cast<i32>(w[3]));
+                    r = std::max<i64>(static_cast<i32>(w[0]), static_cast<i32>(w[2])) + 1;
+                    b = std::max<i64>(static_cast<i32>(w[1]), static_cast<i32>(w[3])) + 1;
+                }
+                target->touched(l, t, r, b);
+                if (f.writesMarks) target->marksTouched(l, t, r, b);
             }
             target->texelsStale = true;
             break;

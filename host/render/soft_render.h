@@ -27,14 +27,46 @@ struct SoftSurface {
     // the rectangle drawn since, so that a clear in the same colour only
     // needs to cover that rectangle. known is false once anything else may
     // have written the pixels.
-    struct {
+    struct SinceClear {
         bool known = true;
         u32 colour = 0;
         int left = 0, top = 0, right = 0, bottom = 0;
     } sinceClear;
+    // The rectangle whose marks may be other than 0: only primitives that
+    // set or claim marks write them, and a clear resets them.
+    struct {
+        int left = 0, top = 0, right = 0, bottom = 0;
+    } marksDrawn;
+    // A clear not written yet: its rows are written when something first
+    // needs them, and a row that an opaque quad row covers is written only
+    // beside the quad. done[y - top] is 1 for rows written already.
+    struct {
+        bool active = false;
+        u32 colour = 0;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        std::vector<u8> done;
+    } pending;
+    // The screen after a present: its pixels are those of the presented
+    // frame, whose buffer it traded for the one presented before.
+    bool sharesPresented = false;
+    // A new value whenever the pixels or marks may have changed (drawn,
+    // cleared, uploaded, locked); never the same for two surfaces.
+    u64 version = 0;
+    void changed();
 
     void touched(i64 left, i64 top, i64 right, i64 bottom);  // a rectangle drawn, clipped here
     void touchedAll() { touched(0, 0, width, height); }
+    void marksTouched(i64 left, i64 top, i64 right, i64 bottom);
+
+    // Makes the pixels in memory the surface's pixels: the pending clear
+    // written, the presented frame copied back. Every reader and writer of
+    // pixels calls it first, but for the rows of an opaque quad (settleRow).
+    void settle();
+    void unshare();  // the presented frame copied back, the pending clear kept
+    // Row y of the pending clear, but for the columns [skipLeft, skipRight).
+    void settleRow(int y, int skipLeft, int skipRight);
+    // Row y is still the pending clear's colour alone over [left, right).
+    bool rowPending(int y, int left, int right) const;
 
     u32 *rgba() { return reinterpret_cast<u32 *>(pixels.data()); }
     const u32 *sampleRows();            // RGBA texels, width per row
@@ -49,18 +81,43 @@ struct DrawState {
     bool colourWrite = true;
     bool markTest = false;
     u32 testOp = 2, testRef = 0, testMask = 0;
+    bool operator==(const DrawState &) const = default;
+};
+
+// A clear and the lists drawn after it onto the same target, held until
+// anything else happens (render_reuse.cpp).
+struct HeldFrame {
+    bool active = false;
+    u32 target = 0;
+    u32 colour = 0;
+    DrawState start;
+    std::vector<DrawCommand> commands;
+};
+
+// What a held frame was when it was last drawn: the same clear, state,
+// commands and textures onto a target unchanged since give the same pixels.
+struct DrawnFrame {
+    u32 target = 0;
+    u32 colour = 0;
+    DrawState start, end;
+    std::vector<DrawCommand> commands;
+    std::vector<std::pair<u32, u64>> textures;  // handle, version
+    u64 targetVersion = 0;
 };
 
 struct Renderer {
     std::vector<std::unique_ptr<SoftSurface>> surfaces;  // handle = index + 1
     SoftSurface screen;
-    std::vector<u32> presented;
+    std::vector<u8> presented;          // RGBA colour words of the last present
+    SoftSurface::SinceClear presentedClear;  // of the presented buffer, when it was the screen's
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
     u32 targetHandle = 0;   // 0: the screen
     bool targetValid = true;
     DrawState state;
     int vsync = 0;
+    HeldFrame held;
+    std::vector<DrawnFrame> drawn;
     std::vector<int> columnTable;
     std::vector<u32> selfCopy;
 };
@@ -75,11 +132,25 @@ u32 createSurface(int width, int height, int format, bool target);
 void releaseSurface(u32 handle);
 
 void clearTarget(u32 colour);
+// The screen becomes the presented frame (the buffers trade places).
+void presentScreen();
 // Off: every clear covers the whole target (the reference).
 void setClearDrawnOnly(bool on);
 // run_options.cpp: the fast paths' switches from the environment.
 void applyRunOptions();
 void execute(const DrawCommand *first, const DrawCommand *end);
+
+// render_reuse.cpp. A clear starts a held frame (false when frames are not
+// held: the clear is to be run now); a list onto the held frame's target
+// joins it (false: to be run now).
+bool holdClear(u32 colour);
+bool holdList(const DrawCommand *first, const DrawCommand *end);
+// Runs the held frame, or, when it is the frame last drawn onto a target
+// unchanged since, only puts the renderer state where the frame leaves it.
+// Everything but a clear or a list onto the held target calls it first.
+void releaseHeld();
+// Off: every clear and list runs at once (with whole clears, the reference).
+void setHoldFrames(bool on);
 
 // Row r of a surface converted to RGBA colour words (formats 4, 5, 9, 10, 11).
 void convertToRgba(const u8 *src, int format, int count, u32 *out);

@@ -167,7 +167,7 @@ void machineSetPads(Machine *, const u32 *padWords, int count) { padSetInput(&gI
 static void drawFrame(Machine *machine, bool replay) {
     if (!gDrawList || !machine->frameSurface) return;
     gDrawList->setTarget(machine->frameSurface);
-    gDrawList->clear(vceYuvToHost(&gVce, 0x0088, 1)); // black
+    gDrawList->clear(vceYuvToHost(&gVce, VCE_CLEAR_COLOUR, 1)); // black
     gDrawList->beginScene();
     if (replay) vceRedrawFrame(&gVce, 0, 0, 256, VCE_VISIBLE_LINES, 256);
     else vceRenderFrame(&gVce, 0, 0, 256, VCE_VISIBLE_LINES, 256);

@@ -31,8 +31,8 @@ inline u32 clampByte(float v) {
 }
 
 inline u32 packPixel(u32 r, u32 g, u32 b, u32 format) {
-    if (format == 11) return b | g << 8 | r << 16 | 0xFF000000u;
-    return r | g << 8 | b << 16 | 0xFF000000u;
+    if (format == 11) return vceCorrectPixel(&gVce, b | g << 8 | r << 16 | 0xFF000000u);
+    return vceCorrectPixel(&gVce, r | g << 8 | b << 16 | 0xFF000000u);
 }
 
 u32 yuvBytesToHost(u32 y, u32 u, u32 v, u32 format) {
@@ -111,7 +111,7 @@ u32 PatternCache::refreshPalette() {
             if (paletteFormat == 0) {
                 if (!force && word == cachedPalette[k]) continue;
                 cachedPalette[k] = word;
-                hostPalette[k] = e == 0 ? PATTERN_TRANSPARENT : vceConvert(&gVce, word, 0xFF, swapped);
+                hostPalette[k] = e == 0 ? PATTERN_TRANSPARENT : vceConvertCorrected(&gVce, word, 0xFF, swapped);
             } else if (paletteFormat == 1) {
                 if (word == cachedPalette[k]) continue;
                 cachedPalette[k] = word;
@@ -158,7 +158,7 @@ void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly) {
                 *out++ = hostPalette[word & 0xFF];
                 break;
             case 4:
-                *out++ = (word >> 8) ? vceConvert(&gVce, word, 0xFF, hostFormat == 11) : 0;
+                *out++ = (word >> 8) ? vceConvertCorrected(&gVce, word, 0xFF, hostFormat == 11) : 0;
                 break;
             default: { // 5: pairs of words Y1 Y2, U V
                 if (w & 1) break;

@@ -50,6 +50,7 @@ int vceInit(Vce *vce) {
     vce->contrast = 1.0f;
     vce->saturation = 0.5f;
     vce->brightness = 1.0f;
+    vce->correctionFolded = vce->correctionFoldable = 0;
     return 1;
 }
 
@@ -97,6 +98,7 @@ void vceLineStep(Vce *vce, u32 line) {
     if (line == VCE_FIRST_DISPLAY_LINE) {
         vce->armedLayers = VCE_ARMED_ALL;
         chooseWidths(vce);
+        vceChooseCorrection(vce);
     }
     u32 control = vce->registers[VCE_CONTROL];
     if (line >= VCE_FIRST_DISPLAY_LINE && line <= VCE_LAST_DISPLAY_LINE) {

@@ -54,6 +54,7 @@ enum : u32 {
     VCE_VISIBLE_LINES = 224,
     VCE_PALETTE_WORDS = 1024,   // only 512 are addressable; all are cleared and saved
     VCE_STATE_VERSION = 257,
+    VCE_CLEAR_COLOUR = 0x0088,  // black, the frame surface's clear
 };
 
 struct Vce {
@@ -73,6 +74,8 @@ struct Vce {
     u32 adjustFlags;            // bit 0 gamma, 1 saturation, 2 contrast, 3 brightness
     u32 adjustGeneration;       // + 1 whenever an adjustment changes
     float gamma, contrast, saturation, brightness;
+    u32 correctionFolded;       // colour correction the converted colours carry (0: the frame pass applies it)
+    u32 correctionFoldable;     // the last frame composed needed no blend over its pixels
 };
 
 extern Vce gVce;
@@ -109,8 +112,15 @@ u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixel
 int vceSetAdjustments(Vce *vce, float gamma, float saturation, float contrast, float brightness);
 // The conversion behind both: alpha byte as given, format 11 when swapped.
 u32 vceConvert(const Vce *vce, u32 colour, u32 alpha, int swapped);
+// The same with the folded colour correction, for the layers' colours.
+u32 vceConvertCorrected(const Vce *vce, u32 colour, u32 alpha, int swapped);
+// A host pixel (colour bytes 0-2) with the folded colour correction.
+u32 vceCorrectPixel(const Vce *vce, u32 pixel);
 
 // vce_compose.cpp (machine object's show and redraw)
+// At the first display line: whether this frame's colours carry the colour
+// correction (any change makes every palette convert again).
+void vceChooseCorrection(Vce *vce);
 void vceRenderFrame(Vce *vce, int x, int y, int width, int height, int alpha);
 void vceComposeLines(Vce *vce, int x, int y, int first, int end, u32 control, u32 priorities);
 void vceRedrawFrame(Vce *vce, int x, int y, int width, int height, int alpha);

@@ -60,8 +60,27 @@ u32 vceConvert(const Vce *vce, u32 colour, u32 alpha, int swapped) {
     return red | green << 8 | blue << 16 | alpha << 24;
 }
 
+// The frame pass's blend, s + round(d * a / 255) per colour byte, saturated,
+// the alpha byte kept; transparent pixels stay as they are.
+u32 vceCorrectPixel(const Vce *vce, u32 pixel) {
+    const u32 c = vce->correctionFolded;
+    if (!c || !(pixel >> 24)) return pixel;
+    const u32 a = 256 - c;
+    u32 out = pixel & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const u32 x = ((pixel >> shift) & 0xFF) * a + 128;
+        const u32 v = c + ((x + (x >> 8)) >> 8);
+        out |= (v > 255 ? 255 : v) << shift;
+    }
+    return out;
+}
+
+u32 vceConvertCorrected(const Vce *vce, u32 colour, u32 alpha, int swapped) {
+    return vceCorrectPixel(vce, vceConvert(vce, colour, alpha, swapped));
+}
+
 u32 vceYuvToHost(const Vce *vce, u32 colour, int opaque) {
-    return vceConvert(vce, colour, opaque ? 0xFF : 0, 0);
+    return vceConvertCorrected(vce, colour, opaque ? 0xFF : 0, 0);
 }
 
 u32 vceYuvToHostSwapped(const Vce *vce, u32 colour, int opaque) {
@@ -90,6 +109,7 @@ u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixel
     int format = hostPreferredFormat(10);
     if (format != 10 && format != 11) return 0;
     int swapped = format == 11;
+    const bool picture = pixelMode >= 16 && pixelMode <= 19;
     // Blocks of 4 entries can reach 16 x 4 = 64 entries; 16 x 16 = 256 at most.
     u32 changed = 0;
     for (u32 b = 0; b < blocks; b++) {
@@ -98,7 +118,9 @@ u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixel
             u32 word = vce->palette[(first + k) & 0x1FF];
             if (!force && word == cached[k]) continue;
             cached[k] = word;
-            out[k] = vceConvert(vce, word, (k & blockMask) ? 0xFF : 0, swapped);
+            // The picture's run-length colours never carry the correction.
+            out[k] = picture ? vceConvert(vce, word, (k & blockMask) ? 0xFF : 0, swapped)
+                             : vceConvertCorrected(vce, word, (k & blockMask) ? 0xFF : 0, swapped);
             changed |= 1u << b;
         }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/speed_paths.h"
 #include "king/king.h"
 #include "video/picture_layer.h"
 #include "video/vce.h"
@@ -69,7 +70,40 @@ void renderLayer(Vce *vce, u32 id, int x, int y, int first, int end, const Colou
     }
 }
 
+u32 correctionSetting() {
+    VideoSettings settings;
+    videoReadSettings(&settings);
+    return static_cast<u32>(std::clamp(settings.colorCorrection, 0, 128));
+}
+
+// Whether every pixel of a frame with these layers comes unblended from a
+// converted colour: no layer through a coefficient pair, no overlay that
+// blends, no picture layer (the picture's colours are converted apart).
+bool blendFree(const Vce *vce, u32 used) {
+    const u32 *r = vce->registers;
+    if (used & 0x4000) return false;
+    if (r[VCE_CELLOPHANE] & 0x3FFF) return false;
+    if (((r[VCE_CELLOPHANE] >> 14) & 3) == 3)
+        return coefficient(r[VCE_COEFFICIENT_0]) == 0 && coefficient(r[VCE_COEFFICIENT_0 + 1]) == 255;
+    return true;
+}
+
+// Frames in a row that were blend-free before the correction is folded.
+constexpr u32 kSteadyFrames = 8;
+
+void setCorrectionFolded(Vce *vce, u32 c) {
+    if (vce->correctionFolded == c) return;
+    vce->correctionFolded = c;
+    vce->adjustGeneration++; // every palette converts again
+}
+
 } // namespace
+
+void vceChooseCorrection(Vce *vce) {
+    const bool fold = gSpeedPaths.foldCorrection && vce->correctionFoldable >= kSteadyFrames &&
+                      blendFree(vce, vce->registers[VCE_CONTROL] & VCE_ARMED_ALL);
+    setCorrectionFolded(vce, fold ? correctionSetting() : 0);
+}
 
 void vceComposeLines(Vce *vce, int x, int y, int first, int end, u32 control, u32 priorities) {
     u8 order[128];
@@ -97,8 +131,20 @@ void vceComposeLines(Vce *vce, int x, int y, int first, int end, u32 control, u3
     }
 }
 
-void vceRenderFrame(Vce *vce, int x, int y, int, int, int alpha) {
+void vceRenderFrame(Vce *vce, int x, int y, int width, int height, int alpha) {
     u32 used = vce->armedLayers ^ VCE_ARMED_ALL;
+    const u32 c = correctionSetting();
+    const bool foldable = alpha == 256 && blendFree(vce, used);
+    vce->correctionFoldable = foldable ? std::min(vce->correctionFoldable + 1, kSteadyFrames) : 0;
+    if (vce->correctionFolded && (!foldable || vce->correctionFolded != c)) {
+        // The colours carry a correction this frame cannot use (a blend began
+        // during the picture): they are converted again and the frame drawn
+        // again, with the frame pass.
+        setCorrectionFolded(vce, 0);
+        gDrawList->clear(vceYuvToHost(vce, VCE_CLEAR_COLOUR, 1));
+        vceRedrawFrame(vce, x, y, width, height, alpha);
+        return;
+    }
     if (used & 0x3C00) kingRenderBgs(gKing, x, y, vce->kingScale, kingMask(used));
     if (used & 0x300) vdcPairPrepare(gVdcPair.get(), x, y, static_cast<int>(vce->vdcScale), 1);
     if (used & 0x4000) mjpegPrepare(gMjpegUnit, x, y, vce->pictureScale, 1);
@@ -136,10 +182,8 @@ void vceRenderFrame(Vce *vce, int x, int y, int, int, int alpha) {
             fullFrameFill(vce, record, alpha);
         }
     }
-    VideoSettings settings;
-    videoReadSettings(&settings);
-    u32 c = static_cast<u32>(std::clamp(settings.colorCorrection, 0, 128));
-    if (c) {
+    // Folded, the colours drawn carry the correction already.
+    if (c && !vce->correctionFolded) {
         ColourRecord record = {c | c << 8 | c << 16 | 0xFF000000u, 256 - c};
         fullFrameFill(vce, record, alpha);
     }

@@ -141,7 +141,7 @@ protected:
 
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     SpeedPaths reference;
-    reference.predecoded = reference.skipClearQuads = reference.ownPaletteEntries = false;
+    reference.predecoded = reference.skipClearQuads = reference.ownPaletteEntries = reference.foldCorrection = false;
     Recording plain = record(reference, false);
     Recording fast = record(SpeedPaths{}, true);
     ASSERT_EQ(plain.frames.size(), static_cast<size_t>(kFrames));

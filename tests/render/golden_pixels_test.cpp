@@ -802,3 +802,147 @@ TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
 }
 
 }  // namespace
+
+// The same colours under names of their own for the tests below.
+constexpr u32 kOpaqueBlack = rgba(0, 0, 0, 255);
+constexpr u32 kOpaqueWhite = rgba(255, 255, 255, 255);
+
+// Clears are written when first needed, not under the rows of an opaque quad,
+// and in one pass with a layer copy onto them; a present trades the screen's
+// buffer for the presented one. Frames of mark passes, tested and plain
+// copies, partial opaque quads, blends and screen draws after a present must
+// give the targets, marks and presented screens of whole clears drawn at once.
+TEST(SoftRenderer, ClearsWrittenLateMatchClearsWrittenAtOnce) {
+    constexpr int kFrames = 6;
+    std::vector<u32> target[2][kFrames], shown[2][kFrames], screen[2][kFrames];
+    std::vector<u8> marks[2][kFrames];
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(fast);
+        hostRenderSetClearDrawnOnly(fast);
+        ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
+        u32 t = 0, tile = 0, solid = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&t, 48, 16, 10));
+        ASSERT_TRUE(hostCreateSurface(&tile, 8, 8, 10));
+        ASSERT_TRUE(hostCreateSurface(&solid, 8, 8, 10));
+        std::vector<u32> texels(64), opaque(64);
+        for (int i = 0; i < 64; ++i) {
+            texels[i] = (i % 3 == 0) ? 0 : rgba(static_cast<u8>(4 * i), 7, 9, 255);
+            opaque[i] = rgba(9, static_cast<u8>(3 * i), 5, 255);
+        }
+        hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+        hostWriteSurfacePixels(solid, 0, 0, 8, 8, opaque.data());
+        for (int f = 0; f < kFrames; ++f) {
+            const u32 clearColour = f == 3 ? rgba(1, 2, 3, 255) : kOpaqueBlack;
+            hostSetRenderTarget(t);
+            hostClear(&clearColour);
+            // the marks under the tile's texels, then the tile where they are set
+            submit({colour(kOpaqueWhite), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
+                    quad(f, 1, 24 + f, 9, 0, 0, 8, 8), enable(0), test(4, 0x10, 0x10), quad(0, 1, 24, 9, 0, 0, 8, 8),
+                    disable(2)});
+            // an opaque quad over part of some rows, a plain copy over others
+            submit({bind(solid), quad(8 + f, 9, 30, 13, 0, 0, 8, 4), bind(tile), quad(2, 13, 40, 15, 0, 0, 8, 8)});
+            if (f & 1) submit({texturing(false), blend(3), colour(rgba(20, 20, 20, 200)), fill(0, 12, 48, 16), blend(0)});
+            hostSetRenderTarget(0);
+            hostClear(&kOpaqueBlack);
+            submit({colour(kOpaqueWhite), bind(t), texturing(true), quad(0, 0, 36, 20, 0, 0, 48, 16)});
+            hostPresent();
+            if (f == 2) {  // drawn onto the screen after a present, without a clear
+                submit({texturing(false), colour(rgba(200, 0, 0, 255)), fill(38, 0, 40, 20)});
+                hostPresent();
+            }
+            const u32 *p = nullptr;
+            int w = 0, h = 0;
+            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
+            target[fast][f].assign(p, p + w * h);
+            const u8 *m = hostRenderMarks(t, &w, &h);
+            marks[fast][f].assign(m, m + w * h);
+            p = hostRenderPresented(&w, &h);
+            ASSERT_NE(p, nullptr);
+            shown[fast][f].assign(p, p + w * h);
+            ASSERT_TRUE(hostRenderPixels(0, &p, &w, &h));
+            screen[fast][f].assign(p, p + w * h);
+        }
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
+        EXPECT_EQ(marks[1][f], marks[0][f]) << "frame " << f;
+        EXPECT_EQ(shown[1][f], shown[0][f]) << "frame " << f;
+        EXPECT_EQ(screen[1][f], shown[1][f]) << "frame " << f;  // the screen stays what was presented
+    }
+    EXPECT_EQ(shown[0][2][39], rgba(200, 0, 0, 255));
+    EXPECT_NE(shown[0][1], shown[0][0]);
+}
+
+// A clear and the lists after it that repeat the frame last drawn onto a
+// target unchanged since are not drawn again. Frames that repeat, differ in
+// one word, sample a texture rewritten (even with the same texels) or land on
+// a target written in between, and the state a kept frame leaves for the
+// next list, must all give the pictures of every frame drawn.
+TEST(SoftRenderer, RepeatedFramesKeepThePicturesOfFramesDrawnAgain) {
+    constexpr int kFrames = 9;
+    std::vector<u32> target[2][kFrames], shown[2][kFrames];
+    std::vector<u8> marks[2][kFrames];
+    int presents[2] = {0, 0};
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(fast);
+        hostRenderSetClearDrawnOnly(fast);
+        ASSERT_TRUE(hostSetDisplayMode(24, 12, 32, 60, 0x100, 1, 32));
+        u32 t = 0, tile = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&t, 32, 8, 10));
+        ASSERT_TRUE(hostCreateSurface(&tile, 8, 8, 10));
+        std::vector<u32> texels(64);
+        for (int i = 0; i < 64; ++i) texels[i] = (i % 5 == 0) ? 0 : rgba(static_cast<u8>(3 * i), 50, 90, 255);
+        hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+        for (int f = 0; f < kFrames; ++f) {
+            if (f == 3) hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());  // the same texels again
+            if (f == 5) {
+                texels[9] = rgba(250, 1, 1, 255);
+                hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
+            }
+            if (f == 7) {  // the target written between two equal frames
+                void *p = nullptr;
+                int pitch = 0;
+                ASSERT_TRUE(hostLockSurface(&p, &pitch, t, 0, 0, 32, 8));
+                static_cast<u32 *>(p)[3] = kOpaqueWhite;
+                hostUnlockSurface(t, 1);
+            }
+            hostSetRenderTarget(t);
+            hostClear(&kOpaqueBlack);
+            const int shift = f == 2 ? 1 : 0;  // one word differs in frame 2
+            submit({colour(kOpaqueWhite), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
+                    quad(0, 0, 24, 8, 0, 0, 8, 8), enable(0), test(4, 0x10, 0x10),
+                    quad(shift, 0, 24 + shift, 8, 0, 0, 8, 8), disable(2)});
+            // leaves blend 3 and a colour for the screen's list, which sets neither
+            submit({texturing(false), blend(3), colour(rgba(30, 30, 30, 128)), fill(20, 2, 32, 6)});
+            hostSetRenderTarget(0);
+            hostClear(&kOpaqueBlack);
+            submit({bind(t), texturing(true), quad(0, 0, 24, 12, 0, 0, 32, 8), texturing(false), fill(0, 0, 4, 4)});
+            hostPresent();
+            const u32 *p = nullptr;
+            int w = 0, h = 0;
+            p = hostRenderPresented(&w, &h);
+            ASSERT_NE(p, nullptr);
+            shown[fast][f].assign(p, p + w * h);
+            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
+            target[fast][f].assign(p, p + w * h);
+            const u8 *m = hostRenderMarks(t, &w, &h);
+            marks[fast][f].assign(m, m + w * h);
+            submit({blend(0), colour(kOpaqueWhite)});
+        }
+        presents[fast] = hostRenderPresentCount();
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
+        EXPECT_EQ(marks[1][f], marks[0][f]) << "frame " << f;
+        EXPECT_EQ(shown[1][f], shown[0][f]) << "frame " << f;
+    }
+    EXPECT_EQ(presents[1], kFrames);
+    EXPECT_NE(shown[0][2], shown[0][1]);
+    EXPECT_NE(shown[0][5], shown[0][4]);
+}

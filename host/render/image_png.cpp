@@ -14,9 +14,9 @@ namespace render {
 
 namespace {
 
-constexpr u32 MAX_IMAGE_SIDE = 16384;
-constexpr u64 MAX_IMAGE_PIXELS = 16ull << 20;  // 64 MB decoded
-constexpr long MAX_FILE_BYTES = 64l << 20;
+constexpr u32 kMaxImageSide = 16384;
+constexpr u64 kMaxImagePixels = 16ull << 20;  // 64 MB decoded
+constexpr long kMaxFileBytes = 64l << 20;
 
 struct OpenImage {
     bool open = false;
@@ -32,7 +32,7 @@ bool readFile(const std::string &path, std::vector<u8> &out) {
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(f) : -1;
-    ok = ok && size > 0 && size <= MAX_FILE_BYTES && std::fseek(f, 0, SEEK_SET) == 0;
+    ok = ok && size > 0 && size <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
         out.resize(static_cast<size_t>(size));
         ok = std::fread(out.data(), 1, out.size(), f) == out.size();
@@ -48,9 +48,9 @@ bool decode(const u8 *data, size_t size, OpenImage &img) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-    if (image.width == 0 || image.height == 0 || image.width > MAX_IMAGE_SIDE ||
-        image.height > MAX_IMAGE_SIDE ||
-        static_cast<u64>(image.width) * image.height > MAX_IMAGE_PIXELS) {
+    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
+        image.height > kMaxImageSide ||
+        static_cast<u64>(image.width) * image.height > kMaxImagePixels) {
         png_image_free(&image);
         return false;
     }

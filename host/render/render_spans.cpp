@@ -10,11 +10,11 @@ namespace {
 // inner loop has a fixed trip count over plain bytes or words, which the
 // compiler turns into vector code; the pixels short of a whole chunk go one
 // by one through the same rules.
-constexpr int CHUNK = 16;
+constexpr int kChunk = 16;
 
 union Chunk {
-    u32 px[CHUNK];
-    u8 b[CHUNK * 4];
+    u32 px[kChunk];
+    u8 b[kChunk * 4];
 };
 
 typedef u32 W4 __attribute__((vector_size(16)));
@@ -172,7 +172,7 @@ template <int Mode, int Test, bool Write, bool FullLevel>
 inline void onePixel(u32 s, u32 &dst, u8 &mark, const SpanParams &p) {
     const u8 mask = static_cast<u8>(p.mask), ref = static_cast<u8>(p.ref);
     bool draw = (s >> 24) != 0;
-    if (Test != TEST_NONE) {
+    if (Test != kTestNone) {
         u8 v = static_cast<u8>(mark & mask);
         if (Test == TEST_EQUAL) draw = draw && v == ref;
         if (Test == TEST_CLAIM) draw = draw && v < ref;
@@ -208,11 +208,11 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
     const u8 ref = static_cast<u8>(p.ref), mask = static_cast<u8>(p.mask);
     const u8 keep = static_cast<u8>(~mask), put = static_cast<u8>(ref & mask);
 
-    if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
+    if (!Textured && Test == kTestNone && Write && FullLevel && Mode == 0) {
         if (!(colour >> 24)) return;
         int i = 0;
-        for (; i + CHUNK <= n; i += CHUNK)
-            for (int k = 0; k < CHUNK; ++k) dst[i + k] = colour;
+        for (; i + kChunk <= n; i += kChunk)
+            for (int k = 0; k < kChunk; ++k) dst[i + k] = colour;
         for (; i < n; ++i) dst[i] = colour;
         return;
     }
@@ -230,13 +230,13 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         done += cols ? testedCopyChunks<8>(dst + done, marks + done, tex, cols + done, n - done, ref, mask)
                      : testedCopyChunks<8>(dst + done, marks + done, tex + done, nullptr, n - done, ref, mask);
     }
-    if (Textured && (Test == TEST_NONE || Test == TEST_EQUAL) && Write && FullLevel && Mode == 3) {
+    if (Textured && (Test == kTestNone || Test == TEST_EQUAL) && Write && FullLevel && Mode == 3) {
         constexpr bool tested = Test == TEST_EQUAL;
         done = recordChunks<32, tested>(dst, marks, tex, cols, n, ref, mask);
         done += cols ? recordChunks<8, tested>(dst + done, marks + done, tex, cols + done, n - done, ref, mask)
                      : recordChunks<8, tested>(dst + done, marks + done, tex + done, nullptr, n - done, ref, mask);
     }
-    if (!Textured && Test == TEST_NONE && Write && FullLevel && Mode == 3) {
+    if (!Textured && Test == kTestNone && Write && FullLevel && Mode == 3) {
         if (!(colour >> 24)) return;
         done = recordFillChunks<32>(dst, colour, n);
         done += recordFillChunks<8>(dst + done, colour, n - done);
@@ -245,15 +245,15 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         u8 unusedMark = 0;
         for (int i = done; i < n; ++i)
             onePixel<Mode, Test, Write, FullLevel>(Textured ? (cols ? tex[cols[i]] : tex[i]) : colour, dst[i],
-                                                   Test != TEST_NONE ? marks[i] : unusedMark, p);
+                                                   Test != kTestNone ? marks[i] : unusedMark, p);
         return;
     }
-    if (Textured && Test == TEST_NONE && Write && FullLevel && Mode == 0) {
+    if (Textured && Test == kTestNone && Write && FullLevel && Mode == 0) {
         // the picture drawn onto the screen: a copy that skips transparent texels
         int i = 0;
         if (!cols)
-            for (; i + CHUNK <= n; i += CHUNK)
-                for (int k = 0; k < CHUNK; ++k) {
+            for (; i + kChunk <= n; i += kChunk)
+                for (int k = 0; k < kChunk; ++k) {
                     u32 t = tex[i + k];
                     dst[i + k] = (t >> 24) ? t : dst[i + k];
                 }
@@ -263,18 +263,18 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         }
         return;
     }
-    const int whole = n - n % CHUNK;
+    const int whole = n - n % kChunk;
     for (int i = whole; i < n; ++i) {
         u32 src = Textured ? (cols ? tex[cols[i]] : tex[i]) : colour;
         u8 unusedMark = 0;
-        onePixel<Mode, Test, Write, FullLevel>(src, dst[i], Test != TEST_NONE ? marks[i] : unusedMark, p);
+        onePixel<Mode, Test, Write, FullLevel>(src, dst[i], Test != kTestNone ? marks[i] : unusedMark, p);
     }
-    for (int at = 0; at < whole; at += CHUNK) {
+    for (int at = 0; at < whole; at += kChunk) {
         alignas(16) Chunk s, d, o, f;
-        alignas(16) u32 m[CHUNK];
+        alignas(16) u32 m[kChunk];
         if (Textured && cols) {
             // gathered four at a time in registers, stored whole for the loops below
-            for (int q = 0; q < CHUNK; q += 4) {
+            for (int q = 0; q < kChunk; q += 4) {
                 const int *c = cols + at + q;
                 W4 v = {tex[c[0]], tex[c[1]], tex[c[2]], tex[c[3]]};
                 std::memcpy(s.px + q, &v, 16);
@@ -282,51 +282,51 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
         } else if (Textured) {
             std::memcpy(s.px, tex + at, sizeof s.px);
         } else {
-            for (int i = 0; i < CHUNK; ++i) s.px[i] = colour;
+            for (int i = 0; i < kChunk; ++i) s.px[i] = colour;
         }
-        for (int i = 0; i < CHUNK; ++i) m[i] = (s.px[i] >> 24) ? 0xFFFFFFFFu : 0;
+        for (int i = 0; i < kChunk; ++i) m[i] = (s.px[i] >> 24) ? 0xFFFFFFFFu : 0;
 
-        if (Test != TEST_NONE) {
-            alignas(16) u8 mk[CHUNK];
-            std::memcpy(mk, marks + at, CHUNK);
-            for (int i = 0; i < CHUNK; ++i) {
+        if (Test != kTestNone) {
+            alignas(16) u8 mk[kChunk];
+            std::memcpy(mk, marks + at, kChunk);
+            for (int i = 0; i < kChunk; ++i) {
                 u8 v = static_cast<u8>(mk[i] & mask);
                 bool pass = Test == TEST_EQUAL ? v == ref : Test == TEST_CLAIM ? v < ref : true;
                 m[i] = pass ? m[i] : 0;
                 if (Test == TEST_SET || Test == TEST_CLAIM) mk[i] = m[i] ? static_cast<u8>((mk[i] & keep) | put) : mk[i];
             }
-            if (Test == TEST_SET || Test == TEST_CLAIM) std::memcpy(marks + at, mk, CHUNK);
+            if (Test == TEST_SET || Test == TEST_CLAIM) std::memcpy(marks + at, mk, kChunk);
         }
         if (!Write) continue;
 
         std::memcpy(d.px, dst + at, sizeof d.px);
         if (Mode == 3) {
             // colour bytes: s + d * a; the alpha byte: 0 + d * 255 / 255 = d
-            for (int i = 0; i < CHUNK; ++i) {
+            for (int i = 0; i < kChunk; ++i) {
                 u32 a = s.px[i] >> 24;
                 f.px[i] = a | a << 8 | a << 16 | 0xFF000000u;
                 s.px[i] &= 0x00FFFFFFu;
             }
-            for (int j = 0; j < CHUNK * 4; ++j) {
+            for (int j = 0; j < kChunk * 4; ++j) {
                 u16 v = static_cast<u16>(s.b[j] + div255(static_cast<u16>(d.b[j] * f.b[j])));
                 o.b[j] = static_cast<u8>(v > 255 ? 255 : v);
             }
         } else if (Mode == 2) {
             // the alpha byte as a colour of 255: a + d * (255 - a) / 255
-            for (int i = 0; i < CHUNK; ++i) {
+            for (int i = 0; i < kChunk; ++i) {
                 u32 a = s.px[i] >> 24;
                 f.px[i] = a | a << 8 | a << 16 | a << 24;
                 s.px[i] |= 0xFF000000u;
             }
-            for (int j = 0; j < CHUNK * 4; ++j)
+            for (int j = 0; j < kChunk * 4; ++j)
                 o.b[j] = static_cast<u8>(div255(static_cast<u16>(s.b[j] * f.b[j] + d.b[j] * (255 - f.b[j]))));
         } else {
             std::memcpy(o.px, s.px, sizeof o.px);
         }
         if (!FullLevel)
-            for (int j = 0; j < CHUNK * 4; ++j)
+            for (int j = 0; j < kChunk * 4; ++j)
                 o.b[j] = static_cast<u8>((o.b[j] * level + d.b[j] * rest) >> 8);
-        for (int i = 0; i < CHUNK; ++i) o.px[i] = (o.px[i] & m[i]) | (d.px[i] & ~m[i]);
+        for (int i = 0; i < kChunk; ++i) o.px[i] = (o.px[i] & m[i]) | (d.px[i] & ~m[i]);
         std::memcpy(dst + at, o.px, sizeof o.px);
     }
 }
@@ -353,7 +353,7 @@ SpanFn pickTest(int test, bool write, bool textured, u32 level) {
     case TEST_SET: return pickWrite<Mode, TEST_SET>(write, textured, level);
     case TEST_CLAIM: return pickWrite<Mode, TEST_CLAIM>(write, textured, level);
     case TEST_EQUAL: return pickWrite<Mode, TEST_EQUAL>(write, textured, level);
-    default: return pickWrite<Mode, TEST_NONE>(write, textured, level);
+    default: return pickWrite<Mode, kTestNone>(write, textured, level);
     }
 }
 
@@ -379,14 +379,14 @@ bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32
 }
 
 void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
-    const int whole = n - n % CHUNK;
+    const int whole = n - n % kChunk;
     if (whole) {
         alignas(16) Chunk c;
-        for (int i = 0; i < CHUNK; ++i) c.px[i] = colour;
-        for (int at = 0; at < whole; at += CHUNK) {
+        for (int i = 0; i < kChunk; ++i) c.px[i] = colour;
+        for (int at = 0; at < whole; at += kChunk) {
             alignas(16) Chunk t;
             std::memcpy(t.px, texels + at, sizeof t.px);
-            for (int j = 0; j < CHUNK * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * c.b[j])));
+            for (int j = 0; j < kChunk * 4; ++j) t.b[j] = static_cast<u8>(div255(static_cast<u16>(t.b[j] * c.b[j])));
             std::memcpy(out + at, t.px, sizeof t.px);
         }
     }

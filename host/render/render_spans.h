@@ -9,7 +9,7 @@
 
 namespace render {
 
-constexpr int TEST_NONE = 0;  // no mark test; otherwise a DrawTestOp
+constexpr int kTestNone = 0;  // no mark test; otherwise a DrawTestOp
 
 struct SpanParams {
     u32 colour;   // current colour word (R, G, B, A bytes)

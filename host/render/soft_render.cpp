@@ -11,8 +11,8 @@ namespace render {
 
 namespace {
 
-constexpr int MAX_SIDE = 8192;
-constexpr u64 MAX_PIXELS = 64ull << 20;
+constexpr int kMaxSide = 8192;
+constexpr u64 kMaxPixels = 64ull << 20;
 
 int bytesPerPixel(int format) {
     switch (format) {
@@ -26,8 +26,8 @@ int bytesPerPixel(int format) {
 }
 
 bool sizeOk(int w, int h) {
-    return w >= 1 && h >= 1 && w <= MAX_SIDE && h <= MAX_SIDE &&
-           static_cast<u64>(w) * static_cast<u64>(h) <= MAX_PIXELS;
+    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide &&
+           static_cast<u64>(w) * static_cast<u64>(h) <= kMaxPixels;
 }
 
 u64 gVersions = 0;
@@ -310,14 +310,14 @@ Frame frameFor(SoftSurface *target, const DrawState &s) {
     Frame f;
     f.target = target;
     f.params = {s.colour, s.level, s.testRef, s.testMask};
-    int test = s.markTest ? static_cast<int>(s.testOp) : TEST_NONE;
-    if (test != TEST_SET && test != TEST_CLAIM && test != TEST_EQUAL) test = TEST_NONE;
+    int test = s.markTest ? static_cast<int>(s.testOp) : kTestNone;
+    if (test != TEST_SET && test != TEST_CLAIM && test != TEST_EQUAL) test = kTestNone;
     f.flat = pickSpan(s.blend, test, s.colourWrite, false, s.level);
     f.textured = pickSpan(s.blend, test, s.colourWrite, true, s.level);
-    f.replaces = s.blend != 2 && s.blend != 3 && test == TEST_NONE && s.colourWrite && s.level >= 256;
+    f.replaces = s.blend != 2 && s.blend != 3 && test == kTestNone && s.colourWrite && s.level >= 256;
     f.writesMarks = test == TEST_SET || test == TEST_CLAIM;
     f.tested = test == TEST_EQUAL;
-    f.copies = s.blend != 2 && s.blend != 3 && (test == TEST_NONE || f.tested) && s.colourWrite && s.level >= 256;
+    f.copies = s.blend != 2 && s.blend != 3 && (test == kTestNone || f.tested) && s.colourWrite && s.level >= 256;
     return f;
 }
 
@@ -329,13 +329,13 @@ void runSpan(Frame &f, SpanFn fn, int x, int y, int n, const u32 *tex, const int
 
 // Rows [top, bottom) of a primitive n pixels wide, shared with the helper
 // threads when the primitive is large enough to pay for the hand-over.
-constexpr i64 BAND_PIXELS = 1 << 16;
+constexpr i64 kBandPixels = 1 << 16;
 
 template <typename Rows>
 void forRows(i64 top, i64 bottom, i64 n, const Rows &rows) {
     i64 count = bottom - top;
     int helpers = helperThreads();
-    if (!helpers || count < 2 || count * n < BAND_PIXELS) {
+    if (!helpers || count < 2 || count * n < kBandPixels) {
         rows(top, bottom);
         return;
     }

@@ -803,10 +803,6 @@ TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
 
 }  // namespace
 
-// The same colours under names of their own for the tests below.
-constexpr u32 kOpaqueBlack = rgba(0, 0, 0, 255);
-constexpr u32 kOpaqueWhite = rgba(255, 255, 255, 255);
-
 // Clears are written when first needed, not under the rows of an opaque quad,
 // and in one pass with a layer copy onto them; a present trades the screen's
 // buffer for the presented one. Frames of mark passes, tested and plain
@@ -833,19 +829,19 @@ TEST(SoftRenderer, ClearsWrittenLateMatchClearsWrittenAtOnce) {
         hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
         hostWriteSurfacePixels(solid, 0, 0, 8, 8, opaque.data());
         for (int f = 0; f < kFrames; ++f) {
-            const u32 clearColour = f == 3 ? rgba(1, 2, 3, 255) : kOpaqueBlack;
+            const u32 clearColour = f == 3 ? rgba(1, 2, 3, 255) : kBlack;
             hostSetRenderTarget(t);
             hostClear(&clearColour);
             // the marks under the tile's texels, then the tile where they are set
-            submit({colour(kOpaqueWhite), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
+            submit({colour(kWhite), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
                     quad(f, 1, 24 + f, 9, 0, 0, 8, 8), enable(0), test(4, 0x10, 0x10), quad(0, 1, 24, 9, 0, 0, 8, 8),
                     disable(2)});
             // an opaque quad over part of some rows, a plain copy over others
             submit({bind(solid), quad(8 + f, 9, 30, 13, 0, 0, 8, 4), bind(tile), quad(2, 13, 40, 15, 0, 0, 8, 8)});
             if (f & 1) submit({texturing(false), blend(3), colour(rgba(20, 20, 20, 200)), fill(0, 12, 48, 16), blend(0)});
             hostSetRenderTarget(0);
-            hostClear(&kOpaqueBlack);
-            submit({colour(kOpaqueWhite), bind(t), texturing(true), quad(0, 0, 36, 20, 0, 0, 48, 16)});
+            hostClear(&kBlack);
+            submit({colour(kWhite), bind(t), texturing(true), quad(0, 0, 36, 20, 0, 0, 48, 16)});
             hostPresent();
             if (f == 2) {  // drawn onto the screen after a present, without a clear
                 submit({texturing(false), colour(rgba(200, 0, 0, 255)), fill(38, 0, 40, 20)});
@@ -907,19 +903,19 @@ TEST(SoftRenderer, RepeatedFramesKeepThePicturesOfFramesDrawnAgain) {
                 void *p = nullptr;
                 int pitch = 0;
                 ASSERT_TRUE(hostLockSurface(&p, &pitch, t, 0, 0, 32, 8));
-                static_cast<u32 *>(p)[3] = kOpaqueWhite;
+                static_cast<u32 *>(p)[3] = kWhite;
                 hostUnlockSurface(t, 1);
             }
             hostSetRenderTarget(t);
-            hostClear(&kOpaqueBlack);
+            hostClear(&kBlack);
             const int shift = f == 2 ? 1 : 0;  // one word differs in frame 2
-            submit({colour(kOpaqueWhite), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
+            submit({colour(kWhite), blend(0), bind(tile), texturing(true), disable(0), enable(2), test(2, 0x10, 0x10),
                     quad(0, 0, 24, 8, 0, 0, 8, 8), enable(0), test(4, 0x10, 0x10),
                     quad(shift, 0, 24 + shift, 8, 0, 0, 8, 8), disable(2)});
             // leaves blend 3 and a colour for the screen's list, which sets neither
             submit({texturing(false), blend(3), colour(rgba(30, 30, 30, 128)), fill(20, 2, 32, 6)});
             hostSetRenderTarget(0);
-            hostClear(&kOpaqueBlack);
+            hostClear(&kBlack);
             submit({bind(t), texturing(true), quad(0, 0, 24, 12, 0, 0, 32, 8), texturing(false), fill(0, 0, 4, 4)});
             hostPresent();
             const u32 *p = nullptr;
@@ -931,7 +927,7 @@ TEST(SoftRenderer, RepeatedFramesKeepThePicturesOfFramesDrawnAgain) {
             target[fast][f].assign(p, p + w * h);
             const u8 *m = hostRenderMarks(t, &w, &h);
             marks[fast][f].assign(m, m + w * h);
-            submit({blend(0), colour(kOpaqueWhite)});
+            submit({blend(0), colour(kWhite)});
         }
         presents[fast] = hostRenderPresentCount();
         hostRenderSetClearDrawnOnly(1);

@@ -1,16 +1,19 @@
 // Decoded blocks: straight runs of V810 code decoded once into records of a
 // handler number and its fields, run without fetching or decoding again.
 //
-// A block runs from its start address up to and including the first branch
-// or jump, or the first instruction the blocks leave to the reference loop
-// (system, divide, float, bit-string, port and BIOS instructions, anything
-// that writes r0). A block keeps a copy of the code it was decoded from and
+// A block runs from its start address up to and including the first
+// unconditional branch or jump, or the first instruction the blocks leave to
+// the reference loop (system, divide, float, bit-string, port and BIOS
+// instructions, anything that writes r0). A block keeps a copy of the code it was decoded from and
 // is used only while memory still holds those bytes, so a write by any path
 // (store, DMA, the BIOS, a state load) makes it decode again. Cycle costs and
 // interrupt points are those of the reference loop: a block is entered only
 // when its whole cost fits in the budget (no instruction inside would end the
 // slice), and it is left right after any bus, port or BIOS handler has run,
 // or after a store into its own code.
+//
+// A conditional branch inside the block is a side exit (taken it leaves, not
+// taken the block goes on), unless it goes back to the block's start.
 //
 // At decode: an op whose flags a later op of the block sets again before
 // anything reads them takes a form without flag work (flags are live at the
@@ -149,9 +152,10 @@ static_assert(sizeof(Block) == 1024);
 Block *sBlocks = nullptr;
 
 // Run epochs: a new one starts whenever memory may have changed behind the
-// blocks' back (each call of the loop, each handler or reference step, a
-// store into a granule of checked code). Within one epoch a checked block
-// needs no second look at its bytes.
+// blocks' back (each call of the loop, each reference step, a bus or port
+// handler that wrote memory through a unit that reports it, a store into a
+// granule of checked code). Within one epoch a checked block needs no
+// second look at its bytes.
 constexpr u32 kGranuleShift = 6;
 u32 *sCodeEpoch = nullptr; // per RAM granule: the epoch of the last check of code in it
 u32 sEpoch = 0;
@@ -575,6 +579,8 @@ bool cpuBlocksReady() { return sBlocks != nullptr; }
 
 u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
 
+u32 gMemoryWrites = 0;
+
 void cpuRunBlocks() {
     static const void *const labels[H_COUNT] = {
         &&mov, &&add, &&sub, &&cmp, &&shl, &&shr, &&sar, &&mul, &&mulu, &&or_, &&and_, &&xor_, &&not_,
@@ -627,6 +633,7 @@ void cpuRunBlocks() {
     bool bothZS = c.z && c.s;
     if (sEpoch > 0xF0000000u) resetEpochs();
     u32 epoch = ++sEpoch;
+    u32 writesSeen = gMemoryWrites;
     u32 *const codeEpoch = sCodeEpoch;
     const Block *b = nullptr;
     const Op *o = nullptr;
@@ -647,6 +654,19 @@ void cpuRunBlocks() {
         f = lazyFromRecord(c);  \
         bothZS = c.z && c.s;    \
         ++epoch;                \
+    } while (0)
+// After a bus or port handler, which changes memory only through the units
+// that report it (cpuMemoryWritten): a new epoch only when one did.
+#define RELOAD_AFTER_HANDLER()                   \
+    do {                                         \
+        pc = c.pc;                               \
+        budget = c.budget;                       \
+        f = lazyFromRecord(c);                   \
+        bothZS = c.z && c.s;                     \
+        if (gMemoryWrites != writesSeen) {       \
+            writesSeen = gMemoryWrites;          \
+            ++epoch;                             \
+        }                                        \
     } while (0)
 #define NEXT()                 \
     do {                       \
@@ -782,7 +802,7 @@ void cpuRunBlocks() {
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
-        RELOAD();                                                     \
+        RELOAD_AFTER_HANDLER();                                       \
         R2 = extend(value);                                           \
         budget -= 2;                                                  \
         continue;                                                     \
@@ -814,7 +834,7 @@ void cpuRunBlocks() {
         RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
-        RELOAD();                                                               \
+        RELOAD_AFTER_HANDLER();                                                 \
         budget -= 1;                                                            \
         continue;                                                               \
     }
@@ -1092,7 +1112,7 @@ void cpuRunBlocks() {
         u32 port = R1 + o->imm;                \
         SYNC(OP_PC + 4);                       \
         u32 value = busIn(port);               \
-        RELOAD();                              \
+        RELOAD_AFTER_HANDLER();                \
         R2 = value;                            \
         budget -= 3;                           \
         continue;                              \
@@ -1102,7 +1122,7 @@ void cpuRunBlocks() {
         u32 port = R1 + o->imm, value = R2;    \
         SYNC(OP_PC + 4);                       \
         busOut(port, value);                   \
-        RELOAD();                              \
+        RELOAD_AFTER_HANDLER();                \
         budget -= 1;                           \
         continue;                              \
     }
@@ -1127,6 +1147,7 @@ void cpuRunBlocks() {
     } while (budget > 0);
 #undef SYNC
 #undef RELOAD
+#undef RELOAD_AFTER_HANDLER
 #undef NEXT
 #undef OP_PC
 #undef RECOVER

@@ -281,6 +281,42 @@ wrap:
     }
 }
 
+// Code changed by a port or bus handler in the middle of a slice, through
+// the calls a unit makes to write memory behind the processor's back: the
+// blocks after the handler see the new code.
+TEST_F(BlocksTest, CodeChangedByAHandlerInsideASliceIsDecodedAgain) {
+    auto between = [](int slice) {
+        if (slice) return;
+        BusHandlerBlock *page = nullptr;
+        busHandlerSlot(&gCpu, &page, 0x100, BUS_SLOT_IO_PAGE);
+        // "add 1, r3" and "add 3, r3" in turn at "patch".
+        page->write16 = [](u32, u32 value) { ramWrite16(0x800E, value & 1 ? 0x4463 : 0x4461); };
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        // "add r2, r4" and "sub r2, r4" in turn at "later".
+        region->write8 = [](u32, u32 value) { memStore16(busRam() + 0x8016, value & 2 ? 0x0882 : 0x0482); };
+    };
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 300; ++b) budgets.push_back(b % 29 + 1);
+    budgets.push_back(5000);
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movea 0x100, r0, r8
+loop:
+        add 1, r2
+        out.h r2, 0[r8]
+patch:
+        add 1, r3
+        add r3, r5
+        st.b r2, 0[r7]
+later:
+        add r2, r4
+        add r4, r6
+        br loop
+)",
+               0, between, budgets);
+}
+
 // Z and S both set through the PSW, and instructions aimed at r0.
 TEST_F(BlocksTest, FlagsOfAWholePswAndWritesToR0) {
     expectSame(R"(

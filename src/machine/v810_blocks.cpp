@@ -1,19 +1,16 @@
 // Decoded blocks: straight runs of V810 code decoded once into records of a
 // handler number and its fields, run without fetching or decoding again.
 //
-// A block runs from its start address up to and including the first
-// unconditional branch or jump, or the first instruction the blocks leave to
-// the reference loop (system, divide, float, bit-string, port and BIOS
-// instructions, anything that writes r0). A block keeps a copy of the code it was decoded from and
+// A block runs from its start address up to and including the first branch
+// or jump, or the first instruction the blocks leave to the reference loop
+// (system, divide, float, bit-string, port and BIOS instructions, anything
+// that writes r0). A block keeps a copy of the code it was decoded from and
 // is used only while memory still holds those bytes, so a write by any path
 // (store, DMA, the BIOS, a state load) makes it decode again. Cycle costs and
 // interrupt points are those of the reference loop: a block is entered only
 // when its whole cost fits in the budget (no instruction inside would end the
 // slice), and it is left right after any bus, port or BIOS handler has run,
 // or after a store into its own code.
-//
-// A conditional branch inside the block is a side exit (taken it leaves, not
-// taken the block goes on), unless it goes back to the block's start.
 //
 // At decode: an op whose flags a later op of the block sets again before
 // anything reads them takes a form without flag work (flags are live at the
@@ -60,16 +57,8 @@ enum Handler : u8 {
     // The same three where the branch goes back to the block's own start
     // (and the block is no wait loop): no target to look at.
     H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
-    // A conditional branch inside the block (a side exit): taken it leaves,
-    // not taken the block goes on with the next record.
-    H_SIDEB = H_LOOPB + 48,  // + condition 0-15
-    H_SIDECB = H_SIDEB + 16, // + 0-47, as from H_CMPB
-    H_COUNT = H_SIDECB + 48
+    H_COUNT = H_LOOPB + 48
 };
-
-static_assert(H_COUNT <= 256);
-
-constexpr bool isSideExit(u32 h) { return h >= H_SIDEB && h < H_COUNT; }
 
 // Flags an operation sets and reads, for the liveness pass.
 constexpr u8 kFlagCy = 1, kFlagOv = 2, kFlagZs = 4, kFlagAll = 7;
@@ -107,7 +96,6 @@ constexpr FlagUse flagUse(u32 h) {
     case H_CMPF: case H_ADDF: case H_SUBF: case H_MULF: case H_DIVF: return {kFlagAll, 0, 0};
     case H_CVTWS: case H_CVTSW: case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
-        if (h >= H_SIDEB && h < H_SIDECB) return {0, kFlagAll, 0};
         // A compare or add and branch reads only the flags it has just set.
         if (h >= H_CMPB && h < H_COUNT) return {kFlagAll, 0, 0};
         return {0, kFlagAll, 0};
@@ -133,19 +121,18 @@ struct Block {
     u32 pc;      // start address, kNoBlock when empty
     u32 checked; // the run epoch in which the code was last found unchanged
     u32 bytes;   // code length
-    i32 maxCost; // cycles of the whole block at most, on any way out
+    i32 maxCost; // cycles of the whole block at most
     u32 count;   // ops, the terminating one included
     u32 words;   // 8-byte words of code compared, at least 1
     u64 lastMask; // bytes of the last word that belong to the code
     u32 written;  // of a wait loop: the registers it writes (bit n for rn)
-    i32 loopCost; // cycles of a pass through to the last op, taken
     u32 granule, granules; // the RAM granules its code covers (none in ROM)
     u8 waitLoop;  // branches back to its start with only register work and loads before
     u8 offset[kMaxOps];  // of each op's instruction from the block's start
     u8 handler[kMaxOps];
     u8 recover[kMaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[235];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[239];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -278,10 +265,9 @@ u64 sPassesSkipped = 0;
             same = r[n] == sSnapshot.r[n];
         }
         if (same) {
-            // Each pass is entered only with more than the block's most.
-            i32 passes = (budget - b.maxCost - 1) / b.loopCost + 1;
+            i32 passes = (budget - 1) / b.maxCost;
             sPassesSkipped += static_cast<u64>(passes);
-            return passes * b.loopCost;
+            return passes * b.maxCost;
         }
     }
     sSnapshotOf = &b;
@@ -323,14 +309,13 @@ bool writesR0(u32 op, u32 reg2, u32 low) {
 
 // Ops that write their reg2 (in a block, before its last op).
 bool writesRegister(u32 h) {
-    if (h >= H_SIDEB && h < H_SIDECB + 32) return false; // branches, compares and branches
     return h != H_CMP && h != H_CMPI5 && h != H_NOP && h != H_CMPF && !(h >= H_STB && h <= H_STW);
 }
 
 [[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
     b.pc = pc;
     u32 count = 0, offset = 0;
-    i32 cost = 0, maxCost = 0;
+    i32 cost = 0;
     for (;;) {
         Op &o = b.ops[count++];
         u8 &handler = b.handler[count - 1];
@@ -383,9 +368,7 @@ bool writesRegister(u32 h) {
                 handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
                 o.imm = pc + offset + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 own = 3;
-                // A conditional branch with room after it is a side exit,
-                // unless it goes back to the block's start (a loop).
-                last = ((hw >> 9) & 15) == 5 || o.imm == pc || count + 1 >= kMaxOps;
+                last = true;
                 break;
             case 0x28: handler = H_MOVEA; o.imm = static_cast<u32>(signExtend16(low)); break;
             case 0x29: handler = H_ADDI; o.imm = static_cast<u32>(signExtend16(low)); break;
@@ -429,27 +412,16 @@ bool writesRegister(u32 h) {
             default: handler = H_REFERENCE; break;
             }
         }
-        bool fused = false;
         if (handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
             u8 &before = b.handler[count - 2];
             if (before == H_CMP || before == H_CMPI5 || before == H_ADDI5) {
                 Op &compare = b.ops[count - 2];
                 if (before != H_CMP) compare.reg1 = static_cast<u8>(compare.imm);
-                u32 first = before == H_CMP ? H_CMPB : before == H_CMPI5 ? H_CMPIB : H_ADDIB;
-                u32 base = last ? first : first - H_CMPB + H_SIDECB;
-                before = static_cast<u8>(base + (handler - H_BCOND));
+                u32 fused = before == H_CMP ? H_CMPB : before == H_CMPI5 ? H_CMPIB : H_ADDIB;
+                before = static_cast<u8>(fused + (handler - H_BCOND));
                 compare.imm = o.imm;
                 --count;
-                fused = true;
             }
-        }
-        if (!fused && !last && handler >= H_BCOND && handler < H_BCOND + 16)
-            handler = static_cast<u8>(handler - H_BCOND + H_SIDEB);
-        if (!last && own == 3) {
-            // A side exit: taken it leaves with its 3 cycles, not taken it
-            // costs 1 and the block goes on.
-            if (cost + 3 > maxCost) maxCost = cost + 3;
-            own = 1;
         }
         if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTW)) {
             // Its cost is its own affair; the ones before it must fit.
@@ -461,8 +433,7 @@ bool writesRegister(u32 h) {
         if (last) break;
     }
     b.bytes = offset;
-    b.maxCost = cost > maxCost ? cost : maxCost;
-    b.loopCost = cost;
+    b.maxCost = cost;
     b.count = count;
     // A load or store that leaves the block (through the bus, or after a
     // store into code) right after an add whose result and operand are still
@@ -514,7 +485,6 @@ bool writesRegister(u32 h) {
         const Op &o = b.ops[k];
         bool step = ((h == H_ADDI5 || h == H_ADDI5_NF) || ((h == H_ADDI || h == H_ADDI_NF) && o.reg1 == o.reg2)) &&
                     o.imm != 0;
-        if (h >= H_SIDECB + 32 && h < H_COUNT) step = o.reg1 != 0; // an add and side exit
         bool alone = true;
         for (u32 j = 0; step && j + 1 < count; ++j)
             if (j != k && b.ops[j].reg2 == o.reg2 && writesRegister(b.handler[j])) alone = false;
@@ -609,14 +579,6 @@ void cpuRunBlocks() {
         &&lcib8, &&lcib9, &&lcib10, &&lcib11, &&lcib12, &&lcib13, &&lcib14, &&lcib15,
         &&laib0, &&laib1, &&laib2, &&laib3, &&laib4, &&laib5, &&laib6, &&laib7,
         &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
-        &&sb0, &&sb1, &&sb2, &&sb3, &&sb4, &&sb5, &&sb6, &&sb7,
-        &&sb8, &&sb9, &&sb10, &&sb11, &&sb12, &&sb13, &&sb14, &&sb15,
-        &&scb0, &&scb1, &&scb2, &&scb3, &&scb4, &&scb5, &&scb6, &&scb7,
-        &&scb8, &&scb9, &&scb10, &&scb11, &&scb12, &&scb13, &&scb14, &&scb15,
-        &&scib0, &&scib1, &&scib2, &&scib3, &&scib4, &&scib5, &&scib6, &&scib7,
-        &&scib8, &&scib9, &&scib10, &&scib11, &&scib12, &&scib13, &&scib14, &&scib15,
-        &&saib0, &&saib1, &&saib2, &&saib3, &&saib4, &&saib5, &&saib6, &&saib7,
-        &&saib8, &&saib9, &&saib10, &&saib11, &&saib12, &&saib13, &&saib14, &&saib15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -892,33 +854,10 @@ void cpuRunBlocks() {
     bc14: BRANCH(!(f.s() ^ f.ov))
     bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
 
-// A side exit: taken it leaves the block, not taken the next record runs.
-#define SIDE(taken)                \
-    {                              \
-        if (taken) GO(o->imm, 3)   \
-        NEXT();                    \
-    }
-    sb0: SIDE(f.ov)
-    sb1: SIDE(f.cy)
-    sb2: SIDE(f.z())
-    sb3: SIDE(f.cy | f.z())
-    sb4: SIDE(f.s())
-    sb5: SIDE(true)
-    sb6: SIDE(f.s() ^ f.ov)
-    sb7: SIDE((f.s() ^ f.ov) | f.z())
-    sb8: SIDE(!f.ov)
-    sb9: SIDE(!f.cy)
-    sb10: SIDE(!f.z())
-    sb11: SIDE(!(f.cy | f.z()))
-    sb12: SIDE(!f.s())
-    sb13: SIDE(false)
-    sb14: SIDE(!(f.s() ^ f.ov))
-    sb15: SIDE(!((f.s() ^ f.ov) | f.z()))
-
-// Taken back to the block's own start: a whole pass.
+// Taken back to the block's own start: its cost is the whole block's.
 #define LOOP()                                \
     {                                         \
-        budget = entry - b->loopCost;         \
+        budget = entry - b->maxCost;          \
         if (budget > b->maxCost) [[likely]] { \
             o = b->ops;                       \
             entry = budget;                   \
@@ -929,8 +868,7 @@ void cpuRunBlocks() {
     }
 // A compare and its branch: the compare's flags, the condition straight from
 // the operands (a - x).
-#define COMPARE_BRANCH(label, cc, second, TAKEN) COMPARE_THEN(label, cc, second, TAKEN, GO(b->pc + b->bytes, 2))
-#define COMPARE_THEN(label, cc, second, TAKEN, NOT_TAKEN)                       \
+#define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
     label: {                                                                    \
         u32 a = R2, x = (second);                                               \
         sub(f, a, x);                                                           \
@@ -954,7 +892,7 @@ void cpuRunBlocks() {
         default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
         }                                                                       \
         if (taken) TAKEN                                                        \
-        NOT_TAKEN                                                               \
+        GO(b->pc + b->bytes, 2)                                                 \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
     COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
@@ -991,12 +929,11 @@ void cpuRunBlocks() {
     COMPARE_BRANCH(lcib14, 14, IMM5, LOOP()) COMPARE_BRANCH(lcib15, 15, IMM5, LOOP())
 
 // An add of a 5-bit value and its branch (a loop counter).
-#define ADD_BRANCH(label, cc, TAKEN) ADD_THEN(label, cc, TAKEN, GO(b->pc + b->bytes, 2))
-#define ADD_THEN(label, cc, TAKEN, NOT_TAKEN) \
+#define ADD_BRANCH(label, cc, TAKEN)      \
     label: {                              \
         R2 = add(f, R2, IMM5);            \
         if (holds(f, cc)) TAKEN           \
-        NOT_TAKEN                         \
+        GO(b->pc + b->bytes, 2)           \
     }
     ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
     ADD_BRANCH(aib3, 3, GO(o->imm, 4)) ADD_BRANCH(aib4, 4, GO(o->imm, 4)) ADD_BRANCH(aib5, 5, GO(o->imm, 4))
@@ -1009,56 +946,6 @@ void cpuRunBlocks() {
     ADD_BRANCH(laib8, 8, LOOP()) ADD_BRANCH(laib9, 9, LOOP()) ADD_BRANCH(laib10, 10, LOOP())
     ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
     ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
-
-// The same as side exits: 4 cycles taken, 2 not.
-    COMPARE_THEN(scb0, 0, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb1, 1, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb2, 2, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb3, 3, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb4, 4, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb5, 5, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb6, 6, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb7, 7, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb8, 8, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb9, 9, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb10, 10, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb11, 11, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb12, 12, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb13, 13, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb14, 14, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scb15, 15, R1, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib0, 0, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib1, 1, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib2, 2, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib3, 3, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib4, 4, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib5, 5, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib6, 6, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib7, 7, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib8, 8, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib9, 9, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib10, 10, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib11, 11, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib12, 12, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib13, 13, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib14, 14, IMM5, GO(o->imm, 4), NEXT();)
-    COMPARE_THEN(scib15, 15, IMM5, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib0, 0, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib1, 1, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib2, 2, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib3, 3, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib4, 4, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib5, 5, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib6, 6, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib7, 7, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib8, 8, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib9, 9, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib10, 10, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib11, 11, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib12, 12, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib13, 13, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib14, 14, GO(o->imm, 4), NEXT();)
-    ADD_THEN(saib15, 15, GO(o->imm, 4), NEXT();)
 
     jmp: GO(R1, 3)
     jal:
@@ -1164,10 +1051,7 @@ void cpuRunBlocks() {
 #undef PORT_IN
 #undef PORT_OUT
 #undef COMPARE_BRANCH
-#undef COMPARE_THEN
 #undef ADD_BRANCH
-#undef ADD_THEN
-#undef SIDE
 #undef LOOP
 #undef IMM5
     sEpoch = epoch;

@@ -157,11 +157,12 @@ loop:
         });
 }
 
-// Conditional branches inside a block (side exits): taken on some passes and
-// not on others, with slices that end on every cycle around them, after a
-// plain flag setter for every condition, as a block's last room, and with
-// code after a side exit changed from outside between slices.
-TEST_F(BlocksTest, SideExitsAgreeWhereverTheSliceEnds) {
+// Loops with more than one way out: conditional branches taken on some
+// passes and not on others, with slices that end on every cycle around
+// them, after a plain flag setter for every condition, after a block's
+// whole room of ops, and with code after the branch changed from outside
+// between slices.
+TEST_F(BlocksTest, LoopsWithTwoExitsAgreeWhereverTheSliceEnds) {
     static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
                                               "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
     // Every condition after a subtract and after a shift (no fused form),
@@ -183,7 +184,7 @@ loop:
         conditions += "        add 1, r21\n" + skip + ":\n        shr 1, r20\n";
     }
     conditions += "        add 1, r2\n        jr loop\n";
-    // Thirty ops before a side exit: the branch falls in the block's last room.
+    // Thirty ops before a compare and branch: the block is full there.
     std::string longBlock = "loop:\n";
     for (int i = 0; i < 30; ++i) longBlock += "        add 1, r" + std::to_string(8 + i % 4) + "\n";
     longBlock += "        cmp 12, r8\n        bz out\n        add 1, r12\n        br loop\nout:\n        mov r0, r8\n"
@@ -254,8 +255,8 @@ swap:
         jmp [r31]
 )", nullptr},
         {"every condition after a plain flag setter", conditions, nullptr},
-        {"a side exit in the block's last room", longBlock, nullptr},
-        {"code after a side exit changed between slices", R"(
+        {"a branch after a block's whole room", longBlock, nullptr},
+        {"code after a branch changed between slices", R"(
 loop:
         add 1, r2
         cmp 7, r2
@@ -614,20 +615,6 @@ loop:
         add 1, r5
         br loop
 )", true, kStepAndBack},
-        {"a side exit before the branch back", R"(
-        movhi hi(0x8100), r0, r4
-        movea lo(0x8100), r4, r4
-loop:
-        ld.w 12[r4], r8
-        cmp r8, r0
-        bne out
-        ld.w 8[r4], r7
-        cmp r7, r0
-        bz loop
-out:
-        add 1, r5
-        br loop
-)", true, kWordChanges},
         {"a store that counts in memory", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4

@@ -142,6 +142,32 @@ later:
 )");
 }
 
+// A store stepped the plain way where the slice ends inside its block
+// rewrites a block checked a moment before, which the rest of the slice
+// then enters (the port ends that block without touching memory).
+TEST_F(BlocksTest, CodeStoredAtTheSliceEndRunsAsStored) {
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 300; ++b) budgets.push_back(b % 13 + 1);
+    expectSame(R"(
+        movea 0x0061, r0, r9     ; "mov r1, r3"
+        movea 0x0403, r0, r14    ; to "add r2, r3" and back
+        movhi hi(patch), r0, r8
+        movea 0x100, r0, r10
+loop:
+        st.h r9, lo(patch)[r8]
+        bz done
+patch:
+        add r2, r3
+        out.h r3, 0[r10]
+        xor r14, r9
+        add r3, r4
+        br loop
+done:
+        br done
+)",
+               0, nullptr, budgets);
+}
+
 // Code changed from outside between slices (as DMA or the BIOS would).
 TEST_F(BlocksTest, CodeChangedBetweenSlicesIsDecodedAgain) {
     expectSame(

@@ -663,17 +663,12 @@ void cpuRunBlocks() {
                 markChecked(slot, epoch);
             }
             if (budget <= slot.maxCost) [[unlikely]] {
-                // The slice may end inside the block: one instruction the plain
-                // way. Only a store or an instruction the blocks leave to the
-                // reference loop writes memory unreported.
-                u32 first = slot.handler[0];
-                bool mayStore = (first >= H_STB && first <= H_STW) || first == H_REFERENCE;
+                // The slice may end inside the block: one instruction the plain way.
                 c.pc = pc;
                 c.budget = budget;
                 lazyToRecord(c, f);
                 cpuStepReference();
-                if (mayStore) RELOAD();
-                else RELOAD_AFTER_HANDLER();
+                RELOAD();
                 continue;
             }
             b = &slot;

@@ -3,6 +3,7 @@
 #include "king/king_links.h"
 
 #include "king/king_internal.h"
+#include "machine/v810_internal.h"
 #include "sound/sound.h"
 #include "video/picture_layer.h"
 
@@ -50,7 +51,10 @@ u32 kingTocId() { return gKingLinks.tocId ? gKingLinks.tocId() : 0; }
 void kingUpdateGameName() {
     if (gKingLinks.updateGameName) gKingLinks.updateGameName();
 }
-u8 *kingMainRam() { return gKingLinks.mainRam; }
+u8 *kingMainRam() {
+    cpuMemoryWritten();
+    return gKingLinks.mainRam;
+}
 
 int kingReadSector(u8 *buffer, u32 lba, u32 flags) {
     return gKingLinks.readSector ? gKingLinks.readSector(buffer, 2048, lba, flags) : -1;

@@ -3,6 +3,7 @@
 #include "machine/bus.h"
 
 #include "machine/v810.h"
+#include "machine/v810_internal.h"
 
 u32 busDefaultRead(u32) { return 0; }
 void busDefaultWrite(u32, u32) {}
@@ -71,6 +72,7 @@ u32 busRead32(u32 address) {
 
 void busWrite8(u32 address, u32 value) {
     if (address < kBusRamSize) {
+        cpuMemoryWritten();
         gCpu.ram[address] = static_cast<u8>(value);
         return;
     }
@@ -81,6 +83,7 @@ void busWrite8(u32 address, u32 value) {
 void busWrite16(u32 address, u32 value) {
     address &= ~1u;
     if (address < kBusRamSize) {
+        cpuMemoryWritten();
         memStore16(gCpu.ram + address, value);
         return;
     }
@@ -96,6 +99,7 @@ void busWrite16(u32 address, u32 value) {
 void busWrite32(u32 address, u32 value) {
     address &= ~3u;
     if (address < kBusRamSize) {
+        cpuMemoryWritten();
         memStore32(gCpu.ram + address, value);
         return;
     }
@@ -124,10 +128,16 @@ void busOut32(u32 port, u32 value) {
     if (port <= 0xFFF) gCpu.ioPages[port >> 8].write32(port, value);
 }
 
-u8 *busRam() { return gCpu.ram; }
-u8 *busRom() { return gCpu.rom; }
+u8 *busRam() {
+    cpuMemoryWritten();
+    return gCpu.ram;
+}
+u8 *busRom() {
+    cpuMemoryWritten();
+    return gCpu.rom;
+}
 u32 ramRead32(u32 address) { return memLoad32(gCpu.ram + (address & (kBusRamSize - 4))); }
-void ramWrite32(u32 address, u32 value) { memStore32(gCpu.ram + (address & (kBusRamSize - 4)), value); }
+void ramWrite32(u32 address, u32 value) { cpuMemoryWritten(); memStore32(gCpu.ram + (address & (kBusRamSize - 4)), value); }
 u32 ramRead16(u32 address) { return memLoad16(gCpu.ram + (address & (kBusRamSize - 2))); }
-void ramWrite16(u32 address, u32 value) { memStore16(gCpu.ram + (address & (kBusRamSize - 2)), value); }
-void romWrite32(u32 address, u32 value) { memStore32(gCpu.rom + (address & (kBusRomSize - 4)), value); }
+void ramWrite16(u32 address, u32 value) { cpuMemoryWritten(); memStore16(gCpu.ram + (address & (kBusRamSize - 2)), value); }
+void romWrite32(u32 address, u32 value) { cpuMemoryWritten(); memStore32(gCpu.rom + (address & (kBusRomSize - 4)), value); }

@@ -126,21 +126,23 @@ struct Block {
     u32 words;   // 8-byte words of code compared, at least 1
     u64 lastMask; // bytes of the last word that belong to the code
     u32 written;  // of a wait loop: the registers it writes (bit n for rn)
+    u32 granule, granules; // the RAM granules its code covers (none in ROM)
     u8 waitLoop;  // branches back to its start with only register work and loads before
     u8 offset[kMaxOps];  // of each op's instruction from the block's start
     u8 handler[kMaxOps];
     u8 recover[kMaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[247];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[239];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
 Block *sBlocks = nullptr;
 
 // Run epochs: a new one starts whenever memory may have changed behind the
-// blocks' back (each call of the loop, each handler or reference step, a
-// store into a granule of checked code). Within one epoch a checked block
-// needs no second look at its bytes.
+// blocks' back (each call of the loop, each reference step, a bus or port
+// handler that wrote memory through a unit that reports it, a store into a
+// granule of checked code). Within one epoch a checked block needs no
+// second look at its bytes.
 constexpr u32 kGranuleShift = 6;
 u32 *sCodeEpoch = nullptr; // per RAM granule: the epoch of the last check of code in it
 u32 sEpoch = 0;
@@ -151,12 +153,10 @@ void resetEpochs() {
     sEpoch = 0;
 }
 
-void markChecked(Block &b, u32 epoch) {
+inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    if (b.pc >= kBusRamSize || !b.bytes) return;
-    u32 last = b.pc + b.bytes - 1;
-    if (last >= kBusRamSize) last = kBusRamSize - 1;
-    for (u32 g = b.pc >> kGranuleShift; g <= last >> kGranuleShift; ++g) sCodeEpoch[g] = epoch;
+    u32 *g = sCodeEpoch + b.granule;
+    for (u32 n = b.granules; n; --n) *g++ = epoch;
 }
 
 // The flags as the blocks hold them: CY and OV, and the last result that
@@ -493,6 +493,12 @@ bool writesRegister(u32 h) {
     u8 &last = b.handler[count - 1];
     if (last >= H_CMPB && last < H_LOOPB && b.ops[count - 1].imm == pc && !b.waitLoop)
         last = static_cast<u8>(last - H_CMPB + H_LOOPB);
+    b.granule = b.granules = 0;
+    if (pc < kBusRamSize && offset) {
+        u32 lastByte = pc + offset - 1 < kBusRamSize ? pc + offset - 1 : kBusRamSize - 1;
+        b.granule = pc >> kGranuleShift;
+        b.granules = (lastByte >> kGranuleShift) - b.granule + 1;
+    }
     b.words = offset ? (offset + 7) / 8 : 1;
     u32 tail = offset - (b.words - 1) * 8;
     b.lastMask = tail >= 8 ? ~0ull : (1ull << (8 * tail)) - 1;
@@ -543,6 +549,8 @@ bool cpuBlocksReady() { return sBlocks != nullptr; }
 
 u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
 
+u32 gMemoryWrites = 0;
+
 void cpuRunBlocks() {
     static const void *const labels[H_COUNT] = {
         &&mov, &&add, &&sub, &&cmp, &&shl, &&shr, &&sar, &&mul, &&mulu, &&or_, &&and_, &&xor_, &&not_,
@@ -587,6 +595,7 @@ void cpuRunBlocks() {
     bool bothZS = c.z && c.s;
     if (sEpoch > 0xF0000000u) resetEpochs();
     u32 epoch = ++sEpoch;
+    u32 writesSeen = gMemoryWrites;
     u32 *const codeEpoch = sCodeEpoch;
     const Block *b = nullptr;
     const Op *o = nullptr;
@@ -607,6 +616,19 @@ void cpuRunBlocks() {
         f = lazyFromRecord(c);  \
         bothZS = c.z && c.s;    \
         ++epoch;                \
+    } while (0)
+// After a bus or port handler, which changes memory only through the units
+// that report it (cpuMemoryWritten): a new epoch only when one did.
+#define RELOAD_AFTER_HANDLER()                   \
+    do {                                         \
+        pc = c.pc;                               \
+        budget = c.budget;                       \
+        f = lazyFromRecord(c);                   \
+        bothZS = c.z && c.s;                     \
+        if (gMemoryWrites != writesSeen) {       \
+            writesSeen = gMemoryWrites;          \
+            ++epoch;                             \
+        }                                        \
     } while (0)
 #define NEXT()                 \
     do {                       \
@@ -742,7 +764,7 @@ void cpuRunBlocks() {
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
-        RELOAD();                                                     \
+        RELOAD_AFTER_HANDLER();                                       \
         R2 = extend(value);                                           \
         budget -= 2;                                                  \
         continue;                                                     \
@@ -774,7 +796,7 @@ void cpuRunBlocks() {
         RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
-        RELOAD();                                                               \
+        RELOAD_AFTER_HANDLER();                                                 \
         budget -= 1;                                                            \
         continue;                                                               \
     }
@@ -977,7 +999,7 @@ void cpuRunBlocks() {
         u32 port = R1 + o->imm;                \
         SYNC(OP_PC + 4);                       \
         u32 value = busIn(port);               \
-        RELOAD();                              \
+        RELOAD_AFTER_HANDLER();                \
         R2 = value;                            \
         budget -= 3;                           \
         continue;                              \
@@ -987,7 +1009,7 @@ void cpuRunBlocks() {
         u32 port = R1 + o->imm, value = R2;    \
         SYNC(OP_PC + 4);                       \
         busOut(port, value);                   \
-        RELOAD();                              \
+        RELOAD_AFTER_HANDLER();                \
         budget -= 1;                           \
         continue;                              \
     }
@@ -1012,6 +1034,7 @@ void cpuRunBlocks() {
     } while (budget > 0);
 #undef SYNC
 #undef RELOAD
+#undef RELOAD_AFTER_HANDLER
 #undef NEXT
 #undef OP_PC
 #undef RECOVER

@@ -127,3 +127,10 @@ bool cpuBlocksReady();
 void cpuRunBlocks();
 // Passes of wait loops counted instead of run, since start-up.
 u64 cpuBlocksPassesSkipped();
+
+// Writes to RAM or ROM from outside the processor's own loops (DMA, the
+// BIOS, patches), or a pointer handed out for them: every unit that writes
+// memory behind the processor's back calls cpuMemoryWritten first, so that
+// the decoded blocks look at their code again after a handler has run.
+extern u32 gMemoryWrites;
+inline void cpuMemoryWritten() { ++gMemoryWrites; }

@@ -142,6 +142,32 @@ later:
 )");
 }
 
+// A store stepped the plain way where the slice ends inside its block
+// rewrites a block checked a moment before, which the rest of the slice
+// then enters (the port ends that block without touching memory).
+TEST_F(BlocksTest, CodeStoredAtTheSliceEndRunsAsStored) {
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 300; ++b) budgets.push_back(b % 13 + 1);
+    expectSame(R"(
+        movea 0x0061, r0, r9     ; "mov r1, r3"
+        movea 0x0403, r0, r14    ; to "add r2, r3" and back
+        movhi hi(patch), r0, r8
+        movea 0x100, r0, r10
+loop:
+        st.h r9, lo(patch)[r8]
+        bz done
+patch:
+        add r2, r3
+        out.h r3, 0[r10]
+        xor r14, r9
+        add r3, r4
+        br loop
+done:
+        br done
+)",
+               0, nullptr, budgets);
+}
+
 // Code changed from outside between slices (as DMA or the BIOS would).
 TEST_F(BlocksTest, CodeChangedBetweenSlicesIsDecodedAgain) {
     expectSame(
@@ -155,6 +181,167 @@ loop:
             // "add 2, r2" on odd slices, "add 1, r2" on even ones.
             memStore16(gCpu.ram + 0x8000, slice & 1 ? 0x4442 : 0x4441);
         });
+}
+
+// Loops with more than one way out: conditional branches taken on some
+// passes and not on others, with slices that end on every cycle around
+// them, after a plain flag setter for every condition, after a block's
+// whole room of ops, and with code after the branch changed from outside
+// between slices.
+TEST_F(BlocksTest, LoopsWithTwoExitsAgreeWhereverTheSliceEnds) {
+    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    // Every condition after a subtract and after a shift (no fused form),
+    // on operands that walk across the edges as the loop goes round.
+    std::string conditions = R"(
+        movhi 0x7FFF, r0, r1
+        movea -3, r0, r2
+loop:
+        add r2, r1
+)";
+    for (int condition = 0; condition < 16; ++condition) {
+        if (condition == 5) continue;
+        std::string skip = "skip" + std::to_string(condition);
+        conditions += "        mov r1, r6\n        sub r2, r6\n";
+        conditions += std::string("        ") + kBranches[condition] + (condition == 13 ? "" : " " + skip) + "\n";
+        conditions += "        addi " + std::to_string(condition + 1) + ", r20, r20\n";
+        conditions += "        shl 1, r6\n";
+        conditions += std::string("        ") + kBranches[condition] + (condition == 13 ? "" : " " + skip) + "\n";
+        conditions += "        add 1, r21\n" + skip + ":\n        shr 1, r20\n";
+    }
+    conditions += "        add 1, r2\n        jr loop\n";
+    // Thirty ops before a compare and branch: the block is full there.
+    std::string longBlock = "loop:\n";
+    for (int i = 0; i < 30; ++i) longBlock += "        add 1, r" + std::to_string(8 + i % 4) + "\n";
+    longBlock += "        cmp 12, r8\n        bz out\n        add 1, r12\n        br loop\nout:\n        mov r0, r8\n"
+                 "        add 1, r13\n        br loop\n";
+    struct Case {
+        const char *name;
+        std::string source;
+        void (*between)(int);
+    };
+    const Case kCases[] = {
+        {"a byte scan with two exits, as one loop", R"(
+        movhi hi(0x8100), r0, r4
+        movea lo(0x8100), r4, r4
+        movea 0x0302, r0, r9
+        st.h r9, 0[r4]
+        movea 0x0001, r0, r9
+        st.h r9, 2[r4]
+round:
+        mov r4, r6
+        movea 3, r0, r13
+scan:
+        ld.b 0[r6], r14
+        add 1, r6
+        add -1, r13
+        be scanned
+        cmp r0, r14
+        bne scan
+scanned:
+        add r6, r15
+        add 1, r16
+        movea 7, r0, r9
+        and r16, r9
+        st.b r9, 1[r4]
+        br round
+)", nullptr},
+        {"an inner loop that calls out when out of order", R"(
+        movhi hi(0x8100), r0, r20
+        movea lo(0x8100), r20, r20
+        movea 0x1234, r0, r9
+        st.w r9, 0[r20]
+        movea 0x0567, r0, r9
+        st.w r9, 4[r20]
+        movhi hi(0x8200), r0, r3
+outer:
+        mov r20, r6
+        movea 3, r0, r7
+inner:
+        ld.h 0[r6], r11
+        ld.h 2[r6], r12
+        cmp r12, r11
+        ble ordered
+        jal swap
+ordered:
+        add 2, r6
+        add -1, r7
+        bne inner
+        ld.w 0[r20], r9
+        add 3, r9
+        st.w r9, 0[r20]
+        br outer
+swap:
+        add -4, r3
+        st.w r31, 0[r3]
+        st.h r12, 0[r6]
+        st.h r11, 2[r6]
+        ld.w 0[r3], r31
+        add 4, r3
+        jmp [r31]
+)", nullptr},
+        {"every condition after a plain flag setter", conditions, nullptr},
+        {"a branch after a block's whole room", longBlock, nullptr},
+        {"code after a branch changed between slices", R"(
+loop:
+        add 1, r2
+        cmp 7, r2
+        bz wrap
+        add 1, r3
+        add r2, r4
+        br loop
+wrap:
+        mov r0, r2
+        br loop
+)", [](int slice) {
+             // "add 1, r3" on even slices, "add 3, r3" on odd ones.
+             memStore16(gCpu.ram + 0x8008, slice & 1 ? 0x4463 : 0x4461);
+         }},
+    };
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 600; ++b) budgets.push_back(b % 41 + 1);
+    budgets.push_back(100000);
+    budgets.push_back(3);
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectSame(c.source, 0, c.between, budgets);
+    }
+}
+
+// Code changed by a port or bus handler in the middle of a slice, through
+// the calls a unit makes to write memory behind the processor's back: the
+// blocks after the handler see the new code.
+TEST_F(BlocksTest, CodeChangedByAHandlerInsideASliceIsDecodedAgain) {
+    auto between = [](int slice) {
+        if (slice) return;
+        BusHandlerBlock *page = nullptr;
+        busHandlerSlot(&gCpu, &page, 0x100, BUS_SLOT_IO_PAGE);
+        // "add 1, r3" and "add 3, r3" in turn at "patch".
+        page->write16 = [](u32, u32 value) { ramWrite16(0x800E, value & 1 ? 0x4463 : 0x4461); };
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        // "add r2, r4" and "sub r2, r4" in turn at "later".
+        region->write8 = [](u32, u32 value) { memStore16(busRam() + 0x8016, value & 2 ? 0x0882 : 0x0482); };
+    };
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 300; ++b) budgets.push_back(b % 29 + 1);
+    budgets.push_back(5000);
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movea 0x100, r0, r8
+loop:
+        add 1, r2
+        out.h r2, 0[r8]
+patch:
+        add 1, r3
+        add r3, r5
+        st.b r2, 0[r7]
+later:
+        add r2, r4
+        add r4, r6
+        br loop
+)",
+               0, between, budgets);
 }
 
 // Z and S both set through the PSW, and instructions aimed at r0.

@@ -31,6 +31,7 @@ namespace {
 
 using namespace v810;
 
+// clang-format off
 enum Handler : u8 {
     H_MOV, H_ADD, H_SUB, H_CMP, H_SHL, H_SHR, H_SAR, H_MUL, H_MULU, H_OR, H_AND, H_XOR, H_NOT,
     H_MOVI, H_ADDI5, H_SETF, H_CMPI5, H_SHLI, H_SHRI, H_SARI,
@@ -59,6 +60,7 @@ enum Handler : u8 {
     H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
     H_COUNT = H_LOOPB + 48
 };
+// clang-format on
 
 // Flags an operation sets and reads, for the liveness pass.
 constexpr u8 kFlagCy = 1, kFlagOv = 2, kFlagZs = 4, kFlagAll = 7;
@@ -551,6 +553,7 @@ u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
 
 u32 gMemoryWrites = 0;
 
+// clang-format off
 void cpuRunBlocks() {
     static const void *const labels[H_COUNT] = {
         &&mov, &&add, &&sub, &&cmp, &&shl, &&shr, &&sar, &&mul, &&mulu, &&or_, &&and_, &&xor_, &&not_,
@@ -1060,3 +1063,4 @@ void cpuRunBlocks() {
     c.budget = budget;
     if (!bothZS) lazyToRecord(c, f);
 }
+// clang-format on

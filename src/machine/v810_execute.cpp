@@ -160,6 +160,7 @@ void freezeMachine() { machineHalt(&gMachine); }
     return cost;
 }
 
+// clang-format off
 template <bool OneStep> void referenceRun() {
     V810Core &c = gCpu;
     u8 *const index0 = c.rom; // rom + address + 0x100000 reaches ROM and RAM
@@ -418,6 +419,7 @@ template <bool OneStep> void referenceRun() {
     c.budget = budget;
     flagsToRecord(c, f);
 }
+// clang-format on
 
 } // namespace
 

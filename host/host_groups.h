@@ -11,9 +11,9 @@ namespace linuxhost {
 
 void memoryFill(HostServices &table);
 
-bool filesSetBase(const std::string &posixBase);   // false when it cannot be made or named
+bool filesSetBase(const std::string &posixBase);  // false when it cannot be made or named
 void filesFill(HostServices &table);
-void filesReset();                                 // closes open files and searches
+void filesReset();  // closes open files and searches
 
 void logOpen(const LinuxHostOptions &options);
 void logFill(HostServices &table);
@@ -27,7 +27,7 @@ u64 clockMicros();
 void clockMarkHostThread();
 
 void threadsFill(HostServices &table);
-void threadsReset();                               // destroys live workers and mutexes
+void threadsReset();  // destroys live workers and mutexes
 
 void eventsStart(const LinuxHostOptions &options);
 void eventsFill(HostServices &table);
@@ -35,7 +35,7 @@ void eventsReset();
 
 bool soundStart(const LinuxHostOptions &options);  // false when the WAV file cannot be made
 void soundFill(HostServices &table);
-void soundStop();                                  // stops every buffer, ends the audio thread
+void soundStop();  // stops every buffer, ends the audio thread
 // The virtual clock moved: wake the audio thread and wait until it has played up to now.
 void soundCatchUp();
 

@@ -18,10 +18,10 @@
 #include "core/host_services.h"
 
 enum class LinuxSoundSink {
-    None,   // no sound output: hostSoundAvailable answers 0
-    Null,   // buffers are pulled at the output rate and the samples dropped
-    Wav,    // what is played goes to a 16-bit stereo 44100 Hz WAV file
-    Device, // no host thread: the front end's audio device pulls with linuxHostSoundPull
+    None,    // no sound output: hostSoundAvailable answers 0
+    Null,    // buffers are pulled at the output rate and the samples dropped
+    Wav,     // what is played goes to a 16-bit stereo 44100 Hz WAV file
+    Device,  // no host thread: the front end's audio device pulls with linuxHostSoundPull
 };
 
 struct LinuxHostOptions {
@@ -34,7 +34,7 @@ struct LinuxHostOptions {
     bool virtualClock = false;
 
     LinuxSoundSink sound = LinuxSoundSink::Null;
-    std::string wavPath;          // POSIX path, for LinuxSoundSink::Wav
+    std::string wavPath;  // POSIX path, for LinuxSoundSink::Wav
 
     // Log lines go to logCapture when set, else to logPath (appended), else to stderr.
     std::string logPath;
@@ -43,7 +43,7 @@ struct LinuxHostOptions {
     // The first frameLimit calls of hostKeepRunning answer 1, later ones 0; < 0 = no limit.
     long frameLimit = -1;
 
-    int systemVolume = 93;        // hostGetVolume's first answer (0..93)
+    int systemVolume = 93;  // hostGetVolume's first answer (0..93)
 };
 
 // Fills *table. Every slot first gets a safe "none" answer, then each group
@@ -59,11 +59,11 @@ void linuxHostShutdown();
 
 // ---- Control from front ends and tests -------------------------------------
 
-const char *linuxHostBaseDirPosix();    // the base folder, ending with '/'
+const char *linuxHostBaseDirPosix();  // the base folder, ending with '/'
 
-void linuxHostRequestStop();            // the next hostKeepRunning answers 0
-void linuxHostSetFrameLimit(long calls); // as LinuxHostOptions::frameLimit, counted from the start
-long linuxHostFrameCount();             // calls of hostKeepRunning so far
+void linuxHostRequestStop();              // the next hostKeepRunning answers 0
+void linuxHostSetFrameLimit(long calls);  // as LinuxHostOptions::frameLimit, counted from the start
+long linuxHostFrameCount();               // calls of hostKeepRunning so far
 
 // Clock: microseconds of the host clock; advancing works only on the virtual clock.
 u64 linuxHostTicks();
@@ -78,7 +78,7 @@ struct LinuxHostDevice {
     HostDevicePicture *pictures = nullptr;
     HostDeviceRegion *regions = nullptr;
     HostDeviceInput *inputs = nullptr;
-    bool valid = true;            // hostDeviceValid's answer
+    bool valid = true;  // hostDeviceValid's answer
 };
 void linuxHostSetDevices(LinuxHostDevice *devices, int count);
 
@@ -96,6 +96,6 @@ u64 linuxHostSoundFramesPlayed();
 // called on the device's audio thread. Other sinks give silence.
 void linuxHostSoundPull(i16 *out, u32 frames);
 // The WAV sink records into "<file>.TMP" and takes the file's name at shut-down.
-void linuxHostDiscardWav();   // this run failed: shut-down throws the recording away
-bool linuxHostWavWritten();   // after shut-down: false when a write or the replace failed
+void linuxHostDiscardWav();  // this run failed: shut-down throws the recording away
+bool linuxHostWavWritten();  // after shut-down: false when a write or the replace failed
 int linuxHostOpenSoundBuffers();

@@ -2,8 +2,8 @@
 #pragma once
 
 struct BenchGroup {
-    const char *name;           // as given on the command line: pcfx-bench <name>
-    void (*run)(double seconds); // host seconds to spend per workload
+    const char *name;             // as given on the command line: pcfx-bench <name>
+    void (*run)(double seconds);  // host seconds to spend per workload
     BenchGroup *next;
 };
 
@@ -13,6 +13,6 @@ void benchPrint(const char *name, double value, const char *unit);
 // true when a workload of that name should run.
 bool benchWanted(const char *workload);
 
-#define PCFX_BENCH_GROUP(ident, groupName, fn)                        \
-    static BenchGroup ident##_group{groupName, fn, nullptr};         \
+#define PCFX_BENCH_GROUP(ident, groupName, fn)               \
+    static BenchGroup ident##_group{groupName, fn, nullptr}; \
     static const bool ident##_registered = (benchRegister(&ident##_group), true)

@@ -91,7 +91,8 @@ void run(double seconds) {
     rate = perSecond(seconds, [&](long n) { execute(raw, 0x28, lbaOf(n), 32, buffer.data(), 2048); });
     benchPrint("cdrom.read10_2352x32", rate * 32 * 2048 / mb, "MB/s");
     // The CD-audio reader's request: a buffer of 4 sectors.
-    rate = perSecond(seconds, [&](long n) { execute(raw, 0xBE, static_cast<u32>(n * 4 % 4400), 4, buffer.data(), 2352); });
+    rate =
+        perSecond(seconds, [&](long n) { execute(raw, 0xBE, static_cast<u32>(n * 4 % 4400), 4, buffer.data(), 2352); });
     benchPrint("cdrom.readcd_audio_x4", rate * 4 * 2352 / mb, "MB/s");
 
     // The drive object's single-sector reads: through the cache (hits) and without it.

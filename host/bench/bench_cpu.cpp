@@ -54,18 +54,18 @@ Workload aluLoop() {
 
 Workload loadStoreLoop() {
     std::vector<u16> c;
-    form32(c, 0x33, 6, 2, 0);          // ld.w 0[r6], r2
-    c.push_back(formI(0x11, 1, 2));    // add 1, r2
-    form32(c, 0x37, 6, 2, 0);          // st.w r2, 0[r6]
-    form32(c, 0x31, 6, 3, 4);          // ld.h 4[r6], r3
-    form32(c, 0x35, 6, 3, 6);          // st.h r3, 6[r6]
-    form32(c, 0x30, 6, 4, 8);          // ld.b 8[r6], r4
-    form32(c, 0x34, 6, 4, 9);          // st.b r4, 9[r6]
-    form32(c, 0x29, 6, 6, 16);         // addi 16, r6, r6
-    c.push_back(formI(0x0D, 7, 6));    // and r7, r6 (r7 = 0xFFFF0)
-    c.push_back(formI(0x0C, 8, 6));    // or r8, r6  (r8 = 0x100000)
-    c.push_back(formI(0x11, 1, 10));   // add 1, r10
-    branchBack(c, 5, 0);               // br loop
+    form32(c, 0x33, 6, 2, 0);         // ld.w 0[r6], r2
+    c.push_back(formI(0x11, 1, 2));   // add 1, r2
+    form32(c, 0x37, 6, 2, 0);         // st.w r2, 0[r6]
+    form32(c, 0x31, 6, 3, 4);         // ld.h 4[r6], r3
+    form32(c, 0x35, 6, 3, 6);         // st.h r3, 6[r6]
+    form32(c, 0x30, 6, 4, 8);         // ld.b 8[r6], r4
+    form32(c, 0x34, 6, 4, 9);         // st.b r4, 9[r6]
+    form32(c, 0x29, 6, 6, 16);        // addi 16, r6, r6
+    c.push_back(formI(0x0D, 7, 6));   // and r7, r6 (r7 = 0xFFFF0)
+    c.push_back(formI(0x0C, 8, 6));   // or r8, r6  (r8 = 0x100000)
+    c.push_back(formI(0x11, 1, 10));  // add 1, r10
+    branchBack(c, 5, 0);              // br loop
     return {"cpu.loadstore", c, 12, 3 * 2 + 3 * 1 + 1 + 1 + 1 + 1 + 1 + 3};
 }
 
@@ -89,14 +89,14 @@ constexpr u32 kScanLength = 255;
 
 Workload byteScanLoop() {
     std::vector<u16> c;
-    c.push_back(formI(0x00, 8, 6));    // mov r8, r6
-    c.push_back(formI(0x11, 1, 10));   // add 1, r10
+    c.push_back(formI(0x00, 8, 6));   // mov r8, r6
+    c.push_back(formI(0x11, 1, 10));  // add 1, r10
     size_t scan = c.size();
-    form32(c, 0x30, 6, 11, 0);         // ld.b 0[r6], r11
-    c.push_back(formI(0x11, 1, 6));    // add 1, r6
-    c.push_back(formI(0x03, 0, 11));   // cmp r0, r11
-    branchBack(c, 10, scan);           // bnz scan
-    branchBack(c, 5, 0);               // br loop
+    form32(c, 0x30, 6, 11, 0);        // ld.b 0[r6], r11
+    c.push_back(formI(0x11, 1, 6));   // add 1, r6
+    c.push_back(formI(0x03, 0, 11));  // cmp r0, r11
+    branchBack(c, 10, scan);          // bnz scan
+    branchBack(c, 5, 0);              // br loop
     constexpr u32 bytes = kScanLength + 1;
     return {"cpu.bytescan", c, 2 + bytes * 4 + 1, 2 + bytes * (2 + 1 + 1) + kScanLength * 3 + 1 + 3};
 }
@@ -106,8 +106,8 @@ void runWorkload(const Workload &w, double seconds) {
     machineReset(&gMachine, 0);
     std::memcpy(gCpu.ram + 0x8000, w.code.data(), w.code.size() * 2);
     gCpu.pc = 0x8000;
-    gCpu.r[1] = 0x3F800000; // 1.0f, and the ALU step
-    gCpu.r[3] = 0x3F000000; // 0.5f
+    gCpu.r[1] = 0x3F800000;  // 1.0f, and the ALU step
+    gCpu.r[3] = 0x3F000000;  // 0.5f
     gCpu.r[6] = 0x100000;
     gCpu.r[7] = 0xFFFF0;
     gCpu.r[8] = 0x100000;
@@ -156,6 +156,6 @@ void benchCpu(double seconds) {
     std::filesystem::remove_all(base, ignored);
 }
 
-} // namespace
+}  // namespace
 
 PCFX_BENCH_GROUP(cpu, "cpu", benchCpu);

@@ -29,7 +29,7 @@ double measure(const std::vector<DrawCommand> &list, double pixelsPerRun, double
     double runs = 0, elapsed = 0;
     do {
         for (int i = 0; i < 8; ++i) hostSubmitDrawList(list.data(), &list.back());
-        render::drain(); // the worker has drawn them
+        render::drain();  // the worker has drawn them
         runs += 8;
         elapsed = std::chrono::duration<double>(clock::now() - start).count();
     } while (elapsed < seconds);
@@ -57,32 +57,53 @@ void runRender(double seconds) {
     double part = seconds / 6;
 
     std::vector<DrawCommand> fill = {
-        command(5, {0}), command(6, {0}), command(13, {0xFF336699u}), command(3, {1}),
-        command(16, {0, 0, 1024, 256}), command(4, {})};
+        command(5, {0}), command(6, {0}), command(13, {0xFF336699u}), command(3, {1}), command(16, {0, 0, 1024, 256}),
+        command(4, {})};
     benchPrint("render.fill", measure(fill, frame, part), "Mpx/s");
 
     // The layer quad: a 256-texel row widened four times, as a 5 MHz picture is.
-    std::vector<DrawCommand> blend3 = {
-        command(5, {2, texture}), command(5, {1}), command(6, {3}), command(13, {0x80204060u}), command(3, {2}),
-        command(17, {0, 0, 1024, 256, 0, 0, 256, 256}), command(4, {})};
+    std::vector<DrawCommand> blend3 = {command(5, {2, texture}),
+                                       command(5, {1}),
+                                       command(6, {3}),
+                                       command(13, {0x80204060u}),
+                                       command(3, {2}),
+                                       command(17, {0, 0, 1024, 256, 0, 0, 256, 256}),
+                                       command(4, {})};
     benchPrint("render.quad_blend3", measure(blend3, frame, part), "Mpx/s");
 
     // Marks first (once), then the colour pass tests them on every quad.
-    std::vector<DrawCommand> marks = {
-        command(2, {0}), command(2, {3}), command(8, {2, 16, 16}), command(5, {2, texture}), command(5, {1}),
-        command(3, {2}), command(17, {0, 0, 1024, 256, 0, 0, 512, 256}), command(4, {}), command(2, {1})};
+    std::vector<DrawCommand> marks = {command(2, {0}),
+                                      command(2, {3}),
+                                      command(8, {2, 16, 16}),
+                                      command(5, {2, texture}),
+                                      command(5, {1}),
+                                      command(3, {2}),
+                                      command(17, {0, 0, 1024, 256, 0, 0, 512, 256}),
+                                      command(4, {}),
+                                      command(2, {1})};
     hostSubmitDrawList(marks.data(), &marks.back());
-    std::vector<DrawCommand> tested = {
-        command(2, {3}), command(8, {4, 16, 208}), command(6, {0}), command(13, {0xFFFFFFFFu}), command(5, {2, texture}),
-        command(5, {1}), command(3, {2}), command(17, {0, 0, 1024, 256, 0, 0, 1024, 256}), command(4, {})};
+    std::vector<DrawCommand> tested = {command(2, {3}),
+                                       command(8, {4, 16, 208}),
+                                       command(6, {0}),
+                                       command(13, {0xFFFFFFFFu}),
+                                       command(5, {2, texture}),
+                                       command(5, {1}),
+                                       command(3, {2}),
+                                       command(17, {0, 0, 1024, 256, 0, 0, 1024, 256}),
+                                       command(4, {})};
     benchPrint("render.quad_marked", measure(tested, frame, part), "Mpx/s");
 
     // The emulated picture scaled onto a 1280 x 960 screen, opaque.
     hostSetDisplayMode(1280, 960, 32, 60, 0x100, 1, 32);
     hostSetRenderTarget(0);
-    std::vector<DrawCommand> scaled = {
-        command(2, {2}), command(6, {0}), command(13, {0xFFFFFFFFu}), command(5, {2, texture}), command(5, {1}),
-        command(3, {2}), command(17, {0, 0, 1280, 960, 0, 0, 320, 224}), command(4, {})};
+    std::vector<DrawCommand> scaled = {command(2, {2}),
+                                       command(6, {0}),
+                                       command(13, {0xFFFFFFFFu}),
+                                       command(5, {2, texture}),
+                                       command(5, {1}),
+                                       command(3, {2}),
+                                       command(17, {0, 0, 1280, 960, 0, 0, 320, 224}),
+                                       command(4, {})};
     benchPrint("render.quad_scaled", measure(scaled, 1280.0 * 960.0, part), "Mpx/s");
     hostSetRenderTarget(target);
 
@@ -92,7 +113,7 @@ void runRender(double seconds) {
     std::vector<u8> coverage(256 * 256);
     for (size_t i = 0; i < coverage.size(); ++i) coverage[i] = static_cast<u8>(i * 37);
     hostWriteSurfacePixels(atlas, 0, 0, 256, 256, coverage.data());
-    std::vector<DrawCommand> text = {command(2, {2}), command(6, {2}), command(13, {0xFF20E0FFu}),
+    std::vector<DrawCommand> text = {command(2, {2}),        command(6, {2}), command(13, {0xFF20E0FFu}),
                                      command(5, {2, atlas}), command(5, {1}), command(3, {2})};
     for (u32 g = 0; g < 64; ++g)
         text.push_back(command(17, {g * 8 % 1016, g / 127 * 16, g * 8 % 1016 + 8, g / 127 * 16 + 16, g * 8 % 248, 0,

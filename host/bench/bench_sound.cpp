@@ -105,7 +105,8 @@ double microsPerFrame(double seconds, King &king) {
 }
 
 void run(double seconds) {
-    std::string folder = std::filesystem::temp_directory_path().string() + "/pcfx-bench-sound-" + std::to_string(getpid());
+    std::string folder =
+        std::filesystem::temp_directory_path().string() + "/pcfx-bench-sound-" + std::to_string(getpid());
     std::filesystem::create_directories(folder);
     LinuxHostOptions options;
     options.baseDir = folder;

@@ -47,7 +47,7 @@ void buildScene(bool sevenMhz) {
     for (int which = 0; which < 2; which++) {
         vdc(which, VDC_MWR, 0x10);
         vdc(which, VDC_CR, 0xCC);
-        if (sevenMhz) vdc(which, VDC_HDR, 0x0029); // 336 dots
+        if (sevenMhz) vdc(which, VDC_HDR, 0x0029);  // 336 dots
         vdc(which, VDC_MAWR, 0);
         vdcPortWrite16(which ? 0x500 : 0x400, VDC_VWR);
         u32 seed = 12345u + static_cast<u32>(which);
@@ -80,7 +80,7 @@ void buildScene(bool sevenMhz) {
             vramWrite(which, base + 3, static_cast<u16>(attributes));
         }
         vdc(which, VDC_DVSSR, 0x7F00);
-        vdc(which, VDC_DCR, 0x10); // SATB every frame
+        vdc(which, VDC_DCR, 0x10);  // SATB every frame
     }
     for (u32 k = 0; k < 512; k++) {
         vce(VCE_PALETTE_ADDRESS, k);
@@ -90,7 +90,7 @@ void buildScene(bool sevenMhz) {
     vce(VCE_CONTROL, 0x0300 | (sevenMhz ? 0x08 : 0));
     vce(VCE_PRIORITY_0, 0x0011);
     vce(VCE_SPRITE_CELLOPHANE, 0x00F0);
-    vce(VCE_CELLOPHANE, 0xC000 | 0x0004); // fixed-colour overlay; sprites through selector 1
+    vce(VCE_CELLOPHANE, 0xC000 | 0x0004);  // fixed-colour overlay; sprites through selector 1
     vce(VCE_COEFFICIENT_0, 0x0300);
     vce(VCE_COEFFICIENT_0 + 1, 0x0600);
     vce(VCE_FIXED_COLOUR, 0x8088);
@@ -173,7 +173,7 @@ void runVideo(double seconds) {
             break;
         }
         buildScene(w.sevenMhz);
-        for (u32 n = 0; n < 30; n++) playFrame(n, true, w.changing); // warm the caches
+        for (u32 n = 0; n < 30; n++) playFrame(n, true, w.changing);  // warm the caches
         render::drain();
         auto start = std::chrono::steady_clock::now();
         u32 frames = 0;
@@ -204,6 +204,6 @@ void runVideo(double seconds) {
     linuxHostShutdown();
 }
 
-} // namespace
+}  // namespace
 
 PCFX_BENCH_GROUP(video, "video", runVideo);

@@ -5,7 +5,7 @@
 #include "bench/bench.h"
 
 static BenchGroup *gGroups = nullptr;
-static const char *gWorkload = nullptr; // the whole "group.workload" name, or null for all
+static const char *gWorkload = nullptr;  // the whole "group.workload" name, or null for all
 
 bool benchWanted(const char *workload) { return !gWorkload || !std::strcmp(gWorkload, workload); }
 

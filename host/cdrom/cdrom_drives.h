@@ -11,9 +11,9 @@ class DiscImage;
 class SgDrive;
 
 struct CdromDrive {
-    mutable std::mutex lock;          // guards image and source
-    std::shared_ptr<DiscImage> image; // null: empty image drive
-    std::unique_ptr<SgDrive> real;    // set for a real drive
+    mutable std::mutex lock;           // guards image and source
+    std::shared_ptr<DiscImage> image;  // null: empty image drive
+    std::unique_ptr<SgDrive> real;     // set for a real drive
     std::string source;
     std::atomic<unsigned> stamp{0};
 

@@ -446,10 +446,8 @@ int DiscImage::execute(ScsiRequest &r) const {
     CdCommandInfo info;
     if (!cdCheckRequest(r, &info)) return -1;
     switch (info.command) {
-    case CdCommand::TestUnitReady:
-        return 0;
-    case CdCommand::Inquiry:
-        return cdImageInquiry(r);
+    case CdCommand::TestUnitReady: return 0;
+    case CdCommand::Inquiry: return cdImageInquiry(r);
     case CdCommand::ReadToc: {
         bool ok;
         std::vector<u8> reply = tocReply(info.msf, info.startTrack, &ok);

@@ -12,14 +12,14 @@ enum class ImageTrackMode { Audio, Mode1_2048, Mode1_2352, Mode2_2352 };
 struct ImageTrack {
     int number;
     ImageTrackMode mode;
-    int file;            // index into the image's files
-    long long offset;    // byte offset of the sector at dataStart
-    int gapStart;        // first LBA of a PREGAP that no file holds (= dataStart without one)
-    int dataStart;       // first LBA stored in the file (INDEX 00, else INDEX 01)
-    int start;           // INDEX 01: where the table of contents puts the track
-    int dataEnd;         // first LBA after the track's sectors
-    unsigned sectorSize; // 2048 or 2352
-    unsigned userOffset; // where the 2048 user bytes begin in a stored sector
+    int file;             // index into the image's files
+    long long offset;     // byte offset of the sector at dataStart
+    int gapStart;         // first LBA of a PREGAP that no file holds (= dataStart without one)
+    int dataStart;        // first LBA stored in the file (INDEX 00, else INDEX 01)
+    int start;            // INDEX 01: where the table of contents puts the track
+    int dataEnd;          // first LBA after the track's sectors
+    unsigned sectorSize;  // 2048 or 2352
+    unsigned userOffset;  // where the 2048 user bytes begin in a stored sector
 };
 
 class DiscImage {
@@ -36,8 +36,8 @@ public:
 
     // READ TOC reply as a drive gives it (MSF or LBA addresses); its full length.
     std::vector<u8> tocReply(bool msf, unsigned startTrack, bool *ok) const;
-    bool readUserData(int lba, u8 *out) const;   // 2048 bytes of a data sector
-    bool readAudio(int lba, u8 *out) const;      // 2352 bytes of an audio sector
+    bool readUserData(int lba, u8 *out) const;  // 2048 bytes of a data sector
+    bool readAudio(int lba, u8 *out) const;     // 2352 bytes of an audio sector
 
 private:
     DiscImage() = default;

@@ -6,13 +6,13 @@
 #include <vector>
 
 struct CdromDriveEntry {
-    int id;              // host drive id, 1-based
-    char letter;         // 'D' upward
-    bool real;           // a /dev/sr* drive
-    bool hasDisc;        // an image is loaded (real drives: always true)
-    std::string source;  // image path or device
-    std::string label;   // ISO 9660 volume id, trimmed; empty when none
-    unsigned mediaStamp; // changes with every disc change
+    int id;               // host drive id, 1-based
+    char letter;          // 'D' upward
+    bool real;            // a /dev/sr* drive
+    bool hasDisc;         // an image is loaded (real drives: always true)
+    std::string source;   // image path or device
+    std::string label;    // ISO 9660 volume id, trimmed; empty when none
+    unsigned mediaStamp;  // changes with every disc change
 };
 
 constexpr int kCdromMaxDrives = 15;

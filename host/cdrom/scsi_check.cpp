@@ -41,8 +41,7 @@ bool cdCheckRequest(const ScsiRequest &r, CdCommandInfo *info) {
         i.transfer = i.count * 2352;
         break;
     }
-    default:
-        return false;
+    default: return false;
     }
     if (i.transfer > kCdMaxTransfer || i.transfer > r.dataLength) return false;
     *info = i;

@@ -7,12 +7,12 @@ enum class CdCommand { TestUnitReady, Inquiry, ReadToc, Read10, ReadCd };
 
 struct CdCommandInfo {
     CdCommand command;
-    u32 lba;        // READ(10), READ CD
-    u32 count;      // sectors
-    u32 transfer;   // bytes the command moves into the buffer
-    u32 allocation; // INQUIRY, READ TOC
-    bool msf;       // READ TOC address form
-    u32 startTrack; // READ TOC
+    u32 lba;         // READ(10), READ CD
+    u32 count;       // sectors
+    u32 transfer;    // bytes the command moves into the buffer
+    u32 allocation;  // INQUIRY, READ TOC
+    bool msf;        // READ TOC address form
+    u32 startTrack;  // READ TOC
 };
 
 constexpr u32 kCdMaxTransfer = 4u << 20;

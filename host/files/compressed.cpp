@@ -26,8 +26,8 @@ u32 compressedWrite(std::FILE *file, const void *data, u32 size) {
     if (packed > 0xFFFFFFFFu - kCompressedHeaderSize) return 0;
     std::vector<u8> block(kCompressedHeaderSize + packed);
     static const u8 empty = 0;
-    if (compress2(block.data() + kCompressedHeaderSize, &packed, size ? static_cast<const Bytef *>(data) : &empty,
-                  size, Z_BEST_SPEED) != Z_OK)
+    if (compress2(block.data() + kCompressedHeaderSize, &packed, size ? static_cast<const Bytef *>(data) : &empty, size,
+                  Z_BEST_SPEED) != Z_OK)
         return 0;
     std::memcpy(block.data(), kMagic, 4);
     putWord(block.data() + 4, size);

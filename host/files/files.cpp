@@ -196,8 +196,7 @@ void fileDelete(const char *path) {
 // folder entry after, so a crash leaves either the old file or the new one.
 int fileReplace(const char *tempPath, const char *finalPath) {
     char temp[kHostPathMax], target[kHostPathMax];
-    if (!corePathToPosix(tempPath, temp, sizeof temp) || !corePathToPosix(finalPath, target, sizeof target))
-        return 0;
+    if (!corePathToPosix(tempPath, temp, sizeof temp) || !corePathToPosix(finalPath, target, sizeof target)) return 0;
     struct stat info;
     if (::lstat(temp, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
     // A saver that replaces before closing still gets every byte it wrote.

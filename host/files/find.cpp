@@ -76,12 +76,9 @@ int findFirst(int search, FindEntry *entry, const char *folder, const char *patt
         struct stat info;
         if (::stat((base + name).c_str(), &info) != 0) continue;
         FindEntry found{};
-        if (S_ISDIR(info.st_mode))
-            found.attributes = FIND_ATTR_FOLDER;
-        else if (S_ISREG(info.st_mode))
-            found.attributes = FIND_ATTR_FILE;
-        else
-            continue;  // devices, sockets and pipes are not the core's files
+        if (S_ISDIR(info.st_mode)) found.attributes = FIND_ATTR_FOLDER;
+        else if (S_ISREG(info.st_mode)) found.attributes = FIND_ATTR_FILE;
+        else continue;  // devices, sockets and pipes are not the core's files
         u64 size = static_cast<u64>(info.st_size);
         found.unread[0] = static_cast<u32>(size);
         found.unread[1] = static_cast<u32>(size >> 32);

@@ -9,8 +9,7 @@
 
 namespace linuxhost {
 
-bool readInputFile(const std::string &path, std::size_t limit, const char *what, std::string *bytes,
-                   std::string *error) {
+bool readInputFile(const std::string &path, std::size_t limit, const char *what, std::string *bytes, std::string *error) {
     auto fail = [&](const std::string &why) {
         if (error) *error = path + ": " + why;
         return false;

@@ -8,7 +8,6 @@
 namespace linuxhost {
 
 // False with "PATH: why" in *error (what names the file's role, as "pad script").
-bool readInputFile(const std::string &path, std::size_t limit, const char *what, std::string *bytes,
-                   std::string *error);
+bool readInputFile(const std::string &path, std::size_t limit, const char *what, std::string *bytes, std::string *error);
 
 }  // namespace linuxhost

@@ -35,8 +35,8 @@ HostServices gLinux;  // the Linux host's own slots that the overrides wrap
 struct Gate {
     std::mutex lock;
     std::condition_variable changed;
-    long granted = 0;   // iterations the driver allowed
-    long started = 0;   // iterations the core began
+    long granted = 0;  // iterations the driver allowed
+    long started = 0;  // iterations the core began
     bool stopping = false;
     bool ended = false;
     bool atGate = false;  // the core waits for the next grant
@@ -128,7 +128,7 @@ std::string bootFailure(const std::string &disc) {
     return disc + ": the boot program cannot be read (the image is truncated)";
 }
 
-} // namespace
+}  // namespace
 
 HeadlessMachine::~HeadlessMachine() { stop(); }
 
@@ -202,8 +202,9 @@ bool HeadlessMachine::start(const HeadlessConfig &config, std::string *error) {
         std::lock_guard<std::mutex> hold(logLock_);
         log_.emplace_back(line);
     };
-    if (!linuxHostBuild(options, &gTable)) return fail("the host cannot be set up (data folder " + dataDir_ +
-                                                       (config.wavPath.empty() ? "" : ", WAV file " + config.wavPath) + ")");
+    if (!linuxHostBuild(options, &gTable))
+        return fail("the host cannot be set up (data folder " + dataDir_ +
+                    (config.wavPath.empty() ? "" : ", WAV file " + config.wavPath) + ")");
     hostUp_ = true;
     gLinux = gTable;
     gTable.hostKeepRunning = gatedKeepRunning;
@@ -301,12 +302,11 @@ bool HeadlessMachine::runFrames(long count, std::string *error) {
     long wanted = gGate.granted += count;
     gGate.changed.notify_all();
     // Done when the core begins the next iteration, or ends its run.
-    gGate.changed.wait(hold, [&] {
-        return gGate.ended || (gGate.started == wanted && gGate.atGate);
-    });
+    gGate.changed.wait(hold, [&] { return gGate.ended || (gGate.started == wanted && gGate.atGate); });
     if (gGate.ended) {
-        if (error) *error = "the core's run ended in frame " + std::to_string(frames_ + 1) + " (exit code " +
-                            std::to_string(exitCode_) + ")";
+        if (error)
+            *error = "the core's run ended in frame " + std::to_string(frames_ + 1) + " (exit code " +
+                     std::to_string(exitCode_) + ")";
         return false;
     }
     frames_ += count;

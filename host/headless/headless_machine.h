@@ -22,10 +22,10 @@
 #include "linux_host.h"
 
 struct HeadlessConfig {
-    std::string disc;      // .cue or .iso
-    std::string dataDir;   // everything the core writes; empty: a temporary folder removed by stop()
-    std::string wavPath;   // empty: no sound sink
-    bool menu = false;     // start in the main menu with the disc in its drive
+    std::string disc;                    // .cue or .iso
+    std::string dataDir;                 // everything the core writes; empty: a temporary folder removed by stop()
+    std::string wavPath;                 // empty: no sound sink
+    bool menu = false;                   // start in the main menu with the disc in its drive
     std::vector<std::string> overrides;  // "[section]key=value" lines for the settings
     // setPad presses the keys of the X-ARCADE 2P preset, which binds every
     // button of ports 1 and 2 (the keyboard config setting is 5 for the run).
@@ -80,7 +80,7 @@ public:
     // After stop: false when the WAV file could not be written whole (the old one stays).
     bool recordingWritten() const { return recordingWritten_; }
 
-    void setPad(int port, u32 buttons);  // port 0 or 1
+    void setPad(int port, u32 buttons);    // port 0 or 1
     void setKey(int scancode, bool down);  // USB HID usage id (host/input/scancodes.h), through the key bindings
     // Lets the core run one main-loop iteration and waits for its present.
     // False with a message when the core's run has ended.

@@ -166,7 +166,7 @@ bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) 
     return true;
 }
 
-} // namespace
+}  // namespace
 
 // Lines of the core's log that are for the user: what it could not read or save.
 void reportNotes(const HeadlessMachine &machine) {

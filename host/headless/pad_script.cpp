@@ -17,9 +17,8 @@ struct ButtonName {
 };
 
 const ButtonName kButtons[] = {
-    {"I", PadI},       {"II", PadII},       {"III", PadIII}, {"IV", PadIV},     {"V", PadV},
-    {"VI", PadVI},     {"SELECT", PadSelect}, {"RUN", PadRun}, {"UP", PadUp},   {"RIGHT", PadRight},
-    {"DOWN", PadDown}, {"LEFT", PadLeft},
+    {"I", PadI},           {"II", PadII},   {"III", PadIII}, {"IV", PadIV},       {"V", PadV},       {"VI", PadVI},
+    {"SELECT", PadSelect}, {"RUN", PadRun}, {"UP", PadUp},   {"RIGHT", PadRight}, {"DOWN", PadDown}, {"LEFT", PadLeft},
 };
 
 std::string upper(std::string s) {
@@ -55,7 +54,7 @@ bool parseButtons(const std::string &text, u32 *bits, std::string *bad) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool padButtonByName(const std::string &name, u32 *bits) {
     std::string word = upper(name);

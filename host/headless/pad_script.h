@@ -14,8 +14,8 @@
 
 struct PadChange {
     long frame;
-    int port;      // 0 or 1
-    u32 buttons;   // HeadlessPadButton bits
+    int port;     // 0 or 1
+    u32 buttons;  // HeadlessPadButton bits
 };
 
 class PadScript {

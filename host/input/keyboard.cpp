@@ -17,14 +17,15 @@ struct KeyRow {
 
 // One row per key; runs of consecutive keys are expanded in buildTable.
 constexpr KeyRow kKeys[] = {
-    {SC_LSHIFT, 1}, {SC_RSHIFT, 2}, {SC_LCTRL, 3}, {SC_RCTRL, 4}, {SC_LALT, 5}, {SC_RALT, 6},
-    {SC_LGUI, 7}, {SC_RGUI, 8}, {SC_CAPSLOCK, 11}, {SC_ESCAPE, 16}, {SC_TAB, 17}, {SC_BACKSPACE, 18},
-    {SC_ENTER, 19}, {SC_INSERT, 20}, {SC_DELETE, 21}, {SC_HOME, 22}, {SC_END, 23}, {SC_PAGEUP, 24},
-    {SC_PAGEDOWN, 25}, {SC_UP, 26}, {SC_DOWN, 27}, {SC_LEFT, 28}, {SC_RIGHT, 29}, {SC_SPACE, 30},
-    {SC_0, 48}, {SC_MINUS, 96}, {SC_EQUALS, 97}, {SC_LEFTBRACKET, 98}, {SC_RIGHTBRACKET, 99},
-    {SC_SEMICOLON, 100}, {SC_APOSTROPHE, 101}, {SC_GRAVE, 102}, {SC_BACKSLASH, 103}, {SC_COMMA, 104},
-    {SC_PERIOD, 105}, {SC_SLASH, 106}, {SC_KP_0, 112}, {SC_KP_PERIOD, 122}, {SC_KP_PLUS, 123},
-    {SC_KP_MINUS, 124}, {SC_KP_MULTIPLY, 125}, {SC_KP_DIVIDE, 126}, {SC_KP_ENTER, 128},
+    {SC_LSHIFT, 1},        {SC_RSHIFT, 2},      {SC_LCTRL, 3},        {SC_RCTRL, 4},         {SC_LALT, 5},
+    {SC_RALT, 6},          {SC_LGUI, 7},        {SC_RGUI, 8},         {SC_CAPSLOCK, 11},     {SC_ESCAPE, 16},
+    {SC_TAB, 17},          {SC_BACKSPACE, 18},  {SC_ENTER, 19},       {SC_INSERT, 20},       {SC_DELETE, 21},
+    {SC_HOME, 22},         {SC_END, 23},        {SC_PAGEUP, 24},      {SC_PAGEDOWN, 25},     {SC_UP, 26},
+    {SC_DOWN, 27},         {SC_LEFT, 28},       {SC_RIGHT, 29},       {SC_SPACE, 30},        {SC_0, 48},
+    {SC_MINUS, 96},        {SC_EQUALS, 97},     {SC_LEFTBRACKET, 98}, {SC_RIGHTBRACKET, 99}, {SC_SEMICOLON, 100},
+    {SC_APOSTROPHE, 101},  {SC_GRAVE, 102},     {SC_BACKSLASH, 103},  {SC_COMMA, 104},       {SC_PERIOD, 105},
+    {SC_SLASH, 106},       {SC_KP_0, 112},      {SC_KP_PERIOD, 122},  {SC_KP_PLUS, 123},     {SC_KP_MINUS, 124},
+    {SC_KP_MULTIPLY, 125}, {SC_KP_DIVIDE, 126}, {SC_KP_ENTER, 128},
 };
 
 struct KeyRun {

@@ -3,8 +3,8 @@
 #pragma once
 
 enum HostScancode : int {
-    SC_A = 4,  // A..Z = 4..29
-    SC_1 = 30, // 1..9 = 30..38
+    SC_A = 4,   // A..Z = 4..29
+    SC_1 = 30,  // 1..9 = 30..38
     SC_0 = 39,
     SC_ENTER = 40,
     SC_ESCAPE = 41,

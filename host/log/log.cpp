@@ -35,8 +35,9 @@ void linuxhost::logOpen(const LinuxHostOptions &options) {
     gCapture = options.logCapture;
     if (!gCapture && !options.logPath.empty()) {
         gFile = std::fopen(options.logPath.c_str(), "a");
-        if (!gFile) std::fprintf(stderr, "pcfx host: cannot open the log file \"%s\", logging to stderr\n",
-                                 options.logPath.c_str());
+        if (!gFile)
+            std::fprintf(stderr, "pcfx host: cannot open the log file \"%s\", logging to stderr\n",
+                         options.logPath.c_str());
     }
 }
 

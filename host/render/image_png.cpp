@@ -48,8 +48,7 @@ bool decode(const u8 *data, size_t size, OpenImage &img) {
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide ||
-        image.height > kMaxImageSide ||
+    if (image.width == 0 || image.height == 0 || image.width > kMaxImageSide || image.height > kMaxImageSide ||
         static_cast<u64>(image.width) * image.height > kMaxImagePixels) {
         png_image_free(&image);
         return false;
@@ -113,14 +112,17 @@ void imageFinish() {}
 
 void imageClose() { gImage = OpenImage{}; }
 
-int savePng(const std::string &path, const void *pixels, int pitch, int width, int height,
-            int horizontalScale, int format) {
-    int bpp = format == SURFACE_ALPHA ? 1 : format == SURFACE_LUM_ALPHA ? 2 : format == SURFACE_RGB ? 3
-              : (format == SURFACE_RGBA || format == SURFACE_BGRA) ? 4 : 0;
+int savePng(const std::string &path, const void *pixels, int pitch, int width, int height, int horizontalScale,
+            int format) {
+    int bpp = format == SURFACE_ALPHA                              ? 1
+              : format == SURFACE_LUM_ALPHA                        ? 2
+              : format == SURFACE_RGB                              ? 3
+              : (format == SURFACE_RGBA || format == SURFACE_BGRA) ? 4
+                                                                   : 0;
     // Each picture pixel is horizontalScale texels wide in the surface (low
     // dot clocks are drawn widened): the PNG takes the first texel of each.
-    if (!pixels || !bpp || width < 1 || height < 1 || width > 16384 || height > 16384 ||
-        horizontalScale < 1 || horizontalScale > 8 || pitch < width * horizontalScale * bpp || path.empty())
+    if (!pixels || !bpp || width < 1 || height < 1 || width > 16384 || height > 16384 || horizontalScale < 1 ||
+        horizontalScale > 8 || pitch < width * horizontalScale * bpp || path.empty())
         return 0;
     int outWidth = width;
     int texels = width * horizontalScale;

@@ -20,7 +20,7 @@ void imageClose();
 
 // Rows of a SurfaceFormat (4, 5, 9, 10, 11) written as an RGB PNG with every
 // pixel repeated horizontalScale times. 1 on success.
-int savePng(const std::string &path, const void *pixels, int pitch, int width, int height,
-            int horizontalScale, int format);
+int savePng(const std::string &path, const void *pixels, int pitch, int width, int height, int horizontalScale,
+            int format);
 
 }  // namespace render

@@ -24,8 +24,8 @@ const DisplayMode kModes[] = {
 constexpr int kModeCount = sizeof kModes / sizeof kModes[0];
 const DisplayMode kDesktop = {1280, 960, 32, 60};
 
-int saveImagePng(const char *path, const void *pixels, int pitch, int width, int height,
-                 int horizontalScale, int /*verticalScale*/, int /*bits*/, int pixelFormat) {
+int saveImagePng(const char *path, const void *pixels, int pitch, int width, int height, int horizontalScale,
+                 int /*verticalScale*/, int /*bits*/, int pixelFormat) {
     if (!path) return 0;
     return savePng(hostPathFromCore(path), pixels, pitch, width, height, horizontalScale, pixelFormat);
 }
@@ -129,7 +129,7 @@ int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int
     if (!s || !pixels || !pitch || !rectInside(s, x, y, w, h)) return 0;
     s->settle();
     s->changed();
-    s->sinceClear.known = false; // the caller may write anything
+    s->sinceClear.known = false;  // the caller may write anything
     *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
     *pitch = s->pitch;
     return 1;

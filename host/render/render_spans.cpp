@@ -201,8 +201,8 @@ inline void onePixel(u32 s, u32 &dst, u8 &mark, const SpanParams &p) {
 }
 
 template <int Mode, int Test, bool Write, bool FullLevel, bool Textured>
-void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
-          const int *__restrict cols, int n, const SpanParams &p) {
+void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex, const int *__restrict cols, int n,
+          const SpanParams &p) {
     const u32 colour = p.colour;  // the source when there are no texels
     const u16 level = static_cast<u16>(p.level), rest = static_cast<u16>(256 - p.level);
     const u8 ref = static_cast<u8>(p.ref), mask = static_cast<u8>(p.mask);
@@ -293,7 +293,8 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
                 u8 v = static_cast<u8>(mk[i] & mask);
                 bool pass = Test == TEST_EQUAL ? v == ref : Test == TEST_CLAIM ? v < ref : true;
                 m[i] = pass ? m[i] : 0;
-                if (Test == TEST_SET || Test == TEST_CLAIM) mk[i] = m[i] ? static_cast<u8>((mk[i] & keep) | put) : mk[i];
+                if (Test == TEST_SET || Test == TEST_CLAIM)
+                    mk[i] = m[i] ? static_cast<u8>((mk[i] & keep) | put) : mk[i];
             }
             if (Test == TEST_SET || Test == TEST_CLAIM) std::memcpy(marks + at, mk, kChunk);
         }
@@ -324,8 +325,7 @@ void span(u32 *__restrict dst, u8 *__restrict marks, const u32 *__restrict tex,
             std::memcpy(o.px, s.px, sizeof o.px);
         }
         if (!FullLevel)
-            for (int j = 0; j < kChunk * 4; ++j)
-                o.b[j] = static_cast<u8>((o.b[j] * level + d.b[j] * rest) >> 8);
+            for (int j = 0; j < kChunk * 4; ++j) o.b[j] = static_cast<u8>((o.b[j] * level + d.b[j] * rest) >> 8);
         for (int i = 0; i < kChunk; ++i) o.px[i] = (o.px[i] & m[i]) | (d.px[i] & ~m[i]);
         std::memcpy(dst + at, o.px, sizeof o.px);
     }
@@ -394,7 +394,8 @@ void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
     for (int i = whole; i < n; ++i) {
         u32 t = texels[i];
         out[i] = div255(static_cast<u16>((t & 0xFF) * cr)) | div255(static_cast<u16>(((t >> 8) & 0xFF) * cg)) << 8 |
-                 div255(static_cast<u16>(((t >> 16) & 0xFF) * cb)) << 16 | static_cast<u32>(div255(static_cast<u16>((t >> 24) * ca))) << 24;
+                 div255(static_cast<u16>(((t >> 16) & 0xFF) * cb)) << 16 |
+                 static_cast<u32>(div255(static_cast<u16>((t >> 24) * ca))) << 24;
     }
 }
 
@@ -410,8 +411,8 @@ void copyOver(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n,
     }
 }
 
-void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref,
-                    u32 mask, u32 colour) {
+void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref, u32 mask,
+                    u32 colour) {
     if (tested) copyOver<true>(dst, marks, tex, cols, n, ref & 0xFF, mask & 0xFF, colour);
     else copyOver<false>(dst, marks, tex, cols, n, ref, mask, colour);
 }

@@ -12,10 +12,10 @@ namespace render {
 constexpr int kTestNone = 0;  // no mark test; otherwise a DrawTestOp
 
 struct SpanParams {
-    u32 colour;   // current colour word (R, G, B, A bytes)
-    u32 level;    // 0..256
-    u32 ref;      // mark reference
-    u32 mask;     // mark mask
+    u32 colour;  // current colour word (R, G, B, A bytes)
+    u32 level;   // 0..256
+    u32 ref;     // mark reference
+    u32 mask;    // mark mask
 };
 
 // round(x / 255) for 0 <= x <= 65535
@@ -41,8 +41,8 @@ bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32
 // The copy of texels that skips transparent ones (and, tested, pixels whose
 // marks under mask differ from ref), onto n pixels that all hold colour:
 // the same pixels as the span, written without reading the target.
-void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref,
-                    u32 mask, u32 colour);
+void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref, u32 mask,
+                    u32 colour);
 
 // Texels times the colour, channel by channel (round(t * c / 255)).
 void modulate(const u32 *texels, int n, u32 colour, u32 *out);

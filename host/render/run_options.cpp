@@ -15,7 +15,9 @@ void applyRunOptions() {
     const char *reference = std::getenv("PCFX_REFERENCE_PATHS");
     bool plain = reference && std::strcmp(reference, "1") == 0;
     gSpeedPaths = SpeedPaths{};
-    if (plain) gSpeedPaths.predecoded = gSpeedPaths.skipClearQuads = gSpeedPaths.ownPaletteEntries = gSpeedPaths.foldCorrection = false;
+    if (plain)
+        gSpeedPaths.predecoded = gSpeedPaths.skipClearQuads = gSpeedPaths.ownPaletteEntries =
+            gSpeedPaths.foldCorrection = false;
     setClearDrawnOnly(!plain);
 }
 

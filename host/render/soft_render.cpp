@@ -26,8 +26,7 @@ int bytesPerPixel(int format) {
 }
 
 bool sizeOk(int w, int h) {
-    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide &&
-           static_cast<u64>(w) * static_cast<u64>(h) <= kMaxPixels;
+    return w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide && static_cast<u64>(w) * static_cast<u64>(h) <= kMaxPixels;
 }
 
 u64 gVersions = 0;
@@ -132,11 +131,32 @@ void convertToRgba(const u8 *src, int format, int count, u32 *out) {
     for (int x = 0; x < count; ++x) {
         u32 r, g, b, a;
         switch (format) {
-        case SURFACE_ALPHA: r = g = b = 255; a = src[x]; break;
-        case SURFACE_LUM_ALPHA: r = g = b = src[2 * x]; a = src[2 * x + 1]; break;
-        case SURFACE_RGB: r = src[3 * x]; g = src[3 * x + 1]; b = src[3 * x + 2]; a = 255; break;
-        case SURFACE_BGRA: b = src[4 * x]; g = src[4 * x + 1]; r = src[4 * x + 2]; a = src[4 * x + 3]; break;
-        default: r = src[4 * x]; g = src[4 * x + 1]; b = src[4 * x + 2]; a = src[4 * x + 3]; break;
+        case SURFACE_ALPHA:
+            r = g = b = 255;
+            a = src[x];
+            break;
+        case SURFACE_LUM_ALPHA:
+            r = g = b = src[2 * x];
+            a = src[2 * x + 1];
+            break;
+        case SURFACE_RGB:
+            r = src[3 * x];
+            g = src[3 * x + 1];
+            b = src[3 * x + 2];
+            a = 255;
+            break;
+        case SURFACE_BGRA:
+            b = src[4 * x];
+            g = src[4 * x + 1];
+            r = src[4 * x + 2];
+            a = src[4 * x + 3];
+            break;
+        default:
+            r = src[4 * x];
+            g = src[4 * x + 1];
+            b = src[4 * x + 2];
+            a = src[4 * x + 3];
+            break;
         }
         out[x] = r | g << 8 | b << 16 | a << 24;
     }
@@ -170,7 +190,8 @@ void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
     if (l >= r || t >= b) return;
     auto &d = sinceClear;
     if (d.left >= d.right || d.top >= d.bottom) {
-        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r), d.bottom = static_cast<int>(b);
+        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r),
+        d.bottom = static_cast<int>(b);
         return;
     }
     d.left = std::min(d.left, static_cast<int>(l)), d.top = std::min(d.top, static_cast<int>(t));
@@ -195,7 +216,8 @@ void SoftSurface::marksTouched(i64 l, i64 t, i64 r, i64 b) {
     if (l >= r || t >= b) return;
     auto &d = marksDrawn;
     if (d.left >= d.right || d.top >= d.bottom) {
-        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r), d.bottom = static_cast<int>(b);
+        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r),
+        d.bottom = static_cast<int>(b);
         return;
     }
     d.left = std::min(d.left, static_cast<int>(l)), d.top = std::min(d.top, static_cast<int>(t));
@@ -246,7 +268,8 @@ void clearTarget(u32 colour) {
     t->sharesPresented = false;
     auto &d = t->sinceClear;
     int left = 0, top = 0, right = t->width, bottom = t->height;
-    if (gClearDrawnOnly && d.known && d.colour == colour) left = d.left, top = d.top, right = d.right, bottom = d.bottom;
+    if (gClearDrawnOnly && d.known && d.colour == colour)
+        left = d.left, top = d.top, right = d.right, bottom = d.bottom;
     if (left < right && top < bottom) {
         auto &p = t->pending;
         p.active = true;
@@ -298,12 +321,12 @@ namespace {
 struct Frame {
     SoftSurface *target;
     SpanParams params;
-    SpanFn flat;      // colour alone
-    SpanFn textured;  // texels modulated by the colour
-    bool replaces;    // mode 0 at full level, colours written, marks untested
-    bool writesMarks; // the test sets or claims marks
-    bool copies;      // mode 0 at full level, colours written, marks untested or tested for equality
-    bool tested;      // the equality test
+    SpanFn flat;       // colour alone
+    SpanFn textured;   // texels modulated by the colour
+    bool replaces;     // mode 0 at full level, colours written, marks untested
+    bool writesMarks;  // the test sets or claims marks
+    bool copies;       // mode 0 at full level, colours written, marks untested or tested for equality
+    bool tested;       // the equality test
 };
 
 Frame frameFor(SoftSurface *target, const DrawState &s) {
@@ -350,7 +373,8 @@ void fillRect(Frame &f, i64 left, i64 top, i64 right, i64 bottom) {
     i64 tp = std::max<i64>(top, 0), b = std::min<i64>(bottom, t->height);
     if (l >= r || tp >= b) return;
     forRows(tp, b, r - l, [&](i64 y0, i64 y1) {
-        for (i64 y = y0; y < y1; ++y) runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
+        for (i64 y = y0; y < y1; ++y)
+            runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
     });
 }
 
@@ -538,7 +562,8 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
             if (use == row && opaque) {  // nothing of the target shows through
                 if (pendingRows) t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
                 std::memcpy(f.target->rgba() + static_cast<size_t>(y) * t->width + l, row, static_cast<size_t>(n) * 4);
-            } else if (pendingRows && f.copies && t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
+            } else if (pendingRows && f.copies &&
+                       t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
                 // the clear and the copy in one pass over the row
                 const u32 colour = t->pending.colour;
                 t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
@@ -578,15 +603,24 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
             else if (w[0] == STATE_TEXTURE_ON) s.texturing = true;
             else if (w[0] == STATE_BIND) s.texture = w[1];
             break;
-        case DL_BLEND: s.blend = static_cast<int>(w[0]); dirty = true; break;
+        case DL_BLEND:
+            s.blend = static_cast<int>(w[0]);
+            dirty = true;
+            break;
         case DL_TEST:
             s.testOp = w[0];
             s.testRef = w[1] & 0xFF;
             s.testMask = w[2] & 0xFF;
             dirty = true;
             break;
-        case DL_LEVEL: s.level = std::min<u32>(w[0], 256); dirty = true; break;
-        case DL_COLOUR: s.colour = w[0]; dirty = true; break;
+        case DL_LEVEL:
+            s.level = std::min<u32>(w[0], 256);
+            dirty = true;
+            break;
+        case DL_COLOUR:
+            s.colour = w[0];
+            dirty = true;
+            break;
         case DL_LINE:
         case DL_FILL_RECT:
         case DL_QUAD:
@@ -598,11 +632,16 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
             target->changed();
             // Only a textured quad settles the pending clear row by row.
             if (c->code != DL_QUAD || !s.texturing) target->settle();
-            if (c->code == DL_LINE) drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
-            else if (c->code == DL_FILL_RECT) fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]), static_cast<i32>(w[3]));
+            if (c->code == DL_LINE)
+                drawLine(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]),
+                         static_cast<i32>(w[3]));
+            else if (c->code == DL_FILL_RECT)
+                fillRect(f, static_cast<i32>(w[0]), static_cast<i32>(w[1]), static_cast<i32>(w[2]),
+                         static_cast<i32>(w[3]));
             else drawQuad(f, s, w);
             {
-                i64 l = static_cast<i32>(w[0]), t = static_cast<i32>(w[1]), r = static_cast<i32>(w[2]), b = static_cast<i32>(w[3]);
+                i64 l = static_cast<i32>(w[0]), t = static_cast<i32>(w[1]), r = static_cast<i32>(w[2]),
+                    b = static_cast<i32>(w[3]);
                 if (c->code == DL_LINE) {
                     l = std::min<i64>(static_cast<i32>(w[0]), static_cast<i32>(w[2]));
                     t = std::min<i64>(static_cast<i32>(w[1]), static_cast<i32>(w[3]));

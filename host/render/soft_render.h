@@ -13,13 +13,13 @@ namespace render {
 
 struct SoftSurface {
     int width = 0, height = 0;
-    int format = 0;     // 4, 5, 9, 10, 11
+    int format = 0;  // 4, 5, 9, 10, 11
     int bpp = 0;
-    int pitch = 0;      // bytes per row
+    int pitch = 0;  // bytes per row
     std::vector<u8> pixels;
     bool target = false;
-    std::vector<u8> marks;         // one per pixel, render targets only
-    std::vector<u32> texels;       // RGBA copy for formats other than 10
+    std::vector<u8> marks;    // one per pixel, render targets only
+    std::vector<u32> texels;  // RGBA copy for formats other than 10
     bool texelsStale = true;
     int filter = 0, hint = 0;
     int usedWidth = 0, usedHeight = 0;  // hostSetSurfaceRect
@@ -69,7 +69,7 @@ struct SoftSurface {
     bool rowPending(int y, int left, int right) const;
 
     u32 *rgba() { return reinterpret_cast<u32 *>(pixels.data()); }
-    const u32 *sampleRows();            // RGBA texels, width per row
+    const u32 *sampleRows();  // RGBA texels, width per row
 };
 
 struct DrawState {
@@ -108,11 +108,11 @@ struct DrawnFrame {
 struct Renderer {
     std::vector<std::unique_ptr<SoftSurface>> surfaces;  // handle = index + 1
     SoftSurface screen;
-    std::vector<u8> presented;          // RGBA colour words of the last present
+    std::vector<u8> presented;               // RGBA colour words of the last present
     SoftSurface::SinceClear presentedClear;  // of the presented buffer, when it was the screen's
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
-    u32 targetHandle = 0;   // 0: the screen
+    u32 targetHandle = 0;  // 0: the screen
     bool targetValid = true;
     DrawState state;
     int vsync = 0;
@@ -123,9 +123,9 @@ struct Renderer {
 };
 
 Renderer &renderer();
-void rendererReset();                 // releases every surface, screen 640 x 480 black
-SoftSurface *surfaceOf(u32 handle);   // null for 0 or an unknown handle
-SoftSurface *currentTarget();         // null when the target is invalid
+void rendererReset();                // releases every surface, screen 640 x 480 black
+SoftSurface *surfaceOf(u32 handle);  // null for 0 or an unknown handle
+SoftSurface *currentTarget();        // null when the target is invalid
 bool resizeScreen(int width, int height);
 
 u32 createSurface(int width, int height, int format, bool target);

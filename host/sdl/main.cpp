@@ -56,8 +56,8 @@ struct Arguments {
 bool overrideShape(const std::string &text) {
     size_t close = text.find(']');
     size_t equals = text.find('=');
-    return text.size() > 3 && text[0] == '[' && close != std::string::npos && close > 1 && equals != std::string::npos &&
-           equals > close + 1;
+    return text.size() > 3 && text[0] == '[' && close != std::string::npos && close > 1 &&
+           equals != std::string::npos && equals > close + 1;
 }
 
 bool parseArguments(int argc, char **argv, Arguments *args, std::string *error) {
@@ -126,8 +126,7 @@ void printStats() {
     std::printf("keys pressed: %ld\n", sdlhost::keysPressed());
     if (a.open)
         std::printf("audio underruns: %ld in %ld callbacks of %d frames\n", a.underruns, a.callbacks, a.bufferFrames);
-    else
-        std::printf("audio underruns: no audio device\n");
+    else std::printf("audio underruns: no audio device\n");
 }
 
 }  // namespace
@@ -157,8 +156,8 @@ int main(int argc, char **argv) {
     for (const std::string &disc : args.discs) {
         std::string message;
         if (!cdromAddPath(disc, &message)) {
-            std::fprintf(stderr, "pcfx: %s\n", message.empty() ? (disc + ": not a disc image or drive").c_str()
-                                                               : message.c_str());
+            std::fprintf(stderr, "pcfx: %s\n",
+                         message.empty() ? (disc + ": not a disc image or drive").c_str() : message.c_str());
             sdlhost::frontStop();
             return kExitFailed;
         }

@@ -7,8 +7,8 @@ namespace sdlhost {
 
 // Opens the device paused; false with SDL's reason (the run then has no sound).
 bool audioOpen(std::string *error);
-void audioStart();   // after the host is built: the callback may pull from now on
-void audioClose();   // before the host shuts down
+void audioStart();  // after the host is built: the callback may pull from now on
+void audioClose();  // before the host shuts down
 
 struct AudioStats {
     bool open = false;

@@ -102,13 +102,11 @@ int setDisplayMode(int width, int height, int bits, int refresh, int code, int f
     u32 kind = static_cast<u32>(code);
     bool known = (kind & 0xf00) == kCodeFullscreen || (kind & 0xff0) == kCodeWindow || (kind & 0xff0) == kCodeDesktop;
     bool ok = false;
-    if (!gWindow || !known || width <= 0 || height <= 0)
-        SDL_SetError("no such mode");
+    if (!gWindow || !known || width <= 0 || height <= 0) SDL_SetError("no such mode");
     else if (switchWindow(width, height, code)) {
         if (!gRenderSetMode(width, height, bits, refresh, code, fullscreen, vsync))
             SDL_SetError("the renderer cannot make a %dx%d screen", width, height);
-        else
-            ok = SDL_RenderSetLogicalSize(gRenderer, width, height) == 0;
+        else ok = SDL_RenderSetLogicalSize(gRenderer, width, height) == 0;
     }
     if (!ok) {
         SDL_Log("display mode %dx%d (code 0x%03x) refused: %s", width, height, code, SDL_GetError());

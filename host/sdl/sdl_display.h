@@ -21,9 +21,9 @@ bool windowFocused();
 unsigned windowId();
 
 struct PresentStats {
-    long presents = 0;      // frames shown
-    double recentFps = 0;   // over the last (up to) 600 shown frames
-    int recentFrames = 0;   // how many frames recentFps spans
+    long presents = 0;     // frames shown
+    double recentFps = 0;  // over the last (up to) 600 shown frames
+    int recentFrames = 0;  // how many frames recentFps spans
 };
 PresentStats presentStats();
 

@@ -14,14 +14,14 @@
 namespace sdlhost {
 
 struct FrontOptions {
-    std::string baseDir;     // empty: the Linux host's rule ($PCFX_HOME, XDG, ~/.local/share)
-    bool audio = true;       // false: no audio device, a silent run
-    long frameLimit = -1;    // main-loop iterations before the run ends; < 0 no limit
+    std::string baseDir;   // empty: the Linux host's rule ($PCFX_HOME, XDG, ~/.local/share)
+    bool audio = true;     // false: no audio device, a silent run
+    long frameLimit = -1;  // main-loop iterations before the run ends; < 0 no limit
 };
 
 struct FrontReport {
-    bool sound = false;      // an audio device plays
-    std::string noSound;     // why not, when it was wanted
+    bool sound = false;   // an audio device plays
+    std::string noSound;  // why not, when it was wanted
 };
 
 bool frontStart(const FrontOptions &options, HostServices *table, std::string *error, FrontReport *report = nullptr);

@@ -18,7 +18,8 @@ std::vector<DisplayMode> buildModeList(const SDL_DisplayMode *modes, int count, 
     int desktopDepth = modeDepth(desktop.format);
     if (desktop.w > 0 && desktop.h > 0)
         list.push_back({static_cast<u32>(desktop.w), static_cast<u32>(desktop.h),
-                        static_cast<u32>(desktopDepth ? desktopDepth : 32), static_cast<u32>(std::max(desktop.refresh_rate, 0))});
+                        static_cast<u32>(desktopDepth ? desktopDepth : 32),
+                        static_cast<u32>(std::max(desktop.refresh_rate, 0))});
     auto same = [](const DisplayMode &a, const DisplayMode &b) {
         return a.width == b.width && a.height == b.height && a.depth == b.depth;
     };

@@ -43,9 +43,9 @@ i32 hatDegrees(bool up, bool right, bool down, bool left) {
     int dy = (down ? 1 : 0) - (up ? 1 : 0);
     int dx = (right ? 1 : 0) - (left ? 1 : 0);
     static const i32 kDegrees[3][3] = {
-        {315, 360, 45},  // dy -1: up-left, up, up-right
-        {270, 0, 90},    // dy 0
-        {225, 180, 135}, // dy 1
+        {315, 360, 45},   // dy -1: up-left, up, up-right
+        {270, 0, 90},     // dy 0
+        {225, 180, 135},  // dy 1
     };
     return kDegrees[dy + 1][dx + 1];
 }

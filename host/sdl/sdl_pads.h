@@ -22,10 +22,10 @@ enum : u32 { InputAxis = 1, InputHat = 2, InputButton = 3 };
 
 struct PadInputRow {
     u32 kind;
-    u32 number;           // index among the inputs of its kind
+    u32 number;  // index among the inputs of its kind
     const char *name;
-    int axis;             // SDL_GameControllerAxis for axes, else -1
-    int button;           // SDL_GameControllerButton for buttons, else -1
+    int axis;    // SDL_GameControllerAxis for axes, else -1
+    int button;  // SDL_GameControllerButton for buttons, else -1
 };
 extern const PadInputRow kPadInputRows[kPadInputCount];
 
@@ -43,8 +43,8 @@ void padValues(const PadRaw &raw, i32 out[kPadInputCount]);
 // Opens the controllers connected now and hands the slots to the host.
 void padsStart();
 void padsStop();
-void padsAdded(int joystickIndex);      // SDL_CONTROLLERDEVICEADDED
-void padsRemoved(SDL_JoystickID id);    // SDL_CONTROLLERDEVICEREMOVED
+void padsAdded(int joystickIndex);    // SDL_CONTROLLERDEVICEADDED
+void padsRemoved(SDL_JoystickID id);  // SDL_CONTROLLERDEVICEREMOVED
 // Once a frame, before the core reads them: each record's value becomes the
 // input's current value, and unplugged slots are reported invalid.
 void padsFrame();

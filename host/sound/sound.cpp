@@ -118,10 +118,8 @@ void audioLoop() {
         // In real time only whole frames are pulled: the voice and ADPCM
         // streams hand over one snapshot or block per frame.
         if (gPlayed >= due || (!virtualClock && due - gPlayed < kBlock)) {
-            if (virtualClock)
-                gWake.wait(lock);
-            else
-                gWake.wait_for(lock, std::chrono::milliseconds(2));
+            if (virtualClock) gWake.wait(lock);
+            else gWake.wait_for(lock, std::chrono::milliseconds(2));
             continue;
         }
         u32 n = static_cast<u32>(std::min<u64>(kBlock, due - gPlayed));

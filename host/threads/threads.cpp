@@ -28,7 +28,7 @@ struct Worker {
     std::deque<int> queue;
     bool running = false;
     bool quit = false;
-    volatile int abort = 0;        // handed to the procedure; written with atomics
+    volatile int abort = 0;  // handed to the procedure; written with atomics
     std::thread thread;
 };
 
@@ -107,8 +107,7 @@ void threadAbort(u32 handle, int wait) {
     std::unique_lock<std::mutex> lock(w->lock);
     if (!w->running) return;
     setAbort(w.get(), 1);
-    if (wait && std::this_thread::get_id() != w->thread.get_id())
-        w->done.wait(lock, [&w] { return !w->running; });
+    if (wait && std::this_thread::get_id() != w->thread.get_id()) w->done.wait(lock, [&w] { return !w->running; });
 }
 
 int threadPost(u32 handle, int message, int) {
@@ -137,10 +136,8 @@ void threadDestroy(u32 handle) {
         w->wake.notify_all();
     }
     // Destroyed from its own procedure: it ends when that returns, keeping itself alive.
-    if (std::this_thread::get_id() == w->thread.get_id())
-        w->thread.detach();
-    else
-        w->thread.join();
+    if (std::this_thread::get_id() == w->thread.get_id()) w->thread.detach();
+    else w->thread.join();
 }
 
 // Mutexes: not recursive; a lock by the owner or an unlock by another thread is refused
@@ -185,10 +182,8 @@ int mutexLock(u32 handle, int timeout) {
     auto me = std::this_thread::get_id();
     if (m->held && m->owner == me) return 0;
     auto isFree = [&m] { return !m->held; };
-    if (timeout < 0)
-        m->freed.wait(lock, isFree);
-    else if (!m->freed.wait_for(lock, std::chrono::milliseconds(timeout), isFree))
-        return 0;
+    if (timeout < 0) m->freed.wait(lock, isFree);
+    else if (!m->freed.wait_for(lock, std::chrono::milliseconds(timeout), isFree)) return 0;
     m->held = true;
     m->owner = me;
     return 1;

@@ -29,10 +29,8 @@ void sleepSlot(int milliseconds) {
         soundCatchUp();
         return;
     }
-    if (milliseconds == 0)
-        std::this_thread::yield();
-    else
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds == 0) std::this_thread::yield();
+    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 // "hh:mm:ss"; the virtual clock counts from midnight.

@@ -114,7 +114,7 @@ void CdToc::dump() const {
     for (i32 t = firstTrack; t <= lastTrack && t >= 1 && t < kCdTocEntries; ++t) {
         const CdTocEntry &e = entries[t];
         logLine("  - track %2i [%02x]: %02i %02i %02i (%7i, %7i)", t, e.control, e.minute, e.second, e.frame,
-              e.startLba, e.endLba);
+                e.startLba, e.endLba);
     }
 }
 

@@ -6,12 +6,12 @@
 
 // One track (or the lead-out); 12 bytes in the order the disc identity hashes them.
 struct CdTocEntry {
-    u8 control;   // low nibble of ADR/control; bit 2 = data track
-    u8 minute;    // plain numbers, not BCD
+    u8 control;  // low nibble of ADR/control; bit 2 = data track
+    u8 minute;   // plain numbers, not BCD
     u8 second;
     u8 frame;
-    i32 startLba; // minute*4500 + second*75 + frame - 150
-    i32 endLba;   // first LBA after the track; the lead-out's own LBA for the lead-out
+    i32 startLba;  // minute*4500 + second*75 + frame - 150
+    i32 endLba;    // first LBA after the track; the lead-out's own LBA for the lead-out
 };
 static_assert(sizeof(CdTocEntry) == 12);
 
@@ -19,7 +19,7 @@ constexpr i32 kCdTocMaxReply = 804;
 constexpr i32 kCdTocEntries = 101;
 
 struct CdToc {
-    CdTocEntry entries[kCdTocEntries]; // by track number; the lead-out follows the last track
+    CdTocEntry entries[kCdTocEntries];  // by track number; the lead-out follows the last track
     i32 trackCount;
     i32 firstTrack;
     i32 lastTrack;
@@ -41,7 +41,7 @@ struct CdToc {
     i32 isDataTrack(i32 track) const;
     i32 firstDataTrack() const;  // 0 when none
     i32 trackAt(i32 lba) const;
-    u32 crc() const;             // the disc identity (TOC id)
+    u32 crc() const;  // the disc identity (TOC id)
     i32 raw(const u8 **bytes) const;
 };
 

@@ -18,7 +18,7 @@ constexpr i32 kCddaMaxBuffers = 75;
 struct CddaRingEntry {
     u8 *data;
     std::atomic<i32> firstLba;
-    std::atomic<i32> offset;     // bytes already played
+    std::atomic<i32> offset;  // bytes already played
     std::atomic<i32> bytesLeft;
 };
 
@@ -28,8 +28,8 @@ struct CddaStatus {
 
 class CddaPlayer {
 public:
-    HostSoundBuffer buffer;      // handle 0 until the first play
-    std::atomic<i32> mode{0};    // 1 repeats the window
+    HostSoundBuffer buffer;    // handle 0 until the first play
+    std::atomic<i32> mode{0};  // 1 repeats the window
     std::atomic<i32> playing{0};
     std::atomic<i32> pauseCount{0};
     std::atomic<i32> endState{2};  // 0 running, 1 read out, 2 stopped

@@ -11,15 +11,15 @@ struct GameDbRecord;
 class HostMutex;
 
 enum DiscKind : i32 {
-    DISC_NONE = 0,       // "NO CD"
-    DISC_ERROR = 1,      // "error!"
-    DISC_PCE = 2,        // "PCE CD"
-    DISC_PCE_GE = 3,     // "PCE/GE CD"
-    DISC_PCE_PCFX = 4,   // "PCE/PC-FX CD"
-    DISC_PCE_BAD = 5,    // "bad PCE CD"
-    DISC_PCFX = 6,       // "PC-FX CD"
-    DISC_AUDIO = 7,      // "audio CD"
-    DISC_DATA = 8,       // "data CD"
+    DISC_NONE = 0,      // "NO CD"
+    DISC_ERROR = 1,     // "error!"
+    DISC_PCE = 2,       // "PCE CD"
+    DISC_PCE_GE = 3,    // "PCE/GE CD"
+    DISC_PCE_PCFX = 4,  // "PCE/PC-FX CD"
+    DISC_PCE_BAD = 5,   // "bad PCE CD"
+    DISC_PCFX = 6,      // "PC-FX CD"
+    DISC_AUDIO = 7,     // "audio CD"
+    DISC_DATA = 8,      // "data CD"
 };
 
 // The status text of a kind ("error!" for values outside 0..8).
@@ -30,7 +30,7 @@ constexpr u32 kCdCrcPcfxBoot = 0x1009E674;  // identification sector of a PC-FX 
 
 struct DriveRecord {
     u32 mediaStamp;
-    i32 kind;           // what the speed rule reads
+    i32 kind;  // what the speed rule reads
     char text[128];
     i32 publishedKind;  // what readers get
     const GameDbRecord *game;

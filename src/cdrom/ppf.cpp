@@ -90,8 +90,7 @@ i32 PpfPatches::load(const char *path) {
     };
     u32 size = file.size();
     u8 header[kHeaderSize];
-    if (size > kMaxFileSize || size < kHeaderSize || file.read(header, kHeaderSize) != kHeaderSize)
-        return refuse();
+    if (size > kMaxFileSize || size < kHeaderSize || file.read(header, kHeaderSize) != kHeaderSize) return refuse();
     if (std::memcmp(header, "PPF30", 5) != 0 || header[5] != 2 || header[56] != 0) return refuse();
     blockCheck = header[57];
     undoData = header[58];

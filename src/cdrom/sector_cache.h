@@ -27,7 +27,7 @@ struct SectorCache {
     SectorBlock *freeList{};
     SectorBlock *lruHead{};  // least recently used
     SectorBlock *lruTail{};  // most recently used
-    i32 blockCount{};      // 0 = cache off
+    i32 blockCount{};        // 0 = cache off
     SectorBlock *blockMemory{};
     u32 lookups{}, hits{}, misses{};
     std::atomic_flag busy{};  // the main thread and the CD read thread may both read through the cache

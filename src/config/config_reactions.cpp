@@ -47,37 +47,41 @@ int volumeOf(const IntSetting &volume, const IntSetting &enable) { return enable
 int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
     if (keyId >= 0 && keyId <= kKeyCount) keyFlags_[keyId] |= FLAG_HAS_VALUE;
     switch (keyId) {
-    case KEY_VSYNC:
-        hostSetVsync(newValue);
-        break;
-    case KEY_WIDE:
-        machineUpdateWidth(&gMachine);
-        break;
-    case 24: case 25: case 26: case KEY_BRIGHTNESS:
+    case KEY_VSYNC: hostSetVsync(newValue); break;
+    case KEY_WIDE: machineUpdateWidth(&gMachine); break;
+    case 24:
+    case 25:
+    case 26:
+    case KEY_BRIGHTNESS:
         if (setPictureAdjust(&gMachine, gamma.value, saturation.value, contrast.value, brightness.value))
             machineRedraw(&gMachine);
         break;
-    case KEY_NOISE_LEVEL: case 52: case KEY_NOISE_FILTER: {
+    case KEY_NOISE_LEVEL:
+    case 52:
+    case KEY_NOISE_FILTER: {
         const int bits = noise_level.value + 1, percent = noise_volume.value * 5 + 55, lowpass = noise_filter.value / 2;
         psgSetNoiseSettings(&gSound, bits, percent, lowpass);
         break;
     }
-    case KEY_INTERPOLATION_MODE: case 55: case KEY_CUBIC_LEVEL: {
+    case KEY_INTERPOLATION_MODE:
+    case 55:
+    case KEY_CUBIC_LEVEL: {
         const int mode = interpolation_mode.value;
-        const int level = mode == 1 ? 1 : mode == 2 ? linear_interpolation_level.value / 2
-                        : mode == 3 ? cubic_interpolation_level.value / 2 : 0;
+        const int level = mode == 1   ? 1
+                          : mode == 2 ? linear_interpolation_level.value / 2
+                          : mode == 3 ? cubic_interpolation_level.value / 2
+                                      : 0;
         psgSetInterpolation(&gSound, mode, level);
         break;
     }
     case KEY_MASTER_VOLUME:
         if (master_enable.value) hostSetVolume(newValue * 3);
         break;
-    case KEY_MASTER_ENABLE:
-        hostSetVolume(volumeOf(master_audio_volume, master_enable));
-        break;
+    case KEY_MASTER_ENABLE: hostSetVolume(volumeOf(master_audio_volume, master_enable)); break;
     case KEY_PSG_VOLUME:
     case KEY_PSG_ENABLE:
-        if (keyId == KEY_PSG_ENABLE || psg_enable.value) soundSetVolume(&gSound, volumeOf(psg_audio_volume, psg_enable));
+        if (keyId == KEY_PSG_ENABLE || psg_enable.value)
+            soundSetVolume(&gSound, volumeOf(psg_audio_volume, psg_enable));
         break;
     case KEY_ADPCM_VOLUME:
     case KEY_ADPCM_ENABLE:
@@ -88,19 +92,14 @@ int ConfigStore::onSettingChanged(i32 keyId, i32 newValue) {
     case KEY_CD_ENABLE:
         if (keyId == KEY_CD_ENABLE || cd_enable.value) gCddaPlayer.setVolume(volumeOf(cd_audio_volume, cd_enable));
         break;
-    case KEY_CHANNEL_MASK:
-        psgSetChannelMask(&gSound, static_cast<u32>(newValue));
-        break;
-    case KEY_SPEED:
-        publishSpeed();
-        break;
+    case KEY_CHANNEL_MASK: psgSetChannelMask(&gSound, static_cast<u32>(newValue)); break;
+    case KEY_SPEED: publishSpeed(); break;
     case KEY_LANGUAGE:
         setUiLanguage(newValue);
         nameControls();
         hostPostEvent(MSG_LANGUAGE_CHANGED, newValue, 0, 0);
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

@@ -46,7 +46,8 @@ int ConfigStore::buildFolders() {
         if (!appendText(path_[i], kSettingPathSize, kSystemCards[i])) path_[i][0] = 0;
     // The games' backup files keep a folder of their own under the base folder.
     char *sram = path_[79 - KEY_PATH_FIRST];
-    if (!appendText(sram, kSettingPathSize, "sram\\")) logLine("settings: the sram folder does not fit under the base folder");
+    if (!appendText(sram, kSettingPathSize, "sram\\"))
+        logLine("settings: the sram folder does not fit under the base folder");
     romsFirst_ = 0;
     romsSecond_ = -1;
     romsSuffix_ = false;
@@ -55,7 +56,7 @@ int ConfigStore::buildFolders() {
 
 int ConfigStore::init(int flags, const char **overrides) {
     (void)flags;
-    freeImage();   // a second start-up reads again; only close writes
+    freeImage();  // a second start-up reads again; only close writes
     createSettings();
     std::memset(keyFlags_, 0, sizeof keyFlags_);
     for (i32 &code : resolvedMode) code = 0;

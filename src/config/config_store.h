@@ -26,8 +26,8 @@ enum IniKeyFlags : u32 {
     FLAG_HAS_VALUE = 0x80,    // the key is written with its value
 };
 
-constexpr u32 kSettingPathSize = 256;   // every path text, its NUL included
-constexpr int kSettingPathKeys = 11;    // key ids 69..79
+constexpr u32 kSettingPathSize = 256;  // every path text, its NUL included
+constexpr int kSettingPathKeys = 11;   // key ids 69..79
 
 // A widget only to receive its settings' changes and the display-mode
 // changes that the GUI manager hands on; never shown or placed.
@@ -82,9 +82,9 @@ public:
     char *formatIniLine(char *buffer, u32 size, i32 keyId);
     u32 iniLineCount() const { return iniLineCount_; }
 
-    i32 resolvedMode[RES_COUNT] = {};   // display-mode codes of res_256 .. res_gui, 0 none
-    i32 lastInterpolationMode = 3;      // the interpolation hotkey's memory
-    i32 lastDisplayModeCode = 0;        // the code of the previous onDisplayMode
+    i32 resolvedMode[RES_COUNT] = {};  // display-mode codes of res_256 .. res_gui, 0 none
+    i32 lastInterpolationMode = 3;     // the interpolation hotkey's memory
+    i32 lastDisplayModeCode = 0;       // the code of the previous onDisplayMode
 
     // [video]
     IntSetting video_driver, windowed, desktop, hide_startup_window, triple_buffer;
@@ -127,7 +127,7 @@ private:
     char path_[kSettingPathKeys][kSettingPathSize] = {};      // resolved, in key order 69..79
     char pathText_[kSettingPathKeys][kSettingPathSize] = {};  // as read, normalised
     i32 romsFirst_ = 0, romsSecond_ = -1;
-    bool romsSuffix_ = false;                   // the roms value carried "@a,b"
+    bool romsSuffix_ = false;  // the roms value carried "@a,b"
 
     // The image of pcfx.ini as read.
     char *iniBuffer_ = nullptr;
@@ -137,7 +137,7 @@ private:
     char **iniSectionLines_ = nullptr;
     i32 *iniSectionIds_ = nullptr;
     u32 iniSectionCount_ = 0;
-    bool writeBack_ = false;   // the file can be written back without losing bytes
+    bool writeBack_ = false;  // the file can be written back without losing bytes
 
     void createSettings();
     int buildFolders();

@@ -13,14 +13,14 @@
 
 namespace {
 
-constexpr u32 kSectionMax = 23;     // characters of a section name
-constexpr u32 kKeyMax = 47;         // characters of a key name
-constexpr u32 kValueMax = 127;      // characters of a value
+constexpr u32 kSectionMax = 23;  // characters of a section name
+constexpr u32 kKeyMax = 47;      // characters of a key name
+constexpr u32 kValueMax = 127;   // characters of a value
 // A path value holds a whole path text (255 characters), its quotes and
 // the roms suffix, so that what the writer writes reads back the same.
 constexpr u32 kPathValueMax = 300;
 constexpr u32 kMaxFileSize = 64u << 20;
-constexpr u32 kLongLine = 1024;     // a longer line is worth a log line
+constexpr u32 kLongLine = 1024;  // a longer line is worth a log line
 
 bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
@@ -214,9 +214,10 @@ int ConfigStore::loadIniFile(const char **overrides) {
     if (const void *nul = std::memchr(buffer, 0, size)) {
         // Lines are texts: what follows a NUL could not be written back.
         writeBack_ = false;
-        logLine("settings: %s holds binary bytes (a NUL at byte %u); it is read as far as it can be and not "
-                "written back",
-                name, static_cast<u32>(static_cast<const char *>(nul) - buffer));
+        logLine(
+            "settings: %s holds binary bytes (a NUL at byte %u); it is read as far as it can be and not "
+            "written back",
+            name, static_cast<u32>(static_cast<const char *>(nul) - buffer));
     }
     if (!isLineEnd(buffer[size - 1]))
         logLine("settings: the last line of %s has no line end (the file may be cut); it is read as it is", name);
@@ -326,9 +327,7 @@ void ConfigStore::applyIniValue(i32 keyId, const char *value) {
         (this->*k->intMember).setSilent(parseIniInt(value, k->low, k->high, fallback));
         break;
     }
-    case KIND_YES_NO:
-        (this->*k->intMember).setSilent(parseIniYesNo(value));
-        break;
+    case KIND_YES_NO: (this->*k->intMember).setSilent(parseIniYesNo(value)); break;
     case KIND_LIST: {
         const int yesNo = keyId == 41 || keyId == 42 || keyId == 44;
         (this->*k->listMember).setList(parseIniList(value, yesNo));
@@ -339,11 +338,8 @@ void ConfigStore::applyIniValue(i32 keyId, const char *value) {
         (this->*k->intMember).setSilent(c >= 'C' && c <= 'Z' ? c : 0);
         break;
     }
-    case KIND_PATH:
-        applyPath(keyId, value);
-        break;
-    case KIND_NEVER:
-        break;
+    case KIND_PATH: applyPath(keyId, value); break;
+    case KIND_NEVER: break;
     }
 }
 

@@ -9,16 +9,16 @@ struct IniTemplateEntry {
     i32 keyId;
     const char *name;
     const char *title;
-    const char *const *body;   // NULL-ended
+    const char *const *body;  // NULL-ended
     const char *keyLine;
 };
 
 struct IniTemplateSection {
     i32 id;
     const char *name;
-    const char *title;               // the header's title line
-    i32 hashLine;                    // a "#" line follows the title block
-    const IniTemplateEntry *entries; // ended by an entry with key id 0
+    const char *title;                // the header's title line
+    i32 hashLine;                     // a "#" line follows the title block
+    const IniTemplateEntry *entries;  // ended by an entry with key id 0
 };
 
 // The section of an id 1..11; NULL for others.

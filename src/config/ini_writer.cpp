@@ -45,7 +45,7 @@ private:
 const char *quoteFor(const char *path) {
     if (!std::strchr(path, '"')) return "\"";
     if (!std::strchr(path, '\'')) return "'";
-    return "";   // read unquoted, so it holds no blank
+    return "";  // read unquoted, so it holds no blank
 }
 
 }  // namespace
@@ -61,15 +61,9 @@ char *ConfigStore::formatIniLine(char *buffer, u32 size, i32 keyId) {
         return buffer;
     }
     switch (k->kind) {
-    case KIND_INT:
-        coreFormat(buffer, size, "%s=%i", name, (this->*k->intMember).value);
-        break;
-    case KIND_YES_NO:
-        coreFormat(buffer, size, "%s=%s", name, (this->*k->intMember).value ? "y" : "n");
-        break;
-    case KIND_LIST:
-        coreFormat(buffer, size, "%s=%s", name, (this->*k->listMember).format());
-        break;
+    case KIND_INT: coreFormat(buffer, size, "%s=%i", name, (this->*k->intMember).value); break;
+    case KIND_YES_NO: coreFormat(buffer, size, "%s=%s", name, (this->*k->intMember).value ? "y" : "n"); break;
+    case KIND_LIST: coreFormat(buffer, size, "%s=%s", name, (this->*k->listMember).format()); break;
     case KIND_DRIVE_LETTER: {
         const i32 v = (this->*k->intMember).value;
         if (v >= 'C' && v <= 'Z') coreFormat(buffer, size, "%s=%c:", name, static_cast<char>(v));
@@ -88,8 +82,7 @@ char *ConfigStore::formatIniLine(char *buffer, u32 size, i32 keyId) {
         coreFormat(buffer, size, "%s=%s%s%s", name, quote, whole, quote);
         break;
     }
-    case KIND_NEVER:
-        break;
+    case KIND_NEVER: break;
     }
     return buffer;
 }
@@ -98,7 +91,7 @@ int ConfigStore::writeTemplateEntry(u32 file, const IniTemplateEntry &entry) {
     if (!iniTemplateComment(entry, putLine, &file)) return 0;
     char line[kLineSize];
     const char *text = keyFlags_[entry.keyId] & FLAG_HAS_VALUE ? formatIniLine(line, sizeof line, entry.keyId)
-                                                              : entry.keyLine + 1;
+                                                               : entry.keyLine + 1;
     return hostFilePuts(file, text);
 }
 

@@ -7,21 +7,23 @@ namespace {
 
 using S = ConfigStore;
 
-constexpr ListSettingLimits kScanlines2 = {{0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255},
-                                           {0, 255}, 2, 2, 8, 0};
-constexpr ListSettingLimits kScanlines3 = {{0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255},
-                                           {0, 0, 255}, 3, 2, 8, 0};
-constexpr ListSettingLimits kScanlines4 = {{0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255},
-                                           {0, 0, 255, 255}, 4, 2, 8, 0};
-constexpr ListSettingLimits kScanlines5 = {{0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255},
-                                           {0, 0, 0, 255, 255}, 5, 2, 8, 0};
-constexpr ListSettingLimits kScanlines6 = {{0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255},
-                                           {0, 0, 0, 255, 255, 255}, 6, 2, 8, 0};
+constexpr ListSettingLimits kScanlines2 = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255}, {0, 255}, 2, 2, 8, 0};
+constexpr ListSettingLimits kScanlines3 = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255}, {0, 0, 255}, 3, 2, 8, 0};
+constexpr ListSettingLimits kScanlines4 = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255}, {0, 0, 255, 255}, 4, 2, 8, 0};
+constexpr ListSettingLimits kScanlines5 = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255}, {0, 0, 0, 255, 255}, 5, 2, 8, 0};
+constexpr ListSettingLimits kScanlines6 = {
+    {0, 0, 0, 0, 0, 0, 0, 0}, {255, 255, 255, 255, 255, 255, 255, 255}, {0, 0, 0, 255, 255, 255}, 6, 2, 8, 0};
 // 0,0 lies below the limits: it means "no display mode chosen".
 constexpr ListSettingLimits kResolution = {{240, 200}, {2560, 1600}, {0, 0}, 2, 2, 2, 0};
 constexpr ListSettingLimits kResolutionGui = {{496, 448}, {2560, 1600}, {640, 480}, 2, 2, 2, 0};
 
-constexpr ListSettingLimits pair(i32 high, i32 initial) { return {{0, 0}, {high, high}, {initial, initial}, 2, 2, 2, 1}; }
+constexpr ListSettingLimits pair(i32 high, i32 initial) {
+    return {{0, 0}, {high, high}, {initial, initial}, 2, 2, 2, 1};
+}
 constexpr ListSettingLimits kPairRatio = pair(5, 1);
 constexpr ListSettingLimits kPairVsync = pair(2, 0);
 constexpr ListSettingLimits kPairFullscreen = pair(1, 0);
@@ -38,17 +40,21 @@ constexpr ListSettingLimits kPairBrightness = pair(40, 20);
 constexpr ListSettingLimits kAdjust5 = {{-16, 240}, {16, 272}, {2, 252}, 2, 2, 2, 0};
 constexpr ListSettingLimits kAdjustVdc7 = {{-16, 320}, {16, 352}, {3, 336}, 2, 2, 2, 0};
 
-#define INT(id, name, sec, kind, def, lo, hi) {id, #name, sec, sectionText(sec), kind, def, lo, hi, &S::name, nullptr, nullptr, -1}
+#define INT(id, name, sec, kind, def, lo, hi) \
+    { id, #name, sec, sectionText(sec), kind, def, lo, hi, &S::name, nullptr, nullptr, -1 }
 #define INTM(id, name, member, sec, kind, def, lo, hi) \
-    {id, #name, sec, sectionText(sec), kind, def, lo, hi, &S::member, nullptr, nullptr, -1}
-#define LIVE(id, name, def, lo, hi) {id, #name, INI_NONE, nullptr, KIND_NEVER, def, lo, hi, &S::name, nullptr, nullptr, -1}
+    { id, #name, sec, sectionText(sec), kind, def, lo, hi, &S::member, nullptr, nullptr, -1 }
+#define LIVE(id, name, def, lo, hi) \
+    { id, #name, INI_NONE, nullptr, KIND_NEVER, def, lo, hi, &S::name, nullptr, nullptr, -1 }
 #define LIST(id, name, member, sec, limits) \
-    {id, #name, sec, sectionText(sec), KIND_LIST, 0, 0, 0, nullptr, &S::member, &limits, -1}
-#define PATH(id, name) {id, #name, INI_PATH, "path", KIND_PATH, 0, 0, 0, nullptr, nullptr, nullptr, id - KEY_PATH_FIRST}
-#define MENU(id, name, kind, def, lo, hi) {id, #name, INI_NONE, "load_menu", kind, def, lo, hi, &S::name, nullptr, nullptr, -1}
+    { id, #name, sec, sectionText(sec), KIND_LIST, 0, 0, 0, nullptr, &S::member, &limits, -1 }
+#define PATH(id, name) \
+    { id, #name, INI_PATH, "path", KIND_PATH, 0, 0, 0, nullptr, nullptr, nullptr, id - KEY_PATH_FIRST }
+#define MENU(id, name, kind, def, lo, hi) \
+    { id, #name, INI_NONE, "load_menu", kind, def, lo, hi, &S::name, nullptr, nullptr, -1 }
 
-constexpr const char *kSectionNames[INI_SECTION_COUNT] = {nullptr, "keyboard", "gamepad", "cdrom", "cdda", "video",
-                                                          "audio", "misc", "emulation", "pcfx", "path", "setup"};
+constexpr const char *kSectionNames[INI_SECTION_COUNT] = {nullptr, "keyboard", "gamepad",   "cdrom", "cdda", "video",
+                                                          "audio", "misc",     "emulation", "pcfx",  "path", "setup"};
 constexpr const char *sectionText(IniSection s) { return kSectionNames[s]; }
 
 constexpr IniSection V = INI_VIDEO, A = INI_AUDIO, CD = INI_CDROM, DA = INI_CDDA, G = INI_GAMEPAD;

@@ -6,7 +6,7 @@
 
 class ConfigStore;
 
-constexpr i32 kKeyCount = 117;   // key ids 1..117; 0 belongs to no key
+constexpr i32 kKeyCount = 117;  // key ids 1..117; 0 belongs to no key
 
 // Section ids of pcfx.ini, in the template's order.
 enum IniSection : i32 {
@@ -22,12 +22,12 @@ enum IniSection : i32 {
     INI_PCFX,
     INI_PATH,
     INI_SETUP,
-    INI_SECTION_COUNT = 12,   // 0..11
+    INI_SECTION_COUNT = 12,  // 0..11
 };
 
 // How pcfx.ini spells a key's value.
 enum IniValueKind : u8 {
-    KIND_NEVER = 0,   // never read or written (live and runtime keys)
+    KIND_NEVER = 0,  // never read or written (live and runtime keys)
     KIND_INT,
     KIND_YES_NO,
     KIND_LIST,
@@ -73,14 +73,14 @@ enum : i32 {
 struct SettingKey {
     i32 id;
     const char *name;
-    IniSection section;      // where pcfx.ini holds it; INI_NONE for [load_menu]
-    const char *sectionName; // NULL: never a line of pcfx.ini
+    IniSection section;       // where pcfx.ini holds it; INI_NONE for [load_menu]
+    const char *sectionName;  // NULL: never a line of pcfx.ini
     IniValueKind kind;
     i32 initial, low, high;  // integer settings
     IntSetting ConfigStore::*intMember;
     IntListSetting ConfigStore::*listMember;
     const ListSettingLimits *limits;
-    i32 pathIndex;           // 0..10 for the path keys, else -1
+    i32 pathIndex;  // 0..10 for the path keys, else -1
 };
 
 // The row of a key id 1..117; NULL for any other id.

@@ -17,7 +17,7 @@ public:
     i32 value = 0;
     i32 minimum = 0;
     i32 maximum = 0;
-    Widget *owner = nullptr;   // receives MSG_SETTING_CHANGED after the listeners
+    Widget *owner = nullptr;  // receives MSG_SETTING_CHANGED after the listeners
     Widget *listeners[kMaxListeners] = {};
     u32 listenerCount = 0;
 
@@ -46,15 +46,15 @@ struct ListSettingLimits {
     i32 defaultCount;
     i32 minCount;
     i32 maxCount;
-    u8 extend;   // a short list is padded with its last value
+    u8 extend;  // a short list is padded with its last value
 };
 
 class IntListSetting : public HostObject {
 public:
     static constexpr u32 kMaxValues = 8;
 
-    Widget *owner = nullptr;   // never messaged
-    const ListSettingLimits *limits = nullptr;   // NULL: no clamping, no validation
+    Widget *owner = nullptr;                    // never messaged
+    const ListSettingLimits *limits = nullptr;  // NULL: no clamping, no validation
     i32 keyId = 0;
     i32 values[kMaxValues] = {};
     u32 count = 0;

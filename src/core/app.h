@@ -38,8 +38,8 @@ public:
     i32 errorCode_ = 0;
     LogChannel log;
     FrameTimer timer;
-    i32 framesToSkip = 0;   // written by the emulator view
-    i32 skipCounter = 0;    // nonzero: the coming frame end will not draw
+    i32 framesToSkip = 0;  // written by the emulator view
+    i32 skipCounter = 0;   // nonzero: the coming frame end will not draw
     InputDeviceList devices;
     HostMath math;
     u32 crcTable[256] = {};
@@ -55,7 +55,10 @@ public:
     int endFrame(int skip);
 
 private:
-    int fail(i32 code) { errorCode_ = code; return 0; }
+    int fail(i32 code) {
+        errorCode_ = code;
+        return 0;
+    }
 };
 
 extern CoreGlobal<CoreApp> gCoreApp;
@@ -119,12 +122,12 @@ int coreEndFrame();
 
 // Module starts and stops for such a host; the start-up does the same steps
 // itself. Starts return 1 on success.
-int cdModuleStart();       // CdDrive::init
-void cdModuleStop();       // CdDrive::shutdown
-int inputModuleStart();    // InputManager::initKeyboard
-void inputModuleStop();    // InputManager::freeMaps
-int drawListModuleStart(); // a new DrawList, opened
-int plainModuleStart();    // nothing to start
+int cdModuleStart();        // CdDrive::init
+void cdModuleStop();        // CdDrive::shutdown
+int inputModuleStart();     // InputManager::initKeyboard
+void inputModuleStop();     // InputManager::freeMaps
+int drawListModuleStart();  // a new DrawList, opened
+int plainModuleStart();     // nothing to start
 void plainModuleStop();
 
 // Builds and tears down every CoreGlobal of the core (globals.cpp).

@@ -80,8 +80,7 @@ int ChunkFile::open(const char *path, int mode, int kind) {
         return 1;
     }
     u8 signature[4];
-    if (file.read(signature, 4) != 4 || std::memcmp(signature, kSignature, 4) != 0 ||
-        file.read(header, 16) != 16) {
+    if (file.read(signature, 4) != 4 || std::memcmp(signature, kSignature, 4) != 0 || file.read(header, 16) != 16) {
         file.close();
         status_ = CHUNK_FAILED;
         return 0;

@@ -17,7 +17,7 @@ enum : int { CHUNK_KIND_PCE = 0, CHUNK_KIND_PCFX = 1, CHUNK_KIND_CONFIG = 2 };
 enum : u32 { CHUNK_FLAG_COMPRESSED = 0x80 };
 
 struct ChunkArray {
-    u32 type;          // 1 bytes, 2 halfwords, 3 words, 0 ends the list
+    u32 type;  // 1 bytes, 2 halfwords, 3 words, 0 ends the list
     void *pointer;
     u32 count;
 };

@@ -8,7 +8,7 @@ bool aborted(volatile int *abort) { return abort && *abort; }
 
 int compareTexts(const String *a, const String *b) {
     if (a == b) return 0;
-    if (!a) return 1;   // a missing text sorts after any text
+    if (!a) return 1;  // a missing text sorts after any text
     if (!b) return -1;
     return compareNoCase(a->text(), b->text());
 }
@@ -262,7 +262,8 @@ int DirLister::run(int message, volatile int *abort) {
         }
         for (HashNode *h = current->children.firstNode; h && filled < limit; h = h->next) {
             FsNode *child = static_cast<FsNode *>(h);
-            if (child->isFolder() || !filter || !filter->exclude(child)) entries[filled++] = DirEntry{nullptr, child, 0};
+            if (child->isFolder() || !filter || !filter->exclude(child))
+                entries[filled++] = DirEntry{nullptr, child, 0};
         }
         entryCount = filled;
         sorted = (current->attributes & FS_ATTR_ROOT) ? 0 : 1;

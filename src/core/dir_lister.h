@@ -8,16 +8,22 @@
 struct DirEntry {
     DirEntry *next;
     FsNode *node;
-    u32 flags;   // 0x01 listed, 0x40 seen by the first pass, 0x80 by the second (or hidden)
+    u32 flags;  // 0x01 listed, 0x40 seen by the first pass, 0x80 by the second (or hidden)
 };
 
 class DirFilter : public HostObject {
 public:
     virtual ~DirFilter() = default;
     // Nonzero hides the file.
-    virtual int exclude(FsNode *file) { (void)file; return 0; }
+    virtual int exclude(FsNode *file) {
+        (void)file;
+        return 0;
+    }
     // Pass 1: 1 show, 0 defer to pass 2, other hide. Pass 2: nonzero show.
-    virtual int classify(FsNode *file, int pass) { (void)file, (void)pass; return 1; }
+    virtual int classify(FsNode *file, int pass) {
+        (void)file, (void)pass;
+        return 1;
+    }
 };
 
 enum : int { DIR_MSG_RESTART = 0x10, DIR_MSG_CONTINUE = 0x11 };
@@ -49,7 +55,10 @@ public:
     virtual ~DirLister() { shutdown(); }
 
     int start();
-    int setFilter(DirFilter *newFilter) { filter = newFilter; return 1; }
+    int setFilter(DirFilter *newFilter) {
+        filter = newFilter;
+        return 1;
+    }
     void setOption(u32 value) { option = value; }
     u32 state() const { return state_; }
     i32 count() const { return listedCount; }

@@ -22,8 +22,8 @@ namespace {
 
 const char **gOverrides;
 const char *gBootText;
-int gChosenDrive;         // 1-based, 0 = none
-int gFullscreenCode;      // the display state's requested full-screen code
+int gChosenDrive;     // 1-based, 0 = none
+int gFullscreenCode;  // the display state's requested full-screen code
 
 // Steps for units that have not landed yet do the least they need. Each
 // returns 0 on success or its exit code.
@@ -118,9 +118,7 @@ int stepPlayTime() { return playTimeInit(&gPlayTimeLog) ? 0 : EXIT_PLAY_TIME; }
 
 int stepGameDb() { return gameDbInit() ? 0 : EXIT_GAME_DB; }
 
-int stepSound() {
-    return soundInit(&gSound) != 0 ? EXIT_SOUND : 0;
-}
+int stepSound() { return soundInit(&gSound) != 0 ? EXIT_SOUND : 0; }
 
 int stepMachineInit() { return machineInit(&gMachine) ? 0 : EXIT_MACHINE_INIT; }
 
@@ -138,11 +136,8 @@ int stepResolveModes() {
         int resolved;
     };
     static const Row kRows[] = {
-        {&ConfigStore::res_256, RES_256},
-        {&ConfigStore::res_320, RES_320},
-        {&ConfigStore::res_336, RES_336},
-        {&ConfigStore::res_352, RES_352},
-        {&ConfigStore::res_gui, RES_GUI},
+        {&ConfigStore::res_256, RES_256}, {&ConfigStore::res_320, RES_320}, {&ConfigStore::res_336, RES_336},
+        {&ConfigStore::res_352, RES_352}, {&ConfigStore::res_gui, RES_GUI},
     };
     ConfigStore &store = *gConfigStore;
     for (const Row &row : kRows) {
@@ -190,8 +185,11 @@ int stepCustomResolution() {
         code = modes[RES_GUI];
     } else {
         int pw = machineScreenWidth();
-        code = pw <= 256 ? modes[RES_256] : pw <= 320 ? modes[RES_320] : pw <= 336 ? modes[RES_336]
-             : pw <= 352 ? modes[RES_352] : 0;
+        code = pw <= 256   ? modes[RES_256]
+               : pw <= 320 ? modes[RES_320]
+               : pw <= 336 ? modes[RES_336]
+               : pw <= 352 ? modes[RES_352]
+                           : 0;
     }
     if (code) gFullscreenCode = code;
     return 0;
@@ -220,11 +218,10 @@ int stepLeavePause() {
 
 // The start-up after the application object, in order.
 int (*const kStartupSteps[])() = {
-    stepSettings, stepLanguage, stepDriveScan, stepDriveChoice, stepSectorCache,
-    stepVolumeAndPeriod, stepKeyMaps, stepControls, stepKeyConfig, stepKeyboardMap,
-    stepPlayTime, stepGameDb, stepSound, stepMachineInit, stepMachineReset, stepBoot,
-    stepResolveModes, stepGuiRoot, stepFullscreenCode, stepCustomResolution,
-    stepDisplayMode, stepLeavePause,
+    stepSettings,       stepLanguage,         stepDriveScan,    stepDriveChoice, stepSectorCache,  stepVolumeAndPeriod,
+    stepKeyMaps,        stepControls,         stepKeyConfig,    stepKeyboardMap, stepPlayTime,     stepGameDb,
+    stepSound,          stepMachineInit,      stepMachineReset, stepBoot,        stepResolveModes, stepGuiRoot,
+    stepFullscreenCode, stepCustomResolution, stepDisplayMode,  stepLeavePause,
 };
 
 void mainLoop() {

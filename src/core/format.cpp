@@ -38,8 +38,8 @@ void putText(Sink &sink, const Field &field, const char *text) {
     if (field.left) sink.repeat(' ', pad);
 }
 
-void putNumber(Sink &sink, const Field &field, u64 magnitude, bool negative, unsigned base,
-               bool upper, const char *prefix) {
+void putNumber(Sink &sink, const Field &field, u64 magnitude, bool negative, unsigned base, bool upper,
+               const char *prefix) {
     char digits[24];
     int n = 0;
     const char *set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -81,8 +81,8 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
             else if (*p == '0') field.zero = true;
             else if (*p == '+') field.plus = true;
             else if (*p == ' ') field.space = true;
-            else if (*p == '#') {}
-            else break;
+            else if (*p == '#') {
+            } else break;
         }
         if (*p == '*') {
             field.width = va_arg(args, int);
@@ -109,15 +109,13 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
         for (;; ++p) {
             if (*p == 'l') ++longs;
             else if (*p == 'z') sizeT = true;
-            else if (*p == 'h') {}
-            else break;
+            else if (*p == 'h') {
+            } else break;
         }
         char c = *p;
         if (c == 0) break;
         switch (c) {
-        case '%':
-            sink.put('%');
-            break;
+        case '%': sink.put('%'); break;
         case 'c': {
             char text[2] = {static_cast<char>(va_arg(args, int)), 0};
             Field charSpec = field;
@@ -132,9 +130,7 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
             }
             break;
         }
-        case 's':
-            putText(sink, field, va_arg(args, const char *));
-            break;
+        case 's': putText(sink, field, va_arg(args, const char *)); break;
         case 'd':
         case 'i': {
             i64 v;
@@ -162,8 +158,7 @@ u32 coreVformat(char *out, u32 size, const char *format, va_list args) {
         case 'p': {
             Field pointerSpec = field;
             pointerSpec.plus = pointerSpec.space = false;
-            putNumber(sink, pointerSpec, reinterpret_cast<uintptr_t>(va_arg(args, void *)), false, 16,
-                      false, "0x");
+            putNumber(sink, pointerSpec, reinterpret_cast<uintptr_t>(va_arg(args, void *)), false, 16, false, "0x");
             break;
         }
         default:

@@ -7,8 +7,8 @@
 #include "core/text_string.h"
 
 enum : u32 {
-    FS_ATTR_FOLDER = 0x200,    // its path gets a trailing separator
-    FS_ATTR_NO_NAME = 0x400,   // the name is not part of the path (drives)
+    FS_ATTR_FOLDER = 0x200,   // its path gets a trailing separator
+    FS_ATTR_NO_NAME = 0x400,  // the name is not part of the path (drives)
     FS_ATTR_ROOT = 0x1000,
 };
 
@@ -38,7 +38,7 @@ public:
     FsNode *parent = nullptr;
     String *nameString = nullptr;
     PathName *pathName = nullptr;
-    String *displayName = nullptr;   // set by an owner; not deleted by the node
+    String *displayName = nullptr;  // set by an owner; not deleted by the node
     u32 attributes = 0;
     u32 info[3] = {};
     u32 handle = 0;
@@ -87,7 +87,10 @@ public:
     int equals(const FsNode *other) const;
     int matches(const FindEntry *entry) const;
     int hasPath() const { return pathName != nullptr; }
-    void markFolder() { attributes |= FS_ATTR_FOLDER; kind = FS_KIND_FOLDER; }
+    void markFolder() {
+        attributes |= FS_ATTR_FOLDER;
+        kind = FS_KIND_FOLDER;
+    }
     int isFolder() const { return (attributes & FS_ATTR_FOLDER) != 0; }
 
 protected:
@@ -106,7 +109,9 @@ public:
     int listChildren(u32 flags) override;
 
     u32 childCount() const { return children.count; }
-    void getChildren(HashList **out) { if (out) *out = &children; }
+    void getChildren(HashList **out) {
+        if (out) *out = &children;
+    }
     int childAt(FsNode **out, u32 index) const;
     int findChild(FsNode **out, const FindEntry *entry) const;
 };
@@ -116,7 +121,10 @@ public:
     String *label = nullptr;
     u32 hostDriveType = 0;
 
-    FsDrive() { attributes |= FS_ATTR_NO_NAME; kind = FS_KIND_DRIVE; }
+    FsDrive() {
+        attributes |= FS_ATTR_NO_NAME;
+        kind = FS_KIND_DRIVE;
+    }
     explicit FsDrive(FsNode *parentNode) : FsDirectory(parentNode) {
         attributes |= FS_ATTR_NO_NAME;
         kind = FS_KIND_DRIVE;

@@ -46,8 +46,7 @@ int FsDirectory::childAt(FsNode **out, u32 index) const {
 int FsDirectory::findChild(FsNode **out, const FindEntry *entry) const {
     FsNode *found = nullptr;
     if (entry) {
-        for (HashNode *node = children.bucket[entry->hashKey & (HashList::kBuckets - 1)]; node;
-             node = node->bucketChain) {
+        for (HashNode *node = children.bucket[entry->hashKey & (HashList::kBuckets - 1)]; node; node = node->bucketChain) {
             FsNode *child = static_cast<FsNode *>(node);
             if (child->key == entry->hashKey && child->matches(entry)) {
                 found = child;

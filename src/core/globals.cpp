@@ -13,7 +13,7 @@ void coreGlobalsConstruct() {
     gCoreApp.construct();
     gConfigStore.construct();
     gInputManager.construct();
-    gVdcPair.construct();   // defined with its unit
+    gVdcPair.construct();  // defined with its unit
 }
 
 void coreGlobalsDestroy() {

@@ -21,7 +21,7 @@ struct HostServices {
     int (*hostGetDriveType)(int drive);
     int (*hostGetDriveRoot)(int drive, char *buffer, int size);
     int (*hostGetDriveLabel)(int drive, char *buffer, int size);
-    int (*hostPathType)(const char *path);   // 0 none, 1 file, other folder
+    int (*hostPathType)(const char *path);  // 0 none, 1 file, other folder
     int (*hostMakeDir)(const char *path);
 
     // Files 14..25
@@ -61,8 +61,8 @@ struct HostServices {
 
     // Images 43..50
     // A screenshot; the core passes verticalScale 1 and bits 32.
-    int (*hostSaveImagePng)(const char *path, const void *pixels, int pitch, int width, int height,
-                            int horizontalScale, int verticalScale, int bits, int pixelFormat);
+    int (*hostSaveImagePng)(const char *path, const void *pixels, int pitch, int width, int height, int horizontalScale,
+                            int verticalScale, int bits, int pixelFormat);
     // Either a path, or a whole PNG file in memory with its length.
     int (*hostImageOpen)(const char *path, const void *memory, u32 memoryLength);
     int (*hostImageWidth)();
@@ -183,8 +183,8 @@ struct HostServices {
     void (*hostSleep)(int milliseconds);
 
     // Display mode, run control and events 134..141
-    int (*hostSetDisplayMode)(int width, int height, int bitsPerPixel, int refresh, int modeCode,
-                              int fullscreen, int previousBitsPerPixel);
+    int (*hostSetDisplayMode)(int width, int height, int bitsPerPixel, int refresh, int modeCode, int fullscreen,
+                              int previousBitsPerPixel);
     int (*hostKeepRunning)();
     void (*hostPostEvent)(u32 code, intptr_t a, intptr_t b, intptr_t c);
     int (*hostPollEvent)(HostEvent *event);

@@ -11,7 +11,7 @@ public:
     List *owner = nullptr;
     ListNode *prev = nullptr;
     ListNode *next = nullptr;
-    i32 key = 0;       // the node class's own value; the list never reads it
+    i32 key = 0;  // the node class's own value; the list never reads it
     i32 sortKey = 0;
 
     ListNode() = default;

@@ -7,16 +7,16 @@
 
 class LogChannel {
 public:
-    u32 disabled = 0;    // 0 lets lines through; the core never sets it
-    i32 level = 2;       // the highest line level written
-    String line;         // reused line buffer
+    u32 disabled = 0;  // 0 lets lines through; the core never sets it
+    i32 level = 2;     // the highest line level written
+    String line;       // reused line buffer
     // Held while a thread formats into the line buffer; another thread that
     // logs meanwhile formats on its own stack, so the buffer is never grown
     // under a writer.
     std::atomic<int> lineBusy{0};
 
-    int init();          // enabled, level 2, 248 bytes reserved
-    void destroy();      // frees the line buffer
+    int init();      // enabled, level 2, 248 bytes reserved
+    void destroy();  // frees the line buffer
 
     void printf(int lineLevel, const char *format, ...) __attribute__((format(printf, 3, 4)));
     void vprintf(int lineLevel, const char *format, va_list args);

@@ -31,9 +31,9 @@ enum DrawPrimitive : u32 {
 };
 
 enum BlendMode : i32 {
-    BLEND_REPLACE = 0,     // dst = src
-    BLEND_ALPHA = 2,       // dst = src * a + dst * (1 - a)
-    BLEND_RECORD = 3,      // dst = src + dst * a (src premultiplied)
+    BLEND_REPLACE = 0,  // dst = src
+    BLEND_ALPHA = 2,    // dst = src * a + dst * (1 - a)
+    BLEND_RECORD = 3,   // dst = src + dst * a (src premultiplied)
 };
 
 enum DrawCapability : u32 {
@@ -43,9 +43,9 @@ enum DrawCapability : u32 {
 };
 
 enum DrawTestOp : u32 {
-    TEST_SET = 2,          // mark = mark & ~m | r & m
-    TEST_CLAIM = 3,        // the same, only where (mark & m) < r
-    TEST_EQUAL = 4,        // draw only where (mark & m) == r
+    TEST_SET = 2,    // mark = mark & ~m | r & m
+    TEST_CLAIM = 3,  // the same, only where (mark & m) < r
+    TEST_EQUAL = 4,  // draw only where (mark & m) == r
 };
 
 enum DrawStateKind : u32 {
@@ -62,7 +62,7 @@ enum SurfaceFormat : i32 {
     SURFACE_HOST_6 = 6,     // 6-8: host formats the core does not convert into
     SURFACE_HOST_7 = 7,
     SURFACE_HOST_8 = 8,
-    SURFACE_RGB = 9,        // 3 bytes: red, green, blue
-    SURFACE_RGBA = 10,      // 4 bytes: red, green, blue, alpha (a colour word)
-    SURFACE_BGRA = 11,      // 4 bytes: blue, green, red, alpha
+    SURFACE_RGB = 9,    // 3 bytes: red, green, blue
+    SURFACE_RGBA = 10,  // 4 bytes: red, green, blue, alpha (a colour word)
+    SURFACE_BGRA = 11,  // 4 bytes: blue, green, red, alpha
 };

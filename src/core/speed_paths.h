@@ -4,10 +4,10 @@
 #pragma once
 
 struct SpeedPaths {
-    bool predecoded = true;   // the interpreter runs decoded blocks instead of decoding every instruction
-    bool skipClearQuads = true; // quads over transparent tiles alone are not drawn
-    bool ownPaletteEntries = true; // an 8-bit bitmap tile is decoded again only when its own palette entries change
-    bool foldCorrection = true; // the colour correction goes into the converted colours when no blend needs the frame pass
+    bool predecoded = true;         // the interpreter runs decoded blocks instead of decoding every instruction
+    bool skipClearQuads = true;     // quads over transparent tiles alone are not drawn
+    bool ownPaletteEntries = true;  // an 8-bit bitmap tile is decoded again only when its own palette entries change
+    bool foldCorrection = true;  // the colour correction goes into the converted colours when no blend needs the frame pass
 };
 
 // Set before a machine starts; tests run one machine per setting.

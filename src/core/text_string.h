@@ -23,7 +23,10 @@ public:
 
     int assign(const char *text);
     int assign(const String &other);
-    String &operator=(const String &other) { assign(other); return *this; }
+    String &operator=(const String &other) {
+        assign(other);
+        return *this;
+    }
     int append(const char *text);
     int append(const String &other);
     int appendChar(char c);

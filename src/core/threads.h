@@ -10,7 +10,9 @@ public:
     HostMutex() : handle(hostMutexCreate()) {}
     HostMutex(const HostMutex &) = delete;
     HostMutex &operator=(const HostMutex &) = delete;
-    ~HostMutex() { if (handle) hostMutexDestroy(handle); }
+    ~HostMutex() {
+        if (handle) hostMutexDestroy(handle);
+    }
 
     // 0 without a handle, else whether the caller now owns the mutex.
     int lock(int timeout) const { return handle ? hostMutexLock(handle, timeout) : 0; }

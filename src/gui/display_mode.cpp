@@ -54,7 +54,8 @@ int menuSize(const DisplayState *state, i32 code, i32 w, i32 h, i32 *outW, i32 *
 }
 
 void tellRoot(i32 w, i32 h, i32 code) {
-    if (Desktop *root = guiRoot()) sendMessage(root, MSG_DISPLAY_MODE, static_cast<u32>(w) | static_cast<u32>(h) << 16, code);
+    if (Desktop *root = guiRoot())
+        sendMessage(root, MSG_DISPLAY_MODE, static_cast<u32>(w) | static_cast<u32>(h) << 16, code);
 }
 
 }  // namespace
@@ -145,6 +146,6 @@ int leaveTemporaryMode(DisplayState *state) {
     gTemporary.active = 0;
     if (gTemporary.width == state->width && gTemporary.height == state->height) return 1;
     tellRoot(state->width, state->height, state->code);
-    return hostSetDisplayMode(state->width, state->height, state->depth, state->refresh, state->code,
-                              state->fullscreen, state->vsync);
+    return hostSetDisplayMode(state->width, state->height, state->depth, state->refresh, state->code, state->fullscreen,
+                              state->vsync);
 }

@@ -18,7 +18,7 @@ struct GuiTimer {
 
 struct PointerState {
     i32 x, y;
-    u32 buttons;       // bit 0 held
+    u32 buttons;  // bit 0 held
     i32 captured;
     Widget *captureWidget;  // null while captured by nobody
     Widget *hover;
@@ -199,18 +199,12 @@ void pumpGuiEvents() {
         if (!gRoot) continue;
         u32 code = event.code;
         switch (code) {
-        case MSG_WHEEL:
-            pumpWheel(static_cast<i32>(event.a));
-            break;
-        case MSG_POINTER_REFRESH:
-            pumpPointer(MSG_POINTER_MOVE, gPointer.x, gPointer.y);
-            break;
+        case MSG_WHEEL: pumpWheel(static_cast<i32>(event.a)); break;
+        case MSG_POINTER_REFRESH: pumpPointer(MSG_POINTER_MOVE, gPointer.x, gPointer.y); break;
         case MSG_POINTER_MOVE:
         case MSG_BUTTON_DOWN:
         case MSG_BUTTON_UP:
-        case MSG_CLICK:
-            pumpPointer(code, static_cast<i32>(event.a), static_cast<i32>(event.b));
-            break;
+        case MSG_CLICK: pumpPointer(code, static_cast<i32>(event.a), static_cast<i32>(event.b)); break;
         case MSG_PAD_BUTTONS: {
             // Only the core's own words, and never more than five of them.
             const u32 *words = gPadResolver(event.a, event.b);
@@ -225,11 +219,8 @@ void pumpGuiEvents() {
             if (Widget *w = activeWindow()) sendMessage(w, code, event.a, event.b);
             break;
         case MSG_DISPLAY_MODE:
-        case MSG_LANGUAGE_CHANGED:
-            sendMessage(gRoot, code, event.a, event.b);
-            break;
-        default:
-            break;
+        case MSG_LANGUAGE_CHANGED: sendMessage(gRoot, code, event.a, event.b); break;
+        default: break;
         }
     }
 }

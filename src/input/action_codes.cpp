@@ -63,8 +63,8 @@ bool buildPort(u32 p) {
     for (u32 i = 1; i <= 12; ++i)
         if (!store(gamepadControls[p][i], new PadBitControl(nullptr, gamepad | i, &gamepadWords[p], kPadMasks[i])))
             return false;
-    if (!store(gamepadControls[p][PAD_FN_AXIS_X],
-               new AxisControl(nullptr, gamepad | PAD_FN_AXIS_X, &gamepadWords[p], GAMEPAD_AXIS_LEFT, GAMEPAD_AXIS_RIGHT)) ||
+    if (!store(gamepadControls[p][PAD_FN_AXIS_X], new AxisControl(nullptr, gamepad | PAD_FN_AXIS_X, &gamepadWords[p],
+                                                                  GAMEPAD_AXIS_LEFT, GAMEPAD_AXIS_RIGHT)) ||
         !store(gamepadControls[p][PAD_FN_AXIS_Y],
                new AxisControl(nullptr, gamepad | PAD_FN_AXIS_Y, &gamepadWords[p], GAMEPAD_AXIS_UP, GAMEPAD_AXIS_DOWN)) ||
         !store(gamepadControls[p][PAD_FN_HAT],
@@ -90,9 +90,9 @@ bool buildHotkeys() {
             u32 index = run.first + i;
             u32 code = actionCode(ACTION_HOTKEY, 0, index);
             i32 parameter = run.parameter + static_cast<i32>(i);
-            NamedControl *control = run.hold
-                ? static_cast<NamedControl *>(new HoldCommandControl(nullptr, code, run.command, parameter, 0))
-                : new CommandControl(nullptr, code, run.command, parameter);
+            NamedControl *control =
+                run.hold ? static_cast<NamedControl *>(new HoldCommandControl(nullptr, code, run.command, parameter, 0))
+                         : new CommandControl(nullptr, code, run.command, parameter);
             if (!store(hotkeyControls[index], control)) return false;
         }
     return true;
@@ -156,8 +156,7 @@ NamedControl *findControl(u32 code) {
         if (index == HOTKEY_SLOW) index = HOTKEY_SLOW_30;
         if (index == HOTKEY_TURBO) index = HOTKEY_TURBO_X3;
         return hotkeyControls[index];
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -165,12 +164,9 @@ int actionTextId(u32 code, int longText) {
     i32 index = static_cast<i32>(actionIndex(code));
     switch (actionClass(code)) {
     case ACTION_KEYBOARD_PAD:
-    case ACTION_GAMEPAD_PAD:
-        return index + (longText ? 195 : 285);
-    case ACTION_HOTKEY:
-        return index + (longText ? 199 : 289);
-    default:
-        return -1;
+    case ACTION_GAMEPAD_PAD: return index + (longText ? 195 : 285);
+    case ACTION_HOTKEY: return index + (longText ? 199 : 289);
+    default: return -1;
     }
 }
 

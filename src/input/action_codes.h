@@ -27,20 +27,20 @@ enum : u32 {
     PAD_FN_V = 10,
     PAD_FN_IV = 11,
     PAD_FN_III = 12,
-    PAD_FN_AXIS_X = 13,   // class 2: LEFT / RIGHT
-    PAD_FN_AXIS_Y = 14,   // class 2: UP / DOWN
-    PAD_FN_HAT = 15,      // class 2
+    PAD_FN_AXIS_X = 13,     // class 2: LEFT / RIGHT
+    PAD_FN_AXIS_Y = 14,     // class 2: UP / DOWN
+    PAD_FN_HAT = 15,        // class 2
     PAD_FN_AUTO_FIRE = 16,  // class 1: 16..19 button I, 20..23 button II
 };
 
 // Hotkey indexes that the presets name.
 enum : u32 {
-    HOTKEY_SLOW = 20,          // answers SLOW MODE 30 FPS
-    HOTKEY_TURBO = 21,         // answers TURBO MODE x3
+    HOTKEY_SLOW = 20,   // answers SLOW MODE 30 FPS
+    HOTKEY_TURBO = 21,  // answers TURBO MODE x3
     HOTKEY_PAUSE = 22,
     HOTKEY_SCREENSHOT = 23,
-    HOTKEY_LOAD_STATE = 24,    // 24..31
-    HOTKEY_SAVE_STATE = 32,    // 32..39
+    HOTKEY_LOAD_STATE = 24,  // 24..31
+    HOTKEY_SAVE_STATE = 32,  // 32..39
     HOTKEY_MAIN_MENU = 40,
     HOTKEY_AUDIO_MENU = 42,
     HOTKEY_VIDEO_MENU = 43,
@@ -50,11 +50,11 @@ enum : u32 {
     HOTKEY_VOLUME_UP = 49,
     HOTKEY_VOLUME_DOWN = 50,
     HOTKEY_INTERPOLATION = 51,
-    HOTKEY_PSG_CHANNEL = 52,   // 52..57
+    HOTKEY_PSG_CHANNEL = 52,  // 52..57
     HOTKEY_SLOW_30 = 58,
     HOTKEY_TURBO_X3 = 64,
     HOTKEY_FIRST = 20,
-    HOTKEY_FIRST_OWN = 22,     // the first index with a control of its own
+    HOTKEY_FIRST_OWN = 22,  // the first index with a control of its own
     HOTKEY_LAST = 85,
 };
 

@@ -62,9 +62,7 @@ u32 KeyBinding::targetCode() const {
     return link ? static_cast<const NamedControl *>(link)->actionCode() : 0;
 }
 
-NamedControl::NamedControl(const char *name, u32 actionCode) : code(actionCode) {
-    controlSetName(this, name);
-}
+NamedControl::NamedControl(const char *name, u32 actionCode) : code(actionCode) { controlSetName(this, name); }
 
 void NamedControl::apply(i32) { state = value ? 1 : 0; }
 
@@ -121,8 +119,7 @@ int CommandControl::isBlockedInMenu() const { return command == CMD_MAIN_MENU ? 
 
 void HoldCommandControl::apply(i32 oldValue) {
     state = value ? 1 : 0;
-    if (value != oldValue && command)
-        hostPostEvent(MSG_COMMAND, command, value ? pressParameter : releaseParameter, 0);
+    if (value != oldValue && command) hostPostEvent(MSG_COMMAND, command, value ? pressParameter : releaseParameter, 0);
 }
 
 void ToggleBitControl::apply(i32 oldValue) {

@@ -15,8 +15,8 @@ extern i32 axisHighThreshold;
 
 struct InputControl : public HostObject {
     u32 flags = 0;
-    i32 value = 0;   // the running sum of the changes received
-    i32 state = 0;   // the control's last decision
+    i32 value = 0;  // the running sum of the changes received
+    i32 state = 0;  // the control's last decision
     InputControl *link = nullptr;
 
     InputControl() = default;

@@ -103,7 +103,9 @@ void InputDevice::feed(HostDeviceInput *list, bool present) {
 int loadInputDevices(InputDeviceList &devices) {
     for (InputDevice *&slot : devices.devices) slot = nullptr;
     int hostCount = hostDeviceCount();
-    devices.count_ = hostCount < 0 ? 0 : hostCount > static_cast<int>(PAD_SLOTS) ? PAD_SLOTS : static_cast<u32>(hostCount);
+    devices.count_ = hostCount < 0                             ? 0
+                     : hostCount > static_cast<int>(PAD_SLOTS) ? PAD_SLOTS
+                                                               : static_cast<u32>(hostCount);
     for (u32 i = 0; i < devices.count_; ++i) {
         InputDevice *device = new InputDevice();
         if (!device) return 0;

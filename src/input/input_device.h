@@ -21,8 +21,8 @@ struct Rect {
 // One decoded image in a square power-of-two surface (32 to 512).
 struct Texture : public HostObject {
     Texture *next = nullptr;
-    const void *source = nullptr;        // the host record it came from
-    HostDeviceInput *input = nullptr;    // a region's input, or null
+    const void *source = nullptr;      // the host record it came from
+    HostDeviceInput *input = nullptr;  // a region's input, or null
     i32 imageWidth = 0, imageHeight = 0;
     Surface *surface = nullptr;
     i32 textureWidth = 0, textureHeight = 0;
@@ -89,7 +89,7 @@ public:
     u32 labelColour = 0xffffffff, hotkeyLabelColour = 0xffffffff;
     i32 hostIndex = -1;
     i32 pictureCount = 0, inputCount = 0, buttonCount = 0, axisCount = 0, hatCount = 0;
-    InputShare *shares = nullptr;   // one per input, in list order
+    InputShare *shares = nullptr;  // one per input, in list order
 
     InputDevice() = default;
     InputDevice(const InputDevice &) = delete;

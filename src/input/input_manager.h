@@ -7,7 +7,7 @@
 #include "input/input_controls.h"
 
 enum : u32 {
-    KEY_CODES = 132,      // KeyCodes 0..131; 0 is never bound
+    KEY_CODES = 132,  // KeyCodes 0..131; 0 is never bound
     KEY_CODE_LAST = 131,
     KEY_BOUND = 0x40,
     KEY_MAPS = 8,

@@ -151,7 +151,7 @@ bool parseChunks(const u8 *data, u32 size, Staged &st, const char *path) {
         if (version < KEY_CONFIG_VERSION) continue;  // no payload
         Reader in(data + pos, size - pos);
         bool whole = kind < static_cast<int>(kMaps) ? readMapChunk(in, st, static_cast<u32>(kind))
-                                                     : readGamepadChunk(in, st);
+                                                    : readGamepadChunk(in, st);
         if (!whole) return false;
         pos += in.pos_;
     }
@@ -162,8 +162,8 @@ void bindSavedTriples(u32 q) {
     InputDevice *device = nullptr;
     if (!gCoreApp.live() || !gCoreApp->devices.device(&device, q) || !device) return;
     u32 n = 0;
-    while (n < SAVED_PAD_TRIPLES && (savedPadBindings[q][n].kind || savedPadBindings[q][n].index ||
-                                     savedPadBindings[q][n].action))
+    while (n < SAVED_PAD_TRIPLES &&
+           (savedPadBindings[q][n].kind || savedPadBindings[q][n].index || savedPadBindings[q][n].action))
         ++n;
     // From the last triple to the first, so that the first of the file wins.
     for (u32 i = n; i-- > 0;) {
@@ -215,7 +215,9 @@ private:
 
 class CrcSink : public Sink {
 public:
-    void header(const char *tag) override { add(reinterpret_cast<const u8 *>(tag), static_cast<u32>(std::strlen(tag) + 1)); }
+    void header(const char *tag) override {
+        add(reinterpret_cast<const u8 *>(tag), static_cast<u32>(std::strlen(tag) + 1));
+    }
     void words(const u32 *data, u32 count) override {
         for (u32 i = 0; i < count; ++i) {
             u8 b[4] = {static_cast<u8>(data[i]), static_cast<u8>(data[i] >> 8), static_cast<u8>(data[i] >> 16),

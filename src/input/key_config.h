@@ -15,8 +15,8 @@ struct SavedPadBinding {
 };
 
 enum : u32 {
-    SAVED_PAD_BINDINGS = 64,   // the terminator included
-    SAVED_PAD_TRIPLES = 63,    // at most this many before it
+    SAVED_PAD_BINDINGS = 64,  // the terminator included
+    SAVED_PAD_TRIPLES = 63,   // at most this many before it
     KEY_CONFIG_VERSION = 0x100,
 };
 

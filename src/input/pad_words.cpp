@@ -38,8 +38,7 @@ bool autoFireStep(AutoFireChannel &channel, bool down) {
         }
         if (++channel.counter >= 2 * channel.period) channel.counter = 0;
         return channel.counter >= channel.period;
-    default:
-        return down;
+    default: return down;
     }
 }
 
@@ -88,9 +87,7 @@ u32 padRoute(u32 slot) { return slot < PAD_PORTS ? padRouteTable[slot] : 0; }
 
 const u32 *corePadWords() { return padWords; }
 
-const u32 *padWordsOfMessage(long a, long b) {
-    return a == kPadWordsTag && b == PAD_PORTS ? padWords : nullptr;
-}
+const u32 *padWordsOfMessage(long a, long b) { return a == kPadWordsTag && b == PAD_PORTS ? padWords : nullptr; }
 
 void clearPadWords() {
     for (u32 p = 0; p < PAD_PORTS; ++p) {

@@ -42,7 +42,7 @@ enum AutoFireMode : u32 { AUTO_FIRE_OFF, AUTO_FIRE_ARMED, AUTO_FIRE_FIRING };
 struct AutoFireChannel {
     u32 mode;
     u32 counter;
-    u32 period;   // frames of each half of the cycle, 0 when off
+    u32 period;  // frames of each half of the cycle, 0 when off
 };
 
 extern u32 keyboardWords[PAD_PORTS];

@@ -7,7 +7,7 @@
 
 struct PresetKey {
     u8 keyCode;
-    u32 action;   // an ActionCode
+    u32 action;  // an ActionCode
 };
 
 // The rows of preset n in binding order; null and 0 rows for n > 5.

@@ -46,7 +46,9 @@ void writeHigh(King &king, u32 value) {
     switch (king.index) {
     case 0x05: scsiWriteDataHigh(king, value); break;
     case 0x0E: kingKramWrite(king, value); break;
-    case 0x41: case 0x59: case 0x5D: setHigh(king.regs[king.index], value); break;
+    case 0x41:
+    case 0x59:
+    case 0x5D: setHigh(king.regs[king.index], value); break;
     default: break;
     }
 }
@@ -71,7 +73,10 @@ u32 kingReadRegister16(King &king, u32 reg) {
     if (reg > 0x53) return 0;
     switch (reg) {
     case 0x00: return scsiReadData(king);
-    case 0x01: case 0x0F: case 0x10: case 0x15: return king.regs[reg] & 0xFFFF;
+    case 0x01:
+    case 0x0F:
+    case 0x10:
+    case 0x15: return king.regs[reg] & 0xFFFF;
     case 0x05:
         if (king.dataInLeft) return 0x40;
         if (kingLooseHandshake() && (king.signals == PHASE_COMMAND || king.signals == PHASE_STATUS_WAIT)) return 0x40;
@@ -107,15 +112,27 @@ void kingWriteRegister16(King &king, u32 reg, u32 value) {
     case 0x01: scsiWriteControl(king, value); return;
     case 0x03: scsiWritePhase(king, value); return;
     case 0x05: return;
-    case 0x07: king.regs[0x07] = value; king.dmaPhase = 0; return;
-    case 0x09: case 0x41: case 0x59: case 0x5D: setLow(king.regs[reg], value); return;
+    case 0x07:
+        king.regs[0x07] = value;
+        king.dmaPhase = 0;
+        return;
+    case 0x09:
+    case 0x41:
+    case 0x59:
+    case 0x5D: setLow(king.regs[reg], value); return;
     case 0x0A: king.regs[0x0A] = value | 1; return;
     case 0x0B:
         king.regs[0x0B] = value;
         if (value & 1) kingTransferStep(king);
         return;
-    case 0x0C: setLow(king.regs[0x0C], value); kingKramSetReadAddress(king); return;
-    case 0x0D: setLow(king.regs[0x0D], value); kingKramSetWriteAddress(king); return;
+    case 0x0C:
+        setLow(king.regs[0x0C], value);
+        kingKramSetReadAddress(king);
+        return;
+    case 0x0D:
+        setLow(king.regs[0x0D], value);
+        kingKramSetWriteAddress(king);
+        return;
     case 0x0E: kingKramWrite(king, value); return;
     case 0x0F: writeBanks(king, value); return;
     case 0x10:
@@ -126,22 +143,22 @@ void kingWriteRegister16(King &king, u32 reg, u32 value) {
         king.regs[0x13] = (king.regs[0x13] + 1) & 0xFFFF;
         return;
     case 0x15: kingSetBgEnable(king, value); return;
-    case 0x2C: case 0x2D: case 0x2E: case 0x2F:
+    case 0x2C:
+    case 0x2D:
+    case 0x2E:
+    case 0x2F:
         king.regs[reg] = value;
         kingSetBgSize(king, reg - 0x2C, value);
         return;
     case 0x40: setLow(king.regs[0x40], value); return;
-    case 0x50:
-        kingAdpcmControl(king, value);
-        return;
-    case 0x58: case 0x5C:
-        kingAdpcmSetStart(king, reg, value);
-        return;
+    case 0x50: kingAdpcmControl(king, value); return;
+    case 0x58:
+    case 0x5C: kingAdpcmSetStart(king, reg, value); return;
     case 0x53: return;
     default:
         if (reg == 0x02 || reg == 0x12 || reg == 0x13 || reg == 0x16 || (reg >= 0x20 && reg <= 0x2B) ||
-            (reg >= 0x30 && reg <= 0x3D) || (reg >= 0x42 && reg <= 0x44) || reg == 0x51 || reg == 0x52 ||
-            reg == 0x5A || reg == 0x5E)
+            (reg >= 0x30 && reg <= 0x3D) || (reg >= 0x42 && reg <= 0x44) || reg == 0x51 || reg == 0x52 || reg == 0x5A ||
+            reg == 0x5E)
             king.regs[reg] = value;
         return;
     }
@@ -173,8 +190,10 @@ u32 kingPortRead32(u32 port) {
     case 0x600: return (king.signals << 16) | (king.status & 0xFF00) | king.index;
     case 0x604:
         switch (king.index) {
-        case 0x00: case 0x53: return kingReadRegister16(king, king.index);
-        case 0x0C: case 0x0D: return readAddressWord(king, king.index);
+        case 0x00:
+        case 0x53: return kingReadRegister16(king, king.index);
+        case 0x0C:
+        case 0x0D: return readAddressWord(king, king.index);
         case 0x0E: {
             const u32 low = kingKramRead(king);
             return low | (kingKramRead(king) << 16);
@@ -191,9 +210,12 @@ void kingPortWrite8(u32 port, u32 value) {
     case 0x600: king.index = value & 0x7F; return;
     case 0x604:
         switch (king.index) {
-        case 0x0B: case 0x15: case 0x40: case 0x50: case 0x51: case 0x52:
-            kingWriteRegister16(king, king.index, value & 0xFF);
-            return;
+        case 0x0B:
+        case 0x15:
+        case 0x40:
+        case 0x50:
+        case 0x51:
+        case 0x52: kingWriteRegister16(king, king.index, value & 0xFF); return;
         default: return;
         }
     default: return;
@@ -216,10 +238,19 @@ void kingPortWrite32(u32 port, u32 value) {
     case 0x600: king.index = value & 0x7F; return;
     case 0x604:
         switch (king.index) {
-        case 0x09: case 0x41: case 0x59: case 0x5D: king.regs[king.index] = value; return;
+        case 0x09:
+        case 0x41:
+        case 0x59:
+        case 0x5D: king.regs[king.index] = value; return;
         case 0x0A: king.regs[0x0A] = value | 1; return;
-        case 0x0C: king.regs[0x0C] = value; kingKramSetReadAddress(king); return;
-        case 0x0D: king.regs[0x0D] = value; kingKramSetWriteAddress(king); return;
+        case 0x0C:
+            king.regs[0x0C] = value;
+            kingKramSetReadAddress(king);
+            return;
+        case 0x0D:
+            king.regs[0x0D] = value;
+            kingKramSetWriteAddress(king);
+            return;
         case 0x0E:
             if (king.writeIncrement != 0) kingKramWrite(king, value & 0xFFFF);
             kingKramWrite(king, value >> 16);
@@ -238,8 +269,7 @@ int kingInit(King &king) {
     if (!king.kram) return 0;
     std::memset(king.kram, 0, 0x100000);
     BusHandlerBlock *page = nullptr, *region = nullptr;
-    if (!kingBusSlot(&page, 0x600, BUS_SLOT_IO_PAGE) || !kingBusSlot(&region, 0xBC000000u, BUS_SLOT_REGION))
-        return 0;
+    if (!kingBusSlot(&page, 0x600, BUS_SLOT_IO_PAGE) || !kingBusSlot(&region, 0xBC000000u, BUS_SLOT_REGION)) return 0;
     page->read8 = kingPortRead8;
     page->read16 = kingPortRead16;
     page->read32 = kingPortRead32;

@@ -17,7 +17,7 @@
 
 #include "core/types.h"
 #include "core/host_types.h"
-#include "machine/scheduler.h" // the SCSI event numbers
+#include "machine/scheduler.h"  // the SCSI event numbers
 
 class PatternCache;
 struct ColourRecord;

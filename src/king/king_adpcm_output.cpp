@@ -32,10 +32,10 @@ struct AdpcmOutput {
     u32 historyWrite, historyRead, pending;
     i32 blocks[kBlocks][kBlockPairs][2];
     std::atomic<u32> lengths[kBlocks];
-    std::atomic<u32> writeBlock;   // the writer's
-    std::atomic<u32> playBlock;    // the reader's
-    std::atomic<u32> state;        // PlayState: 1 playing, 2/3 pause, 4 resume
-    std::atomic<u32> rewind;       // reset requested: the reader restarts two blocks behind
+    std::atomic<u32> writeBlock;  // the writer's
+    std::atomic<u32> playBlock;   // the reader's
+    std::atomic<u32> state;       // PlayState: 1 playing, 2/3 pause, 4 resume
+    std::atomic<u32> rewind;      // reset requested: the reader restarts two blocks behind
     double x1[2], x2[2], y1[2], y2[2];
     i32 gathered[kOutPairs + 16][2];
     i16 planar[2][kOutPairs + 16];  // the gathered inputs' upper halves, per side
@@ -174,7 +174,8 @@ void mixSource(i32 *mix, u32 pairs, const MixSource *source, u32, void *context)
     for (u32 k = 0; k < pairs; ++k) {
         const i32 *s = block[std::min<u32>((static_cast<u64>(k) * step) >> 16, length - 1)];
         for (u32 side = 0; side < 2; ++side)
-            mix[2 * k + side] = static_cast<i32>(static_cast<u32>(mix[2 * k + side]) + static_cast<u32>((s[side] >> 16) * gain));
+            mix[2 * k + side] =
+                static_cast<i32>(static_cast<u32>(mix[2 * k + side]) + static_cast<u32>((s[side] >> 16) * gain));
     }
 }
 

@@ -86,9 +86,7 @@ int cdReadThreadMain(void *context, int message, volatile int * /*abort*/) {
     King &king = *static_cast<King *>(context);
     u32 first = 0;
     switch (message) {
-    case CD_READ_SINGLE:
-        readSingle(king);
-        break;
+    case CD_READ_SINGLE: readSingle(king); break;
     case CD_READ_START: {
         const u32 count = fillFromDrive(king, king.doubleBuffer, 32, first);
         if (count == 0) {
@@ -110,8 +108,7 @@ int cdReadThreadMain(void *context, int message, volatile int * /*abort*/) {
         if (count) setHalf(king, h, first, first + count);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

@@ -296,16 +296,10 @@ void readSubQ(King &king) {
     const u32 rel = lba - static_cast<u32>(kingTocField(track, 4));
     u8 play;
     switch (king.cdda.state) {
-    case CDDA_PLAYING:
-        play = lba < king.cdda.endSector ? 0 : (king.cdda.mode == 2 ? 2 : 3);
-        break;
+    case CDDA_PLAYING: play = lba < king.cdda.endSector ? 0 : (king.cdda.mode == 2 ? 2 : 3); break;
     case CDDA_PAUSED:
-    case CDDA_STOPPED:
-        play = king.cdda.mode == 2 ? 2 : 3;
-        break;
-    default:
-        play = 2;
-        break;
+    case CDDA_STOPPED: play = king.cdda.mode == 2 ? 2 : 3; break;
+    default: play = 2; break;
     }
     out[0] = play;
     out[1] = static_cast<u8>(kingTocField(track, 0));
@@ -352,29 +346,29 @@ struct CommandEntry {
 };
 
 const CommandEntry kCommands[] = {
-    {0x00, good},           // TEST UNIT READY
-    {0x01, good},           // REZERO UNIT
-    {0x03, good},           // REQUEST SENSE, no sense data
-    {0x06, busFree},        // vendor: back to bus free
-    {0x08, read6},          // READ(6)
-    {0x12, inquiry},        // INQUIRY
-    {0x15, good},           // MODE SELECT
-    {0x1B, good},           // START STOP UNIT
-    {0x1E, good},           // PREVENT ALLOW MEDIUM REMOVAL
-    {0x28, read10},         // READ(10)
-    {0x2B, seek10},         // SEEK(10)
-    {0x34, good},           // PRE-FETCH
-    {0x42, readSubChannel}, // READ SUB-CHANNEL
-    {0x43, readToc},        // READ TOC
-    {0x48, playAudioTrack}, // PLAY AUDIO TRACK/INDEX
-    {0x4B, good},           // PAUSE/RESUME
-    {0xA8, read12},         // READ(12)
-    {0xD8, audioSearch},    // vendor audio search
-    {0xD9, audioPlay},      // vendor audio play
-    {0xDA, audioPause},     // vendor audio pause
-    {0xDB, good},           // vendor
-    {0xDD, readSubQ},       // vendor read sub-channel Q
-    {0xDE, discInformation},// vendor disc information
+    {0x00, good},             // TEST UNIT READY
+    {0x01, good},             // REZERO UNIT
+    {0x03, good},             // REQUEST SENSE, no sense data
+    {0x06, busFree},          // vendor: back to bus free
+    {0x08, read6},            // READ(6)
+    {0x12, inquiry},          // INQUIRY
+    {0x15, good},             // MODE SELECT
+    {0x1B, good},             // START STOP UNIT
+    {0x1E, good},             // PREVENT ALLOW MEDIUM REMOVAL
+    {0x28, read10},           // READ(10)
+    {0x2B, seek10},           // SEEK(10)
+    {0x34, good},             // PRE-FETCH
+    {0x42, readSubChannel},   // READ SUB-CHANNEL
+    {0x43, readToc},          // READ TOC
+    {0x48, playAudioTrack},   // PLAY AUDIO TRACK/INDEX
+    {0x4B, good},             // PAUSE/RESUME
+    {0xA8, read12},           // READ(12)
+    {0xD8, audioSearch},      // vendor audio search
+    {0xD9, audioPlay},        // vendor audio play
+    {0xDA, audioPause},       // vendor audio pause
+    {0xDB, good},             // vendor
+    {0xDD, readSubQ},         // vendor read sub-channel Q
+    {0xDE, discInformation},  // vendor disc information
 };
 
 }  // namespace

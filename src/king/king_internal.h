@@ -36,8 +36,8 @@ int kingCddaPlaying();
 u32 kingCrc32(const void *data, u32 length);
 int kingSettingItem(const char *key, u32 index, i32 *value);
 
-#define kingLog(...)                                      \
-    do {                                                  \
+#define kingLog(...)                                     \
+    do {                                                 \
         if (gKingLinks.log) gKingLinks.log(__VA_ARGS__); \
     } while (0)
 

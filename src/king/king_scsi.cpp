@@ -18,17 +18,30 @@ enum InitiatorBits : u32 {
 // Command length by operation code; 0 = unknown to the drive.
 u32 commandLength(u8 opcode) {
     switch (opcode) {
-    case 0x06:
-        return 1;
-    case 0x00: case 0x01: case 0x03: case 0x08: case 0x12: case 0x1B: case 0x1E: case 0xDB:
-        return 6;
-    case 0x15: case 0x28: case 0x2B: case 0x34: case 0x42: case 0x43: case 0x48: case 0x4B:
-    case 0xD8: case 0xD9: case 0xDA: case 0xDD: case 0xDE:
-        return 10;
-    case 0xA8:
-        return 12;
-    default:
-        return 0;
+    case 0x06: return 1;
+    case 0x00:
+    case 0x01:
+    case 0x03:
+    case 0x08:
+    case 0x12:
+    case 0x1B:
+    case 0x1E:
+    case 0xDB: return 6;
+    case 0x15:
+    case 0x28:
+    case 0x2B:
+    case 0x34:
+    case 0x42:
+    case 0x43:
+    case 0x48:
+    case 0x4B:
+    case 0xD8:
+    case 0xD9:
+    case 0xDA:
+    case 0xDD:
+    case 0xDE: return 10;
+    case 0xA8: return 12;
+    default: return 0;
     }
 }
 
@@ -151,8 +164,7 @@ void scsiWriteControl(King &king, u32 value) {
                 king.regs[0x01] = next;
             }
             return;
-        default:
-            return;
+        default: return;
         }
     }
     if ((diff & INIT_ACK) && !(next & INIT_ACK)) {
@@ -172,8 +184,7 @@ void scsiWriteControl(King &king, u32 value) {
             king.lastCommand = 0;
             king.regs[0x01] = next;
             return;
-        case PHASE_DATA_IN_WAIT:
-            return;
+        case PHASE_DATA_IN_WAIT: return;
         default:
             if (gGameQuirks.ackStoresSignalsInAnyPhase) king.regs[0x01] = next;
             return;
@@ -297,8 +308,7 @@ void stepBackgroundTransfer(King &king) {
             t.address = (t.address + 1) & 0x3FFFF;
             break;
         }
-        default:
-            break;
+        default: break;
         }
         ++t.bufferIndex;
         --t.bytesBuffered;

@@ -206,7 +206,8 @@ int kingLoadStateFrom(King &king, StateIo *io, const char *tag, u32 version) {
 }
 
 int kingSaveState(King &king, ChunkFile *file) {
-    const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
+    const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED)
+                                                                                          : 0u;
     settleForSave(king);
     return stateSaveChunk(king, file, "KING", flags, kKingChunk);
 }

@@ -49,11 +49,7 @@ i32 poolInit(u32 gp) {
     struct Word {
         u32 address, value;
     } words[] = {
-        {gp - 0x7FB0, start},
-        {start, 0},
-        {start + 4, r7 & ~3u},
-        {start + 8, 0},
-        {start + 12, 0x65657246},  // "Free"
+        {gp - 0x7FB0, start}, {start, 0}, {start + 4, r7 & ~3u}, {start + 8, 0}, {start + 12, 0x65657246},  // "Free"
         {gp - 0x7FB4, 0},
     };
     for (const Word &w : words) {
@@ -278,9 +274,8 @@ i32 changeFolder(Bios *bios) {
     int r = biosHostPath(translated, sramFolder(), hostPath, sizeof hostPath);
     if (r < 0) return BiosErrPath;
     if (r == 0) return BiosErrNotSram;
-    i32 missing = forEachLevel(hostPath, [](const char *level) -> i32 {
-        return hostPathType(level) == 0 ? BiosErrPath : 0;
-    });
+    i32 missing =
+        forEachLevel(hostPath, [](const char *level) -> i32 { return hostPathType(level) == 0 ? BiosErrPath : 0; });
     if (missing) return missing;
     char folder[kBiosPathSize];
     bool absolute = path[0] == '\\' || path[0] == '/';

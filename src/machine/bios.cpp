@@ -133,9 +133,7 @@ int biosTrap(Bios *bios, u32 code) {
         gCpu.pc -= 2;
         gCpu.budget = 1;
         return 1;
-    case 2:
-        gCpu.pc = gCpu.r[31];
-        return 1;
+    case 2: gCpu.pc = gCpu.r[31]; return 1;
     case 4:
         gCpu.r[10] = biosFontAddress(bios, gCpu.r[6], gCpu.r[7]);
         gCpu.pc = gCpu.r[31];
@@ -150,8 +148,7 @@ int biosTrap(Bios *bios, u32 code) {
         busIn16(0x500);
         returnFromInterrupt();
         return 1;
-    default:
-        return gamePatchHook(&gMachine, code);
+    default: return gamePatchHook(&gMachine, code);
     }
 }
 

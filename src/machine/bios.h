@@ -29,7 +29,7 @@ struct BiosFileHandle {
     u32 hostFile;  // non-zero only inside open and close
     u32 mode;      // 0 = free; bit 0 read, bit 1 write
     u32 position;
-    u8 *buffer;    // kBiosMaxFileSize bytes, kept until biosShutdown
+    u8 *buffer;  // kBiosMaxFileSize bytes, kept until biosShutdown
     u32 size;
     char hostPath[kBiosPathSize];
 };
@@ -46,7 +46,7 @@ extern Bios gBios;
 
 // ROM image and dispatch (bios.cpp).
 int buildBiosRom(Bios *bios);
-int biosTrap(Bios *bios, u32 code);          // 1 handled, 0 refused (the machine halts)
+int biosTrap(Bios *bios, u32 code);  // 1 handled, 0 refused (the machine halts)
 u32 biosFontAddress(Bios *bios, u32 character, u32 kind);
 int biosReset(Bios *bios, int kind);
 void biosShutdown(Bios *bios);

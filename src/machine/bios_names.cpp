@@ -77,22 +77,40 @@ constexpr NamePair kNameTable[] = {
     {"CAN_BUNNY_DAT.NKT", "can_bunny_dat.nkt"},
     {"TKPK_FX.OFF", "tkpk_fx.off"},
     {"C\xDD\x08", "cn"},
-    {"\x93V\x92n\x96\xB3\x97p\x81" "E\x94\x92\x88\x9F.NIC", "tenchimuyou.hakua.nic"},
-    {"\x83j\x83\x8B\x83Q\x83\x93\x83" "c.NHE", "nirgends.nhe"},
-    {"\x83Z\x81[\x83u\x83" "f\x81[\x83^\x3F", "savedata?"},
-    {"\x83Z\x81[\x83u\x83" "f\x81[\x83^1", "savedata1"},
-    {"\x83Z\x81[\x83u\x83" "f\x81[\x83^2", "savedata2"},
-    {"\x83Z\x81[\x83u\x83" "f\x81[\x83^3", "savedata3"},
+    {"\x93V\x92n\x96\xB3\x97p\x81"
+     "E\x94\x92\x88\x9F.NIC",
+     "tenchimuyou.hakua.nic"},
+    {"\x83j\x83\x8B\x83Q\x83\x93\x83"
+     "c.NHE",
+     "nirgends.nhe"},
+    {"\x83Z\x81[\x83u\x83"
+     "f\x81[\x83^\x3F",
+     "savedata?"},
+    {"\x83Z\x81[\x83u\x83"
+     "f\x81[\x83^1",
+     "savedata1"},
+    {"\x83Z\x81[\x83u\x83"
+     "f\x81[\x83^2",
+     "savedata2"},
+    {"\x83Z\x81[\x83u\x83"
+     "f\x81[\x83^3",
+     "savedata3"},
     {"\x82\xDD\x82\xC9\x82\xDC\x82\xDE.NHE", "minimum.nhe"},
     {"\x82\xB9\x81[\x82\xD4\x82\xC5\x81[\x82\xBD", "savedata"},
     {"\x8BS\x90_\x93\xB6\x8EqZENKI.HUD", "kishindoujizenki.hud"},
     {"\x93\xAC\x82\xA2\x82\xCC\x8BO\x90\xD5.HUD", "tatakainokiseki.hud"},
-    {"\x82o\x82\x89\x82\x81\x83L\x83\x83\x83\x8D\x83" "b\x83g.NKT", "piacarrot.nkt"},
+    {"\x82o\x82\x89\x82\x81\x83L\x83\x83\x83\x8D\x83"
+     "b\x83g.NKT",
+     "piacarrot.nkt"},
     {"\xCC\xA7\xB2\xB1\xB0\xB3\xB0\xCF\xDD\x93Z\x91g.NHE", "firewomanmatoigumi.nhe"},
-    {"\x8A\xC2\x8B\xAB\x83t\x83@\x83" "C\x83\x8B", "kankyoufile"},
+    {"\x8A\xC2\x8B\xAB\x83t\x83@\x83"
+     "C\x83\x8B",
+     "kankyoufile"},
     {"\x93\xAF\x8B\x89\x90\xB6\x82Q.NAV", "doukyuusei2.nav"},
     {"chip\x82\xBF\x82\xE1\x82\xF1kick!.NHE", "chiptyankick!.nhe"},
-    {"\x83Z\x81[\x83u\x83" "f\x81[\x83^.dat", "savedata.dat"},
+    {"\x83Z\x81[\x83u\x83"
+     "f\x81[\x83^.dat",
+     "savedata.dat"},
 };
 static_assert(sizeof kNameTable / sizeof kNameTable[0] == 82);
 
@@ -103,15 +121,13 @@ bool isSeparator(u8 c) { return c == '\\' || c == '/'; }
 
 const char *hostNameOf(const char *component, u32 length) {
     for (const NamePair &pair : kNameTable)
-        if (std::strlen(pair.console) == length && std::memcmp(pair.console, component, length) == 0)
-            return pair.host;
+        if (std::strlen(pair.console) == length && std::memcmp(pair.console, component, length) == 0) return pair.host;
     return nullptr;
 }
 
 const char *consoleNameOf(const char *component, u32 length) {
     for (const NamePair &pair : kNameTable)
-        if (std::strlen(pair.host) == length && std::memcmp(pair.host, component, length) == 0)
-            return pair.console;
+        if (std::strlen(pair.host) == length && std::memcmp(pair.host, component, length) == 0) return pair.console;
     return nullptr;
 }
 

@@ -24,8 +24,7 @@ constexpr u32 kSector = 2048;
 void nameGame(Machine *machine) {
     const GameDbRecord *record = nullptr;
     i32 found = GAME_DB_UNKNOWN;
-    if (gCdToc.rawLength > 0)
-        found = gameDbFindByToc(gGameDb, &record, gCdToc.rawReply, gCdToc.rawLength, 0);
+    if (gCdToc.rawLength > 0) found = gameDbFindByToc(gGameDb, &record, gCdToc.rawReply, gCdToc.rawLength, 0);
     if (found != GAME_DB_UNKNOWN && record && record->stem) {
         std::strncpy(machine->gameName, record->stem, sizeof machine->gameName - 1);
         machine->gameName[sizeof machine->gameName - 1] = 0;

@@ -11,13 +11,13 @@ constexpr u32 kBootIdentificationCrc = 0x1009E674;
 
 struct BootHeader {
     u32 track;
-    u32 relativeStart;   // sector of the program, relative to the track
-    u32 absoluteStart;   // the track's start LBA + relativeStart
-    u32 count;           // sectors of 2048 bytes
+    u32 relativeStart;  // sector of the program, relative to the track
+    u32 absoluteStart;  // the track's start LBA + relativeStart
+    u32 count;          // sectors of 2048 bytes
     u32 loadAddress;
     u32 entry;
-    u32 headerCrc;       // CRC-32 of the 2048-byte header sector
-    u32 unusedZero;      // always 0
+    u32 headerCrc;   // CRC-32 of the 2048-byte header sector
+    u32 unusedZero;  // always 0
 };
 
 // buffer: 4096 bytes (two sectors). 1 found, 0 not found or error.

@@ -137,7 +137,16 @@ u8 *busRom() {
     return gCpu.rom;
 }
 u32 ramRead32(u32 address) { return memLoad32(gCpu.ram + (address & (kBusRamSize - 4))); }
-void ramWrite32(u32 address, u32 value) { cpuMemoryWritten(); memStore32(gCpu.ram + (address & (kBusRamSize - 4)), value); }
+void ramWrite32(u32 address, u32 value) {
+    cpuMemoryWritten();
+    memStore32(gCpu.ram + (address & (kBusRamSize - 4)), value);
+}
 u32 ramRead16(u32 address) { return memLoad16(gCpu.ram + (address & (kBusRamSize - 2))); }
-void ramWrite16(u32 address, u32 value) { cpuMemoryWritten(); memStore16(gCpu.ram + (address & (kBusRamSize - 2)), value); }
-void romWrite32(u32 address, u32 value) { cpuMemoryWritten(); memStore32(gCpu.rom + (address & (kBusRomSize - 4)), value); }
+void ramWrite16(u32 address, u32 value) {
+    cpuMemoryWritten();
+    memStore16(gCpu.ram + (address & (kBusRamSize - 2)), value);
+}
+void romWrite32(u32 address, u32 value) {
+    cpuMemoryWritten();
+    memStore32(gCpu.rom + (address & (kBusRomSize - 4)), value);
+}

@@ -28,15 +28,15 @@ struct BusHandlerBlock {
 
 // Kinds for busHandlerSlot.
 enum BusSlotKind : int {
-    BUS_SLOT_REGION = 0, // memory region of an address 0x80000000 and above (bits 26-30)
-    BUS_SLOT_IO_PAGE = 1, // I/O page of a port 0x000-0xFFF (bits 8-11)
+    BUS_SLOT_REGION = 0,   // memory region of an address 0x80000000 and above (bits 26-30)
+    BUS_SLOT_IO_PAGE = 1,  // I/O page of a port 0x000-0xFFF (bits 8-11)
 };
 
 // Fixed sizes of the address map.
-constexpr u32 kBusRamSize = 0x200000;            // 0x00000000-0x001FFFFF
-constexpr u32 kBusRomSize = 0x100000;            // 0xFFF00000-0xFFFFFFFF
+constexpr u32 kBusRamSize = 0x200000;  // 0x00000000-0x001FFFFF
+constexpr u32 kBusRomSize = 0x100000;  // 0xFFF00000-0xFFFFFFFF
 constexpr u32 kBusRomBase = 0xFFF00000;
-constexpr u32 kBusBackupMemorySize = 32768;      // seen at 0xE0000000, one byte per address pair
+constexpr u32 kBusBackupMemorySize = 32768;  // seen at 0xE0000000, one byte per address pair
 constexpr u32 kBusBackupMemoryBase = 0xE0000000;
 
 // Gives the handler block for an address (kind 0) or port (kind 1):
@@ -101,10 +101,10 @@ inline void memStore32(u8 *p, u32 v) { std::memcpy(p, &v, 4); }
 
 // RAM and ROM of the global processor by console address, for the BIOS,
 // the boot code and the game hooks (offsets wrap inside each memory).
-u8 *busRam();                  // 2 MB, console address 0x00000000
-u8 *busRom();                  // 1 MB, console address 0xFFF00000
+u8 *busRam();  // 2 MB, console address 0x00000000
+u8 *busRom();  // 1 MB, console address 0xFFF00000
 u32 ramRead32(u32 address);
 void ramWrite32(u32 address, u32 value);
 u32 ramRead16(u32 address);
 void ramWrite16(u32 address, u32 value);
-void romWrite32(u32 address, u32 value); // address 0xFFF00000-0xFFFFFFFF or an offset below 1 MB
+void romWrite32(u32 address, u32 value);  // address 0xFFF00000-0xFFFFFFFF or an offset below 1 MB

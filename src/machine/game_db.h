@@ -24,8 +24,8 @@ enum : i32 {
     GAME_DB_BY_SECTOR = 2,
 };
 
-constexpr u32 kGameDbSectorCrc = 0x7C084E4D;   // a disc known by one of its sectors
-constexpr u32 kGameDbSectorRow = 0xC662A8C1;   // the TOC CRC of its row
+constexpr u32 kGameDbSectorCrc = 0x7C084E4D;  // a disc known by one of its sectors
+constexpr u32 kGameDbSectorRow = 0xC662A8C1;  // the TOC CRC of its row
 
 extern const GameDb gGameDb;  // the shipped table
 

@@ -28,14 +28,12 @@ struct PatchWord {
 // The CD file loader, the pad routine and the busy waits of one game: traps
 // 0x10 to 0x29, most written only over the game's own traps.
 constexpr PatchWord kFileLoaderPatches[] = {
-    {0xF7DE, 0xC81D, false},  {0xC6A6, 0xC81C, false},  {0x1A734, 0xC823, false},
-    {0xAFB8, 0xC810, true},   {0xB0A6, 0xC811, true},   {0xB18C, 0xC812, true},
-    {0xB27A, 0xC813, true},   {0xB370, 0xC814, true},   {0xB490, 0xC815, true},
-    {0xB576, 0xC816, true},   {0xB664, 0xC817, true},   {0xB7FA, 0xC818, true},
-    {0xB814, 0xC819, true},   {0xB942, 0xC81A, true},   {0xBBA8, 0xC81B, true},
-    {0x10920, 0xC81E, true},  {0x10AEE, 0xC81F, true},  {0x10E76, 0xC820, true},
-    {0x18E4C, 0xC822, true},  {0x1AEE2, 0xC824, true},  {0x1B522, 0xC826, true},
-    {0x1B5B0, 0xC827, true},  {0x1B5F2, 0xC828, true},  {0x1B77C, 0xC829, true},
+    {0xF7DE, 0xC81D, false}, {0xC6A6, 0xC81C, false}, {0x1A734, 0xC823, false}, {0xAFB8, 0xC810, true},
+    {0xB0A6, 0xC811, true},  {0xB18C, 0xC812, true},  {0xB27A, 0xC813, true},   {0xB370, 0xC814, true},
+    {0xB490, 0xC815, true},  {0xB576, 0xC816, true},  {0xB664, 0xC817, true},   {0xB7FA, 0xC818, true},
+    {0xB814, 0xC819, true},  {0xB942, 0xC81A, true},  {0xBBA8, 0xC81B, true},   {0x10920, 0xC81E, true},
+    {0x10AEE, 0xC81F, true}, {0x10E76, 0xC820, true}, {0x18E4C, 0xC822, true},  {0x1AEE2, 0xC824, true},
+    {0x1B522, 0xC826, true}, {0x1B5B0, 0xC827, true}, {0x1B5F2, 0xC828, true},  {0x1B77C, 0xC829, true},
 };
 
 struct GamePatches {
@@ -298,11 +296,8 @@ int fileLoaderHook(u32 code) {
         gCpu.r[10] = busRead32(gCpu.r[6] + 0x1C) == 3 ? 0xFFFFFFFF : 0;
         charge(11);
         return jump(0x1B60A);
-    case 0x29:
-        busWrite32(0x18EC6C, 0);
-        return returnToCaller();
-    default:
-        return 0;
+    case 0x29: busWrite32(0x18EC6C, 0); return returnToCaller();
+    default: return 0;
     }
 }
 
@@ -372,8 +367,6 @@ int gamePatchHook(Machine *, u32 code) {
     case PATCH_GAME_POLL_LOOP:
         if (code != 0x10) return 0;
         return pollLoopHook();
-    default:
-        logLine("patch: error game=%x code=%x", key, code);
-        return 0;
+    default: logLine("patch: error game=%x code=%x", key, code); return 0;
     }
 }

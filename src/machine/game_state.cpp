@@ -48,7 +48,9 @@ using SaveFn = int (*)(ChunkFile *file);
 using LoadFn = int (*)(ChunkFile *file, const char *tag, u32 version, u32 flags);
 
 int saveCpu(ChunkFile *f) { return cpuSaveState(&gCpu, f); }
-int loadCpu(ChunkFile *f, const char *tag, u32 version, u32 flags) { return cpuLoadState(&gCpu, f, tag, version, flags); }
+int loadCpu(ChunkFile *f, const char *tag, u32 version, u32 flags) {
+    return cpuLoadState(&gCpu, f, tag, version, flags);
+}
 int saveIo(ChunkFile *f) { return ioSaveState(&gIo, f); }
 int loadIo(ChunkFile *f, const char *tag, u32 version, u32 flags) { return ioLoadState(&gIo, f, tag, version, flags); }
 int saveVce(ChunkFile *f) { return vceSaveState(&gVce, f); }
@@ -72,14 +74,16 @@ int loadPictureLayer(ChunkFile *f, const char *tag, u32 version, u32) {
     if (!mjpegLoadState(gMjpegUnit, f, tag, version)) f->fail();
     return f->status();
 }
-int saveKing(ChunkFile *f) { return kingSaveState(gKing, f); } // waits for the CD read thread to be idle
+int saveKing(ChunkFile *f) { return kingSaveState(gKing, f); }  // waits for the CD read thread to be idle
 int loadKing(ChunkFile *f, const char *tag, u32 version, u32 flags) {
     if (!kingLoadState(gKing, f, tag, version, flags)) f->fail();
     return f->status();
 }
 
 int savePsg(ChunkFile *f) { return psgSaveState(&gSound, f); }
-int loadPsg(ChunkFile *f, const char *tag, u32 version, u32 flags) { return psgLoadState(&gSound, f, tag, version, flags); }
+int loadPsg(ChunkFile *f, const char *tag, u32 version, u32 flags) {
+    return psgLoadState(&gSound, f, tag, version, flags);
+}
 int saveAdpcm(ChunkFile *f) { return adpcmUnitSaveState(&gAdpcmUnit, f); }
 int loadAdpcm(ChunkFile *f, const char *tag, u32 version, u32 flags) {
     return adpcmUnitLoadState(&gAdpcmUnit, f, tag, version, flags);
@@ -95,16 +99,11 @@ struct UnitChunk {
 };
 
 constexpr UnitChunk kUnits[] = {
-    {"CPU", saveCpu, loadCpu},
-    {"IO", saveIo, loadIo},
-    {"PSG", savePsg, loadPsg},
-    {"ADPCM", saveAdpcm, loadAdpcm},
-    {"VCE", saveVce, loadVce},
-    {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
-    {"VDC_B", nullptr, loadVdc},
-    {"MJPEG", savePictureLayer, loadPictureLayer},
-    {"KING", saveKing, loadKing},
-    {"SYSTEM", saveBios, loadBios},
+    {"CPU", saveCpu, loadCpu},    {"IO", saveIo, loadIo},
+    {"PSG", savePsg, loadPsg},    {"ADPCM", saveAdpcm, loadAdpcm},
+    {"VCE", saveVce, loadVce},    {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
+    {"VDC_B", nullptr, loadVdc},  {"MJPEG", savePictureLayer, loadPictureLayer},
+    {"KING", saveKing, loadKing}, {"SYSTEM", saveBios, loadBios},
 };
 
 // Name and extension, lower-cased and cut to the record's field.
@@ -180,8 +179,8 @@ int readChunks(Machine *machine, ChunkFile *file) {
 
 }  // namespace
 
-int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 scale, u16 *out,
-                    u32 *outWidth, u32 *outHeight) {
+int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 scale, u16 *out, u32 *outWidth,
+                    u32 *outHeight) {
     *outWidth = 0;
     *outHeight = 0;
     if (!pixels || w == 0 || h < 2) return 0;
@@ -364,8 +363,7 @@ int loadGameState(Machine *machine, int slot) {
     char extension[8], path[kPathSize], undo[kPathSize];
     slotExtension(slot, extension);
     ChunkFile file;
-    if (!slotPath(machine, extension, path) || !slotPath(machine, ".bvu", undo) ||
-        !file.open(path, 0, CHUNK_KIND_PCFX)) {
+    if (!slotPath(machine, extension, path) || !slotPath(machine, ".bvu", undo) || !file.open(path, 0, CHUNK_KIND_PCFX)) {
         logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
         return 0;
     }

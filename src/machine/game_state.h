@@ -14,12 +14,12 @@ constexpr u32 kThumbnailPixelBytes = 67584;   // 32-bit pixels of one slot pictu
 constexpr u32 kThumbnailSharedBytes = 33792;  // 15-bit pixels of one thumbnail
 
 struct StateSlot {
-    u32 inUse;         // the slot holds a state of the current game
-    u32 valid;         // always 1
+    u32 inUse;  // the slot holds a state of the current game
+    u32 valid;  // always 1
     u32 gameId;
     u32 tocId;
     u32 frameCounter;
-    u32 *pixels;       // kThumbnailPixelBytes, in the host's preferred order for format 10
+    u32 *pixels;  // kThumbnailPixelBytes, in the host's preferred order for format 10
     u32 thumbWidth;
     u32 thumbHeight;
     char fileName[128];  // lower case
@@ -27,13 +27,13 @@ struct StateSlot {
 
 struct StateSlots {
     StateSlot slots[kStateSlotCount];
-    u32 mask;          // bit n: slot n in use
-    u16 *shared;       // kThumbnailSharedBytes
+    u32 mask;     // bit n: slot n in use
+    u16 *shared;  // kThumbnailSharedBytes
 };
 
 extern StateSlots gStateSlots;
 
-int stateSlotInit();   // 1, or 0 when a buffer cannot be allocated
+int stateSlotInit();  // 1, or 0 when a buffer cannot be allocated
 void stateSlotFree();
 int saveGameState(Machine *machine, int slot);  // slot 0..7; 1 or 0
 int loadGameState(Machine *machine, int slot);  // 1 or 0; a failed load leaves the machine as it was
@@ -50,7 +50,7 @@ int readThumbnail(Machine *machine, StateSlot *slot, ChunkFile *file, u16 *buffe
 // The reduction of the SCREEN chunk: w x h pixels of 4 bytes (format 10 R,G,B
 // or format 11 B,G,R), every scale-th column used for kind 1. Returns the kind
 // (0, 1, 2) and the output size; 0 x 0 when the width is too large.
-int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 scale, u16 *out,
-                    u32 *outWidth, u32 *outHeight);
+int reduceThumbnail(const u8 *pixels, i32 pitch, i32 format, u32 w, u32 h, i32 scale, u16 *out, u32 *outWidth,
+                    u32 *outHeight);
 // 15-bit picture -> the slot's 32-bit picture (order: the host's preferred one for format 10).
 void setSlotThumbnail(StateSlot *slot, const u16 *pixels, u32 width, u32 height);

@@ -10,7 +10,7 @@ namespace {
 
 constexpr u32 kIoStateVersion = 0x101;
 constexpr u32 kIoPadFieldsVersion = 0x101;  // pad flags and repeats
-constexpr u32 kIoPadFlagsDefault = 0x30;     // both pads delivered
+constexpr u32 kIoPadFlagsDefault = 0x30;    // both pads delivered
 constexpr u32 kIoPadRepeatDefault = 4;
 
 void walkIo(IoUnit &io, StateWalk &w) {
@@ -44,7 +44,7 @@ int settleIo(IoUnit &io, u32 version) {
 
 constexpr StateChunk<IoUnit> kIoChunk = {kIoStateVersion, walkIo, settleIo};
 
-} // namespace
+}  // namespace
 
 int ioSaveState(IoUnit *io, ChunkFile *file) { return stateSaveChunk(*io, file, "IO", 0, kIoChunk); }
 

@@ -127,9 +127,7 @@ void padLineStep(IoUnit *io, u32 line) {
     padStep(io);
 }
 
-u32 padConvert(u32 padWord) {
-    return (padWord & 3) | (padWord & 0xFC) << 4 | (padWord & 0xF00) >> 6 | 0xF0000000u;
-}
+u32 padConvert(u32 padWord) { return (padWord & 3) | (padWord & 0xFC) << 4 | (padWord & 0xF00) >> 6 | 0xF0000000u; }
 
 void padSetInput(IoUnit *io, const u32 *padWords, int count) {
     for (int pad = 0; pad < count && pad < 2; ++pad) io->padData[pad] = padConvert(padWords[pad]);

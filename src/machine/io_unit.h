@@ -11,9 +11,9 @@ class ChunkFile;
 enum IrqLine : u32 {
     IRQ_TIMER = 9,
     IRQ_PADS = 11,
-    IRQ_VDC_A = 12, // first video display controller
+    IRQ_VDC_A = 12,  // first video display controller
     IRQ_KING = 13,
-    IRQ_VDC_B = 14, // second video display controller
+    IRQ_VDC_B = 14,  // second video display controller
 };
 
 struct IoUnit {
@@ -37,12 +37,12 @@ constexpr u32 kTimerEnable = 1;
 constexpr u32 kTimerRun = 2;
 constexpr u32 kTimerExpired = 4;
 
-int ioInit(IoUnit *io);            // installs the handlers; 0 when a page cannot be had
-int ioReset(IoUnit *io, int kind); // kind 0 sets the reset values
+int ioInit(IoUnit *io);             // installs the handlers; 0 when a page cannot be had
+int ioReset(IoUnit *io, int kind);  // kind 0 sets the reset values
 
-u32 ioPortRead(u32 port);          // 16-bit reads of pages 0x0, 0xC, 0xE, 0xF
-u32 ioPortRead32(u32 port);        // 32-bit reads of page 0x0
-void ioPortWrite(u32 port, u32 value); // 16-bit writes
+u32 ioPortRead(u32 port);               // 16-bit reads of pages 0x0, 0xC, 0xE, 0xF
+u32 ioPortRead32(u32 port);             // 32-bit reads of page 0x0
+void ioPortWrite(u32 port, u32 value);  // 16-bit writes
 
 // 1 when the processor was called, 0 for a line below 8 or a masked source.
 int irqRaise(IoUnit *io, u32 line);
@@ -56,7 +56,7 @@ void padSetInput(IoUnit *io, const u32 *padWords, int count);
 void padLineStep(IoUnit *io, u32 line);
 u32 padConvert(u32 padWord);
 
-int timerExpire(int arg); // handler of EVENT_TIMER
+int timerExpire(int arg);  // handler of EVENT_TIMER
 
 // The "IO" state chunk (version 0x101).
 int ioSaveState(IoUnit *io, ChunkFile *file);

@@ -109,8 +109,8 @@ static void writeBiosWorkArea() {
     static const u32 fontAddresses[] = {0xFFF95950, 0xFFFCD894, 0xFFFED0D4, 0xFFFEE0D4, 0xFFFEECD4, 0xFFFEF4D4};
     for (u32 i = 0; i < 6; ++i) ramWrite32(0x7F20 + 4 * i, fontAddresses[i]);
     ramWrite32(0x7F5C, 0x001FFFFF);
-    for (u32 address = 0x7FC0; address <= 0x7FFC; address += 4) ramWrite32(address, 0x00006800); // HALT
-    ramWrite32(0x7FE4, 0x0000181F); // JMP [r31]
+    for (u32 address = 0x7FC0; address <= 0x7FFC; address += 4) ramWrite32(address, 0x00006800);  // HALT
+    ramWrite32(0x7FE4, 0x0000181F);                                                               // JMP [r31]
 }
 
 int machineReset(Machine *machine, int kind) {
@@ -134,7 +134,7 @@ int machineReset(Machine *machine, int kind) {
     if (!ioReset(&gIo, kind)) return 0;
     psgReset(&gSound, kind);
     if (!adpcmUnitReset(&gAdpcmUnit, kind)) return 0;
-    if (!vceReset(&gVce, kind)) return 0; // the power-on reset queues the first scanline
+    if (!vceReset(&gVce, kind)) return 0;  // the power-on reset queues the first scanline
     if (!vdcPairReset(gVdcPair.get(), kind)) return 0;
     if (!mjpegReset(gMjpegUnit, static_cast<u32>(kind))) return 0;
     if (!kingReset(gKing, static_cast<u32>(kind))) return 0;
@@ -167,7 +167,7 @@ void machineSetPads(Machine *, const u32 *padWords, int count) { padSetInput(&gI
 static void drawFrame(Machine *machine, bool replay) {
     if (!gDrawList || !machine->frameSurface) return;
     gDrawList->setTarget(machine->frameSurface);
-    gDrawList->clear(vceYuvToHost(&gVce, VCE_CLEAR_COLOUR, 1)); // black
+    gDrawList->clear(vceYuvToHost(&gVce, VCE_CLEAR_COLOUR, 1));  // black
     gDrawList->beginScene();
     if (replay) vceRedrawFrame(&gVce, 0, 0, 256, VCE_VISIBLE_LINES, 256);
     else vceRenderFrame(&gVce, 0, 0, 256, VCE_VISIBLE_LINES, 256);
@@ -202,8 +202,8 @@ int setPictureAdjust(Machine *, int gamma, int saturation, int contrast, int bri
                              static_cast<float>(contrast) / 20.0f, static_cast<float>(brightness) / 20.0f);
 }
 
-int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale,
-                     int *verticalScale, int *verticalOffset, u32 *frameNumber) {
+int machineFrameInfo(Machine *machine, Surface **surface, int *width, int *height, int *scale, int *verticalScale,
+                     int *verticalOffset, u32 *frameNumber) {
     if (frameNumber && *frameNumber == machine->framesShown) return 0;
     if (surface) *surface = machine->frameSurface;
     if (width) *width = static_cast<int>(gVce.outputWidth);
@@ -235,6 +235,4 @@ int machineCpuClock(Machine *, int *mhz) {
     return 1;
 }
 
-void machineSetAdpcmVolume(Machine *, int volume) {
-    kingAdpcmSetVolume(gKing, volume);
-}
+void machineSetAdpcmVolume(Machine *, int volume) { kingAdpcmSetVolume(gKing, volume); }

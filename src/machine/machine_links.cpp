@@ -67,7 +67,7 @@ int settingItem(const char *key, u32 index, i32 *value) {
     return 1;
 }
 
-} // namespace
+}  // namespace
 
 void machineInstallKingLinks() {
     KingLinks &links = gKingLinks;

@@ -322,7 +322,8 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
                 break;
             }
             u64 seconds = (log->unsaved[i] + (roundUp ? kFramesPerSecond / 2 : 0)) / kFramesPerSecond;
-            log->unsaved[i] = seconds * kFramesPerSecond >= log->unsaved[i] ? 0 : log->unsaved[i] - seconds * kFramesPerSecond;
+            log->unsaved[i] =
+                seconds * kFramesPerSecond >= log->unsaved[i] ? 0 : log->unsaved[i] - seconds * kFramesPerSecond;
         }
     }
     hostFree(bytes);
@@ -339,8 +340,7 @@ i32 playTimeMark(Machine *machine) {
     u32 frames = machine->frameCounter - machine->playTimeMark;
     machine->playFrames += frames;
     machine->playTimeMark = machine->frameCounter;
-    if (frames != 0 && machine->gameId != 0)
-        playTimeAddFrames(&gPlayTimeLog, machine->gameId, machine->tocId, frames);
+    if (frames != 0 && machine->gameId != 0) playTimeAddFrames(&gPlayTimeLog, machine->gameId, machine->tocId, frames);
     return 1;
 }
 
@@ -382,8 +382,7 @@ i32 scanScreenshotFolder(const char *folder, const char *gameName, u32 gameId, i
     return highest;
 }
 
-i32 countScreenshotsIn(const char *screenshots, const char *previews, const char *gameName, u32 gameId,
-                       i32 *count) {
+i32 countScreenshotsIn(const char *screenshots, const char *previews, const char *gameName, u32 gameId, i32 *count) {
     i32 first = 0, second = 0;
     i32 highest = scanScreenshotFolder(screenshots, gameName, gameId, 0, &first);
     if (previews && (!screenshots || !equalNoCase(screenshots, previews)))

@@ -9,7 +9,7 @@ constexpr u32 kPlayTimeMaxRecords = 4096;  // room made at first; the log grows 
 constexpr u32 kPlayTimeRecordSize = 16;
 
 struct PlayTimeRecord {
-    u32 kind;     // 1 the disc-less system (TOC id 0), 2 a disc
+    u32 kind;  // 1 the disc-less system (TOC id 0), 2 a disc
     u32 gameId;
     u32 tocId;
     u32 seconds;
@@ -20,10 +20,10 @@ struct PlayTimeLog {
     PlayTimeRecord *records;  // room for capacity; seconds as last merged with the file
     u64 *unsaved;             // per record: frames played this run not yet in time.dat
     u32 capacity;
-    void *unusedBlocks[3];    // only ever freed
-    char path[256];           // the time.dat being kept
-    u8 blocked;               // time.dat exists but could not be read: never written this run
-    u8 warned;                // the one message about lost play time is out
+    void *unusedBlocks[3];  // only ever freed
+    char path[256];         // the time.dat being kept
+    u8 blocked;             // time.dat exists but could not be read: never written this run
+    u8 warned;              // the one message about lost play time is out
 };
 
 extern PlayTimeLog gPlayTimeLog;
@@ -48,8 +48,7 @@ i32 playTimeMark(Machine *machine);
 
 // Highest picture number of the game in the screenshots and previews folders.
 i32 countScreenshots(void *object, const char *gameName, u32 gameId, u32 tocId, i32 *count, i32 *count2);
-i32 countScreenshotsIn(const char *screenshots, const char *previews, const char *gameName, u32 gameId,
-                       i32 *count);
+i32 countScreenshotsIn(const char *screenshots, const char *previews, const char *gameName, u32 gameId, i32 *count);
 // One folder, counting on from highest; calls back (when given) for each picture of the game.
 using ScreenshotEntryProc = void (*)(void *context, const char *name, i32 isPng, i32 number);
 i32 scanScreenshotFolder(const char *folder, const char *gameName, u32 gameId, i32 highest, i32 *count,

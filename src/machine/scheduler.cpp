@@ -83,10 +83,10 @@ static int scsiDataInEvent(int arg) { return arg ? 0 : scsiDataInReqEvent(); }
 static int scsiStatusEvent(int arg) { return arg ? 0 : scsiStatusReqEvent(); }
 
 static const EventHandler kEventHandlers[kV810EventCount] = {
-    noEvent, noEvent, noEvent, scanlineEvent, padIrqEvent, timerExpire, noEvent, noEvent,
-    noEvent, scsiDataInEvent, scsiStatusEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
-    noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
-    noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent, noEvent,
+    noEvent, noEvent,         noEvent,         scanlineEvent, padIrqEvent, timerExpire, noEvent, noEvent,
+    noEvent, scsiDataInEvent, scsiStatusEvent, noEvent,       noEvent,     noEvent,     noEvent, noEvent,
+    noEvent, noEvent,         noEvent,         noEvent,       noEvent,     noEvent,     noEvent, noEvent,
+    noEvent, noEvent,         noEvent,         noEvent,       noEvent,     noEvent,     noEvent, noEvent,
 };
 
 int machineRun(Machine *) {
@@ -151,7 +151,8 @@ int scanlineEvent(int arg) {
 
 void machineStepFrame(Machine *machine, MachineLineHook beforeLine, void *context) {
     gVce.rasterLine = kLinesPerFrame - 1;
-    while (nextLine(machine, beforeLine, context) != RUN_LINE262) {}
+    while (nextLine(machine, beforeLine, context) != RUN_LINE262) {
+    }
 }
 
 int padIrqEvent(int arg) {

@@ -22,10 +22,10 @@ constexpr i32 kScanlineCycles = 1376;
 constexpr u32 kLinesPerFrame = 263;
 
 enum MachineRunResult : int {
-    RUN_GO_ON = 0,       // never returned by machineRun
-    RUN_NEW_FRAME = 104, // after the frame-end step and line 0
-    RUN_LINE262 = 106,  // after line 262 has been stepped
-    RUN_ERROR = 255,    // cpuFatal, or the event list ran empty
+    RUN_GO_ON = 0,        // never returned by machineRun
+    RUN_NEW_FRAME = 104,  // after the frame-end step and line 0
+    RUN_LINE262 = 106,    // after line 262 has been stepped
+    RUN_ERROR = 255,      // cpuFatal, or the event list ran empty
 };
 
 // Queues event id (1..31) at now + delay * ratio; a queued event is moved.

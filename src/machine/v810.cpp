@@ -36,7 +36,7 @@ int cpuInit(V810Core *cpu) {
     // The spare area is fetched from only by a runaway program; keep it defined.
     std::memset(cpu->memoryBlock + kV810SpareOffset, 0, kV810BlockSize - kV810SpareOffset);
     cpuSetClock(cpu, gConfigStore->cpu_clock.value);
-    cpuBlocksInit(); // without its memory the reference loop runs everything
+    cpuBlocksInit();  // without its memory the reference loop runs everything
     std::memset(cpu->events, 0, sizeof cpu->events);
     cpu->head = 0;
     for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);

@@ -34,13 +34,13 @@ constexpr u32 kPswZ = 1u << 0;
 constexpr u32 kPswS = 1u << 1;
 constexpr u32 kPswOv = 1u << 2;
 constexpr u32 kPswCy = 1u << 3;
-constexpr u32 kPswId = 1u << 12;     // interrupts disabled
-constexpr u32 kPswLevelShift = 16;   // I field, bits 16-19
+constexpr u32 kPswId = 1u << 12;    // interrupts disabled
+constexpr u32 kPswLevelShift = 16;  // I field, bits 16-19
 constexpr u32 kPswLevelMask = 0xFu << 16;
 
 // The BIOS call: halfword 0xC800 | code (primary opcode 0x32).
 constexpr u32 kBiosTrapOpcode = 0x32;
-constexpr u32 kBiosTrapIdle = 0xC801; // code 1: wait for the next event or interrupt
+constexpr u32 kBiosTrapIdle = 0xC801;  // code 1: wait for the next event or interrupt
 
 // One node of the event list (scheduler.h), indexed by EventId.
 struct V810Event {
@@ -60,18 +60,18 @@ struct V810Core {
     i32 budget;       // cycles left in the current slice; now = eventClock - budget
     u8 cy, ov, s, z;  // the condition flags, unpacked, each 0 or 1
     u32 pc;
-    u32 r[32];        // r0 reads 0
-    u32 sr[32];       // system registers; the PSW's flag bits are packed only on demand
-    i32 clock;        // MHz: 7, 10, 14 or 21
-    i32 ratioNumerator, ratioDenominator; // applied to every event delay
-    i32 interruptLevel;                   // lowest level accepted; equals PSW bits 16-19
+    u32 r[32];                             // r0 reads 0
+    u32 sr[32];                            // system registers; the PSW's flag bits are packed only on demand
+    i32 clock;                             // MHz: 7, 10, 14 or 21
+    i32 ratioNumerator, ratioDenominator;  // applied to every event delay
+    i32 interruptLevel;                    // lowest level accepted; equals PSW bits 16-19
     V810Event events[kV810EventCount];
-    u32 head;         // first queued event, 0 for none
+    u32 head;  // first queued event, 0 for none
     BusHandlerBlock ioPages[16];
     BusHandlerBlock regions[32];
-    u8 backupMemory[kBusBackupMemorySize]; // internal backup memory
-    u32 stopRequest;  // set by cpuFatal and cpuRequestStop
-    u32 errorCode;    // code given to cpuFatal, 0 when none
+    u8 backupMemory[kBusBackupMemorySize];  // internal backup memory
+    u32 stopRequest;                        // set by cpuFatal and cpuRequestStop
+    u32 errorCode;                          // code given to cpuFatal, 0 when none
 };
 
 // The processor (zero-initialised: its three pointers start null).
@@ -83,17 +83,17 @@ extern V810Core gCpu;
 using BiosTrapHandler = int (*)(u32 code);
 void cpuSetBiosTrapHandler(BiosTrapHandler handler);
 
-int cpuInit(V810Core *cpu);            // 1, or 0 when the block cannot be allocated
+int cpuInit(V810Core *cpu);  // 1, or 0 when the block cannot be allocated
 void cpuShutdown(V810Core *cpu);
-int cpuReset(V810Core *cpu, int kind); // kind 0 power-on; others clear the stop request and error code
-void cpuSetClock(V810Core *cpu, int mhz); // 7, 10, 14 or 21 MHz by the clock table
-void cpuExecute();                     // runs gCpu until its budget is used up (at least one instruction)
-int cpuInterrupt(V810Core *cpu, int level); // 1 entered, 0 refused
-void cpuFatal(V810Core *cpu, u32 code);     // logs, ends the run with 255
+int cpuReset(V810Core *cpu, int kind);       // kind 0 power-on; others clear the stop request and error code
+void cpuSetClock(V810Core *cpu, int mhz);    // 7, 10, 14 or 21 MHz by the clock table
+void cpuExecute();                           // runs gCpu until its budget is used up (at least one instruction)
+int cpuInterrupt(V810Core *cpu, int level);  // 1 entered, 0 refused
+void cpuFatal(V810Core *cpu, u32 code);      // logs, ends the run with 255
 void cpuRequestStop(V810Core *cpu);
 u32 cpuErrorCode(const V810Core *cpu);
-u32 cpuPackPsw(V810Core *cpu);              // brings PSW bits 3..0 up to date and returns the PSW
-void cpuWritePsw(V810Core *cpu, u32 psw);   // unpacks the flags and the level, then re-checks interrupts
+u32 cpuPackPsw(V810Core *cpu);             // brings PSW bits 3..0 up to date and returns the PSW
+void cpuWritePsw(V810Core *cpu, u32 psw);  // unpacks the flags and the level, then re-checks interrupts
 
 // The "CPU" state chunk (version 0x100).
 int cpuSaveState(V810Core *cpu, ChunkFile *file);

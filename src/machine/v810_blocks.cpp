@@ -66,14 +66,17 @@ enum Handler : u8 {
 constexpr u8 kFlagCy = 1, kFlagOv = 2, kFlagZs = 4, kFlagAll = 7;
 
 struct FlagUse {
-    u8 sets, reads, noFlags; // noFlags: the handler without flag work, or 0 for none
+    u8 sets, reads, noFlags;  // noFlags: the handler without flag work, or 0 for none
 };
 
 // Anything that may leave the block (loads and stores through the bus, ports,
 // the reference loop, the end) reads every flag: they must be right there.
 constexpr FlagUse flagUse(u32 h) {
     switch (h) {
-    case H_MOV: case H_MOVI: case H_MOVEA: case H_MOVHI: return {0, 0, 0};
+    case H_MOV:
+    case H_MOVI:
+    case H_MOVEA:
+    case H_MOVHI: return {0, 0, 0};
     case H_ADD: return {kFlagAll, 0, H_ADD_NF};
     case H_SUB: return {kFlagAll, 0, H_SUB_NF};
     case H_CMP: return {kFlagAll, 0, H_NOP};
@@ -95,8 +98,14 @@ constexpr FlagUse flagUse(u32 h) {
     case H_ORI: return {kFlagOv | kFlagZs, 0, H_ORI_NF};
     case H_ANDI: return {kFlagOv | kFlagZs, 0, H_ANDI_NF};
     case H_XORI: return {kFlagOv | kFlagZs, 0, H_XORI_NF};
-    case H_CMPF: case H_ADDF: case H_SUBF: case H_MULF: case H_DIVF: return {kFlagAll, 0, 0};
-    case H_CVTWS: case H_CVTSW: case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
+    case H_CMPF:
+    case H_ADDF:
+    case H_SUBF:
+    case H_MULF:
+    case H_DIVF: return {kFlagAll, 0, 0};
+    case H_CVTWS:
+    case H_CVTSW:
+    case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
         if (h >= H_CMPB && h < H_COUNT) return {kFlagAll, 0, 0};
@@ -105,34 +114,34 @@ constexpr FlagUse flagUse(u32 h) {
 }
 
 struct Op {
-    const void *go; // the handler's label, filled from the block's handler list by the loop
-    u32 imm;        // immediate, displacement or branch target, ready to use
+    const void *go;  // the handler's label, filled from the block's handler list by the loop
+    u32 imm;         // immediate, displacement or branch target, ready to use
     u8 reg1, reg2;
-    u16 costBefore; // cycles of the instructions before it in the block
+    u16 costBefore;  // cycles of the instructions before it in the block
 };
 
 static_assert(sizeof(Op) == 16);
 
-constexpr u32 kMaxOps = 32;     // the terminating op included
+constexpr u32 kMaxOps = 32;  // the terminating op included
 constexpr u32 kMaxBytes = 4 * (kMaxOps - 1);
 constexpr u32 kBlockCount = 4096;
 constexpr u32 kNoBlock = 0xFFFFFFFFu;
 
 struct Block {
     Op ops[kMaxOps];
-    u32 pc;      // start address, kNoBlock when empty
-    u32 checked; // the run epoch in which the code was last found unchanged
-    u32 bytes;   // code length
-    i32 maxCost; // cycles of the whole block at most
-    u32 count;   // ops, the terminating one included
-    u32 words;   // 8-byte words of code compared, at least 1
-    u64 lastMask; // bytes of the last word that belong to the code
-    u32 written;  // of a wait loop: the registers it writes (bit n for rn)
-    u32 granule, granules; // the RAM granules its code covers (none in ROM)
-    u8 waitLoop;  // branches back to its start with only register work and loads before
-    u8 offset[kMaxOps];  // of each op's instruction from the block's start
+    u32 pc;                 // start address, kNoBlock when empty
+    u32 checked;            // the run epoch in which the code was last found unchanged
+    u32 bytes;              // code length
+    i32 maxCost;            // cycles of the whole block at most
+    u32 count;              // ops, the terminating one included
+    u32 words;              // 8-byte words of code compared, at least 1
+    u64 lastMask;           // bytes of the last word that belong to the code
+    u32 written;            // of a wait loop: the registers it writes (bit n for rn)
+    u32 granule, granules;  // the RAM granules its code covers (none in ROM)
+    u8 waitLoop;            // branches back to its start with only register work and loads before
+    u8 offset[kMaxOps];     // of each op's instruction from the block's start
     u8 handler[kMaxOps];
-    u8 recover[kMaxOps]; // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
+    u8 recover[kMaxOps];  // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
     u8 pad[239];  // to 1024 bytes, so that a slot is found with a shift
 };
@@ -146,7 +155,7 @@ Block *sBlocks = nullptr;
 // granule of checked code). Within one epoch a checked block needs no
 // second look at its bytes.
 constexpr u32 kGranuleShift = 6;
-u32 *sCodeEpoch = nullptr; // per RAM granule: the epoch of the last check of code in it
+u32 *sCodeEpoch = nullptr;  // per RAM granule: the epoch of the last check of code in it
 u32 sEpoch = 0;
 
 void resetEpochs() {
@@ -170,9 +179,7 @@ struct LazyFlags {
     bool s() const { return zs >> 31; }
 };
 
-inline LazyFlags lazyFromRecord(const V810Core &c) {
-    return {c.cy, c.ov, c.z ? 0u : c.s ? 0x80000000u : 1u};
-}
+inline LazyFlags lazyFromRecord(const V810Core &c) { return {c.cy, c.ov, c.z ? 0u : c.s ? 0x80000000u : 1u}; }
 
 inline void lazyToRecord(V810Core &c, const LazyFlags &f) {
     c.cy = static_cast<u8>(f.cy);
@@ -296,16 +303,29 @@ constexpr u32 kCodeEnd = 0x300000;
 bool writesR0(u32 op, u32 reg2, u32 low) {
     if (reg2 != 0) return false;
     switch (op) {
-    case 0x03: case 0x13: // CMP
-    case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
-    case 0x2A: case 0x2B: case 0x06: // branches, jumps
-    case 0x34: case 0x35: case 0x37: // stores
-    case 0x3C: case 0x3D: case 0x3F: // OUT
+    case 0x03:
+    case 0x13:  // CMP
+    case 0x20:
+    case 0x21:
+    case 0x22:
+    case 0x23:
+    case 0x24:
+    case 0x25:
+    case 0x26:
+    case 0x27:
+    case 0x2A:
+    case 0x2B:
+    case 0x06:  // branches, jumps
+    case 0x34:
+    case 0x35:
+    case 0x37:  // stores
+    case 0x3C:
+    case 0x3D:
+    case 0x3F:  // OUT
         return false;
-    case 0x3E: // CMPF.S writes no register
+    case 0x3E:  // CMPF.S writes no register
         return (low >> 10) != 0;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -351,29 +371,61 @@ bool writesRegister(u32 h) {
             case 0x03: handler = H_CMP; break;
             case 0x04: handler = H_SHL; break;
             case 0x05: handler = H_SHR; break;
-            case 0x06: handler = H_JMP; own = 3; last = true; break;
+            case 0x06:
+                handler = H_JMP;
+                own = 3;
+                last = true;
+                break;
             case 0x07: handler = H_SAR; break;
-            case 0x08: handler = H_MUL; own = 13; break;
-            case 0x0A: handler = H_MULU; own = 13; break;
+            case 0x08:
+                handler = H_MUL;
+                own = 13;
+                break;
+            case 0x0A:
+                handler = H_MULU;
+                own = 13;
+                break;
             case 0x0C: handler = H_OR; break;
             case 0x0D: handler = H_AND; break;
             case 0x0E: handler = H_XOR; break;
             case 0x0F: handler = H_NOT; break;
-            case 0x10: handler = H_MOVI; o.imm = signExtend5(reg1); break;
-            case 0x11: handler = H_ADDI5; o.imm = signExtend5(reg1); break;
+            case 0x10:
+                handler = H_MOVI;
+                o.imm = signExtend5(reg1);
+                break;
+            case 0x11:
+                handler = H_ADDI5;
+                o.imm = signExtend5(reg1);
+                break;
             case 0x12: handler = H_SETF; break;
-            case 0x13: handler = H_CMPI5; o.imm = signExtend5(reg1); break;
+            case 0x13:
+                handler = H_CMPI5;
+                o.imm = signExtend5(reg1);
+                break;
             case 0x14: handler = H_SHLI; break;
             case 0x15: handler = H_SHRI; break;
             case 0x17: handler = H_SARI; break;
-            case 0x20: case 0x21: case 0x22: case 0x23: case 0x24: case 0x25: case 0x26: case 0x27:
+            case 0x20:
+            case 0x21:
+            case 0x22:
+            case 0x23:
+            case 0x24:
+            case 0x25:
+            case 0x26:
+            case 0x27:
                 handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
                 o.imm = pc + offset + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 own = 3;
                 last = true;
                 break;
-            case 0x28: handler = H_MOVEA; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x29: handler = H_ADDI; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x28:
+                handler = H_MOVEA;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x29:
+                handler = H_ADDI;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
             case 0x2A:
             case 0x2B: {
                 u32 disp = (hw & 0x3FF) << 16 | low;
@@ -383,34 +435,85 @@ bool writesRegister(u32 h) {
                 last = true;
                 break;
             }
-            case 0x2C: handler = H_ORI; o.imm = low; break;
-            case 0x2D: handler = H_ANDI; o.imm = low; break;
-            case 0x2E: handler = H_XORI; o.imm = low; break;
-            case 0x2F: handler = H_MOVHI; o.imm = low << 16; break;
-            case 0x30: handler = H_LDB; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
-            case 0x31: handler = H_LDH; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
-            case 0x33: handler = H_LDW; o.imm = static_cast<u32>(signExtend16(low)); own = 2; break;
-            case 0x34: handler = H_STB; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x35: handler = H_STH; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x37: handler = H_STW; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3E: { // the floating-point group: the sub-opcodes that do not halt
+            case 0x2C:
+                handler = H_ORI;
+                o.imm = low;
+                break;
+            case 0x2D:
+                handler = H_ANDI;
+                o.imm = low;
+                break;
+            case 0x2E:
+                handler = H_XORI;
+                o.imm = low;
+                break;
+            case 0x2F:
+                handler = H_MOVHI;
+                o.imm = low << 16;
+                break;
+            case 0x30:
+                handler = H_LDB;
+                o.imm = static_cast<u32>(signExtend16(low));
+                own = 2;
+                break;
+            case 0x31:
+                handler = H_LDH;
+                o.imm = static_cast<u32>(signExtend16(low));
+                own = 2;
+                break;
+            case 0x33:
+                handler = H_LDW;
+                o.imm = static_cast<u32>(signExtend16(low));
+                own = 2;
+                break;
+            case 0x34:
+                handler = H_STB;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x35:
+                handler = H_STH;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x37:
+                handler = H_STW;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x3E: {  // the floating-point group: the sub-opcodes that do not halt
                 static const struct {
                     u8 handler;
                     u8 cost;
-                } kFloat[12] = {{H_CMPF, 9},   {H_REFERENCE, 1}, {H_CVTWS, 11}, {H_CVTSW, 12},
-                                {H_ADDF, 19},  {H_SUBF, 21},     {H_MULF, 20},  {H_DIVF, 45},
+                } kFloat[12] = {{H_CMPF, 9},      {H_REFERENCE, 1}, {H_CVTWS, 11},    {H_CVTSW, 12},
+                                {H_ADDF, 19},     {H_SUBF, 21},     {H_MULF, 20},     {H_DIVF, 45},
                                 {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_TRNCSW, 12}};
                 u32 sub = low >> 10;
                 handler = sub < 12 ? kFloat[sub].handler : static_cast<u8>(H_REFERENCE);
                 own = sub < 12 ? kFloat[sub].cost : 1;
                 break;
             }
-            case 0x38: handler = H_INB; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x39: handler = H_INH; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3B: handler = H_INW; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3C: handler = H_OUTB; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3D: handler = H_OUTH; o.imm = static_cast<u32>(signExtend16(low)); break;
-            case 0x3F: handler = H_OUTW; o.imm = static_cast<u32>(signExtend16(low)); break;
+            case 0x38:
+                handler = H_INB;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x39:
+                handler = H_INH;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x3B:
+                handler = H_INW;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x3C:
+                handler = H_OUTB;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x3D:
+                handler = H_OUTH;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
+            case 0x3F:
+                handler = H_OUTW;
+                o.imm = static_cast<u32>(signExtend16(low));
+                break;
             default: handler = H_REFERENCE; break;
             }
         }
@@ -525,7 +628,7 @@ inline bool matches(const Block &b, const u8 *mem) {
     return ((x ^ y) & b.lastMask) == 0;
 }
 
-} // namespace
+}  // namespace
 
 int cpuBlocksInit() {
     if (sBlocks) return 1;

@@ -63,12 +63,12 @@ void freezeMachine() { machineHalt(&gMachine); }
 [[gnu::noinline]] i32 opSystem(V810Core &c, u32 op, u32 hw) {
     u32 reg2 = (hw >> 5) & 31, reg1 = hw & 31;
     switch (op) {
-    case 0x19: // RETI
+    case 0x19:  // RETI
         c.pc = c.sr[SR_EIPC];
         cpuSetPsw(&c, c.sr[SR_EIPSW]);
         irqRecheck(&gIo);
         return 10;
-    case 0x1C: // LDSR
+    case 0x1C:  // LDSR
         if (reg1 == SR_ECR || reg1 == SR_PIR || reg1 == SR_TKCW) {
             freezeMachine();
         } else if (reg1 == SR_PSW) {
@@ -77,11 +77,11 @@ void freezeMachine() { machineHalt(&gMachine); }
             c.sr[reg1] = c.r[reg2];
         }
         return 1;
-    case 0x1D: // STSR
+    case 0x1D:  // STSR
         if (reg1 == SR_PSW) cpuPackPsw(&c);
         setReg(c, reg2, c.sr[reg1]);
         return 1;
-    default: // CLI, TRAP, HALT, the unused slots, SEI, CAXI
+    default:  // CLI, TRAP, HALT, the unused slots, SEI, CAXI
         freezeMachine();
         return 1;
     }
@@ -123,12 +123,12 @@ void freezeMachine() { machineHalt(&gMachine); }
     float result;
     i32 cost;
     switch (sub) {
-    case 0: // CMPF.S
+    case 0:  // CMPF.S
         c.cy = c.ov = 0;
         c.z = a == b;
         c.s = a < b;
         return 9;
-    case 2: { // CVT.WS
+    case 2: {  // CVT.WS
         float f = static_cast<float>(static_cast<i32>(c.r[reg1]));
         u32 bits = asBits(f);
         c.ov = 0;
@@ -138,20 +138,30 @@ void freezeMachine() { machineHalt(&gMachine); }
         return 11;
     }
     case 3:
-    case 11: { // CVT.SW, TRNC.SW
+    case 11: {  // CVT.SW, TRNC.SW
         u32 v = floatToInt(b, sub == 11);
         c.ov = 0;
         setZS(c, v);
         setReg(c, reg2, v);
         return 12;
     }
-    case 4: result = a + b; cost = 19; break;
-    case 5: result = a - b; cost = 21; break;
-    case 6: result = a * b; cost = 20; break;
-    case 7: result = a / b; cost = 45; break;
-    default:
-        freezeMachine();
-        return 1;
+    case 4:
+        result = a + b;
+        cost = 19;
+        break;
+    case 5:
+        result = a - b;
+        cost = 21;
+        break;
+    case 6:
+        result = a * b;
+        cost = 20;
+        break;
+    case 7:
+        result = a / b;
+        cost = 45;
+        break;
+    default: freezeMachine(); return 1;
     }
     c.cy = c.ov = 0;
     c.z = result == 0.0f;
@@ -421,7 +431,7 @@ template <bool OneStep> void referenceRun() {
 }
 // clang-format on
 
-} // namespace
+}  // namespace
 
 void cpuStepReference() { referenceRun<true>(); }
 void cpuRunReference() { referenceRun<false>(); }

@@ -27,7 +27,8 @@ inline void flagsToRecord(V810Core &c, const Flags &f) {
     c.z = static_cast<u8>(f.z);
 }
 
-template <typename F> inline void setZS(F &f, u32 v) {
+template <typename F>
+inline void setZS(F &f, u32 v) {
     f.z = v == 0;
     f.s = static_cast<u8>(v >> 31);
 }
@@ -113,7 +114,7 @@ inline u32 floatToInt(float f, bool truncate) {
     return static_cast<u32>(static_cast<i32>(d));
 }
 
-} // namespace v810
+}  // namespace v810
 
 // One instruction from gCpu.pc through the reference loop, whatever the budget.
 void cpuStepReference();

@@ -85,7 +85,7 @@ int settleCpu(V810Core &cpu, u32) {
 constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), kBusRamSize}};
 constexpr StateChunk<V810Core> CpuChunk = {kCpuStateVersion, walkCpu, settleCpu, CpuBuffers, 1};
 
-} // namespace
+}  // namespace
 
 int cpuSaveState(V810Core *cpu, ChunkFile *file) {
     u32 flags = gConfigStore->compress_state_file.value == 1 ? static_cast<u32>(CHUNK_FLAG_COMPRESSED) : 0u;

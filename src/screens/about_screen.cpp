@@ -23,21 +23,16 @@ const char *const kCredits[] = {
 
 AboutScreen::AboutScreen(Widget *ownerWidget) : Screen(ownerWidget) {}
 
-AboutScreen::~AboutScreen() {
-    delete logo;
-}
+AboutScreen::~AboutScreen() { delete logo; }
 
 int AboutScreen::build() {
     logo = new Surface();
-    if (!logo || !logo->create(512, 256, 10))
-        return 0;
-    if (!logo->loadImage(nullptr, kAboutLogoPng, kAboutLogoPngSize, 0xff00ff, 0, nullptr, nullptr))
-        return 0;
+    if (!logo || !logo->create(512, 256, 10)) return 0;
+    if (!logo->loadImage(nullptr, kAboutLogoPng, kAboutLogoPngSize, 0xff00ff, 0, nullptr, nullptr)) return 0;
     logo->setFilter(0);
     placeClosed(this, homeX, homeY, 404, 296);
     setTabPlacement(9);
-    if (!addTab(uiText(136), 0))
-        return 0;
+    if (!addTab(uiText(136), 0)) return 0;
     selectTab(0);
     return 1;
 }
@@ -50,8 +45,7 @@ int AboutScreen::onDraw(i32 px, i32 py, i32 alpha) {
     logo->drawQuad(px + (clientWidth - logoWidth) / 2, py + 16, logoWidth, 160, texels);
     logo->endDraw();
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return 1;
+    if (!getFont(&font, 0, 8) || !font) return 1;
     font->useThemeColour0(alpha);
     i32 line = font->lineHeight() + 4, ty = py + 186;
     for (const char *text : kCredits) {
@@ -68,8 +62,7 @@ int AboutScreen::open(i32) {
     enable();
     show();
     showStatus(this, uiText(22));
-    if (GuiManager *root = guiManager())
-        sendMessage(root, MSG_HINT, 0, 0);
+    if (GuiManager *root = guiManager()) sendMessage(root, MSG_HINT, 0, 0);
     return 1;
 }
 
@@ -92,11 +85,9 @@ int AboutScreen::onMoveFinished() {
 }
 
 int AboutScreen::onCommand(i32 code, i32) {
-    if (code != CMD_NAV_BACK && code != CMD_MAIN_MENU)
-        return 0;
+    if (code != CMD_NAV_BACK && code != CMD_MAIN_MENU) return 0;
     if (state == SCREEN_OPENING || state == SCREEN_OPEN)
-        if (GuiManager *root = guiManager())
-            root->showScreen(SCREEN_ABOUT, 0);
+        if (GuiManager *root = guiManager()) root->showScreen(SCREEN_ABOUT, 0);
     return 1;
 }
 
@@ -112,8 +103,7 @@ int AboutScreen::onLanguageChanged(i32) {
 }
 
 void foldAccents(char *text, u32 size) {
-    if (!text || size == 0)
-        return;
+    if (!text || size == 0) return;
     u32 limit = size - 1 < 79 ? size - 1 : 79;
     u32 i = 0;
     for (; i < limit && text[i]; ++i) {
@@ -126,8 +116,7 @@ void foldAccents(char *text, u32 size) {
         else if (c == 0xf1) plain = 'n';
         else if (c >= 0xf2 && c <= 0xf6) plain = 'o';
         else if (c >= 0xf9 && c <= 0xfc) plain = 'u';
-        if (plain)
-            text[i] = plain;
+        if (plain) text[i] = plain;
     }
     text[i] = 0;
 }

@@ -15,14 +15,13 @@
 
 namespace {
 constexpr i32 kEntryIconEject = 0x4000000;  // icon 4 at the entry's right end
-constexpr int kFadeItems = 10;               // the fade runs over ten levels whatever the count
+constexpr int kFadeItems = 10;              // the fade runs over ten levels whatever the count
 
 bool opening(i32 state) { return state == SCREEN_OPENING || state == SCREEN_OPEN; }
 
 // The game goes through the current view, as every machine operation does.
 int bootDrive(u32 id) {
-    if (gCdDrive.select(id) != 0)
-        return 0;
+    if (gCdDrive.select(id) != 0) return 0;
     return currentView ? currentView->bootCd() : bootCdGame(&gMachine);
 }
 }  // namespace
@@ -36,15 +35,12 @@ BootCdScreen::~BootCdScreen() {
 
 int BootCdScreen::build() {
     list = new MenuList(this, 0);
-    if (!list)
-        return 0;
+    if (!list) return 0;
     placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     Font *font = nullptr;
-    if (!getFont(&font, 2, 0) || !font)
-        return 0;
+    if (!getFont(&font, 2, 0) || !font) return 0;
     list->font = font;
-    if (!list->setIcons(nullptr, kBootCdIconsPng, kBootCdIconsPngSize))
-        return 0;
+    if (!list->setIcons(nullptr, kBootCdIconsPng, kBootCdIconsPngSize)) return 0;
     refreshDrives();
     setCdSpeed(gConfigStore->speed.value);
     addChild(list);
@@ -53,13 +49,11 @@ int BootCdScreen::build() {
 }
 
 void BootCdScreen::refreshDrives() {
-    if (drives.refresh(scanner))
-        rebuildList();
+    if (drives.refresh(scanner)) rebuildList();
 }
 
 void BootCdScreen::rebuildList() {
-    if (!list)
-        return;
+    if (!list) return;
     list->clear();
     for (i32 i = 0; i < drives.entryCount; ++i)
         list->addItem(drives.entries[i].text, drives.entries[i].value, kEntryIconEject);
@@ -75,7 +69,9 @@ void BootCdScreen::rebuildList() {
     setSize(homeRect[2], homeRect[3]);
 }
 
-void BootCdScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, kFadeItems); }
+void BootCdScreen::animateRect(const i32 *to, i32 frames, i32 tag) {
+    startMorph(this, morph, to, frames, tag, kFadeItems);
+}
 
 int BootCdScreen::open(i32 mode) {
     refreshDrives();
@@ -86,11 +82,9 @@ int BootCdScreen::open(i32 mode) {
     list->disable();
     enable();
     show();
-    for (i32 i = 0; i < list->count; ++i)
-        list->setItemAlpha(i, 0);
+    for (i32 i = 0; i < list->count; ++i) list->setItemAlpha(i, 0);
     showStatus(this, uiText(188));
-    if (GuiManager *root = guiManager())
-        sendMessage(root, MSG_HINT, 0, 0);
+    if (GuiManager *root = guiManager()) sendMessage(root, MSG_HINT, 0, 0);
     return 1;
 }
 
@@ -106,10 +100,8 @@ int BootCdScreen::close(i32 mode) {
 
 int BootCdScreen::tick() {
     stepMorph(this, morph, list);
-    if (state == SCREEN_OPEN)
-        refreshDrives();
-    if (speedPending && drives.applySpeed(scanner, pendingSpeed))
-        speedPending = 0;
+    if (state == SCREEN_OPEN) refreshDrives();
+    if (speedPending && drives.applySpeed(scanner, pendingSpeed)) speedPending = 0;
     return Screen::tick();
 }
 
@@ -134,27 +126,19 @@ int BootCdScreen::onMoveFinished() {
 }
 
 void BootCdScreen::bootFromList(i32 value) {
-    if (value < kDriveValueBase + 1 || !opening(state))
-        return;
-    if (u32 id = drives.listedDrive(value))
-        bootDrive(id);
-    if (GuiManager *root = guiManager())
-        root->showScreen(SCREEN_BOOT_CD, 0);
+    if (value < kDriveValueBase + 1 || !opening(state)) return;
+    if (u32 id = drives.listedDrive(value)) bootDrive(id);
+    if (GuiManager *root = guiManager()) root->showScreen(SCREEN_BOOT_CD, 0);
     booted = 1;
 }
 
 int BootCdScreen::onCommand(i32 code, i32 value) {
     switch (code) {
-    case CMD_ITEM_CHOSEN:
-        bootFromList(value);
-        return 1;
-    case CMD_BOOT_CD:
-        bootFromList(list->count ? list->getItemValue(0) : 0);
-        return 1;
+    case CMD_ITEM_CHOSEN: bootFromList(value); return 1;
+    case CMD_BOOT_CD: bootFromList(list->count ? list->getItemValue(0) : 0); return 1;
     case CMD_ITEM_HOVERED: {
         GuiManager *root = guiManager();
-        if (!root)
-            return 1;
+        if (!root) return 1;
         if (value == -1) {
             sendMessage(root, MSG_HINT, 0, 0);
             return 1;
@@ -171,17 +155,14 @@ int BootCdScreen::onCommand(i32 code, i32 value) {
         return 1;
     case CMD_CLICKED:
         // The arrow of an entry: only a drive the list shows is ejected.
-        if (u32 id = drives.listedDrive(value))
-            hostCdEject(static_cast<int>(id));
+        if (u32 id = drives.listedDrive(value)) hostCdEject(static_cast<int>(id));
         return 1;
     case CMD_NAV_BACK:
     case CMD_MAIN_MENU:
         if (opening(state))
-            if (GuiManager *root = guiManager())
-                root->showScreen(SCREEN_BOOT_CD, 0);
+            if (GuiManager *root = guiManager()) root->showScreen(SCREEN_BOOT_CD, 0);
         return 1;
-    default:
-        return forwardListNavigation(list, code, value, 1);
+    default: return forwardListNavigation(list, code, value, 1);
     }
 }
 
@@ -195,16 +176,14 @@ int BootCdScreen::onDisplayMode(i32 w, i32 h, i32) {
 
 int BootCdScreen::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (getFont(&font, 2, 0) && font)
-        list->font = font;
+    if (getFont(&font, 2, 0) && font) list->font = font;
     return 1;
 }
 
 namespace {
 // The drive of the list's first entry, 0 when the list has no disc.
 u32 firstListedDrive() {
-    if (!theBootCdScreen)
-        return 0;
+    if (!theBootCdScreen) return 0;
     theBootCdScreen->refreshDrives();
     const DriveList &d = theBootCdScreen->drives;
     return d.entryCount ? d.listedDrive(d.entries[0].value) : 0;
@@ -213,18 +192,15 @@ u32 firstListedDrive() {
 
 int bootSelectedCd(i32 id) {
     u32 drive = id == 0 ? firstListedDrive() : 0;
-    if (id != 0 && theBootCdScreen)
-        drive = theBootCdScreen->drives.listedDrive(id + kDriveValueBase);
-    if (!drive)
-        return 0;
+    if (id != 0 && theBootCdScreen) drive = theBootCdScreen->drives.listedDrive(id + kDriveValueBase);
+    if (!drive) return 0;
     bootDrive(drive);
     return 1;
 }
 
 int ejectSelectedCd(i32 id) {
     u32 drive = id == 0 ? firstListedDrive() : (id > 0 && id < kDriveIds ? static_cast<u32>(id) : 0);
-    if (!drive)
-        return 0;
+    if (!drive) return 0;
     hostCdEject(static_cast<int>(drive));
     return 1;
 }
@@ -232,8 +208,7 @@ int ejectSelectedCd(i32 id) {
 int setCdSpeed(i32 speed) {
     i32 normal = normaliseCdSpeed(speed);
     gConfigStore->speed.set(normal);
-    if (!theBootCdScreen)
-        return 0;
+    if (!theBootCdScreen) return 0;
     BootCdScreen &s = *theBootCdScreen;
     if (s.drives.applySpeed(s.scanner, normal)) {
         s.speedPending = 0;

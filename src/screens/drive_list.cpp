@@ -21,8 +21,7 @@ void ScannerDrives::unlock() { gDriveScanner.unlock(); }
 
 u32 ScannerDrives::ids(u32 *out, u32 max) {
     u32 n = gDriveScanner.driveCount;
-    for (u32 i = 0; i < n && i < max && i < 16; ++i)
-        out[i] = gDriveScanner.listedIds[i];
+    for (u32 i = 0; i < n && i < max && i < 16; ++i) out[i] = gDriveScanner.listedIds[i];
     return n < max ? n : max;
 }
 
@@ -37,8 +36,7 @@ void ScannerDrives::setSpeed(u32 id, i32 speed) { hostCdSetSpeed(static_cast<int
 
 char ScannerDrives::letter(u32 id) {
     CdDriveInfo info{};
-    if (!gCdDrive.driveInfo(static_cast<i32>(id), &info) || info.letter < 'A' || info.letter > 'Z')
-        return 0;
+    if (!gCdDrive.driveInfo(static_cast<i32>(id), &info) || info.letter < 'A' || info.letter > 'Z') return 0;
     return static_cast<char>(info.letter);
 }
 
@@ -54,17 +52,14 @@ i32 normaliseCdSpeed(i32 speed) {
 
 int DriveList::refresh(DriveSource &source) {
     i32 now = source.stamp();
-    if (now == scannerStamp)
-        return 0;
-    if (!source.tryLock())
-        return 0;
+    if (now == scannerStamp) return 0;
+    if (!source.tryLock()) return 0;
     u32 got[kDriveIds];
     u32 n = source.ids(got, kDriveIds);
     idCount = 0;
     for (u32 i = 0; i < n; ++i) {
         u32 id = got[i];
-        if (id >= kDriveIds)
-            continue;  // a drive the records cannot hold
+        if (id >= kDriveIds) continue;  // a drive the records cannot hold
         ids[idCount++] = id;
         Drive &d = drives[id];
         source.status(id, &d.kind, d.text, sizeof d.text, &d.game);
@@ -81,8 +76,7 @@ void DriveList::rebuild(DriveSource &source) {
     bool used[kDriveIds] = {};
     for (u32 i = 0; i < idCount && entryCount < kDriveEntries; ++i) {
         u32 id = ids[i];
-        if (used[id] || !drives[id].listed)
-            continue;
+        if (used[id] || !drives[id].listed) continue;
         used[id] = true;
         const Drive &d = drives[id];
         const char *label = d.game && namedKind(d.kind) ? d.game->shortName : d.text;
@@ -96,28 +90,23 @@ void DriveList::rebuild(DriveSource &source) {
 
 u32 DriveList::listedDrive(i32 value) const {
     i32 id = value - kDriveValueBase;
-    if (id < 1 || id >= kDriveIds || !drives[id].listed)
-        return 0;
+    if (id < 1 || id >= kDriveIds || !drives[id].listed) return 0;
     return static_cast<u32>(id);
 }
 
 int DriveList::hint(i32 value, char *out, u32 size) const {
     i32 id = value - kDriveValueBase;
-    if (id < 0 || id >= kDriveIds)
-        return 0;
+    if (id < 0 || id >= kDriveIds) return 0;
     const Drive &d = drives[id];
     const char *text = uiText(185);
-    if (d.game && namedKind(d.kind))
-        text = uiText(186, d.game->displayTitle);
-    else if (d.game && d.kind == DISC_PCE_BAD)
-        text = uiText(187, d.game->displayTitle);
+    if (d.game && namedKind(d.kind)) text = uiText(186, d.game->displayTitle);
+    else if (d.game && d.kind == DISC_PCE_BAD) text = uiText(187, d.game->displayTitle);
     copyText(out, size < 128 ? size : 128, text);
     return 1;
 }
 
 int DriveList::applySpeed(DriveSource &source, i32 speed) const {
-    if (!source.tryLock())
-        return 0;
+    if (!source.tryLock()) return 0;
     u32 got[kDriveIds];
     u32 n = source.ids(got, kDriveIds);
     for (u32 i = 0; i < n; ++i) {
@@ -125,8 +114,7 @@ int DriveList::applySpeed(DriveSource &source, i32 speed) const {
         char text[32];
         const GameDbRecord *game;
         source.status(got[i], &kind, text, sizeof text, &game);
-        if (kind >= DISC_PCE && kind <= DISC_PCFX)
-            source.setSpeed(got[i], speed);
+        if (kind >= DISC_PCE && kind <= DISC_PCFX) source.setSpeed(got[i], speed);
     }
     source.unlock();
     return 1;

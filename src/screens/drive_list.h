@@ -77,6 +77,6 @@ public:
     u32 idCount = 0;
     i32 scannerStamp = 0;
     DriveEntry entries[kDriveEntries] = {};
-    i32 entryCount = 0;      // listed entries
+    i32 entryCount = 0;               // listed entries
     const char *emptyText = nullptr;  // "NO CD" or "NO CD-ROM DRIVE" when none is listed
 };

@@ -250,40 +250,24 @@ int EmulatorView::onCommand(i32 code, i32 value) {
     case CMD_SCREENSHOT:
         if (const char *name = saveScreenshot()) statusMessage(uiText(157, name), kMessageFrames);
         return 1;
-    case CMD_AUTO_FIRE:
-        toggleAutoFire(value);
-        return 1;
-    case CMD_SLOW_MODE:
-        slowMode(value);
-        return 1;
+    case CMD_AUTO_FIRE: toggleAutoFire(value); return 1;
+    case CMD_SLOW_MODE: slowMode(value); return 1;
     case CMD_TURBO_MODE:
         turboFactor = clampInt(value, 1, 5);
         slowDivisor = 1;
         return 1;
-    case CMD_PAUSE:
-        setPaused(paused ? 0 : 1);
-        return 1;
-    case CMD_FRAMESKIP:
-        return frameSkip(clampInt(value, 0, 9));
-    case CMD_LAYER_TOGGLE:
-        return 1;
-    case CMD_RESET_GAME:
-        bootCd();
-        return 1;
-    case CMD_MAIN_MENU:
-        mainMenuCommand();
-        return 0;
+    case CMD_PAUSE: setPaused(paused ? 0 : 1); return 1;
+    case CMD_FRAMESKIP: return frameSkip(clampInt(value, 0, 9));
+    case CMD_LAYER_TOGGLE: return 1;
+    case CMD_RESET_GAME: bootCd(); return 1;
+    case CMD_MAIN_MENU: mainMenuCommand(); return 0;
     case CMD_AUDIO_CONFIG_MENU:
         enterTemporaryMode(&gDisplayState, 1);
         if (theAudioPage) theAudioPage->open(0);
         return 1;
-    case CMD_VIDEO_CONFIG_MENU:
-        return pauseForVideoPage();
-    case CMD_BOOT_CD:
-        bootSelectedCd(0);
-        return 1;
-    default:
-        return 0;
+    case CMD_VIDEO_CONFIG_MENU: return pauseForVideoPage();
+    case CMD_BOOT_CD: bootSelectedCd(0); return 1;
+    default: return 0;
     }
 }
 

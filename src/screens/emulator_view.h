@@ -23,11 +23,11 @@ enum ViewRunResult : int { VIEW_RUN_NEW_FRAME = 104, VIEW_RUN_FRAME_DONE = 106, 
 
 // The frame last rendered into the picture surface, as the view draws it.
 struct ShownFrame {
-    Surface *surface = nullptr;  // not owned
+    Surface *surface = nullptr;                    // not owned
     i32 left = 0, top = 0, right = 0, bottom = 0;  // source rectangle in texels
     u32 colour = 0;
-    i32 width = 0, height = 0;  // picture pixels; 0 = no frame yet
-    i32 scaleX = 0, scaleY = 0; // texels per picture pixel
+    i32 width = 0, height = 0;   // picture pixels; 0 = no frame yet
+    i32 scaleX = 0, scaleY = 0;  // texels per picture pixel
 };
 
 class EmulatorView : public Screen {

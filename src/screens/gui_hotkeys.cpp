@@ -44,8 +44,7 @@ int GuiManager::runHotkey(int code, int value) {
     case CMD_HIGH_RES_TOGGLE:
     case 302:
     case CMD_GAMEPAD_CONFIG:
-    case CMD_BOOT_SCREEN_NOP:
-        return 1;
+    case CMD_BOOT_SCREEN_NOP: return 1;
     case CMD_FULLSCREEN_ZOOM_TOGGLE:
         toggle(store.fullscreen, 155, 156);
         if (theVideoPage) theVideoPage->showItem(store.fullscreen.value ? 5 : store.screen_ratio.value);
@@ -55,9 +54,7 @@ int GuiManager::runHotkey(int code, int value) {
         store.gamma.set(store.gamma.value + (code == CMD_GAMMA_UP ? value : -value));
         message(uiText(152, store.gamma.value - 20));
         return 1;
-    case CMD_MUTE_TOGGLE:
-        toggle(store.master_enable, 145, 146);
-        return 1;
+    case CMD_MUTE_TOGGLE: toggle(store.master_enable, 145, 146); return 1;
     case CMD_VOLUME_UP:
     case CMD_VOLUME_DOWN:
         store.master_audio_volume.set(store.master_audio_volume.value + (code == CMD_VOLUME_UP ? value : -value));
@@ -78,12 +75,8 @@ int GuiManager::runHotkey(int code, int value) {
         store.psg_channels_mask.set(store.psg_channels_mask.value ^ (1 << value));
         message(uiText(store.psg_channels_mask.value & (1 << value) ? 143 : 144, value + 1));
         return 1;
-    case CMD_FPS_COUNTER_TOGGLE:
-        toggle(store.fps_counter, 171, 172);
-        return 1;
-    case CMD_VU_METER_TOGGLE:
-        toggle(store.psg_vu_meter, 173, 174);
-        return 1;
+    case CMD_FPS_COUNTER_TOGGLE: toggle(store.fps_counter, 171, 172); return 1;
+    case CMD_VU_METER_TOGGLE: toggle(store.psg_vu_meter, 173, 174); return 1;
     case CMD_KEYBOARD_CONFIG:
         if (value < 0 || value > 5) return 1;
         if (theKeyboardPage) theKeyboardPage->selectLayout(value);
@@ -96,14 +89,11 @@ int GuiManager::runHotkey(int code, int value) {
             return 1;
         toggleFullscreen(value);
         return 1;
-    case CMD_EJECT_CD:
-        ejectSelectedCd(value);
-        return 1;
+    case CMD_EJECT_CD: ejectSelectedCd(value); return 1;
     case CMD_SET_CD_SPEED: {
         setCdSpeed(value);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

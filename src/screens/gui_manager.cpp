@@ -138,7 +138,7 @@ int GuiManager::buildScreens() {
     addWindowSized(theBackdrop, 0, 0, 640, 480, 10);
     addWindow(theMainMenu, -160, 60, 20);
     for (Screen *s : std::initializer_list<Screen *>{theBootCdScreen, theStateScreen, theAboutScreen, theConfigTabBar,
-                                                    theKeyboardPage, theGamepadPage, thePadPanel})
+                                                     theKeyboardPage, theGamepadPage, thePadPanel})
         addWindow(s, 2048, 0, 30);
     for (Screen *s : std::initializer_list<Screen *>{theAudioPage, theVideoPage, theFxOptionsPage, theGuiOptionsPage})
         addWindow(s, 2048, 0, 40);
@@ -238,7 +238,8 @@ int GuiManager::onDisplayMode(i32 width, i32 height, i32 code) {
 }
 
 int GuiManager::onLanguageChanged(i32 language) {
-    for (ListNode *n = windows.first(); n; n = windows.next()) sendMessage(asWidget(n), MSG_LANGUAGE_CHANGED, language, 0);
+    for (ListNode *n = windows.first(); n; n = windows.next())
+        sendMessage(asWidget(n), MSG_LANGUAGE_CHANGED, language, 0);
     return 1;
 }
 
@@ -306,15 +307,12 @@ int GuiManager::showScreen(int command, int argument) {
         if (argument == 1) theMainMenu->close(1), theAboutScreen->open(0);
         else theMainMenu->open(0), theAboutScreen->close(0);
         break;
-    case SCREEN_PAUSE:
-        currentView->setPaused(argument ? 0 : 1);
-        break;
+    case SCREEN_PAUSE: currentView->setPaused(argument ? 0 : 1); break;
     case SCREEN_BOOT_CD:
         if (argument) dimMainMenu(), theBootCdScreen->open(0);
         else undimMainMenu(), theBootCdScreen->close(0);
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }

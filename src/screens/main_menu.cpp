@@ -17,10 +17,9 @@ struct Entry {
 };
 // In list order: caption and hint text ids, and the item value.
 const Entry kEntries[] = {
-    {1, MAIN_ITEM_BOOT_CD, 12}, {2, MAIN_ITEM_RESET, 13},      {3, MAIN_ITEM_PLAY, 14},
-    {5, MAIN_ITEM_LOAD_STATE, 16}, {6, MAIN_ITEM_SAVE_STATE, 17}, {7, MAIN_ITEM_NONE, 18},
-    {8, MAIN_ITEM_CONFIG, 19},  {9, MAIN_ITEM_NONE, 20},       {10, MAIN_ITEM_ABOUT, 22},
-    {11, MAIN_ITEM_QUIT, 24},
+    {1, MAIN_ITEM_BOOT_CD, 12},    {2, MAIN_ITEM_RESET, 13}, {3, MAIN_ITEM_PLAY, 14},   {5, MAIN_ITEM_LOAD_STATE, 16},
+    {6, MAIN_ITEM_SAVE_STATE, 17}, {7, MAIN_ITEM_NONE, 18},  {8, MAIN_ITEM_CONFIG, 19}, {9, MAIN_ITEM_NONE, 20},
+    {10, MAIN_ITEM_ABOUT, 22},     {11, MAIN_ITEM_QUIT, 24},
 };
 constexpr int kLoadStateIndex = 3;
 constexpr int kDisabledEntries[] = {5, 7};  // RECORD and HELP
@@ -156,45 +155,28 @@ void MainMenu::choose(i32 value) {
     GuiManager *manager = guiManager();
     if (!manager) return;
     switch (value) {
-    case MAIN_ITEM_BOOT_CD:
-        manager->showScreen(SCREEN_BOOT_CD, 1);
-        break;
+    case MAIN_ITEM_BOOT_CD: manager->showScreen(SCREEN_BOOT_CD, 1); break;
     case MAIN_ITEM_RESET:
         if (currentView) currentView->bootCd();
         backToGame();
         break;
-    case MAIN_ITEM_PLAY:
-        backToGame();
-        break;
+    case MAIN_ITEM_PLAY: backToGame(); break;
     case MAIN_ITEM_LOAD_STATE:
         if (list->isItemEnabled(kLoadStateIndex)) manager->showScreen(SCREEN_LOAD_STATE, 1);
         break;
-    case MAIN_ITEM_SAVE_STATE:
-        manager->showScreen(SCREEN_SAVE_STATE, 1);
-        break;
-    case MAIN_ITEM_CONFIG:
-        manager->showScreen(SCREEN_CONFIG, 1);
-        break;
-    case MAIN_ITEM_ABOUT:
-        manager->showScreen(SCREEN_ABOUT, 1);
-        break;
-    case MAIN_ITEM_QUIT:
-        requestQuit();
-        break;
-    default:
-        break;
+    case MAIN_ITEM_SAVE_STATE: manager->showScreen(SCREEN_SAVE_STATE, 1); break;
+    case MAIN_ITEM_CONFIG: manager->showScreen(SCREEN_CONFIG, 1); break;
+    case MAIN_ITEM_ABOUT: manager->showScreen(SCREEN_ABOUT, 1); break;
+    case MAIN_ITEM_QUIT: requestQuit(); break;
+    default: break;
     }
 }
 
 int MainMenu::onCommand(i32 code, i32 value) {
     switch (code) {
-    case CMD_ITEM_CHOSEN:
-        choose(value);
-        return 1;
+    case CMD_ITEM_CHOSEN: choose(value); return 1;
     case CMD_NAV_BACK:
-    case CMD_MAIN_MENU:
-        backToGame();
-        return 1;
+    case CMD_MAIN_MENU: backToGame(); return 1;
     case CMD_NAV_UP:
     case CMD_WHEEL_UP:
         if (sendMessage(list, MSG_COMMAND, code, 0) == 2) sendMessage(list, MSG_KEY_DOWN, KEY_END, 0);
@@ -204,21 +186,15 @@ int MainMenu::onCommand(i32 code, i32 value) {
         if (sendMessage(list, MSG_COMMAND, code, 0) == 2) sendMessage(list, MSG_KEY_DOWN, KEY_HOME, 0);
         return 1;
     case CMD_NAV_OK:
-    case CMD_NAV_RUN:
-        sendMessage(list, MSG_COMMAND, code, 0);
-        return 1;
+    case CMD_NAV_RUN: sendMessage(list, MSG_COMMAND, code, 0); return 1;
     case CMD_NAV_RIGHT:
     case CMD_NAV_LEFT:
-    case CMD_NAV_SELECT:
-        return 1;
-    case CMD_RESET_GAME:
-        choose(MAIN_ITEM_RESET);
-        return 1;
+    case CMD_NAV_SELECT: return 1;
+    case CMD_RESET_GAME: choose(MAIN_ITEM_RESET); return 1;
     case CMD_BOOT_CD:
         if (bootSelectedCd(0)) backToGame();
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -226,17 +202,10 @@ int MainMenu::onKeyDown(i32 key) {
     switch (key) {
     case KEY_RETURN:
     case KEY_HOME:
-    case KEY_END:
-        sendMessage(list, MSG_KEY_DOWN, key, 0);
-        break;
-    case KEY_UP:
-        onCommand(CMD_NAV_UP, 0);
-        break;
-    case KEY_DOWN:
-        onCommand(CMD_NAV_DOWN, 0);
-        break;
-    default:
-        break;
+    case KEY_END: sendMessage(list, MSG_KEY_DOWN, key, 0); break;
+    case KEY_UP: onCommand(CMD_NAV_UP, 0); break;
+    case KEY_DOWN: onCommand(CMD_NAV_DOWN, 0); break;
+    default: break;
     }
     return 1;
 }

@@ -37,9 +37,7 @@ int PcfxView::frameInfo(Surface **surface, int *width, int *height, int *scaleX,
     return 1;
 }
 
-int PcfxView::nextScreenshotNumber(int *number, int limit) {
-    return ::nextScreenshotNumber(&gMachine, number, limit);
-}
+int PcfxView::nextScreenshotNumber(int *number, int limit) { return ::nextScreenshotNumber(&gMachine, number, limit); }
 
 const char *PcfxView::gameName(char *buffer, int size) {
     const char *name = machineGameName(&gMachine);

@@ -180,9 +180,7 @@ int QuestionBox::onMessage(u32 msg, intptr_t a, intptr_t b) {
 int QuestionBox::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_NAV_BACK:
-    case CMD_MAIN_MENU:
-        close(0);
-        return 1;
+    case CMD_MAIN_MENU: close(0); return 1;
     case CMD_NAV_OK:
     case CMD_NAV_RUN: {
         i32 px = 0, py = 0;
@@ -195,7 +193,6 @@ int QuestionBox::onCommand(i32 code, i32 value) {
         if (asker) sendMessage(asker, MSG_ANSWER, value, 0);
         close(0);
         return 1;
-    default:
-        return 0;
+    default: return 0;
     }
 }

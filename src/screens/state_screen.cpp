@@ -27,14 +27,12 @@ EmulatorView *view() { return currentView; }
 const StateSlot *slotRecord(i32 slot) {
     EmulatorView *v = view();
     StateSlot *record = nullptr;
-    if (!v || !validSlot(slot) || !v->stateSlotInfo(&record, slot))
-        return nullptr;
+    if (!v || !validSlot(slot) || !v->stateSlotInfo(&record, slot)) return nullptr;
     return record;
 }
 
 void hintToManager(const char *text) {
-    if (GuiManager *root = guiManager())
-        sendMessage(root, MSG_HINT, reinterpret_cast<intptr_t>(text), 0);
+    if (GuiManager *root = guiManager()) sendMessage(root, MSG_HINT, reinterpret_cast<intptr_t>(text), 0);
 }
 }  // namespace
 
@@ -44,14 +42,12 @@ StateSlotView::StateSlotView(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 StateSlotView::~StateSlotView() {
     delete thumbnail;
-    if (theStateSlotView == this)
-        theStateSlotView = nullptr;
+    if (theStateSlotView == this) theStateSlotView = nullptr;
 }
 
 int StateSlotView::build() {
     thumbnail = new Surface();
-    if (!thumbnail || !thumbnail->create(256, 128, 10))
-        return 0;
+    if (!thumbnail || !thumbnail->create(256, 128, 10)) return 0;
     thumbnail->setFilter(1);
     placeClosed(this, homeX, homeY, 160, 140);
     return 1;
@@ -60,8 +56,7 @@ int StateSlotView::build() {
 i32 StateSlotView::offX() const { return offLeft(homeX, width, 12); }
 
 int StateSlotView::onCommand(i32 code, i32 value) {
-    if (code != CMD_ITEM_HOVERED)
-        return 0;
+    if (code != CMD_ITEM_HOVERED) return 0;
     const StateSlot *record = value != -1 ? slotRecord(value) : nullptr;
     thumbnailValid = 0;
     if (record && record->pixels && record->thumbWidth && record->thumbHeight && record->thumbWidth <= 256 &&
@@ -76,8 +71,7 @@ int StateSlotView::onCommand(i32 code, i32 value) {
 
 int StateSlotView::draw(i32 px, i32 py, i32 alpha) {
     Screen::draw(px, py, alpha);
-    if (!thumbnailValid)
-        return 1;
+    if (!thumbnailValid) return 1;
     i32 tx = px + clientOriginX + (clientWidth - thumbWidth) / 2;
     i32 ty = py + clientOriginY + (clientHeight - thumbHeight) / 2;
     const i32 texels[4] = {0, 0, thumbWidth, thumbHeight};
@@ -136,10 +130,8 @@ int StateSlotView::onDisplayMode(i32 w, i32 h, i32) {
         move.done = 1;
     }
     homeY = w < 640 || h < 480 ? 274 : 296;
-    if (state == SCREEN_CLOSING || state == SCREEN_CLOSED)
-        moveTo(-256, 296);
-    else
-        moveTo(homeX, homeY);
+    if (state == SCREEN_CLOSING || state == SCREEN_CLOSED) moveTo(-256, 296);
+    else moveTo(homeX, homeY);
     setSize(160, 140);
     return 1;
 }
@@ -157,11 +149,9 @@ StateScreen::~StateScreen() {
 int StateScreen::build() {
     list = new MenuList(this, 0);
     slotView = new StateSlotView(this);
-    if (!list || !slotView)
-        return 0;
+    if (!list || !slotView) return 0;
     theStateSlotView = slotView;
-    if (!slotView->build())
-        return 0;
+    if (!slotView->build()) return 0;
     placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     char text[32];
     for (i32 s = 0; s < kSlotCount; ++s) {
@@ -171,15 +161,13 @@ int StateScreen::build() {
     }
     addChild(list);
     layoutList();
-    if (Desktop *desk = guiRoot())
-        desk->addWindow(slotView, slotView->x, slotView->y, 30);
+    if (Desktop *desk = guiRoot()) desk->addWindow(slotView, slotView->x, slotView->y, 30);
     return 1;
 }
 
 void StateScreen::layoutList() {
     Font *font = nullptr;
-    if (getFont(&font, 2, 0) && font)
-        list->font = font;
+    if (getFont(&font, 2, 0) && font) list->font = font;
     // The entries are measured again in the list's font.
     char text[32];
     for (i32 s = 0; s < kSlotCount; ++s) {
@@ -199,23 +187,20 @@ int StateScreen::getFont(Font **out, i32 kind, i32 size) {
 }
 
 void StateScreen::refreshSlot(i32 slot, i32 notify) {
-    if (!validSlot(slot))
-        return;
+    if (!validSlot(slot)) return;
     const StateSlot *record = slotRecord(slot);
     char text[32];
     stateEntryText(text, sizeof text, slot, record);
     list->setItemText(slot, text);
-    if (record)
-        list->enableItem(slot);
-    else
-        list->disableItem(slot);
-    if (notify)
-        slotView->onCommand(CMD_ITEM_HOVERED, slot);
-    if (theMainMenu)
-        theMainMenu->refreshLoadItem();
+    if (record) list->enableItem(slot);
+    else list->disableItem(slot);
+    if (notify) slotView->onCommand(CMD_ITEM_HOVERED, slot);
+    if (theMainMenu) theMainMenu->refreshLoadItem();
 }
 
-void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) { startMorph(this, morph, to, frames, tag, kSlotCount); }
+void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) {
+    startMorph(this, morph, to, frames, tag, kSlotCount);
+}
 
 int StateScreen::open(i32 mode) {
     for (i32 s = 0; s < kSlotCount; ++s) {
@@ -280,8 +265,7 @@ int StateScreen::onMoveFinished() {
         showStatus(this, nullptr);
         sendMessage(owner, MSG_CLOSED, 0, 0);
         if (morph.tag == 2)
-            if (GuiManager *root = guiManager())
-                root->showScreen(SCREEN_MAIN_MENU, 0);
+            if (GuiManager *root = guiManager()) root->showScreen(SCREEN_MAIN_MENU, 0);
     }
     return 1;
 }
@@ -290,16 +274,14 @@ int StateScreen::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_ITEM_CHOSEN: {
         EmulatorView *v = view();
-        if (!v || !validSlot(value))
-            return 1;
+        if (!v || !validSlot(value)) return 1;
         if (saveMode) {
             v->saveState(value);
             refreshSlot(value, 1);
         } else if (list->isItemEnabled(value)) {
             v->loadState(value);
             v->pauseAfter(2);
-            if (GuiManager *root = guiManager())
-                root->showScreen(SCREEN_LOAD_STATE, 2);
+            if (GuiManager *root = guiManager()) root->showScreen(SCREEN_LOAD_STATE, 2);
         }
         return 1;
     }
@@ -318,11 +300,9 @@ int StateScreen::onCommand(i32 code, i32 value) {
     case CMD_NAV_BACK:
     case CMD_MAIN_MENU:
         if (state == SCREEN_OPENING || state == SCREEN_OPEN)
-            if (GuiManager *root = guiManager())
-                root->showScreen(SCREEN_LOAD_STATE, 0);
+            if (GuiManager *root = guiManager()) root->showScreen(SCREEN_LOAD_STATE, 0);
         return 1;
-    default:
-        return forwardListNavigation(list, code, value, 0);
+    default: return forwardListNavigation(list, code, value, 0);
     }
 }
 

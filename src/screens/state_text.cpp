@@ -6,8 +6,7 @@
 #include "screens/ui_text.h"
 
 void stateEntryText(char *out, u32 size, int slot, const StateSlot *record) {
-    if (size == 0)
-        return;
+    if (size == 0) return;
     char file[32];
     copyText(file, sizeof file, uiText(25, slot + 1));
     u32 limit = size < 32 ? size : 32;

@@ -31,7 +31,9 @@ int slotOf(u32 port) {
     }
 }
 
-void applyCdGain(AdpcmUnit *unit) { gCddaPlayer.setGain(static_cast<i32>(unit->linear[(unit->attenuators[4] & 63) ^ 63])); }
+void applyCdGain(AdpcmUnit *unit) {
+    gCddaPlayer.setGain(static_cast<i32>(unit->linear[(unit->attenuators[4] & 63) ^ 63]));
+}
 
 }  // namespace
 
@@ -108,7 +110,9 @@ constexpr StateChunk<AdpcmUnit> kAdpcmChunk = {kAdpcmStateVersion, walkAdpcm, se
 
 }  // namespace
 
-int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) { return stateSaveChunk(*unit, file, "ADPCM", 0, kAdpcmChunk); }
+int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) {
+    return stateSaveChunk(*unit, file, "ADPCM", 0, kAdpcmChunk);
+}
 
 // Nothing is applied until the whole chunk has been read and checked; the
 // warm reset after a load applies the CD-audio gain.

@@ -68,7 +68,8 @@ void psgPortWrite(u32 port, u32 value) {
     case 7:
         if (sound->selected >= 4) r.noise = value & 0x9F;
         return;
-    case 8: case 9: return;
+    case 8:
+    case 9: return;
     default: psgWriteRegister(sound, sound->selected, (port >> 1) & 15, value); return;
     }
 }

@@ -157,8 +157,7 @@ int psgStreamFill(void *context, void *output, SoundRegions *, const SoundFillIn
         renderCommand(t, st, out, count, rate, 1);
         t->fadeState = FADE_NORMAL;
         break;
-    default:
-        return 2;
+    default: return 2;
     }
     if (t != &cur) {
         u32 last = t->ddaCount < kDdaFifo - 1 ? t->ddaCount : kDdaFifo - 1;

@@ -22,8 +22,8 @@ class ChunkFile;
 class FsNode;
 struct SoundSystem;
 
-constexpr u32 kPsgVoices = 6;    // voices that sound
-constexpr u32 kPsgRecords = 8;   // voice select reaches 6 and 7 too
+constexpr u32 kPsgVoices = 6;   // voices that sound
+constexpr u32 kPsgRecords = 8;  // voice select reaches 6 and 7 too
 constexpr u32 kDdaFifo = 128;
 constexpr u32 kGainEntries = 92;
 constexpr u32 kWaveCacheEntries = 256;
@@ -41,7 +41,7 @@ struct PsgRegisters {
     u32 volume;     // 5 bits
     u32 control;    // 0x80 on, 0xC0 DDA
     u32 balanceLeft, balanceRight;
-    u32 noise;      // 0x80 on, bits 0-4 frequency
+    u32 noise;          // 0x80 on, bits 0-4 frequency
     u32 savedOnlyWord;  // 0 after a reset; only the chunk carries it
     u32 waveIndex;
     u8 wave[32];
@@ -55,7 +55,7 @@ struct PsgRegisters {
 
 struct WaveEntry {
     WaveEntry *lruNext, *lruPrev, *bucketNext, *bucketPrev;
-    i32 logId;      // id in a log being recorded, -1 unassigned
+    i32 logId;  // id in a log being recorded, -1 unassigned
     u32 checksum;
     u32 useCount;
     u8 raw[32];
@@ -101,7 +101,7 @@ struct RenderState {
     i32 e16[32];
     i32 cubicIndex;  // sample index the coefficients belong to, -1 none
     i32 a, b, c, s0;
-    u32 seed;        // this stream's noise generator
+    u32 seed;  // this stream's noise generator
 };
 
 struct VoiceStream {
@@ -109,14 +109,14 @@ struct VoiceStream {
     VoiceCommand ring[4];
     std::atomic<u32> interpMode, interpLevel, interpMask;
     std::atomic<u32> playState;
-    std::atomic<u32> readIndex;   // moved only by the reader
-    std::atomic<u32> writeIndex;  // moved only by the writer
+    std::atomic<u32> readIndex;     // moved only by the reader
+    std::atomic<u32> writeIndex;    // moved only by the writer
     std::atomic<u32> resetRequest;  // generation << 2: the writer asks the reader to reset
-    u32 resetSeen;                   // reader: generation handled
-    u32 resetGeneration;             // writer
+    u32 resetSeen;                  // reader: generation handled
+    u32 resetGeneration;            // writer
     RenderState render;
     u32 voiceIndex;
-    u8 lastWave[32];                 // writer: wave of the last wave command (the entry it pins)
+    u8 lastWave[32];  // writer: wave of the last wave command (the entry it pins)
     const WaveEntry *lastEntry;
 };
 
@@ -143,7 +143,7 @@ struct PsgLogPlayer {
     FsNode *file;
     u8 *block;
     u32 size;
-    u32 read;       // offset into block
+    u32 read;  // offset into block
     u32 delay;
     u32 nextWaveId;
     u8 (*waves)[32];  // up to kLogWaves waves
@@ -177,9 +177,9 @@ struct PcmMixer {
     MixSource sources[4];
     SoundFormat format;  // doubles as the fill record of the measuring renders
     i32 levels[8];
-    i32 *mix;       // 1024 pairs
-    u32 *output;    // 1024 16-bit pairs
-    i32 *render;    // 1024 pairs
+    i32 *mix;     // 1024 pairs
+    u32 *output;  // 1024 16-bit pairs
+    i32 *render;  // 1024 pairs
     VoiceStream streams[kPsgVoices];
 };
 
@@ -221,7 +221,7 @@ int psgLoadState(SoundSystem *sound, ChunkFile *file, const char *tag, u32 versi
 void psgWriteRegister(SoundSystem *sound, u32 voice, u32 reg, u32 value);  // the log's direct writer
 
 // Streams (psg_stream.cpp).
-void psgStreamReset(VoiceStream *stream);  // a request the reader carries out at its next fill
+void psgStreamReset(VoiceStream *stream);      // a request the reader carries out at its next fill
 void psgStreamTakeReset(VoiceStream *stream);  // the reader's side; also for streams no other thread reads
 void psgPostVoiceCommand(PsgVoice *voice, VoiceStream *stream, const u32 *mainBalance);
 int psgStreamFill(void *stream, void *output, SoundRegions *unused, const SoundFillInfo *info);

@@ -300,8 +300,8 @@ void mixerRun(SoundSystem *sound, const u32 *main) {
         m.levels[k] = (high >> 24) - (low >> 24);
         if (mixing)
             for (u32 i = 0; i < 2 * n; ++i)
-                m.mix[i] = static_cast<i32>(static_cast<u32>(m.mix[i]) +
-                                            static_cast<u32>((m.render[i] >> 16) * voiceGain));
+                m.mix[i] =
+                    static_cast<i32>(static_cast<u32>(m.mix[i]) + static_cast<u32>((m.render[i] >> 16) * voiceGain));
     }
     if (!mixing) return;
     for (u32 i = 0; i < 4; ++i) {

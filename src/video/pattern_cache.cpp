@@ -12,7 +12,7 @@ constexpr PatternSlot kEmptySlot = {0, 0x8000AAAA, 0x80005555, 0};
 
 u32 clampSlotCount(u32 n) { return (n == 0 || n > PATTERN_SLOTS) ? PATTERN_SLOTS : n; }
 
-} // namespace
+}  // namespace
 
 PatternCache::PatternCache() {
     for (PatternSlot &slot : slots) slot = kEmptySlot;
@@ -93,8 +93,11 @@ void PatternCache::setMode(u32 newMode) {
     case 1: shiftX = 7, shiftY = 1; break;
     case 2: shiftX = 6, shiftY = 1; break;
     case 3: shiftX = 5, shiftY = 1; break;
-    case 4: case 5: shiftX = 4, shiftY = 2; break;
-    case 9: case 10: case 11: shiftX = 3, shiftY = 3; break;
+    case 4:
+    case 5: shiftX = 4, shiftY = 2; break;
+    case 9:
+    case 10:
+    case 11: shiftX = 3, shiftY = 3; break;
     default: break;
     }
     pendingCount = 0;
@@ -220,8 +223,8 @@ void PatternCache::upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels) {
     } else {
         std::memset(slotClear, 0, sizeof slotClear);
     }
-    if (surface) surface->writePixels(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w),
-                                      static_cast<int>(h), pixels);
+    if (surface)
+        surface->writePixels(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), pixels);
 }
 
 // Requests -----------------------------------------------------------------
@@ -275,7 +278,7 @@ void normaliseColumns(u32 &start, u32 &end, u32 tilesXMask) {
     }
 }
 
-} // namespace
+}  // namespace
 
 void PatternCache::flushRow() {
     normaliseColumns(pendingStart, pendingEnd, tilesXMask);

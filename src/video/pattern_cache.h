@@ -15,7 +15,7 @@ enum : u32 {
     PATTERN_SLOTS = 16384,
     PATTERN_TILE_RECORDS = 256,
     PATTERN_NO_ROW = 0x7FFF,
-    PATTERN_TRANSPARENT = 0x00FF00FF, // palette entry 0 of each block
+    PATTERN_TRANSPARENT = 0x00FF00FF,  // palette entry 0 of each block
 };
 
 // Pixel modes of PatternCache::setMode.
@@ -33,7 +33,7 @@ enum PatternMode : u32 {
 
 struct PatternSlot {
     u32 key0, key1, generation;
-    u32 blocks; // 8-bit bitmaps: the 16-entry palette groups the tile's pixels use
+    u32 blocks;  // 8-bit bitmaps: the 16-entry palette groups the tile's pixels use
 };
 
 struct PatternTileRecord {
@@ -75,7 +75,7 @@ public:
     void markTilesDirtyMerged(u32 x, u32 y, u32 width);
     int flushDirtyTiles();
     void drawQuad(int x, int y, int w, int h, const int uv[4], const ColourRecord *record, int alpha);
-    bool texelsClear(const int uv[4]) const; // the quad would sample transparent tiles alone
+    bool texelsClear(const int uv[4]) const;  // the quad would sample transparent tiles alone
 
     // pattern_decode.cpp
     u32 refreshPalette();
@@ -94,7 +94,7 @@ public:
     u32 lookups = 0, hits = 0, misses = 0;
     u32 slotCount = 0;
     PatternSlot slots[PATTERN_SLOTS];
-    u8 slotClear[PATTERN_SLOTS] = {}; // 1: the surface holds only transparent texels in this slot's tile
+    u8 slotClear[PATTERN_SLOTS] = {};  // 1: the surface holds only transparent texels in this slot's tile
     const u8 *source = nullptr;
     const u8 *source2 = nullptr;
     const u8 *granules = nullptr;
@@ -116,10 +116,10 @@ public:
     u32 decodeBuffer[256] = {};
     PatternTileRecord tileRecords[PATTERN_TILE_RECORDS];
 
-    u32 hostFormat = 10;        // SurfaceFormat of the pixels, asked at each palette refresh
-    u32 granuleMask = 0;        // granule count - 1 of source
-    u32 uploads = 0;            // tiles sent to the surface (statistics)
-    u32 lastBitmapBlocks = 0;   // palette groups used by the last 8-bit bitmap tile decoded
+    u32 hostFormat = 10;       // SurfaceFormat of the pixels, asked at each palette refresh
+    u32 granuleMask = 0;       // granule count - 1 of source
+    u32 uploads = 0;           // tiles sent to the surface (statistics)
+    u32 lastBitmapBlocks = 0;  // palette groups used by the last 8-bit bitmap tile decoded
 
 private:
     int allocSurface();

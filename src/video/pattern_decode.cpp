@@ -10,7 +10,7 @@
 u32 planeExpandTable[256];
 
 void patternFillPlaneTable() {
-    static const u8 targets[8] = {28, 20, 12, 4, 24, 16, 8, 0}; // bit 0 .. bit 7 of the plane byte
+    static const u8 targets[8] = {28, 20, 12, 4, 24, 16, 8, 0};  // bit 0 .. bit 7 of the plane byte
     for (u32 b = 0; b < 256; b++) {
         u32 word = 0;
         for (u32 bit = 0; bit < 8; bit++)
@@ -45,7 +45,7 @@ u32 yuvBytesToHost(u32 y, u32 u, u32 v, u32 format) {
 
 const u8 kGrbLevels[8] = {0, 36, 72, 108, 145, 181, 217, 255};
 
-} // namespace
+}  // namespace
 
 void PatternCache::readBytes(u32 address, u8 *out, u32 count) const {
     if (!source || memorySize == 0) {
@@ -65,9 +65,7 @@ u32 PatternCache::unitAddress(u32 row, u32 column, u32 line) const {
     return ((offset + baseOffset) & addressMask) + baseBank;
 }
 
-u32 PatternCache::granuleAt(u32 byteAddress) const {
-    return granules ? granules[(byteAddress >> 5) & granuleMask] : 0;
-}
+u32 PatternCache::granuleAt(u32 byteAddress) const { return granules ? granules[(byteAddress >> 5) & granuleMask] : 0; }
 
 u32 PatternCache::refreshPalette() {
     int format = hostPreferredFormat(10);
@@ -79,7 +77,8 @@ u32 PatternCache::refreshPalette() {
     case 2: blockSize = 16, blocks = 1; break;
     case 9: blockSize = 4, blocks = 16; break;
     case 10: blockSize = 16, blocks = 16; break;
-    case 4: case 5:
+    case 4:
+    case 5:
         if (gVce.adjustGeneration != adjustGenerationSeen) {
             adjustGenerationSeen = gVce.adjustGeneration;
             return 0xFFFF;
@@ -157,10 +156,8 @@ void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly) {
                 *out++ = hostPalette[word >> 8];
                 *out++ = hostPalette[word & 0xFF];
                 break;
-            case 4:
-                *out++ = (word >> 8) ? vceConvertCorrected(&gVce, word, 0xFF, hostFormat == 11) : 0;
-                break;
-            default: { // 5: pairs of words Y1 Y2, U V
+            case 4: *out++ = (word >> 8) ? vceConvertCorrected(&gVce, word, 0xFF, hostFormat == 11) : 0; break;
+            default: {  // 5: pairs of words Y1 Y2, U V
                 if (w & 1) break;
                 u32 chroma = data[2 * w + 2] | static_cast<u32>(data[2 * w + 3]) << 8;
                 u32 u = chroma >> 8, v = chroma & 0xFF;

@@ -86,8 +86,7 @@ int scanStripHeaders(const u8 *kram, u32 address, u32 strips) {
     if (largestRle) {
         u32 count = 16u << (largestRle - 1);
         if (d.paletteProc) {
-            if (d.paletteProc(d.rlePalette, d.paletteCache, d.paletteOffset, count, &d.paletteGeneration))
-                result = 0;
+            if (d.paletteProc(d.rlePalette, d.paletteCache, d.paletteOffset, count, &d.paletteGeneration)) result = 0;
         }
     }
     d.cachedStrips = strips;
@@ -148,9 +147,9 @@ u32 mjpegDecodePicture(u32 *pixels, const u8 *kram, u32 address, u32 strips, con
         fu = static_cast<i8>(fill->fillU & 0xFF);
         fv = static_cast<i8>(fill->fillV & 0xFF);
     }
-    const u32 fillPixel =
-        packPixel(clampByte(fy + 128 + ((fv * 91881) >> 16)), clampByte(fy + 128 - ((fv * 46786 + fu * 22550) >> 16)),
-                  clampByte(fy + 128 + ((fu * 116117 - fv * 79) >> 16)), blankAlpha, d.swapped);
+    const u32 fillPixel = packPixel(clampByte(fy + 128 + ((fv * 91881) >> 16)),
+                                    clampByte(fy + 128 - ((fv * 46786 + fu * 22550) >> 16)),
+                                    clampByte(fy + 128 + ((fu * 116117 - fv * 79) >> 16)), blankAlpha, d.swapped);
 
     Profiler::start(PROFILE_PICTURE_DECODE);
     for (u32 s = 0; s < strips; ++s) {

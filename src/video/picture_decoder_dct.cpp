@@ -176,8 +176,7 @@ i32 decodeDc(MjpegDecoder &d, const HuffmanTable &t, u32 *skip) {
     }
 }
 
-void decodeBlock(MjpegDecoder &d, i16 *block, i32 difference, i32 &predictor, const u16 *table,
-                 const HuffmanTable &ac) {
+void decodeBlock(MjpegDecoder &d, i16 *block, i32 difference, i32 &predictor, const u16 *table, const HuffmanTable &ac) {
     std::memset(block, 0, 64 * sizeof(i16));
     predictor += difference;
     block[0] = static_cast<i16>(static_cast<u32>(table[0] * predictor));
@@ -249,7 +248,8 @@ void buildIdctTables() {
     static const int group[8] = {4, 1, 2, 3, 4, 3, 2, 1};
     for (int r = 0; r < 8; ++r) {
         double scale = std::cos(group[r] * pi / 16.0);
-        for (int k = 1; k < 8; ++k) gRowTable[r][k] = static_cast<i32>(std::lround(32768.0 * scale * std::cos(k * pi / 16.0)));
+        for (int k = 1; k < 8; ++k)
+            gRowTable[r][k] = static_cast<i32>(std::lround(32768.0 * scale * std::cos(k * pi / 16.0)));
     }
     kTg1 = static_cast<i16>(std::lround(std::tan(pi / 16.0) * 65536.0));
     kTg2 = static_cast<i16>(std::lround(std::tan(2.0 * pi / 16.0) * 65536.0));
@@ -264,8 +264,7 @@ void idctBlock(i16 *x) {
     for (int r = 0; r < 8; ++r) {
         i16 *row = x + r * 8;
         const i32 *c = gRowTable[r];
-        const i64 x0 = row[0], x1 = row[1], x2 = row[2], x3 = row[3], x4 = row[4], x5 = row[5], x6 = row[6],
-                  x7 = row[7];
+        const i64 x0 = row[0], x1 = row[1], x2 = row[2], x3 = row[3], x4 = row[4], x5 = row[5], x6 = row[6], x7 = row[7];
         const i32 e0 = wrap32(c[4] * x0 + c[4] * x4 + c[2] * x2 + c[6] * x6 + kRowBias[r]);
         const i32 e1 = wrap32(c[4] * x0 - c[4] * x4 + c[6] * x2 - c[2] * x6 + kRowBias[r]);
         const i32 e2 = wrap32(c[4] * x0 - c[4] * x4 - c[6] * x2 + c[2] * x6 + kRowBias[r]);

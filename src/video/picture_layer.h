@@ -22,8 +22,8 @@ struct MjpegUnit {
     u32 topLine;
     u32 strips;
     u32 paletteOffset;
-    u32 control;  // bit 1 horizontal wrap
-    u32 unreadPortByte;   // last byte written to port 0x214; kept, never read
+    u32 control;         // bit 1 horizontal wrap
+    u32 unreadPortByte;  // last byte written to port 0x214; kept, never read
     PictureFillRecord fill;
     u8 scroll[2];
     u32 savedOnlyWord;  // 0 after a reset; only the chunk carries it

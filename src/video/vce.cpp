@@ -32,7 +32,7 @@ void chooseWidths(Vce *vce) {
     }
 }
 
-} // namespace
+}  // namespace
 
 int vceInit(Vce *vce) {
     BusHandlerBlock *page, *region;
@@ -160,10 +160,10 @@ void vceWriteRegister(Vce *vce, u32 value) {
         kingSetPaletteOffset(gKing, 3, value & 0xFF);
         kingSetPaletteOffset(gKing, 4, value >> 8);
         break;
-    case VCE_PICTURE_PALETTE:
-        mjpegSetPaletteOffset(gMjpegUnit, value & 0xFF);
-        break;
-    case VCE_KEY_Y: case VCE_KEY_U: case VCE_KEY_V:
+    case VCE_PICTURE_PALETTE: mjpegSetPaletteOffset(gMjpegUnit, value & 0xFF); break;
+    case VCE_KEY_Y:
+    case VCE_KEY_U:
+    case VCE_KEY_V:
         vce->registers[index] = value;
         mjpegSetYuvKey(gMjpegUnit, index - VCE_KEY_Y, value);
         return;

@@ -41,41 +41,41 @@ enum VceRegister : u32 {
     VCE_FIXED_COLOUR = 13,
     VCE_CELLOPHANE = 14,
     VCE_SPRITE_CELLOPHANE = 15,
-    VCE_COEFFICIENT_0 = 16, // pairs (16, 17), (18, 19), (20, 21)
+    VCE_COEFFICIENT_0 = 16,  // pairs (16, 17), (18, 19), (20, 21)
     VCE_LAST_REGISTER = 21,
 };
 
 enum : u32 {
-    VCE_ARMED_ALL = 0x7F00,     // layer-enable bits 8-14 of register 0
+    VCE_ARMED_ALL = 0x7F00,  // layer-enable bits 8-14 of register 0
     VCE_FIRST_DISPLAY_LINE = 21,
     VCE_LAST_DISPLAY_LINE = 260,
     VCE_SNAPSHOT_LINES = 263,
-    VCE_VISIBLE_FIRST = 8,      // snapshot entry of the first composed line (raster 29)
+    VCE_VISIBLE_FIRST = 8,  // snapshot entry of the first composed line (raster 29)
     VCE_VISIBLE_LINES = 224,
-    VCE_PALETTE_WORDS = 1024,   // only 512 are addressable; all are cleared and saved
+    VCE_PALETTE_WORDS = 1024,  // only 512 are addressable; all are cleared and saved
     VCE_STATE_VERSION = 257,
     VCE_CLEAR_COLOUR = 0x0088,  // black, the frame surface's clear
 };
 
 struct Vce {
-    u32 registers[32];          // low 16 bits; 0 to 21 have a role
-    u32 registerIndex;          // 0 to 31
+    u32 registers[32];  // low 16 bits; 0 to 21 have a role
+    u32 registerIndex;  // 0 to 31
     u32 frameCounter;
-    ColourRecord layerBlend[12]; // cellophane record per LayerId
-    u32 armedLayers;            // enables not yet seen this frame
-    u32 baseWidth;              // 256 or 336 dots
-    u32 outputWidth;            // from screen_width_5mhz / screen_width_7mhz
-    u32 frozen;                 // non-zero: line steps ignored until frame start
+    ColourRecord layerBlend[12];  // cellophane record per LayerId
+    u32 armedLayers;              // enables not yet seen this frame
+    u32 baseWidth;                // 256 or 336 dots
+    u32 outputWidth;              // from screen_width_5mhz / screen_width_7mhz
+    u32 frozen;                   // non-zero: line steps ignored until frame start
     u32 outputScale, pictureScale, kingScale, vdcScale;
-    u32 rasterLine;             // 0 to 262
-    u32 controlSnapshot[VCE_SNAPSHOT_LINES];  // register 0, index line - 21
-    u32 prioritySnapshot[VCE_SNAPSHOT_LINES]; // register 9 << 16 | register 8
-    u32 palette[VCE_PALETTE_WORDS];           // YuvColour words
-    u32 adjustFlags;            // bit 0 gamma, 1 saturation, 2 contrast, 3 brightness
-    u32 adjustGeneration;       // + 1 whenever an adjustment changes
+    u32 rasterLine;                            // 0 to 262
+    u32 controlSnapshot[VCE_SNAPSHOT_LINES];   // register 0, index line - 21
+    u32 prioritySnapshot[VCE_SNAPSHOT_LINES];  // register 9 << 16 | register 8
+    u32 palette[VCE_PALETTE_WORDS];            // YuvColour words
+    u32 adjustFlags;                           // bit 0 gamma, 1 saturation, 2 contrast, 3 brightness
+    u32 adjustGeneration;                      // + 1 whenever an adjustment changes
     float gamma, contrast, saturation, brightness;
-    u32 correctionFolded;       // colour correction the converted colours carry (0: the frame pass applies it)
-    u32 correctionFoldable;     // the last frame composed needed no blend over its pixels
+    u32 correctionFolded;    // colour correction the converted colours carry (0: the frame pass applies it)
+    u32 correctionFoldable;  // the last frame composed needed no blend over its pixels
 };
 
 extern Vce gVce;
@@ -103,10 +103,9 @@ int vceSaveState(Vce *vce, ChunkFile *file);
 int vceLoadState(Vce *vce, ChunkFile *file, const char *tag, u32 version);
 
 // vce_colour.cpp
-u32 vceYuvToHost(const Vce *vce, u32 colour, int opaque);        // SurfaceFormat 10
-u32 vceYuvToHostSwapped(const Vce *vce, u32 colour, int opaque); // SurfaceFormat 11
-u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixelMode,
-                     u32 *generationSlot);
+u32 vceYuvToHost(const Vce *vce, u32 colour, int opaque);         // SurfaceFormat 10
+u32 vceYuvToHostSwapped(const Vce *vce, u32 colour, int opaque);  // SurfaceFormat 11
+u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot);
 // Stores the four adjustments (already converted from the settings); 1 when
 // anything changed (flags rebuilt, generation + 1), 0 when all were equal.
 int vceSetAdjustments(Vce *vce, float gamma, float saturation, float contrast, float brightness);

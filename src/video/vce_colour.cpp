@@ -22,7 +22,7 @@ inline float adjustComponentSaturation(float x, float luma, float saturation) {
     return x + dx * ((0.5f - saturation) * 100.0f);
 }
 
-} // namespace
+}  // namespace
 
 u32 vceConvert(const Vce *vce, u32 colour, u32 alpha, int swapped) {
     float y = static_cast<float>((colour >> 8) & 0xFF);
@@ -87,19 +87,52 @@ u32 vceYuvToHostSwapped(const Vce *vce, u32 colour, int opaque) {
     return vceConvert(vce, colour, opaque ? 0xFF : 0, 1);
 }
 
-u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixelMode,
-                     u32 *generationSlot) {
+u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot) {
     u32 blockMask, blockSize, blocks;
     switch (pixelMode) {
-    case 1: blockMask = 3; blockSize = 4; blocks = 1; break;
-    case 2: case 16: blockMask = 15; blockSize = 16; blocks = 1; break;
-    case 17: blockMask = 31; blockSize = 32; blocks = 1; break;
-    case 18: blockMask = 63; blockSize = 64; blocks = 1; break;
-    case 19: blockMask = 127; blockSize = 128; blocks = 1; break;
-    case 9: blockMask = 3; blockSize = 4; blocks = 16; break;
-    case 10: blockMask = 15; blockSize = 16; blocks = 16; break;
-    case 4: case 5: return 0;
-    default: blockMask = 255; blockSize = 256; blocks = 1; break;
+    case 1:
+        blockMask = 3;
+        blockSize = 4;
+        blocks = 1;
+        break;
+    case 2:
+    case 16:
+        blockMask = 15;
+        blockSize = 16;
+        blocks = 1;
+        break;
+    case 17:
+        blockMask = 31;
+        blockSize = 32;
+        blocks = 1;
+        break;
+    case 18:
+        blockMask = 63;
+        blockSize = 64;
+        blocks = 1;
+        break;
+    case 19:
+        blockMask = 127;
+        blockSize = 128;
+        blocks = 1;
+        break;
+    case 9:
+        blockMask = 3;
+        blockSize = 4;
+        blocks = 16;
+        break;
+    case 10:
+        blockMask = 15;
+        blockSize = 16;
+        blocks = 16;
+        break;
+    case 4:
+    case 5: return 0;
+    default:
+        blockMask = 255;
+        blockSize = 256;
+        blocks = 1;
+        break;
     }
     int force = 0;
     if (generationSlot && *generationSlot != vce->adjustGeneration) {
@@ -128,15 +161,14 @@ u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixel
 }
 
 int vceSetAdjustments(Vce *vce, float gamma, float saturation, float contrast, float brightness) {
-    if (vce->gamma == gamma && vce->saturation == saturation && vce->contrast == contrast &&
-        vce->brightness == brightness)
+    if (vce->gamma == gamma && vce->saturation == saturation && vce->contrast == contrast && vce->brightness == brightness)
         return 0;
     vce->gamma = gamma;
     vce->saturation = saturation;
     vce->contrast = contrast;
     vce->brightness = brightness;
-    vce->adjustFlags = (gamma != 1.0f ? 1u : 0u) | (saturation != 0.5f ? 2u : 0u) |
-                       (contrast != 1.0f ? 4u : 0u) | (brightness != 1.0f ? 8u : 0u);
+    vce->adjustFlags = (gamma != 1.0f ? 1u : 0u) | (saturation != 0.5f ? 2u : 0u) | (contrast != 1.0f ? 4u : 0u) |
+                       (brightness != 1.0f ? 8u : 0u);
     vce->adjustGeneration++;
     return 1;
 }

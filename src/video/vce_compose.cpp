@@ -21,7 +21,7 @@ struct LayerRow {
 };
 
 constexpr LayerRow kSlots[8] = {
-    {0, 0, 0, CHIP_NONE, 0},                  // slot 0 stays empty
+    {0, 0, 0, CHIP_NONE, 0},  // slot 0 stays empty
     {14, LAYER_PICTURE, 8, CHIP_PICTURE, 12},
     {8, LAYER_VDC_BACKGROUND, 0, CHIP_VDC, 0},
     {9, LAYER_VDC_SPRITES, 4, CHIP_VDC, 2},
@@ -60,8 +60,7 @@ void renderLayer(Vce *vce, u32 id, int x, int y, int first, int end, const Colou
                          vce->registers[VCE_SPRITE_CELLOPHANE]);
         break;
     case LAYER_PICTURE:
-        mjpegRenderLines(gMjpegUnit, x, y, vce->pictureScale, static_cast<u32>(first), static_cast<u32>(end),
-                         &record);
+        mjpegRenderLines(gMjpegUnit, x, y, vce->pictureScale, static_cast<u32>(first), static_cast<u32>(end), &record);
         break;
     default:
         kingRenderBgLayer(gKing, x, y, vce->kingScale, static_cast<u32>(first), static_cast<u32>(end), &record,
@@ -94,10 +93,10 @@ constexpr u32 kSteadyFrames = 8;
 void setCorrectionFolded(Vce *vce, u32 c) {
     if (vce->correctionFolded == c) return;
     vce->correctionFolded = c;
-    vce->adjustGeneration++; // every palette converts again
+    vce->adjustGeneration++;  // every palette converts again
 }
 
-} // namespace
+}  // namespace
 
 void vceChooseCorrection(Vce *vce) {
     const bool fold = gSpeedPaths.foldCorrection && vce->correctionFoldable >= kSteadyFrames &&

@@ -36,7 +36,7 @@ int settleVce(Vce &vce, u32 version) {
 
 constexpr StateChunk<Vce> kVceChunk = {VCE_STATE_VERSION, walkVce, settleVce};
 
-} // namespace
+}  // namespace
 
 int vceSaveState(Vce *vce, ChunkFile *file) { return stateSaveChunk(*vce, file, "VCE", 0, kVceChunk); }
 

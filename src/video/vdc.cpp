@@ -61,7 +61,7 @@ void runDma(Vdc *vdc, u32 length) {
     vdcMarkVram(vdc, from, from + count);
 }
 
-} // namespace
+}  // namespace
 
 VdcPair::VdcPair() {
     std::memset(static_cast<void *>(&a), 0, offsetof(Vdc, cache));
@@ -281,10 +281,16 @@ void vdcWriteRegister(Vdc *vdc, u32 value) {
         vdc->registerWords[VDC_DVSSR] = value;
         vdc->satbRequest = 1;
         break;
-    case VDC_RCR: case VDC_BXR: case VDC_HSR: case VDC_HDR: case VDC_VPR: case VDC_VDW:
-    case VDC_VCR: case VDC_DCR: case VDC_SOUR: case VDC_DESR:
-        vdc->registerWords[index] = value;
-        break;
+    case VDC_RCR:
+    case VDC_BXR:
+    case VDC_HSR:
+    case VDC_HDR:
+    case VDC_VPR:
+    case VDC_VDW:
+    case VDC_VCR:
+    case VDC_DCR:
+    case VDC_SOUR:
+    case VDC_DESR: vdc->registerWords[index] = value; break;
     default: break;
     }
 }
@@ -314,7 +320,7 @@ u32 vdcReadData(Vdc *vdc) {
 
 namespace {
 Vdc *vdcOfPort(u32 port) { return (port & 0x100) ? &gVdcPair->b : &gVdcPair->a; }
-} // namespace
+}  // namespace
 
 u32 vdcPortRead16(u32 port) {
     Vdc *vdc = vdcOfPort(port);
@@ -363,11 +369,10 @@ void vdcSortSprites(Vdc *vdc) {
 namespace {
 void restartSpriteCursor(Vdc *vdc) {
     vdc->spriteCursor = 0;
-    vdc->nextSpriteLine = vdc->spriteCount
-                              ? std::min<u32>(vdc->sprites[vdc->spriteOrder[0]][SPRITE_BOTTOM], 239)
-                              : VDC_NO_SPRITE_LINE;
+    vdc->nextSpriteLine = vdc->spriteCount ? std::min<u32>(vdc->sprites[vdc->spriteOrder[0]][SPRITE_BOTTOM], 239)
+                                           : VDC_NO_SPRITE_LINE;
 }
-} // namespace
+}  // namespace
 
 void vdcRestartSprites(Vdc *vdc) { restartSpriteCursor(vdc); }
 

@@ -15,24 +15,24 @@ class Surface;
 
 // Register numbers (the value written to port 0x400 / 0x500, & 0x1F).
 enum VdcRegister : u32 {
-    VDC_MAWR = 0,   // memory address write
-    VDC_MARR = 1,   // memory address read
-    VDC_VWR = 2,    // VRAM data
-    VDC_CR = 5,     // control
-    VDC_RCR = 6,    // raster compare
-    VDC_BXR = 7,    // background X scroll
-    VDC_BYR = 8,    // background Y scroll
-    VDC_MWR = 9,    // memory width
-    VDC_HSR = 10,   // horizontal sync
-    VDC_HDR = 11,   // horizontal display
+    VDC_MAWR = 0,  // memory address write
+    VDC_MARR = 1,  // memory address read
+    VDC_VWR = 2,   // VRAM data
+    VDC_CR = 5,    // control
+    VDC_RCR = 6,   // raster compare
+    VDC_BXR = 7,   // background X scroll
+    VDC_BYR = 8,   // background Y scroll
+    VDC_MWR = 9,   // memory width
+    VDC_HSR = 10,  // horizontal sync
+    VDC_HDR = 11,  // horizontal display
     VDC_VPR = 12,
     VDC_VDW = 13,
     VDC_VCR = 14,
-    VDC_DCR = 15,   // DMA control
-    VDC_SOUR = 16,  // DMA source
-    VDC_DESR = 17,  // DMA destination
-    VDC_LENR = 18,  // DMA length
-    VDC_DVSSR = 19, // SATB source
+    VDC_DCR = 15,    // DMA control
+    VDC_SOUR = 16,   // DMA source
+    VDC_DESR = 17,   // DMA destination
+    VDC_LENR = 18,   // DMA length
+    VDC_DVSSR = 19,  // SATB source
     VDC_READ_LATCH = 31,
 };
 
@@ -41,12 +41,12 @@ enum : u32 {
     VDC_STATUS_SATB_DONE = 0x08,
     VDC_STATUS_VBLANK = 0x20,
     VDC_VRAM_WORDS = 0x10000,
-    VDC_GRANULES = 4096,      // one counter per 16 words
+    VDC_GRANULES = 4096,  // one counter per 16 words
     VDC_SPRITES = 64,
     VDC_SATB_WORDS = 256,
     VDC_LINES = 256,
     VDC_NO_SPRITE_LINE = 999,
-    VDC_SPRITE_HIDDEN = 0x10000, // attribute bit: a merged partner draws this sprite
+    VDC_SPRITE_HIDDEN = 0x10000,  // attribute bit: a merged partner draws this sprite
     VDC_STATE_VERSION = 256,
 };
 
@@ -59,24 +59,24 @@ struct SpriteCell {
 
 struct Vdc {
     Vdc *partner;
-    u32 registerWords[32];      // registers 0 to 30, then the VRAM read latch
+    u32 registerWords[32];  // registers 0 to 30, then the VRAM read latch
     u32 registerIndex;
-    u32 interruptLine;          // IrqLine 12 or 14
+    u32 interruptLine;  // IrqLine 12 or 14
     u32 status;
-    u32 lineFlags;              // OR of this frame's lineLayers
+    u32 lineFlags;  // OR of this frame's lineLayers
     u32 windowWidth, windowDest, windowSource;
-    u32 controlLayerMark;       // 0xC0C000 while register 5 shows a layer; no effect
-    u32 savedOnlyWord;          // 0 after a reset; saved, no effect
+    u32 controlLayerMark;  // 0xC0C000 while register 5 shows a layer; no effect
+    u32 savedOnlyWord;     // 0 after a reset; saved, no effect
     u32 rasterCounter;
-    u8 lineLayers[VDC_LINES];   // bit 6 sprites, bit 7 background
+    u8 lineLayers[VDC_LINES];  // bit 6 sprites, bit 7 background
     u32 lineScrollX[VDC_LINES];
     u32 lineScrollY[VDC_LINES];
     u32 increment;
     u32 pendingDirtyStart;
-    u32 pendingSpan;            // words stepped over since pendingDirtyStart (not saved)
+    u32 pendingSpan;  // words stepped over since pendingDirtyStart (not saved)
     u32 satbRequest;
     u32 scrollXLatch, scrollYCounter;
-    u32 savedOnlyWords[2];      // 0 after a reset; saved, no effect
+    u32 savedOnlyWords[2];  // 0 after a reset; saved, no effect
     u32 displayLeft;
     u32 displayStart, displayEnd;
     u32 displayWidth;
@@ -130,10 +130,10 @@ int vdcPairFirstUse(VdcPair *pair);
 void vdcPairLineLatch(VdcPair *pair, u32 i, u32 enables, u32 merge);
 void vdcPairFrameEnd(VdcPair *pair);
 void vdcPairPrepare(VdcPair *pair, int x, int y, int scale, int verticalScale);
-void vdcRenderBackground(VdcPair *pair, int x, int y, int scale, int first, int end,
-                         const ColourRecord *record, u32 layers);
-void vdcRenderSprites(VdcPair *pair, int x, int y, int scale, int first, int end,
-                      const ColourRecord *record, u32 layers, u32 mask);
+void vdcRenderBackground(VdcPair *pair, int x, int y, int scale, int first, int end, const ColourRecord *record,
+                         u32 layers);
+void vdcRenderSprites(VdcPair *pair, int x, int y, int scale, int first, int end, const ColourRecord *record,
+                      u32 layers, u32 mask);
 void vdcPairRedrawStart(VdcPair *pair);
 void vdcPairReplayLine(VdcPair *pair, u32 i, u32 enables, u32 merge);
 void vdcPairRedrawEnd(VdcPair *pair);

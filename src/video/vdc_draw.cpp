@@ -143,7 +143,8 @@ void spriteTexels(const SpriteGeometry &g, i32 j0, i32 j1, i32 *uv) {
 
 i32 spriteScreenX(const Vdc *vdc, const u32 *sprite, int x, int scale) {
     return x + (static_cast<i32>(vdc->windowDest) - static_cast<i32>(vdc->windowSource) +
-                static_cast<i32>(sprite[SPRITE_X]) - 32) * scale;
+                static_cast<i32>(sprite[SPRITE_X]) - 32) *
+                   scale;
 }
 
 void drawSpriteMask(Vdc *vdc, const u32 *sprite, int x, int y, int scale) {
@@ -166,7 +167,7 @@ void drawSpriteMask(Vdc *vdc, const u32 *sprite, int x, int y, int scale) {
     }
 }
 
-} // namespace
+}  // namespace
 
 // Sprite surface and state ------------------------------------------------
 
@@ -456,7 +457,8 @@ void vdcPairReplayLine(VdcPair *pair, u32 i, u32 enables, u32 merge) {
     for (int k = 0; k < 2; k++) {
         Vdc *vdc = vdcs[k];
         if (vdc->lineLayers[i] & 0x80) {
-            if (flags[k] & 1) vdc->cache.markTilesDirtyMerged(vdc->lineScrollX[i], vdc->lineScrollY[i], vdc->displayWidth);
+            if (flags[k] & 1)
+                vdc->cache.markTilesDirtyMerged(vdc->lineScrollX[i], vdc->lineScrollY[i], vdc->displayWidth);
             else vdc->cache.markTilesDirty(vdc->lineScrollX[i], vdc->lineScrollY[i], vdc->displayWidth);
         }
         spriteStep(vdc, i, flags[k], 0);

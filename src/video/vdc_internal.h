@@ -24,14 +24,13 @@ void vdcMarkVram(Vdc *vdc, u32 start, u32 end);
 void vdcMarkPending(Vdc *vdc);
 void vdcBuildSpriteList(Vdc *vdc);
 void vdcSortSprites(Vdc *vdc);
-void vdcRestartSprites(Vdc *vdc); // cursor 0, next decode line from the list
+void vdcRestartSprites(Vdc *vdc);  // cursor 0, next decode line from the list
 
 // vdc_draw.cpp (colour encoder)
 void vdcLatchLine(Vdc *vdc, u32 i, u32 enables, u32 flags);
 void vdcPrepare(Vdc *vdc, int x, int y, int scale, u32 spriteBit, u32 frontValue, u32 backgroundBit);
 void vdcDrawBackground(Vdc *vdc, int x, int y, int scale, int first, int end, const ColourRecord *record);
-void vdcDrawSprites(Vdc *vdc, int x, int y, int scale, int first, int end, const ColourRecord *record,
-                    u32 mask);
+void vdcDrawSprites(Vdc *vdc, int x, int y, int scale, int first, int end, const ColourRecord *record, u32 mask);
 void vdcRefreshSpritePalette(Vdc *vdc);
 void vdcDecodeSprite(Vdc *vdc, u32 s, Vdc *partner);
 int vdcCreateSpriteSurface(Vdc *vdc);

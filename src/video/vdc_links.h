@@ -15,8 +15,7 @@ struct VdcLinks {
     void (*irqClear)(u32 line) = chipIrqClear;
     const u32 *(*palette)() = chipPalette;  // for the tile caches
     // Changed blocks of 16 entries, as bits; 0 when nothing changed.
-    u32 (*paletteToHost)(u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot) =
-        vdcEncoderPaletteToHost;
+    u32 (*paletteToHost)(u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot) = vdcEncoderPaletteToHost;
 };
 
 extern VdcLinks gVdcLinks;

@@ -56,7 +56,10 @@ int settleVdc(Vdc &v, u32) {
         v.lineScrollY[k] &= 0x3FF;
     }
     switch (v.increment) {
-    case 1: case 32: case 64: case 128: break;
+    case 1:
+    case 32:
+    case 64:
+    case 128: break;
     default: v.increment = 1; break;
     }
     v.pendingDirtyStart &= 0xFFFF;
@@ -93,7 +96,7 @@ int loadOne(Vdc *vdc, ChunkFile *file, u32 version, u32 flags) {
     return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, kVdcChunk));
 }
 
-} // namespace
+}  // namespace
 
 int vdcPairSaveState(VdcPair *pair, ChunkFile *file) {
     VideoSettings settings;

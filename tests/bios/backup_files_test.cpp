@@ -13,14 +13,20 @@ TEST_F(BackupFiles, ConsoleNamesLandInTheSramFolderOnly) {
         {"/SRAM/SAVEGAME", 1, "savegame"},
         {"/SRAM/LANG0.BAN", 1, "lang0,ban"},
         {"\\SRAM\\SAVEGAME2", 1, "savegame2"},
-        {"/SRAM/../../OUTSIDE", 1, "outside"},                       // ".." does not climb
-        {"/SRAM/\x83Z\x81[\x83u\x83""f\x81[\x83^1", 1, "savedata1"},  // Shift-JIS table name
-        {"/SRAM/\x83\x5C" "FILE", 1, "__file"},                      // trail byte 0x5C, no folder
-        {"/SRAM/A\x01\x0A" "B", 1, "a__b"},                          // control bytes
-        {"/SRAM/" + std::string(300, 'L'), BiosErrPath, nullptr},    // over-long: refused, not cut
+        {"/SRAM/../../OUTSIDE", 1, "outside"},  // ".." does not climb
+        {"/SRAM/\x83Z\x81[\x83u\x83"
+         "f\x81[\x83^1",
+         1, "savedata1"},  // Shift-JIS table name
+        {"/SRAM/\x83\x5C"
+         "FILE",
+         1, "__file"},  // trail byte 0x5C, no folder
+        {"/SRAM/A\x01\x0A"
+         "B",
+         1, "a__b"},                                               // control bytes
+        {"/SRAM/" + std::string(300, 'L'), BiosErrPath, nullptr},  // over-long: refused, not cut
         {"/CARD/SAVEGAME", BiosErrNotSram, nullptr},
-        {"SAVEGAME", BiosErrNotSram, nullptr},                       // relative to an empty folder
-        {"/SRAM/PCFX.INI", BiosErrNotSram, nullptr},                 // the core's own files
+        {"SAVEGAME", BiosErrNotSram, nullptr},        // relative to an empty folder
+        {"/SRAM/PCFX.INI", BiosErrNotSram, nullptr},  // the core's own files
         {"/SRAM/TIME.DAT", BiosErrNotSram, nullptr},
         {"/SRAM/FX_12345678.BV1", BiosErrNotSram, nullptr},
         {"/SRAM/SAVEGAME.TMP", BiosErrNotSram, nullptr},
@@ -53,7 +59,7 @@ TEST_F(BackupFiles, ReadWriteAndLimits) {
     std::memcpy(busRam() + 0x20000, big.data(), big.size());
     EXPECT_EQ(call(9, h, 0x20000, 40000), 32768);  // a file holds at most 32 KB
     EXPECT_EQ(call(9, h, 0x20000, 1), 0);
-    EXPECT_EQ(read(h, 10), "");                     // write-only
+    EXPECT_EQ(read(h, 10), "");  // write-only
     EXPECT_EQ(close(h), 0);
     EXPECT_EQ(std::filesystem::file_size(sramPosix() + "savegame"), 32768u);
 
@@ -93,9 +99,8 @@ TEST_F(BackupFiles, SeekTable) {
         i32 result;
         std::string next;  // what a read of two bytes then gives
     } cases[] = {
-        {3, 0, 0, "34"},   {20, 0, 0, ""},       {-1, 0, -1, ""},      {2, 0, 0, "23"},
-        {-3, 1, 0, "12"},  {100, 1, 0, ""},      {-2, 2, 0, "89"},     {5, 2, -1, ""},
-        {-10, 2, 0, "01"}, {-11, 2, -1, "23"},   {0, 3, -1, "45"},
+        {3, 0, 0, "34"},  {20, 0, 0, ""}, {-1, 0, -1, ""},   {2, 0, 0, "23"},    {-3, 1, 0, "12"}, {100, 1, 0, ""},
+        {-2, 2, 0, "89"}, {5, 2, -1, ""}, {-10, 2, 0, "01"}, {-11, 2, -1, "23"}, {0, 3, -1, "45"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(call(10, h, static_cast<u32>(c.offset), c.origin), c.result) << c.offset << "/" << c.origin;
@@ -260,8 +265,8 @@ TEST(BackupImage, EmptyMedium) {
     static u8 image[32768];
     std::memset(image, 0x55, sizeof image);
     EXPECT_EQ(formatBackupImage(nullptr, image), 1);
-    const u8 head[] = {0x24, 0x8A, 0xDF, 'P', 'C', 'F', 'X', 'S', 'r', 'a', 'm', 0x80, 0x00, 0x01, 0x01, 0x00,
-                       0x01, 0x40, 0x00, 0x00, 0x01, 0xF9, 0x03, 0x00, 0x01, 0x00, 0x01, 0x00, 0, 0, 0, 0};
+    const u8 head[] = {0x24, 0x8A, 0xDF, 'P',  'C',  'F',  'X',  'S',  'r',  'a',  'm',  0x80, 0x00, 0x01, 0x01, 0x00,
+                       0x01, 0x40, 0x00, 0x00, 0x01, 0xF9, 0x03, 0x00, 0x01, 0x00, 0x01, 0x00, 0,    0,    0,    0};
     EXPECT_EQ(std::memcmp(image, head, sizeof head), 0);
     const u8 table[] = {0xF9, 0xFF, 0xFF, 0x00};
     EXPECT_EQ(std::memcmp(image + 128, table, 4), 0);

@@ -20,21 +20,25 @@ TEST(BiosTranslatePath, ConsoleNamesToHostNames) {
         const char *expected;
     } cases[] = {
         {"/SRAM/SAVEGAME", "", "sram\\savegame"},
-        {"/SRAM/ABC/../X", "", "sram\\abc\\x"},            // ".." does not climb
+        {"/SRAM/ABC/../X", "", "sram\\abc\\x"},  // ".." does not climb
         {"/SRAM/./X", "", "sram\\x"},
         {"/SRAM/LANG0.BAN", "", "sram\\lang0,ban"},
-        {"\\SRAM\\\\\\DATA1", "", "sram\\data1"},           // runs of separators shrink
-        {"///SRAM/X.", "", "sram\\x"},                        // leading separators drop
-        {"A:B:/SRAM/X", "", "sram\\x"},                       // up to the last ':' drops
-        {"FILE01", "/SRAM/", "sram\\file01"},                 // relative to the current folder
+        {"\\SRAM\\\\\\DATA1", "", "sram\\data1"},  // runs of separators shrink
+        {"///SRAM/X.", "", "sram\\x"},             // leading separators drop
+        {"A:B:/SRAM/X", "", "sram\\x"},            // up to the last ':' drops
+        {"FILE01", "/SRAM/", "sram\\file01"},      // relative to the current folder
         {"FILE01", "", "file01"},
         {"/SRAM/Other.Txt", "", "sram\\other.txt"},
-        {"/SRAM/\x83Z\x81[\x83u\x83""f\x81[\x83^1", "", "sram\\savedata1"},  // Shift-JIS table name
-        {"/SRAM/\x43\xDD\x08", "", "sram\\cn"},                 // a name with a control byte in the table
-        {"/SRAM/\x8A\xBF\x8E\x9A.DAT", "", "sram\\____.dat"},   // unknown Shift-JIS: bytes above 126 become '_'
-        {"/SRAM/\x83\x5C.DAT", "", "sram\\__.dat"},             // trail byte 0x5C is no separator
+        {"/SRAM/\x83Z\x81[\x83u\x83"
+         "f\x81[\x83^1",
+         "", "sram\\savedata1"},                               // Shift-JIS table name
+        {"/SRAM/\x43\xDD\x08", "", "sram\\cn"},                // a name with a control byte in the table
+        {"/SRAM/\x8A\xBF\x8E\x9A.DAT", "", "sram\\____.dat"},  // unknown Shift-JIS: bytes above 126 become '_'
+        {"/SRAM/\x83\x5C.DAT", "", "sram\\__.dat"},            // trail byte 0x5C is no separator
         {"/SRAM/\x83\x5C\\X", "", "sram\\__\\x"},
-        {"/SRAM/A\x01""B\x1F", "", "sram\\a_b_"},              // control bytes are plain characters
+        {"/SRAM/A\x01"
+         "B\x1F",
+         "", "sram\\a_b_"},  // control bytes are plain characters
         {"/SRAM/..", "", "sram"},
         {"../../etc/passwd", "/SRAM/", "sram\\etc\\passwd"},
         {"", "", ""},
@@ -92,7 +96,9 @@ TEST(BiosUntranslateName, HostNamesBackToConsoleNames) {
     } cases[] = {
         {"savegame", "SAVEGAME"},
         {"lang3,ban", "LANG3.BAN"},
-        {"savedata1", "\x83Z\x81[\x83u\x83""f\x81[\x83^1"},
+        {"savedata1",
+         "\x83Z\x81[\x83u\x83"
+         "f\x81[\x83^1"},
         {"sram\\savegame", "SRAM\\SAVEGAME"},
         {"other.txt", "other.txt"},
         {"", ""},

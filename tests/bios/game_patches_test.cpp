@@ -18,8 +18,9 @@ TEST_F(GamePatches, PatchesAreWrittenByKey) {
     struct Case {
         u32 key, address, value;
     } cases[] = {
-        {PATCH_GAME_WAIT_A, 0x101CC, 0xC810}, {PATCH_GAME_POLL_LOOP, 0x8512, 0xC810}, {PATCH_GAME_WAIT_B, 0xC1D6, 0xC810},
-        {PATCH_GAME_WAIT_C, 0x28D62, 0xC810}, {PATCH_GAME_WAIT_D, 0x40840, 0xC810}, {PATCH_GAME_WAIT_D, 0x956E, 0xC811},
+        {PATCH_GAME_WAIT_A, 0x101CC, 0xC810}, {PATCH_GAME_POLL_LOOP, 0x8512, 0xC810},
+        {PATCH_GAME_WAIT_B, 0xC1D6, 0xC810},  {PATCH_GAME_WAIT_C, 0x28D62, 0xC810},
+        {PATCH_GAME_WAIT_D, 0x40840, 0xC810}, {PATCH_GAME_WAIT_D, 0x956E, 0xC811},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(applyGamePatches(&gMachine, c.key), 1);
@@ -110,8 +111,8 @@ TEST_F(GamePatches, FileLookupByPattern) {
 TEST_F(GamePatches, FirstGamePadRoutine) {
     gMachine.bootHeaderCrc = PATCH_GAME_FILE_LOADER;
     struct Case {
-        u32 pad1, pad2;          // halfwords at RAM 2 and 6
-        u32 status1, status2;    // halfwords at RAM 0 and 4 afterwards
+        u32 pad1, pad2;        // halfwords at RAM 2 and 6
+        u32 status1, status2;  // halfwords at RAM 0 and 4 afterwards
         i32 cycles;
     } cases[] = {
         {0x0000, 0x0000, 0xEEEE, 0x0001, 144},           // no transfer: only the second status is written
@@ -123,7 +124,7 @@ TEST_F(GamePatches, FirstGamePadRoutine) {
         ramWrite16(4, 0xEEEE);
         ramWrite16(2, c.pad1);
         ramWrite16(6, c.pad2);
-        ramWrite32(8, 0b1100);       // record 0: word 0 now, word 1 before
+        ramWrite32(8, 0b1100);  // record 0: word 0 now, word 1 before
         ramWrite32(12, 0b0110);
         gCpu.r[31] = 0x1000;
         gCpu.budget = 1000;
@@ -132,8 +133,8 @@ TEST_F(GamePatches, FirstGamePadRoutine) {
         EXPECT_EQ(ramRead16(0), c.status1) << std::hex << c.pad1;
         EXPECT_EQ(ramRead16(4), c.status2) << std::hex << c.pad2;
         EXPECT_EQ(1000 - gCpu.budget, c.cycles) << std::hex << c.pad1;
-        EXPECT_EQ(ramRead32(12), 0b1100u);   // word 1 = word 0
-        EXPECT_EQ(ramRead32(16), 0b1000u);   // newly set bits
+        EXPECT_EQ(ramRead32(12), 0b1100u);  // word 1 = word 0
+        EXPECT_EQ(ramRead32(16), 0b1000u);  // newly set bits
     }
     gMachine.bootHeaderCrc = 0;
 }

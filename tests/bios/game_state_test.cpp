@@ -145,7 +145,8 @@ TEST_F(GameState, DamagedFilesFailAndLeaveTheMachineAsItWas) {
         {"cut in the RAM", good.substr(0, good.size() / 2)},
         {"cut in the last chunk", good.substr(0, good.size() - 100)},
         {"unknown tag", good.substr(0, system) + "SYSTEX" + good.substr(system + 6)},
-        {"huge thumbnail", [&] {
+        {"huge thumbnail",
+         [&] {
              std::string s = good;
              size_t screen = s.find("SCREEN");
              s[screen + 16] = static_cast<char>(0xFF);  // width
@@ -220,10 +221,10 @@ TEST_F(GameState, ScanFindsTheSlotsOfTheGame) {
     ASSERT_EQ(saveGameState(&gMachine, 0), 1);
     ASSERT_EQ(saveGameState(&gMachine, 7), 1);
     std::string state = slurp(statePath(0));
-    spit(host.posixPath("FX_0BADF00D.bv9"), state);    // not a slot
+    spit(host.posixPath("FX_0BADF00D.bv9"), state);  // not a slot
     spit(host.posixPath("FX_0BADF00D.bv0"), state);
-    spit(host.posixPath("FX_0BADF00D.BV4"), state);    // upper case counts
-    spit(host.posixPath("FX_0BADF00D.bv3"), "junk");   // not a state file
+    spit(host.posixPath("FX_0BADF00D.BV4"), state);   // upper case counts
+    spit(host.posixPath("FX_0BADF00D.bv3"), "junk");  // not a state file
     spit(host.posixPath("FX_OTHER.bv2"), state);
     EXPECT_EQ(scanStateSlots(&gMachine), (1u << 0) | (1u << 3) | (1u << 7));
     StateSlot *record;

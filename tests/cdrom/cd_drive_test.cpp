@@ -117,8 +117,8 @@ TEST_F(CdDriveTest, SectorReadsThroughCacheAndPatches) {
     // Offset 0, and offset 4095 across the end of the data track's second sector.
     const u8 rec[] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 0xEE, 0xFF, 0x0F, 0, 0, 0, 0, 0, 0, 2, 0x11, 0x22};
     f.insert(f.end(), rec, rec + sizeof rec);
-    std::ofstream(host.baseDir + "p/x.ppf", std::ios::binary).write(reinterpret_cast<const char *>(f.data()),
-                                                                      static_cast<std::streamsize>(f.size()));
+    std::ofstream(host.baseDir + "p/x.ppf", std::ios::binary)
+        .write(reinterpret_cast<const char *>(f.data()), static_cast<std::streamsize>(f.size()));
 
     // Cached unpatched stays unpatched.
     ASSERT_EQ(gCdDrive.readSector(sector, 2048, 100, CD_READ_CACHED), 0);
@@ -173,14 +173,30 @@ TEST_F(CdDriveTest, RequestBytes) {
     } cases[] = {
         {"TEST UNIT READY", [](ScsiRequest *q, u8 *) { cdBuildTestUnitReady(q, 3); }, {0, 0, 0, 0, 0, 0}, 6, 0, 0},
         {"INQUIRY", [](ScsiRequest *q, u8 *b) { cdBuildInquiry(q, 3, b, 36); }, {0x12, 0, 0, 0, 0x24, 0}, 6, 8, 36},
-        {"READ TOC", [](ScsiRequest *q, u8 *b) { cdBuildReadToc(q, 3, b, 804); },
-         {0x43, 2, 0, 0, 0, 0, 0, 3, 0x24, 0}, 10, 8, 804},
-        {"READ(10) one", [](ScsiRequest *q, u8 *b) { cdBuildRead10(q, 3, b, 0x01020304, 1); },
-         {0x28, 0, 1, 2, 3, 4, 0, 0, 1, 0}, 10, 8, 2048},
-        {"READ(10) many", [](ScsiRequest *q, u8 *b) { cdBuildRead10(q, 3, b, 16, 0x120); },
-         {0x28, 0, 0, 0, 0, 16, 0, 1, 0x20, 0}, 10, 12, 0x120 * 2048},
-        {"READ CD", [](ScsiRequest *q, u8 *b) { cdBuildReadCd(q, 3, b, 0x0A0B, 5); },
-         {0xBE, 0, 0, 0, 0x0A, 0x0B, 0, 0, 5, 0x10, 0, 0}, 12, 12, 5 * 2352},
+        {"READ TOC",
+         [](ScsiRequest *q, u8 *b) { cdBuildReadToc(q, 3, b, 804); },
+         {0x43, 2, 0, 0, 0, 0, 0, 3, 0x24, 0},
+         10,
+         8,
+         804},
+        {"READ(10) one",
+         [](ScsiRequest *q, u8 *b) { cdBuildRead10(q, 3, b, 0x01020304, 1); },
+         {0x28, 0, 1, 2, 3, 4, 0, 0, 1, 0},
+         10,
+         8,
+         2048},
+        {"READ(10) many",
+         [](ScsiRequest *q, u8 *b) { cdBuildRead10(q, 3, b, 16, 0x120); },
+         {0x28, 0, 0, 0, 0, 16, 0, 1, 0x20, 0},
+         10,
+         12,
+         0x120 * 2048},
+        {"READ CD",
+         [](ScsiRequest *q, u8 *b) { cdBuildReadCd(q, 3, b, 0x0A0B, 5); },
+         {0xBE, 0, 0, 0, 0x0A, 0x0B, 0, 0, 5, 0x10, 0, 0},
+         12,
+         12,
+         5 * 2352},
     };
     for (const Case &c : cases) {
         c.build(&r, buffer);

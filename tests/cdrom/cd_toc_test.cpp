@@ -13,8 +13,8 @@ namespace {
 std::vector<u8> reply(int first, int last, std::vector<std::array<int, 5>> descriptors, int lengthWord = -1) {
     std::vector<u8> r = {0, 0, static_cast<u8>(first), static_cast<u8>(last)};
     for (auto &d : descriptors) {
-        u8 bytes[8] = {0, static_cast<u8>(0x10 | d[1]), static_cast<u8>(d[0]), 0, 0,
-                       static_cast<u8>(d[2]), static_cast<u8>(d[3]), static_cast<u8>(d[4])};
+        u8 bytes[8] = {0, static_cast<u8>(0x10 | d[1]), static_cast<u8>(d[0]), 0,
+                       0, static_cast<u8>(d[2]),        static_cast<u8>(d[3]), static_cast<u8>(d[4])};
         r.insert(r.end(), bytes, bytes + 8);
     }
     int word = lengthWord >= 0 ? lengthWord : static_cast<int>(r.size()) - 2;
@@ -58,8 +58,8 @@ TEST_F(TocTest, TwoTracksAndTheQueries) {
         u32 n;
         i32 value;
     } fields[] = {
-        {1, 0, 4}, {1, 4, 0}, {1, 5, t2}, {2, 0, 0}, {2, 1, 12}, {2, 4, t2}, {2, 5, end}, {3, 4, end}, {3, 5, end},
-        {2, 6, 0x12}, {2, 7, 0x34}, {2, 8, 0x56}, {2, 9, -1}, {4, 0, -1}, {0, 0, -1},
+        {1, 0, 4},   {1, 4, 0},    {1, 5, t2},   {2, 0, 0},    {2, 1, 12}, {2, 4, t2}, {2, 5, end}, {3, 4, end},
+        {3, 5, end}, {2, 6, 0x12}, {2, 7, 0x34}, {2, 8, 0x56}, {2, 9, -1}, {4, 0, -1}, {0, 0, -1},
     };
     for (const Field &f : fields) EXPECT_EQ(toc.field(f.track, f.n), f.value) << f.track << "/" << f.n;
     EXPECT_EQ(toc.trackCount, 2);
@@ -69,8 +69,8 @@ TEST_F(TocTest, TwoTracksAndTheQueries) {
     EXPECT_EQ(toc.isDataTrack(3), 0);
     EXPECT_EQ(toc.trackAt(t2 - 1), 1);
     EXPECT_EQ(toc.trackAt(t2), 2);
-    EXPECT_EQ(toc.trackAt(end), 2);   // the lead-out and beyond: the last track
-    EXPECT_EQ(toc.trackAt(-5), 2);    // before the first track too
+    EXPECT_EQ(toc.trackAt(end), 2);  // the lead-out and beyond: the last track
+    EXPECT_EQ(toc.trackAt(-5), 2);   // before the first track too
     EXPECT_TRUE(host.host.logged("  - track  1 [04]: 00 02 00 (      0,   56456)"));
     EXPECT_TRUE(host.host.logged("  - track  2 [00]: 12 34 56 (  56456,   89850)"));
     EXPECT_TRUE(host.host.logged("  - OK, 2 track(s)"));
@@ -104,8 +104,7 @@ TEST_F(TocTest, RefusedRepliesAndTheirLines) {
         {"first 0", reply(0, 1, {{0, 4, 0, 2, 0}, {0xAA, 0, 2, 0, 0}}), 0,
          "  - error : incorrect track indexes! (first=0 last=0 leadout=1)"},
         {"no lead-out", reply(1, 1, {{1, 4, 0, 2, 0}}), 0, "  - error : no lead out track!"},
-        {"short", reply(1, 1, {{1, 4, 0, 2, 0}, {0xAA, 0, 2, 0, 0}}), 12,
-         "  - error : uncomplete table! (len=12/20)"},
+        {"short", reply(1, 1, {{1, 4, 0, 2, 0}, {0xAA, 0, 2, 0, 0}}), 12, "  - error : uncomplete table! (len=12/20)"},
         {"too many", reply(2, 99, {}), 0, nullptr},
     };
     // Tracks 1..100 fill the 804 bytes with no lead-out: the walk stops at track 101,
@@ -142,11 +141,8 @@ TEST_F(TocTest, IdentityHashesTheEntryRecordsAndCounts) {
     ASSERT_EQ(toc.parse(r.data(), 0, 0), 0);
     // Entry 0 (never written), tracks 1, 2 and the lead-out, 12 bytes each, then first and last.
     const u8 bytes[] = {
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        4, 0, 2, 0, 0, 0, 0, 0, 150, 0, 0, 0,
-        0, 0, 4, 0, 150, 0, 0, 0, 44, 1, 0, 0,
-        0, 0, 6, 0, 44, 1, 0, 0, 44, 1, 0, 0,
-        1, 0, 0, 0, 2, 0, 0, 0,
+        0,   0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0, 4,  0, 2, 0, 0,  0, 0, 0, 150, 0, 0, 0, 0, 0, 4, 0,
+        150, 0, 0, 0, 44, 1, 0, 0, 0, 0, 6, 0, 44, 1, 0, 0, 44, 1, 0, 0, 1,   0, 0, 0, 2, 0, 0, 0,
     };
     EXPECT_EQ(toc.crc(), static_cast<u32>(::crc32(0, bytes, sizeof bytes)));
     CdToc again{};

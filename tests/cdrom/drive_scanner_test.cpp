@@ -68,10 +68,8 @@ TEST_F(DriveScannerTest, RealDiscsArePcfxGameDiscs) {
         ASSERT_EQ(gCdDrive.select(id), 0);
         ASSERT_EQ(gCdDrive.loadDisc(), 0);
         const u8 entries[] = {
-            0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-            4, 0, 2, 0, 0, 0, 0, 0, 0x2C, 1, 0, 0,
-            0, 0, 6, 0, 0x2C, 1, 0, 0, 0x2C, 1, 0, 0,
-            1, 0, 0, 0, 1, 0, 0, 0,
+            0, 0, 0, 0, 0, 0, 0,    0, 0, 0, 0,    0, 4, 0, 2, 0, 0, 0, 0, 0, 0x2C, 1,
+            0, 0, 0, 0, 6, 0, 0x2C, 1, 0, 0, 0x2C, 1, 0, 0, 1, 0, 0, 0, 1, 0, 0,    0,
         };
         EXPECT_EQ(gCdToc.crc(), static_cast<u32>(::crc32(0, entries, sizeof entries)));
         EXPECT_EQ(gCdToc.crc(), 0xFBF8EDF3u);
@@ -120,8 +118,8 @@ TEST_F(DriveScannerTest, KindsOfForgedDiscs) {
         i32 kind;
         const char *text;
     } cases[] = {
-        {&audio, DISC_AUDIO, "audio CD"},   {&pcfxSecond, DISC_PCFX, "PC-FX CD"}, {&pce, DISC_PCE, "PCE CD"},
-        {&pceFx, DISC_PCE_PCFX, "PCE/PC-FX CD"}, {&pceFxLast, DISC_PCE, "PCE CD"}, {&data, DISC_DATA, "data CD"},
+        {&audio, DISC_AUDIO, "audio CD"},        {&pcfxSecond, DISC_PCFX, "PC-FX CD"}, {&pce, DISC_PCE, "PCE CD"},
+        {&pceFx, DISC_PCE_PCFX, "PCE/PC-FX CD"}, {&pceFxLast, DISC_PCE, "PCE CD"},     {&data, DISC_DATA, "data CD"},
         {&express, DISC_PCE_GE, "PCE/GE CD"},
     };
     for (size_t i = 0; i < std::size(cases); ++i) add(*cases[i].disc, "k" + std::to_string(i));

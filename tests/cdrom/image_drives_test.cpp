@@ -93,9 +93,9 @@ struct Layout {
     std::vector<std::pair<Mode, std::pair<unsigned, unsigned>>> tracks;  // mode, sectors, INDEX 00 sectors
     Files files;
     bool iso;
-    const char *toc;        // the MSF reply, worked out by hand
-    std::vector<int> data;  // LBAs that READ(10) returns
-    std::vector<int> audio; // LBAs that READ CD returns
+    const char *toc;                // the MSF reply, worked out by hand
+    std::vector<int> data;          // LBAs that READ(10) returns
+    std::vector<int> audio;         // LBAs that READ CD returns
     std::vector<int> refusedData;   // READ(10) fails
     std::vector<int> refusedAudio;  // READ CD fails
 };
@@ -138,24 +138,51 @@ TEST_P(ImageDrives, TocAndSectorsMatchTheLayout) {
 // Lead-out and track starts: LBA + 150 as minute, second, frame (75 frames a second).
 INSTANTIATE_TEST_SUITE_P(
     Layouts, ImageDrives,
-    ::testing::Values(
-        Layout{"DataOnly2048", {{Mode::Mode1_2048, {300, 0}}}, Files::Single, false,
-               "0012 0101 | 00140100 00000200 | 0010AA00 00000600",
-               {0, 1, 16, 299}, {}, {300, 1000}, {0, 299}},
-        Layout{"Iso", {{Mode::Mode1_2048, {100, 0}}}, Files::Single, true,
-               "0012 0101 | 00140100 00000200 | 0010AA00 00000319",
-               {0, 99}, {}, {100}, {5}},
-        Layout{"AudioThenData2352", {{Mode::Audio, {200, 0}}, {Mode::Mode1_2352, {100, 0}}}, Files::Single, false,
-               "001A 0102 | 00100100 00000200 | 00140200 00000432 | 0010AA00 00000600",
-               {200, 250, 299}, {0, 199}, {0, 199, 300}, {200, 299, 300}},
-        Layout{"MixedPerTrackWithPregap",
-               {{Mode::Mode2_2352, {160, 0}}, {Mode::Audio, {75, 0}}, {Mode::Audio, {90, 30}}}, Files::PerTrack,
-               false,
-               "0022 0103 | 00140100 00000200 | 00100200 0000040A | 00100300 00000528 | 0010AA00 00000637",
-               {0, 159}, {160, 234, 235, 264, 265, 354}, {160, 235, 354}, {159, 355}},
-        Layout{"DataPregapAfterAudio", {{Mode::Audio, {100, 0}}, {Mode::Mode1_2048, {50, 150}}}, Files::Single, false,
-               "001A 0102 | 00100100 00000200 | 00140200 00000519 | 0010AA00 00000600",
-               {100, 249, 250, 299}, {0, 99}, {99, 300}, {100, 250}}),
+    ::testing::Values(Layout{"DataOnly2048",
+                             {{Mode::Mode1_2048, {300, 0}}},
+                             Files::Single,
+                             false,
+                             "0012 0101 | 00140100 00000200 | 0010AA00 00000600",
+                             {0, 1, 16, 299},
+                             {},
+                             {300, 1000},
+                             {0, 299}},
+                      Layout{"Iso",
+                             {{Mode::Mode1_2048, {100, 0}}},
+                             Files::Single,
+                             true,
+                             "0012 0101 | 00140100 00000200 | 0010AA00 00000319",
+                             {0, 99},
+                             {},
+                             {100},
+                             {5}},
+                      Layout{"AudioThenData2352",
+                             {{Mode::Audio, {200, 0}}, {Mode::Mode1_2352, {100, 0}}},
+                             Files::Single,
+                             false,
+                             "001A 0102 | 00100100 00000200 | 00140200 00000432 | 0010AA00 00000600",
+                             {200, 250, 299},
+                             {0, 199},
+                             {0, 199, 300},
+                             {200, 299, 300}},
+                      Layout{"MixedPerTrackWithPregap",
+                             {{Mode::Mode2_2352, {160, 0}}, {Mode::Audio, {75, 0}}, {Mode::Audio, {90, 30}}},
+                             Files::PerTrack,
+                             false,
+                             "0022 0103 | 00140100 00000200 | 00100200 0000040A | 00100300 00000528 | 0010AA00 00000637",
+                             {0, 159},
+                             {160, 234, 235, 264, 265, 354},
+                             {160, 235, 354},
+                             {159, 355}},
+                      Layout{"DataPregapAfterAudio",
+                             {{Mode::Audio, {100, 0}}, {Mode::Mode1_2048, {50, 150}}},
+                             Files::Single,
+                             false,
+                             "001A 0102 | 00100100 00000200 | 00140200 00000519 | 0010AA00 00000600",
+                             {100, 249, 250, 299},
+                             {0, 99},
+                             {99, 300},
+                             {100, 250}}),
     [](const ::testing::TestParamInfo<Layout> &info) { return std::string(info.param.name); });
 
 class ImageDriveApi : public ::testing::Test {
@@ -191,16 +218,19 @@ TEST_F(ImageDriveApi, BrokenCueSheetsNameTheFileAndLine) {
          "up.cue:1: '../outside-pcfx-test.bin' lies outside the cue sheet's folder"},
         {"abs.cue", "FILE \"/etc/passwd\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n",
          "abs.cue:1: '/etc/passwd' must be a file in the cue sheet's folder"},
-        {"beyond.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
-                       "  TRACK 02 MODE1/2048\n    INDEX 01 00:00:10\n",
+        {"beyond.cue",
+         "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"
+         "  TRACK 02 MODE1/2048\n    INDEX 01 00:00:10\n",
          "beyond.cue:4: INDEX 01 lies beyond the end of 'ok.bin'"},
         {"noindex.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n", "noindex.cue:2: track without INDEX 01"},
         {"order.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n  TRACK 03 AUDIO\n",
          "order.cue:4: track 03 out of order"},
-        {"mode.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE2/2336\n", "mode.cue:2: track mode MODE2/2336 is not supported"},
+        {"mode.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE2/2336\n",
+         "mode.cue:2: track mode MODE2/2336 is not supported"},
         {"wave.cue", "FILE \"ok.bin\" WAVE\n", "wave.cue:1: file type WAVE is not supported (only BINARY)"},
         {"junk.cue", "FILE \"ok.bin\" BINARY\nWHATEVER 1\n", "junk.cue:2: unknown command WHATEVER"},
-        {"time.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:60:00\n", "time.cue:3: bad time 00:60:00"},
+        {"time.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:60:00\n",
+         "time.cue:3: bad time 00:60:00"},
         {"empty.cue", "", "empty.cue:0: no tracks"},
         {"wide.cue", "FILE \"ok.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 4294967297 00:00:00\n",
          "wide.cue:3: bad INDEX 4294967297"},
@@ -317,8 +347,8 @@ TEST_F(ImageDriveApi, RequestsOutsideTheFiveCommandsOrLengthsAreRefused) {
     EXPECT_EQ(read10(1, buffer, 39, 2), -1);       // runs into the lead-out
     EXPECT_EQ(read10(1, buffer, 0xFFFFFFFF, 1), -1);
     EXPECT_EQ(read10(1, buffer, 38, 2), 0);
-    EXPECT_EQ(read10(1, buffer, 0, 0, 0), 0);      // nothing to move
-    EXPECT_EQ(read10(1, nullptr, 3, 1), 0);        // a read without a buffer is still checked
+    EXPECT_EQ(read10(1, buffer, 0, 0, 0), 0);  // nothing to move
+    EXPECT_EQ(read10(1, nullptr, 3, 1), 0);    // a read without a buffer is still checked
     EXPECT_EQ(read10(1, nullptr, 40, 1), -1);
 
     ScsiRequest r{};
@@ -457,7 +487,8 @@ TEST(ImageDrivePregap, PregapNotInTheFileIsSilenceAndShiftsWhatFollows) {
     u8 toc[804] = {};
     ASSERT_EQ(readToc(1, toc, sizeof toc), 0);
     // Track 2 at LBA 15 (00:02:15), lead-out at 35 (00:02:35).
-    EXPECT_EQ(std::vector<u8>(toc, toc + 28), hex("001A 0102 | 00140100 00000200 | 00100200 0000020F | 0010AA00 00000223"));
+    EXPECT_EQ(std::vector<u8>(toc, toc + 28),
+              hex("001A 0102 | 00140100 00000200 | 00100200 0000020F | 0010AA00 00000223"));
     u8 sector[2352];
     EXPECT_EQ(read10(1, sector, 9, 1), 0);
     EXPECT_EQ(sector[0], 0x44);

@@ -73,7 +73,8 @@ protected:
 };
 
 TEST_F(PpfTest, RecordAcrossASectorBoundaryAndOverlaps) {
-    ASSERT_EQ(gPpfPatches.load(save("a.ppf", ppf({{2046, {1, 2, 3, 4}}, {4096 + 10, {7, 7}}, {4096 + 11, {8, 8}}})).c_str()), 1);
+    ASSERT_EQ(gPpfPatches.load(save("a.ppf", ppf({{2046, {1, 2, 3, 4}}, {4096 + 10, {7, 7}}, {4096 + 11, {8, 8}}})).c_str()),
+              1);
     std::vector<u8> s = patched(kBase);
     EXPECT_EQ(s[2046], 1);
     EXPECT_EQ(s[2047], 2);

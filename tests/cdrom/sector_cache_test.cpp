@@ -69,7 +69,7 @@ TEST_F(SectorCacheTest, SharedBucketsSurviveRecyclingFromTheMiddle) {
     put(517);  // all in bucket 5: 517, 261, 5
     EXPECT_TRUE(hit(5));
     EXPECT_TRUE(hit(517));
-    put(7);    // recycles 261 from the middle of the chain
+    put(7);  // recycles 261 from the middle of the chain
     EXPECT_TRUE(hit(5));
     EXPECT_TRUE(hit(517));
     EXPECT_TRUE(hit(7));

@@ -81,7 +81,7 @@ TEST_F(IniFile, AMissingFileIsCreatedFromTheTemplateByteForByte) {
     EXPECT_EQ(store().keyFlags(90), FLAG_IN_FILE | FLAG_HAS_VALUE);
     EXPECT_EQ(store().keyFlags(18), FLAG_IN_FILE | FLAG_HAS_VALUE);
     EXPECT_EQ(store().keyFlags(43), FLAG_IN_FILE | FLAG_RESET);
-    EXPECT_EQ(store().keyFlags(23), 0u);   // no template entry
+    EXPECT_EQ(store().keyFlags(23), 0u);  // no template entry
     for (const char *folder : {"sram"}) EXPECT_TRUE(std::filesystem::is_directory(host.posixPath(folder)));
     EXPECT_STREQ(store().sramDir(), host.corePath("sram\\").c_str());
     EXPECT_STREQ(store().configDir(), host.corePath("").c_str());
@@ -106,7 +106,7 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"video", "screen_width=640px", &ConfigStore::screen_width, 640},
         {"video", "screen_width=abc", &ConfigStore::screen_width, 0},
         {"video", "screen_width=123456789012345678901234567890", &ConfigStore::screen_width, 640},
-        {"emulation", "frame_delay=20000", &ConfigStore::frame_delay, 16712},   // the default, not 18000
+        {"emulation", "frame_delay=20000", &ConfigStore::frame_delay, 16712},  // the default, not 18000
         {"audio", "master_audio_volume=40", &ConfigStore::master_audio_volume, 20},
         {"cdrom", "speed=8 ; fast", &ConfigStore::speed, 8},
         {"cdrom", "cache=Yes", &ConfigStore::cache, 1},
@@ -116,12 +116,12 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"cdrom", "drive_letter=e", &ConfigStore::drive_letter, 'E'},
         {"cdrom", "drive_letter=b:", &ConfigStore::drive_letter, 0},
         {"CDROM", "  Speed  =  12  ", &ConfigStore::speed, 12},
-        {"misc", "speed=12", &ConfigStore::speed, 8},   // not a key of [misc]
+        {"misc", "speed=12", &ConfigStore::speed, 8},  // not a key of [misc]
         {"setup", "show=n", &ConfigStore::setup_show, 0},
         {"load_menu", "slideshow=7", &ConfigStore::slideshow, 7},
         {" Video ", "screen_depth=16", &ConfigStore::screen_depth, 16},
-        {"video] ; [misc", "screen_depth=16", &ConfigStore::screen_depth, 16},   // text after ']' ignored
-        {"cdrom", "speed=" + std::string(126, ' ') + "12", &ConfigStore::speed, 1},   // cut to 127, then stripped
+        {"video] ; [misc", "screen_depth=16", &ConfigStore::screen_depth, 16},       // text after ']' ignored
+        {"cdrom", "speed=" + std::string(126, ' ') + "12", &ConfigStore::speed, 1},  // cut to 127, then stripped
     };
     for (const Case &c : cases) {
         write(std::string("[") + c.section + "]\n" + c.line + "\n");
@@ -131,32 +131,33 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
 }
 
 TEST_F(IniFile, ListsAndPathsAreReadByTheirKind) {
-    write("[video]\n"
-          "scanlines_pattern_3 = 0 , 128 ,\t255\n"
-          "res_256=320,x,240\n"
-          "fullscreen=Y,N\n"
-          "wide=y\n"
-          "zoom=Y\n"
-          "VSYNC = 1\n"
-          "[path]\n"
-          "screenshots=shots/\n"
-          "sram=\"C:/my games/sram\"\n"
-          "saved_games=C:/my games/states\n"
-          "system_card_1=cards/a.pce\n"
-          "patches=\\ppf\n"
-          "roms=C:/games@3,4\n");
+    write(
+        "[video]\n"
+        "scanlines_pattern_3 = 0 , 128 ,\t255\n"
+        "res_256=320,x,240\n"
+        "fullscreen=Y,N\n"
+        "wide=y\n"
+        "zoom=Y\n"
+        "VSYNC = 1\n"
+        "[path]\n"
+        "screenshots=shots/\n"
+        "sram=\"C:/my games/sram\"\n"
+        "saved_games=C:/my games/states\n"
+        "system_card_1=cards/a.pce\n"
+        "patches=\\ppf\n"
+        "roms=C:/games@3,4\n");
     ASSERT_EQ(init(), 1);
     ConfigStore &s = store();
     EXPECT_EQ(s.scanlines_pattern_3.format(), std::string("0,128,255"));
-    EXPECT_EQ(s.res_256.format(), std::string("0,0"));   // one item: too few, the defaults
+    EXPECT_EQ(s.res_256.format(), std::string("0,0"));  // one item: too few, the defaults
     EXPECT_EQ(s.fullscreen_pair.format(), std::string("1,0"));
     EXPECT_EQ(s.wide_pair.format(), std::string("1,1"));
-    EXPECT_EQ(s.zoom_pair.format(), std::string("1,1"));   // letters only for fullscreen, wide and high_res
+    EXPECT_EQ(s.zoom_pair.format(), std::string("1,1"));  // letters only for fullscreen, wide and high_res
     EXPECT_EQ(s.vsync_pair.format(), std::string("1,1"));
     EXPECT_STREQ(s.screenshotsDir(), host.corePath("shots\\").c_str());
     EXPECT_STREQ(s.pathText(76), "shots\\");
     EXPECT_STREQ(s.sramDir(), "C:\\my games\\sram\\");
-    EXPECT_STREQ(s.savedGamesDir(), "C:\\my\\");   // unquoted: ends at the blank
+    EXPECT_STREQ(s.savedGamesDir(), "C:\\my\\");  // unquoted: ends at the blank
     EXPECT_STREQ(s.systemCardPath(0), host.corePath("cards\\a.pce").c_str());
     EXPECT_STREQ(s.patchesDir(), host.corePath("ppf\\").c_str());
     EXPECT_STREQ(s.pathText(74), "\\ppf\\");
@@ -194,11 +195,11 @@ TEST_F(IniFile, OverridesReplaceValuesOfLinesInTheFile) {
                     "[video]zoom=", "[cdda]buffers=9"}),
               1);
     ConfigStore &s = store();
-    EXPECT_EQ(s.speed.value, 12);        // the last match wins
-    EXPECT_EQ(s.drive.value, 1);         // no line for drive: no effect
+    EXPECT_EQ(s.speed.value, 12);  // the last match wins
+    EXPECT_EQ(s.drive.value, 1);   // no line for drive: no effect
     EXPECT_EQ(s.buffers.value, 5);
-    EXPECT_EQ(s.cache_size.value, 64);   // an empty line takes the override's value
-    EXPECT_EQ(s.keyFlags(43), FLAG_IN_FILE | FLAG_RESET);   // an empty override empties the value
+    EXPECT_EQ(s.cache_size.value, 64);                     // an empty line takes the override's value
+    EXPECT_EQ(s.keyFlags(43), FLAG_IN_FILE | FLAG_RESET);  // an empty override empties the value
     s.close();
     const std::string written = read();
     EXPECT_NE(written.find("\nspeed=12\ncache_size=64\n"), std::string::npos);
@@ -209,7 +210,7 @@ TEST_F(IniFile, OverridesReplaceValuesOfLinesInTheFile) {
 TEST_F(IniFile, WritingBackKeepsTheUsersLinesAndAddsWhatIsMissing) {
     const std::string user =
         "; my own settings\n"
-        "speed=3\n"                  // before any section: a plain line
+        "speed=3\n"  // before any section: a plain line
         "[cdda]\n"
         "  Buffers = 8   ; more\n"
         "foo = bar\n"
@@ -223,7 +224,7 @@ TEST_F(IniFile, WritingBackKeepsTheUsersLinesAndAddsWhatIsMissing) {
         "\n";
     write(user);
     ASSERT_EQ(init(), 1);
-    store().buffer_size.set(9);   // deleted from the file, then changed in the menus
+    store().buffer_size.set(9);  // deleted from the file, then changed in the menus
     store().close();
 
     std::vector<std::string> sections = templateSections();
@@ -260,14 +261,15 @@ TEST_F(IniFile, WritingBackKeepsTheUsersLinesAndAddsWhatIsMissing) {
 }
 
 TEST_F(IniFile, KeysAreWrittenInTheirOwnSpelling) {
-    write("[cdrom]\ndrive_letter=e\ncache=YES\n[video]\nVSYNC = 1\nres_gui=800,600\nres_256=\n[audio]\n"
-          "adpcm_lowpass=0\n");
+    write(
+        "[cdrom]\ndrive_letter=e\ncache=YES\n[video]\nVSYNC = 1\nres_gui=800,600\nres_256=\n[audio]\n"
+        "adpcm_lowpass=0\n");
     ASSERT_EQ(init(), 1);
     store().resetKey(KEY_RES_GUI);
     store().close();
     const std::string written = read();
-    for (const char *line : {"\ndrive_letter=E:\n", "\ncache=y\n", "\nvsync=1,1\n", "\nres_gui=\n", "\nres_256=\n",
-                             "\nadpcm_lowpass=0\n"})
+    for (const char *line :
+         {"\ndrive_letter=E:\n", "\ncache=y\n", "\nvsync=1,1\n", "\nres_gui=\n", "\nres_256=\n", "\nadpcm_lowpass=0\n"})
         EXPECT_NE(written.find(line), std::string::npos) << line;
 }
 
@@ -336,7 +338,7 @@ TEST_F(IniFile, DamagedFilesAreReadAsFarAsTheyCanBeAndNeverLost) {
     std::string huge = "[cdrom]\nspeed=" + std::string(10 << 20, '7') + "\ncache=n\n";
     write(huge);
     ASSERT_EQ(init(), 1);
-    EXPECT_EQ(store().speed.value, 8);   // saturated, out of range: the default
+    EXPECT_EQ(store().speed.value, 8);  // saturated, out of range: the default
     EXPECT_EQ(store().cache.value, 0);
     EXPECT_TRUE(host.logged("characters long"));
     store().close();

@@ -53,10 +53,10 @@ protected:
 
 TEST_F(Reactions, AChangeReachesItsUnitOnceAndMarksTheKey) {
     s->master_audio_volume.set(10);
-    s->master_audio_volume.set(10);   // no change, no reaction
+    s->master_audio_volume.set(10);  // no change, no reaction
     EXPECT_EQ(gVolumes, (std::vector<int>{30}));
     s->master_enable.set(0);
-    s->master_audio_volume.set(12);   // muted: the host volume stays 0
+    s->master_audio_volume.set(12);  // muted: the host volume stays 0
     s->master_enable.set(1);
     EXPECT_EQ(gVolumes, (std::vector<int>{30, 0, 36}));
 
@@ -88,16 +88,16 @@ TEST_F(Reactions, AChangeReachesItsUnitOnceAndMarksTheKey) {
 TEST_F(Reactions, ListenersHearEachChangeBeforeTheOwner) {
     Listener a, b, more[7];
     EXPECT_EQ(s->master_audio_volume.addListener(&a), 1);
-    EXPECT_EQ(a.heard, (std::vector<i32>{31}));   // the current value at once
+    EXPECT_EQ(a.heard, (std::vector<i32>{31}));  // the current value at once
     s->master_audio_volume.addListener(&b);
-    s->master_audio_volume.addListener(&b);   // twice: two notices per change
-    s->master_audio_volume.set(99);           // already 31 after clamping: nothing
+    s->master_audio_volume.addListener(&b);  // twice: two notices per change
+    s->master_audio_volume.set(99);          // already 31 after clamping: nothing
     s->master_audio_volume.set(-5);
     EXPECT_EQ(a.heard, (std::vector<i32>{31, 0}));
     EXPECT_EQ(b.heard, (std::vector<i32>{31, 31, 0, 0}));
     EXPECT_EQ(gVolumes, (std::vector<int>{0}));
     for (Listener &l : more) s->master_audio_volume.addListener(&l);
-    EXPECT_EQ(s->master_audio_volume.listenerCount, 8u);   // the ninth was refused
+    EXPECT_EQ(s->master_audio_volume.listenerCount, 8u);  // the ninth was refused
     EXPECT_TRUE(more[6].heard.empty());
     EXPECT_EQ(s->master_audio_volume.addListener(nullptr), 0);
 
@@ -114,10 +114,10 @@ TEST_F(Reactions, ListenersHearEachChangeBeforeTheOwner) {
 }
 
 TEST_F(Reactions, WindowedAndFullscreenBanksSwap) {
-    EXPECT_EQ(s->zoom.value, 1);   // live keys wait for the first display mode
+    EXPECT_EQ(s->zoom.value, 1);  // live keys wait for the first display mode
     s->onDisplayMode(640, 480, 0x010);
     EXPECT_EQ(s->zoom.value, 2);
-    EXPECT_TRUE(gVsyncs.empty());   // vsync stayed 0
+    EXPECT_TRUE(gVsyncs.empty());  // vsync stayed 0
     s->onDisplayMode(800, 600, 0x101);
     EXPECT_EQ(s->zoom.value, 4);
     EXPECT_EQ(gVsyncs, (std::vector<int>{1}));
@@ -142,16 +142,16 @@ TEST_F(Reactions, WindowedAndFullscreenBanksSwap) {
 TEST_F(Reactions, ARefusedSwitchComesBackToTheBankOfTheModeThatStayed) {
     s->onDisplayMode(640, 480, 0x010);
     s->zoom.set(3);
-    s->onDisplayMode(800, 600, 0x100);   // told before the switch
+    s->onDisplayMode(800, 600, 0x100);  // told before the switch
     EXPECT_EQ(s->zoom.value, 4);
-    s->onDisplayMode(640, 480, 0x010);   // the host refused: the kept mode again
+    s->onDisplayMode(640, 480, 0x010);  // the host refused: the kept mode again
     EXPECT_EQ(s->zoom.value, 3);
     EXPECT_EQ(s->vsync.value, 0);
     EXPECT_EQ(s->zoom_pair.format(), std::string("3,4"));
 }
 
 TEST_F(Reactions, ClosingStoresTheLiveValuesInTheBankInUse) {
-    s->onDisplayMode(0, 0, 0x020);   // desktop is of the fullscreen kind
+    s->onDisplayMode(0, 0, 0x020);  // desktop is of the fullscreen kind
     s->zoom.set(0);
     s->close();
     EXPECT_EQ(s->lastDisplayModeCode, 0);
@@ -166,10 +166,10 @@ TEST_F(Reactions, ResetKeyEmptiesTheLineAndRestoresAListsDefaults) {
     EXPECT_EQ(s->res_gui.format(), std::string("640,480"));
     EXPECT_EQ(s->keyFlags(KEY_RES_GUI) & (FLAG_HAS_VALUE | FLAG_RESET), FLAG_RESET);
     s->zoom.set(4);
-    s->resetKey(14);   // an integer key keeps its value
+    s->resetKey(14);  // an integer key keeps its value
     EXPECT_EQ(s->zoom.value, 4);
     EXPECT_EQ(s->keyFlags(14) & (FLAG_HAS_VALUE | FLAG_RESET), FLAG_RESET);
-    s->resetKey(500);   // out of range: nothing
+    s->resetKey(500);  // out of range: nothing
 
     const i32 *values = nullptr;
     EXPECT_EQ(s->scanlinePattern(&values, 4), 4u);

@@ -25,11 +25,11 @@ TEST(KeyRegistry, SectionAndKeyGiveTheId) {
         const char *section, *key;
         i32 id;
     } cases[] = {
-        {"VIDEO", "ZOOM", 43},  {"video", "Scanlines", 46}, {"audio", "scanlines", 0},
-        {"path", "config", 73}, {"gamepad", "config", 89},  {"KEYBOARD", "CONFIG", 92},
+        {"VIDEO", "ZOOM", 43},  {"video", "Scanlines", 46},     {"audio", "scanlines", 0},
+        {"path", "config", 73}, {"gamepad", "config", 89},      {"KEYBOARD", "CONFIG", 92},
         {"video", "config", 0}, {"load_menu", "slideshow", 94}, {"audio", "psg_channels_mask", 0},
-        {"misc", "zoom", 0},    {"video", "driver", 1},     {"cdrom", "driver", 80},
-        {"setup", "show", 117}, {"nosuch", "speed", 0},     {"", "speed", 0},
+        {"misc", "zoom", 0},    {"video", "driver", 1},         {"cdrom", "driver", 80},
+        {"setup", "show", 117}, {"nosuch", "speed", 0},         {"", "speed", 0},
         {"cdrom", "speed ", 0},
     };
     for (const Case &c : cases) EXPECT_EQ(iniKeyId(c.section, c.key), c.id) << c.section << " " << c.key;
@@ -67,7 +67,7 @@ TEST(KeyRegistry, EveryKeyHasOneHomeWithItsDefaultInsideItsLimits) {
     EXPECT_EQ(ints, 78);
     EXPECT_EQ(lists, 28);
     EXPECT_EQ(paths, 11);
-    EXPECT_EQ(store.setting(63), nullptr);   // runtime, although an integer setting
+    EXPECT_EQ(store.setting(63), nullptr);  // runtime, although an integer setting
     EXPECT_EQ(store.setting(14), &store.zoom);
     EXPECT_EQ(store.setting(43), nullptr);
     EXPECT_EQ(store.listSetting(43), &store.zoom_pair);
@@ -78,7 +78,7 @@ TEST(KeyRegistry, EveryKeyHasOneHomeWithItsDefaultInsideItsLimits) {
 
 TEST(IntSetting, SetClampsAndReportsOnlyAChange) {
     IntSetting zoom(nullptr, 14, 5, 0, 5);
-    EXPECT_EQ(zoom.set(9), 0);   // clamps to the value it holds: nothing happens
+    EXPECT_EQ(zoom.set(9), 0);  // clamps to the value it holds: nothing happens
     EXPECT_EQ(zoom.value, 5);
     zoom.setSilent(-3);
     EXPECT_EQ(zoom.value, 0);
@@ -94,11 +94,11 @@ TEST(IntListSetting, ListsAreClampedPaddedOrReplacedByTheirLimits) {
         IntListSetting ConfigStore::*list;
         std::vector<i32> given, want;
     } cases[] = {
-        {&ConfigStore::zoom_pair, {}, {1, 1}},                   // empty: the defaults
-        {&ConfigStore::zoom_pair, {3}, {3, 3}},                  // a pair extends its last value
-        {&ConfigStore::res_gui, {800}, {640, 480}},              // no extend: the defaults
-        {&ConfigStore::res_gui, {800, 600, 32}, {640, 480}},     // too many: the defaults, not cut
-        {&ConfigStore::res_256, {0, 0}, {240, 200}},             // clamped per index
+        {&ConfigStore::zoom_pair, {}, {1, 1}},                // empty: the defaults
+        {&ConfigStore::zoom_pair, {3}, {3, 3}},               // a pair extends its last value
+        {&ConfigStore::res_gui, {800}, {640, 480}},           // no extend: the defaults
+        {&ConfigStore::res_gui, {800, 600, 32}, {640, 480}},  // too many: the defaults, not cut
+        {&ConfigStore::res_256, {0, 0}, {240, 200}},          // clamped per index
         {&ConfigStore::scanlines_pattern_6, {1, 2, 3, 4, 5, 6, 7, 8, 9}, {1, 2, 3, 4, 5, 6, 7, 8}},
         {&ConfigStore::vdc_adjust_7mhz, {-40, 400}, {-16, 352}},
     };
@@ -111,7 +111,7 @@ TEST(IntListSetting, ListsAreClampedPaddedOrReplacedByTheirLimits) {
         EXPECT_EQ(listOf(list), c.want) << list.keyId;
     }
     store.res_256.reset();
-    EXPECT_EQ(listOf(store.res_256), (std::vector<i32>{0, 0}));   // the defaults lie below the limits
+    EXPECT_EQ(listOf(store.res_256), (std::vector<i32>{0, 0}));  // the defaults lie below the limits
     int out = 7;
     EXPECT_EQ(store.res_gui.valueAt(2), 0);
     EXPECT_EQ(store.res_gui.get(&out, 2), 0);
@@ -139,7 +139,7 @@ TEST(IniParse, NumbersSaturateAndStopAtTheFirstOtherCharacter) {
         {"", 0, 0},
         {"-12", -12, 1},
         {"-", 0, 0},
-        {"0x", 0, 1},   // the 0 is a number; x ends it
+        {"0x", 0, 1},  // the 0 is a number; x ends it
         {"123456789012345678901234567890", INT_MAX, 1},
         {"-123456789012345678901234567890", INT_MIN, 1},
         {"2147483648", INT_MAX, 1},
@@ -151,9 +151,10 @@ TEST(IniParse, NumbersSaturateAndStopAtTheFirstOtherCharacter) {
         EXPECT_EQ(parseIniNumber(c.text, nullptr, &digits), c.value) << c.text;
         EXPECT_EQ(digits, c.digits) << c.text;
     }
-    EXPECT_EQ(parseIniInt("20000", 15000, 18000, 16712), 16712);   // out of range: the fallback
+    EXPECT_EQ(parseIniInt("20000", 15000, 18000, 16712), 16712);  // out of range: the fallback
     for (const char *yes : {"1", "y", "Y", "yes", "YeS"}) EXPECT_EQ(parseIniYesNo(yes), 1) << yes;
-    for (const char *no : {"0", "n", "no", "true", "on", "01", "y ; comment", ""}) EXPECT_EQ(parseIniYesNo(no), 0) << no;
+    for (const char *no : {"0", "n", "no", "true", "on", "01", "y ; comment", ""})
+        EXPECT_EQ(parseIniYesNo(no), 0) << no;
 }
 
 TEST(IniParse, ListsEndAtTheFirstTextThatIsNotAnItem) {
@@ -181,11 +182,8 @@ TEST(IniParse, PathTextsFollowTheQuoteRule) {
     struct Case {
         const char *value, *text;
     } cases[] = {
-        {"\"C:/my games/x\"", "C:/my games/x"},
-        {"C:/my games/x", "C:/my"},
-        {"'it\"s'", "it\"s"},
-        {"\"open to the end", "open to the end"},
-        {"\"\"", nullptr},
+        {"\"C:/my games/x\"", "C:/my games/x"},   {"C:/my games/x", "C:/my"}, {"'it\"s'", "it\"s"},
+        {"\"open to the end", "open to the end"}, {"\"\"", nullptr},
     };
     for (const Case &c : cases) {
         char buffer[64];
@@ -201,7 +199,7 @@ TEST(IniParse, EnsureDirectoryMakesEveryMissingFolderFromTheTop) {
     TestHost host;
     EXPECT_EQ(ensureDirectory(host.corePath("a\\b\\c\\").c_str()), 1);
     EXPECT_TRUE(std::filesystem::is_directory(host.posixPath("a/b/c")));
-    EXPECT_EQ(ensureDirectory(host.corePath("a\\b\\d").c_str()), 1);   // no final separator
+    EXPECT_EQ(ensureDirectory(host.corePath("a\\b\\d").c_str()), 1);  // no final separator
     EXPECT_TRUE(std::filesystem::is_directory(host.posixPath("a/b/d")));
     host.failSlot(&HostServices::hostMakeDir);
     EXPECT_EQ(ensureDirectory(host.corePath("e\\f\\").c_str()), 0);

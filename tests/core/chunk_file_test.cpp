@@ -71,8 +71,8 @@ int readFile(const char *path, Payload &out) {
 }
 
 bool samePayload(const Payload &a, const Payload &b) {
-    return std::memcmp(a.words, b.words, sizeof a.words) == 0 && std::memcmp(a.halves, b.halves, sizeof a.halves) == 0 &&
-           std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
+    return std::memcmp(a.words, b.words, sizeof a.words) == 0 &&
+           std::memcmp(a.halves, b.halves, sizeof a.halves) == 0 && std::memcmp(a.bytes, b.bytes, sizeof a.bytes) == 0;
 }
 
 TEST_F(ChunkFileTest, RoundTripsRawAndCompressed) {
@@ -87,7 +87,7 @@ TEST_F(ChunkFileTest, RoundTripsRawAndCompressed) {
         ASSERT_GE(data.size(), 20u);
         EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "BV10");
         EXPECT_EQ(std::string(data.begin() + 4, data.begin() + 8), "PCFX");
-        EXPECT_EQ(data[14], 1);   // kind version 0x100, big-endian
+        EXPECT_EQ(data[14], 1);  // kind version 0x100, big-endian
         EXPECT_EQ(data[32], flags);
         Payload read;
         std::memset(read.words, 0, sizeof read.words);
@@ -112,7 +112,7 @@ TEST_F(ChunkFileTest, TagsAreCutAtNulOrSpaceAndEightCharactersHaveNoNul) {
     u32 version, flags;
     ASSERT_EQ(in.readHeader(tag, &version, &flags), 1);
     EXPECT_STREQ(tag, "ABCDEFGH");
-    EXPECT_EQ(flags, 0x80u);   // only the high four bits
+    EXPECT_EQ(flags, 0x80u);  // only the high four bits
     ASSERT_EQ(in.readHeader(tag, nullptr, nullptr), 1);
     EXPECT_STREQ(tag, "AB");
     EXPECT_EQ(in.readHeader(tag, &version, &flags), 2);
@@ -130,8 +130,8 @@ TEST_F(ChunkFileTest, OpenRefusesBadSignatureKindAndMode) {
         const char *path;
         int mode, kind, ok;
     } cases[] = {
-        {"C:\\empty", 0, CHUNK_KIND_CONFIG, 0}, {"C:\\three", 0, CHUNK_KIND_CONFIG, 0},
-        {"C:\\config", 0, CHUNK_KIND_PCFX, 0},  {"C:\\badsig", 0, CHUNK_KIND_CONFIG, 0},
+        {"C:\\empty", 0, CHUNK_KIND_CONFIG, 0},  {"C:\\three", 0, CHUNK_KIND_CONFIG, 0},
+        {"C:\\config", 0, CHUNK_KIND_PCFX, 0},   {"C:\\badsig", 0, CHUNK_KIND_CONFIG, 0},
         {"C:\\config", 2, CHUNK_KIND_CONFIG, 0}, {"C:\\missing", 0, CHUNK_KIND_CONFIG, 0},
         {"C:\\config", 0, CHUNK_KIND_CONFIG, 1},
     };
@@ -161,7 +161,7 @@ TEST_F(ChunkFileTest, NullDestinationSkipsExactlyOneArray) {
         u8 bytes[5] = {};
         file.readBytes(bytes, 5, f);
         EXPECT_EQ(std::memcmp(bytes, written.bytes, 5), 0) << flags;
-        file.readBytes(nullptr, 0, f);   // count 0: nothing, also with NULL
+        file.readBytes(nullptr, 0, f);  // count 0: nothing, also with NULL
         ASSERT_EQ(file.readHeader(tag, nullptr, nullptr), 1);
         EXPECT_STREQ(tag, "EMPTY");
         EXPECT_EQ(file.status(), CHUNK_OK);
@@ -187,7 +187,7 @@ TEST_F(ChunkFileTest, EveryTruncationFailsAndIsNeverTakenAsComplete) {
 TEST_F(ChunkFileTest, ShortReadSticksUntilClose) {
     Payload written;
     ASSERT_EQ(writeFile(kPath, 0, written), 1);
-    host.files[kPath].resize(20 + 16 + 6);   // header and half the words
+    host.files[kPath].resize(20 + 16 + 6);  // header and half the words
     ChunkFile file;
     ASSERT_EQ(file.open(kPath, 0, CHUNK_KIND_PCFX), 1);
     char tag[9];
@@ -198,7 +198,7 @@ TEST_F(ChunkFileTest, ShortReadSticksUntilClose) {
     long calls = host.calls;
     file.readBytes(words, 4, 0);
     EXPECT_EQ(file.readHeader(tag, nullptr, nullptr), 0);
-    EXPECT_EQ(host.calls, calls);   // later operations do nothing
+    EXPECT_EQ(host.calls, calls);  // later operations do nothing
     EXPECT_EQ(file.close(), 1);
     EXPECT_EQ(file.status(), CHUNK_OK);
 }
@@ -243,7 +243,7 @@ TEST_F(ChunkFileTest, DamagedCompressedBlocksFail) {
         u32 f;
         file.readHeader(tag, nullptr, &f);
         file.readWords(nullptr, 3, f);
-        file.readHalves(nullptr, 4, f);   // skipping a damaged block fails too
+        file.readHalves(nullptr, 4, f);  // skipping a damaged block fails too
         EXPECT_EQ(file.status(), CHUNK_READ_SHORT);
         file.close();
     }
@@ -278,7 +278,7 @@ TEST_F(ChunkFileTest, FailedSaveKeepsTheOldFile) {
         EXPECT_EQ(writeFile(kPath, 0x80, changed), 0) << budget;
         EXPECT_EQ(host.files[kPath], old) << budget;
         EXPECT_EQ(host.files.count(kTemp), 0u);
-        if (budget >= 20) {   // open succeeded: the close logs the failure
+        if (budget >= 20) {  // open succeeded: the close logs the failure
             ASSERT_EQ(host.log.size(), lines + 1);
             EXPECT_EQ(host.log.back(), std::string("couldn't write ") + kPath);
         }
@@ -306,12 +306,12 @@ TEST_F(ChunkFileTest, AbandonedWritesNeverReplace) {
         file.closeAfterError();
     }
     {
-        ChunkFile file;   // dropped while open
+        ChunkFile file;  // dropped while open
         ASSERT_EQ(file.open(kPath, 1, CHUNK_KIND_PCFX), 1);
         file.writeHeader("CPU", 0x100, 0);
     }
     {
-        ChunkFile file;   // the owner marked it failed
+        ChunkFile file;  // the owner marked it failed
         ASSERT_EQ(file.open(kPath, 1, CHUNK_KIND_PCFX), 1);
         file.fail();
         EXPECT_EQ(file.close(), 0);
@@ -323,7 +323,7 @@ TEST_F(ChunkFileTest, AbandonedWritesNeverReplace) {
 TEST_F(ChunkFileTest, WriteErrorsSetTheStatus) {
     ChunkFile file;
     ASSERT_EQ(file.open(kPath, 1, CHUNK_KIND_PCFX), 1);
-    file.writeBytes(nullptr, 0, 0);   // nothing for count 0
+    file.writeBytes(nullptr, 0, 0);  // nothing for count 0
     EXPECT_EQ(file.status(), CHUNK_OK);
     file.writeHalves(nullptr, 2, 0);
     EXPECT_EQ(file.status(), CHUNK_WRITE_SHORT);
@@ -357,7 +357,7 @@ TEST_F(ChunkFileTest, ArrayListsRoundTrip) {
 }
 
 TEST_F(ChunkFileTest, NamesTooLongForTheBufferFailWithoutWriting) {
-    std::string longest(ChunkFile::kNameSize - 5, 'n');   // its ".TMP" still fits
+    std::string longest(ChunkFile::kNameSize - 5, 'n');  // its ".TMP" still fits
     std::string tooLong(ChunkFile::kNameSize - 4, 'n');
     ChunkFile file;
     ASSERT_EQ(file.open(longest.c_str(), 1, CHUNK_KIND_CONFIG), 1);

@@ -46,7 +46,7 @@ TEST_F(ConfigTest, DefaultsAndLimits) {
     EXPECT_EQ(out, 5);
     EXPECT_EQ(s.res_gui.get(&out, 1), 1);
     EXPECT_EQ(out, 480);
-    EXPECT_EQ(s.master_audio_volume.value, 31);   // host 255 / 3 is larger
+    EXPECT_EQ(s.master_audio_volume.value, 31);  // host 255 / 3 is larger
 }
 
 TEST_F(ConfigTest, MasterVolumeDefaultFollowsASmallerHostVolume) {
@@ -62,15 +62,15 @@ TEST_F(ConfigTest, OverridesReplaceTheValuesOfTheFilesLines) {
                     "[pcfx]bg_adjust_5mhz=1", "[video]vsync=2,0", "cpu_clock=7", "[PCFX]cpu_clock=7"}),
               1);
     ConfigStore &s = *gConfigStore;
-    EXPECT_EQ(s.cpu_clock.value, 7);                // the last match wins, letter case ignored
-    EXPECT_EQ(s.cache_size.value, 512);             // out of range: the default
-    EXPECT_EQ(s.language.value, 0);                 // not a number
-    EXPECT_EQ(s.vdc_adjust_5mhz.valueAt(0), 2);     // wrong section: no match
-    EXPECT_EQ(s.res_256.valueAt(0), 240);           // clamped to the list's limits
-    EXPECT_EQ(s.vdc_adjust_7mhz.valueAt(1), 336);   // the file has no line for it
+    EXPECT_EQ(s.cpu_clock.value, 7);               // the last match wins, letter case ignored
+    EXPECT_EQ(s.cache_size.value, 512);            // out of range: the default
+    EXPECT_EQ(s.language.value, 0);                // not a number
+    EXPECT_EQ(s.vdc_adjust_5mhz.valueAt(0), 2);    // wrong section: no match
+    EXPECT_EQ(s.res_256.valueAt(0), 240);          // clamped to the list's limits
+    EXPECT_EQ(s.vdc_adjust_7mhz.valueAt(1), 336);  // the file has no line for it
     EXPECT_EQ(s.bg_adjust_5mhz.valueAt(1), 252);
     EXPECT_EQ(s.vsync_pair.valueAt(0), 2);
-    EXPECT_EQ(s.vsync.value, 0);                    // live: loaded by the first display mode
+    EXPECT_EQ(s.vsync.value, 0);  // live: loaded by the first display mode
 }
 
 TEST_F(ConfigTest, LiveValuesComeFromTheBankOfTheDisplayKind) {
@@ -117,7 +117,7 @@ TEST_F(ConfigTest, SetClampsAndNotifiesTheOwner) {
     IntSetting &volume = gConfigStore->master_audio_volume;
     EXPECT_EQ(volume.set(50), 0);
     EXPECT_EQ(volume.value, 31);
-    EXPECT_EQ(host.volumeSet, -1);   // 31 already: nothing happened
+    EXPECT_EQ(host.volumeSet, -1);  // 31 already: nothing happened
     EXPECT_EQ(volume.set(-4), 1);
     EXPECT_EQ(volume.value, 0);
     EXPECT_EQ(host.volumeSet, 0);
@@ -138,9 +138,9 @@ TEST_F(ConfigTest, ResetKeyRestoresListDefaults) {
     EXPECT_EQ(gConfigStore->res_gui.valueAt(0), 800);
     gConfigStore->resetKey(33);
     EXPECT_EQ(gConfigStore->res_gui.valueAt(0), 640);
-    gConfigStore->resetKey(9999);   // unknown: nothing
+    gConfigStore->resetKey(9999);  // unknown: nothing
     gConfigStore->close();
-    gConfigStore->close();          // harmless twice
+    gConfigStore->close();  // harmless twice
 }
 
 }  // namespace

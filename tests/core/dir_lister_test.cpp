@@ -20,7 +20,7 @@ protected:
     DirLister *lister = nullptr;
 
     void SetUp() override {
-        host.table.hostGetDriveMask = []() -> u32 { return 0x14; };   // bits 2 and 4
+        host.table.hostGetDriveMask = []() -> u32 { return 0x14; };  // bits 2 and 4
         host.table.hostGetDriveType = [](int) { return 3; };
         host.table.hostGetDriveRoot = [](int drive, char *buffer, int) {
             std::strcpy(buffer, drive == 2 ? "E:\\" : "G:\\");
@@ -88,7 +88,9 @@ TEST_F(DirListerTest, DriveListKeepsHostOrderAndHasNoDotDot) {
     ASSERT_EQ(lister->driveCount(), 2u);
     FsNode *dot = lister->dotNode;
     ASSERT_EQ(lister->enter(dot), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"[\x10" "E\x1f:]", "[\x10G\x1f:]  DISC"}));
+    EXPECT_EQ(names(), (std::vector<std::string>{"[\x10"
+                                                 "E\x1f:]",
+                                                 "[\x10G\x1f:]  DISC"}));
     FsNode *drive = nullptr;
     ASSERT_EQ(lister->driveAt(&drive, 0), 1);
     ASSERT_EQ(lister->enter(drive), 1);
@@ -105,13 +107,13 @@ TEST_F(DirListerTest, EnteringAndLeavingFolders) {
     EXPECT_STREQ(path.text(), "E:\\GAMES\\");
     FsNode *file = nullptr;
     ASSERT_EQ(lister->entry(&file, 2), 1);
-    EXPECT_EQ(lister->enter(file), 0);   // not a folder
+    EXPECT_EQ(lister->enter(file), 0);  // not a folder
     FsNode *up = nullptr;
     ASSERT_EQ(lister->entry(&up, 0), 1);
     ASSERT_EQ(lister->enter(up), 1);
     lister->currentPath(&path);
     EXPECT_STREQ(path.text(), "E:\\");
-    lister->goUp();                       // from a drive's top: the drive list
+    lister->goUp();  // from a drive's top: the drive list
     FsNode *folder = nullptr;
     lister->currentFolder(&folder);
     EXPECT_EQ(folder, lister->root);
@@ -169,13 +171,13 @@ TEST_F(DirListerTest, AbortedListingResumesWithoutDuplicates) {
     AbortAfter filter(1);
     lister->setFilter(&filter);
     ASSERT_EQ(lister->relist("E:\\GAMES\\"), 1);
-    EXPECT_EQ(lister->state(), 0u);        // stopped half way
+    EXPECT_EQ(lister->state(), 0u);  // stopped half way
     EXPECT_LT(lister->count(), 4);
     gAbort = 0;
     ASSERT_EQ(lister->resume(false), 1);
     EXPECT_EQ(lister->state(), 1u);
     EXPECT_EQ(names(), (std::vector<std::string>{"..", "Zed", "A.txt", "b.TXT"}));
-    EXPECT_EQ(lister->resume(false), 1);   // nothing left to resume
+    EXPECT_EQ(lister->resume(false), 1);  // nothing left to resume
     EXPECT_EQ(lister->count(), 4);
 }
 
@@ -191,7 +193,7 @@ TEST_F(DirListerTest, EntryArrayGrowsInSteps) {
     for (int i = 100; i < 166; ++i) many[i] = file(("g" + std::to_string(i)).c_str(), i);
     host.folders["E:\\MANY\\"] = many;
     ASSERT_EQ(lister->relist("E:\\MANY\\"), 1);
-    EXPECT_EQ(lister->entries, array);      // reused
+    EXPECT_EQ(lister->entries, array);  // reused
     EXPECT_EQ(lister->count(), 167);
     FsNode *node = nullptr;
     int seen = 0;

@@ -56,11 +56,11 @@ TEST_F(EntryTest, RunsStartUpFramesAndShutDownAndCanRunAgain) {
     EXPECT_EQ(host.presents, 5);
     EXPECT_EQ(host.keepRunningCalls, 6);
     EXPECT_EQ(host.leavePauses, 1);
-    EXPECT_EQ(host.volumeSet, 93);   // master volume 31 x 3
+    EXPECT_EQ(host.volumeSet, 93);  // master volume 31 x 3
     EXPECT_EQ(requestQuitFlag, 1);
     EXPECT_EQ(gCoreStarted, 0);
     EXPECT_NE(std::find(host.log.begin(), host.log.end(), "\n[GAMEPAD INIT]"), host.log.end());
-    EXPECT_EQ(host.events, 5);       // one pad-word event per frame
+    EXPECT_EQ(host.events, 5);  // one pad-word event per frame
     EXPECT_TRUE(host.queue.empty());
 
     host.keepRunningCalls = 0;
@@ -102,7 +102,12 @@ TEST_F(EntryTest, HostFailuresGiveTheirExitCodes) {
         int code;
     } cases[] = {
         {"no scancode table", [](FakeHost &h) { h.scancodeTable = false; }, EXIT_SCANCODES},
-        {"device inputs refused", [](FakeHost &h) { h.deviceCount = 2; h.deviceInputsFail = true; }, EXIT_INPUT_DEVICE},
+        {"device inputs refused",
+         [](FakeHost &h) {
+             h.deviceCount = 2;
+             h.deviceInputsFail = true;
+         },
+         EXIT_INPUT_DEVICE},
         {"no worker threads", [](FakeHost &h) { h.failThreads = true; }, EXIT_CD_LAYER},
         {"no mutexes", [](FakeHost &h) { h.table.hostMutexCreate = []() -> u32 { return 0; }; }, EXIT_CD_LAYER},
     };
@@ -114,7 +119,7 @@ TEST_F(EntryTest, HostFailuresGiveTheirExitCodes) {
         EXPECT_EQ(coreEntry(&fresh.table, nullptr, nullptr, &launch), c.code) << c.name;
         EXPECT_EQ(fresh.presents, 0) << c.name;
         EXPECT_EQ(leakedBlocks(fresh), 0) << c.name;
-        EXPECT_EQ(gCoreStarted, 0) << c.name;   // the shut-down ran
+        EXPECT_EQ(gCoreStarted, 0) << c.name;  // the shut-down ran
     }
     host.install();
 }
@@ -139,19 +144,19 @@ TEST_F(EntryTest, FailingEachAllocationReachesEveryAllocatingStep) {
         int code = coreEntry(&fresh.table, nullptr, nullptr, &launch);
         EXPECT_EQ(leakedBlocks(fresh), 0) << "allocation " << n;
         EXPECT_TRUE(fresh.open.empty());
-        EXPECT_EQ(gCoreStarted, 0) << "allocation " << n;   // the shut-down ran
-        if (code == EXIT_OK && fresh.allocCount < n) break;   // past the last allocation
+        EXPECT_EQ(gCoreStarted, 0) << "allocation " << n;    // the shut-down ran
+        if (code == EXIT_OK && fresh.allocCount < n) break;  // past the last allocation
         codes.insert(code);
     }
     host.install();
     // Every result is a start-up code, and every step whose unit can fail on
     // an allocation is reached (the other steps cannot fail yet).
     const std::set<int> known = {EXIT_OK, 203, 204, 205, 208, 214, 215, 216, 217, 218, 219, 220, 222,
-                                 301, 303, 304, 305, 306, 307, 308, 310, 311, 312, 313, 500, 501};
+                                 301,     303, 304, 305, 306, 307, 308, 310, 311, 312, 313, 500, 501};
     for (int code : codes) EXPECT_TRUE(known.count(code)) << code;
     // The settings allocate only their file image, whose loss leaves the defaults: never 301.
-    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_CD_LAYER, EXIT_SECTOR_CACHE,
-                     EXIT_KEY_MAPS, EXIT_PLAY_TIME, EXIT_MACHINE_INIT})
+    for (int code : {EXIT_OK, EXIT_DRAW_LIST, EXIT_INPUT_DEVICE, EXIT_CD_LAYER, EXIT_SECTOR_CACHE, EXIT_KEY_MAPS,
+                     EXIT_PLAY_TIME, EXIT_MACHINE_INIT})
         EXPECT_TRUE(codes.count(code)) << code;
 }
 
@@ -164,7 +169,7 @@ TEST_F(EntryTest, FramesArePacedByTheFrameTimer) {
         long gap = static_cast<long>(host.presentTimes[i] - host.presentTimes[i - 1]);
         EXPECT_NEAR(gap, 16000, 100) << "frame " << i;
     }
-    EXPECT_GT(host.sleeps, 8);   // the wait sleeps, then polls the last millisecond
+    EXPECT_GT(host.sleeps, 8);  // the wait sleeps, then polls the last millisecond
 }
 
 TEST_F(EntryTest, FrameSkipTwoDrawsOneFrameInThreeAndPacesAll) {
@@ -195,19 +200,16 @@ TEST_F(EntryTest, BootTextAndSettingsChooseTheDrive) {
         const char *override;
         int menu, drive;
     } cases[] = {
-        {nullptr, nullptr, 1, 1},
-        {"E", nullptr, 0, 2},
-        {"Q", nullptr, 0, 1},          // no drive Q: the settings choose
-        {"3", nullptr, 0, 1},          // only two drives
-        {"2", nullptr, 0, 2},
-        {"x", nullptr, 1, 1},
-        {"\x01", nullptr, 0, 1},
-        {"x", "[cdrom]drive_letter=E:", 1, 2},
+        {nullptr, nullptr, 1, 1},      {"E", nullptr, 0, 2},
+        {"Q", nullptr, 0, 1},  // no drive Q: the settings choose
+        {"3", nullptr, 0, 1},  // only two drives
+        {"2", nullptr, 0, 2},          {"x", nullptr, 1, 1},
+        {"\x01", nullptr, 0, 1},       {"x", "[cdrom]drive_letter=E:", 1, 2},
         {"Q", "[cdrom]drive=5", 0, 0},  // drive 5 does not exist: none
     };
     for (const Case &c : cases) {
         launch.bootText = c.boot;
-        host.files.clear();   // no pcfx.ini of the case before
+        host.files.clear();  // no pcfx.ini of the case before
         overrides.clear();
         if (c.override) overrides.push_back(c.override);
         host.keepRunningFrames = 0;
@@ -228,11 +230,11 @@ TEST_F(EntryTest, DisplayModesResolveOrFallBack) {
     host.keepRunningFrames = 1;
     host.onKeepRunning = [](long) {
         ConfigStore &s = *gConfigStore;
-        *out = {s.resolvedMode[RES_256], s.resolvedMode[RES_336], s.resolvedMode[RES_GUI],
-                s.res_336.valueAt(0), s.custom_resolution.value, coreFullscreenCode()};
+        *out = {s.resolvedMode[RES_256], s.resolvedMode[RES_336],   s.resolvedMode[RES_GUI],
+                s.res_336.valueAt(0),    s.custom_resolution.value, coreFullscreenCode()};
     };
     overrides = {"[video]res_256=800,600", "[video]res_336=1280,1024", "[video]custom_resolution=1",
-                 "[video]windowed=0", "[video]screen_width=1024", "[video]screen_height=768",
+                 "[video]windowed=0",      "[video]screen_width=1024", "[video]screen_height=768",
                  "[video]screen_depth=0"};
     EXPECT_EQ(run(), EXIT_OK);
     EXPECT_EQ(seen.res256Code, 0x100);
@@ -241,8 +243,7 @@ TEST_F(EntryTest, DisplayModesResolveOrFallBack) {
     EXPECT_EQ(seen.guiCode, 0x101);         // res_gui's default 640 x 480
     EXPECT_EQ(seen.custom, 0);              // a needed mode is missing
     EXPECT_EQ(seen.fullscreenCode, 0x102);  // depth 0: the desktop depth (24)
-    EXPECT_NE(std::find(host.log.begin(), host.log.end(), "couldn't find video mode... (1280x1024x32)"),
-              host.log.end());
+    EXPECT_NE(std::find(host.log.begin(), host.log.end(), "couldn't find video mode... (1280x1024x32)"), host.log.end());
 
     overrides = {"[video]screen_width=0"};
     EXPECT_EQ(run(), EXIT_OK);
@@ -271,7 +272,7 @@ TEST_F(EntryTest, DeviceInputsHandTheirChangesToTheirControls) {
     host.deviceCount = 1;
     host.deviceInputs.resize(2);
     host.deviceInputs[0].value = 17;
-    host.deviceInputs[1].value = 99;   // unbound
+    host.deviceInputs[1].value = 99;  // unbound
     host.keepRunningFrames = 4;
     // Bound after the start-up's default binding, as the gamepad page does.
     host.onKeepRunning = [](long call) {
@@ -287,7 +288,7 @@ TEST_F(EntryTest, DeviceInputsHandTheirChangesToTheirControls) {
 TEST_F(EntryTest, StepInterfaceAnswersAQuitAtOnce) {
     gCoreStarted = 0;
     requestQuitFlag = 0;
-    EXPECT_EQ(coreStop(7), 7);   // not started: only the quit flag
+    EXPECT_EQ(coreStop(7), 7);  // not started: only the quit flag
     EXPECT_EQ(requestQuitFlag, 1);
     long calls = host.calls;
     EXPECT_EQ(coreRunFrame(), 0);
@@ -308,7 +309,7 @@ TEST_F(EntryTest, AtMostFiveInputDevicesAreKept) {
     };
     EXPECT_EQ(run(), EXIT_OK);
     EXPECT_EQ(seen, 5u);
-    EXPECT_EQ(lookup, 110);   // index 5: 0 and NULL; index 4 exists
+    EXPECT_EQ(lookup, 110);  // index 5: 0 and NULL; index 4 exists
 }
 
 TEST_F(EntryTest, FindDisplayModeSearchesExactSizeAndDepth) {

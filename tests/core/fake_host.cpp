@@ -381,10 +381,22 @@ int fakeDeviceValid(int) {
     return 1;
 }
 
-double fakeTan(double x) { CALL; return x; }
-double fakePow(double x, double) { CALL; return x; }
-double fakeSqrt(double x) { CALL; return x; }
-double fakeFabs(double x) { CALL; return x < 0 ? -x : x; }
+double fakeTan(double x) {
+    CALL;
+    return x;
+}
+double fakePow(double x, double) {
+    CALL;
+    return x;
+}
+double fakeSqrt(double x) {
+    CALL;
+    return x;
+}
+double fakeFabs(double x) {
+    CALL;
+    return x < 0 ? -x : x;
+}
 
 // Every slot the tests do not script answers "none".
 template <typename R, typename... A>
@@ -440,7 +452,10 @@ FakeHost::FakeHost() {
     setNone(t.hostCdVolumeLabel);
     setNone(t.hostCdSetSpeed);
     setNone(t.hostCdEject);
-    t.hostCdExecute = [](ScsiRequest *) { CALL; return -1; };   // no disc answers
+    t.hostCdExecute = [](ScsiRequest *) {
+        CALL;
+        return -1;
+    };  // no disc answers
     t.hostThreadCreate = [](int, WorkerProc, void *) -> u32 {
         CALL;
         return gFake->failThreads ? 0 : ++gFake->threads;
@@ -465,8 +480,14 @@ FakeHost::FakeHost() {
         return 1;
     };
     setNone(t.hostReleaseSurface);
-    t.hostPreferredFormat = [](int format) { CALL; return format; };
-    t.hostSurfaceFormat = [](u32) { CALL; return 10; };
+    t.hostPreferredFormat = [](int format) {
+        CALL;
+        return format;
+    };
+    t.hostSurfaceFormat = [](u32) {
+        CALL;
+        return 10;
+    };
     t.hostLockSurface = [](void **pixels, int *pitch, u32, int, int, int w, int) {
         CALL;
         static u32 block[1024 * 256];

@@ -21,7 +21,7 @@ struct FakeHost {
     long failAllocAt = 0;
     bool failAllAllocs = false;
     long liveBlocks = 0;
-    std::map<void *, uint32_t> liveSizes;   // block -> size, to name a leak
+    std::map<void *, uint32_t> liveSizes;  // block -> size, to name a leak
 
     // Files: path -> bytes.
     std::map<std::string, std::vector<uint8_t>> files;
@@ -32,7 +32,7 @@ struct FakeHost {
     };
     std::map<uint32_t, Open> open;
     uint32_t nextHandle = 1;
-    long writeBudget = -1;      // bytes that writes may still store; -1 unlimited
+    long writeBudget = -1;  // bytes that writes may still store; -1 unlimited
     bool failReplace = false;
     long replaceCalls = 0;
     long compressedWrites = 0;
@@ -46,13 +46,13 @@ struct FakeHost {
     bool failThreads = false;
     uint32_t threads = 0;
     uint32_t surfaces = 0;
-    int displayModeSets = 0;         // hostSetDisplayMode calls accepted
+    int displayModeSets = 0;  // hostSetDisplayMode calls accepted
     bool refuseDisplayMode = false;
     int modeWidth = 0, modeHeight = 0, modeCode = 0;  // the last mode set
 
     // Time.
     uint64_t now = 1000000;
-    uint64_t tickStep = 5;      // each reading advances the clock
+    uint64_t tickStep = 5;  // each reading advances the clock
     long sleeps = 0;
     long sleptMs = 0;
 
@@ -61,12 +61,12 @@ struct FakeHost {
     long nullLines = 0;
 
     // Run control and drawing.
-    long keepRunningFrames = 3;   // hostKeepRunning answers 1 this many times
+    long keepRunningFrames = 3;  // hostKeepRunning answers 1 this many times
     long keepRunningCalls = 0;
     long beginScenes = 0, endScenes = 0, presents = 0, clears = 0;
     bool refuseBeginScene = false;
     std::vector<uint64_t> presentTimes;
-    std::vector<long> drawnFrames;        // loop iteration of each present
+    std::vector<long> drawnFrames;  // loop iteration of each present
     std::function<void(long)> onKeepRunning;
     long events = 0;
     std::vector<HostEvent> queue;
@@ -80,12 +80,12 @@ struct FakeHost {
     uint8_t keyState[256] = {};
     int deviceCount = 0;
     bool deviceInputsFail = false;
-    std::vector<HostDeviceInput> deviceInputs;   // device 0's list (linked on install)
+    std::vector<HostDeviceInput> deviceInputs;  // device 0's list (linked on install)
 
     // Display modes and CD drives.
     std::vector<DisplayMode> modes;
     int desktopDepth = 24;
-    std::vector<uint32_t> driveLetters;          // drive i+1 has letter driveLetters[i]
+    std::vector<uint32_t> driveLetters;  // drive i+1 has letter driveLetters[i]
 
     int hostVolume = 255;
     std::string baseDir = "C:\\base\\";

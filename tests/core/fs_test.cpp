@@ -38,7 +38,7 @@ TEST_F(FsTest, GetsStripsLineEndsAndReadsOverLongLinesInBoundedPieces) {
     EXPECT_STREQ(buffer, "");
     EXPECT_EQ(node.gets(buffer, 10), 1);
     EXPECT_STREQ(buffer, "second li");
-    EXPECT_EQ(buffer[10], 'Z');   // nothing past the given size
+    EXPECT_EQ(buffer[10], 'Z');  // nothing past the given size
     while (node.gets(buffer, 10) && std::strcmp(buffer, "last") != 0) {
     }
     EXPECT_STREQ(buffer, "last");
@@ -57,7 +57,7 @@ TEST_F(FsTest, CloseTwiceAndReopenCloseTheOldFileFirst) {
     EXPECT_EQ(node.close(), 1);
     long calls = host.calls;
     EXPECT_EQ(node.close(), 0);
-    EXPECT_EQ(host.calls, calls);   // no host slot for the second close
+    EXPECT_EQ(host.calls, calls);  // no host slot for the second close
     EXPECT_EQ(node.open("C:\\missing", "rb"), 0);
     EXPECT_EQ(node.isOpen(), 0);
 }
@@ -109,7 +109,7 @@ TEST_F(FsTest, FullPathsOfTreeNodes) {
     ASSERT_EQ(file->fullPath(&out), 1);
     EXPECT_STREQ(out.text(), "D:\\DATA\\X.BIN");
     ASSERT_EQ(drive.fullPath(&out), 1);
-    EXPECT_STREQ(out.text(), "D:\\");   // a drive's name is no part of its path
+    EXPECT_STREQ(out.text(), "D:\\");  // a drive's name is no part of its path
     EXPECT_EQ(file->fullPath(nullptr), 0);
 
     FsNode games;
@@ -125,12 +125,12 @@ TEST_F(FsTest, NodeQueries) {
     EXPECT_EQ(node.extension(&ext), 0);
     EXPECT_EQ(ext, nullptr);
     node.setName(".hidden");
-    EXPECT_EQ(node.extension(&ext), 0);   // a leading dot is no extension
+    EXPECT_EQ(node.extension(&ext), 0);  // a leading dot is no extension
     node.setName("disc.cue");
     EXPECT_EQ(node.extension(&ext), 1);
     EXPECT_STREQ(ext, ".cue");
     char small[4];
-    EXPECT_EQ(node.copyName(small, sizeof small), 0);   // too long: fails, no cut
+    EXPECT_EQ(node.copyName(small, sizeof small), 0);  // too long: fails, no cut
     char big[16];
     EXPECT_EQ(node.copyName(big, sizeof big), 1);
     EXPECT_STREQ(big, "disc.cue");
@@ -152,7 +152,7 @@ TEST_F(FsTest, CompareSortsFoldersFirstThenNamesIgnoringCase) {
     EXPECT_EQ(a.compare(nullptr), -1);
     String shown("0aaa");
     a.setUserData(&shown);
-    EXPECT_LT(a.compare(&b), 0);   // the display name wins
+    EXPECT_LT(a.compare(&b), 0);  // the display name wins
     a.setUserData(nullptr);
 }
 
@@ -175,20 +175,20 @@ TEST_F(FsTest, ListChildrenBuildsNodesFromTheFolderSearch) {
     EXPECT_EQ(games.findChild(&child, &other), 0);
     EXPECT_EQ(child, nullptr);
 
-    ASSERT_EQ(games.listChildren(2), 1);   // folders only; the old children go
+    ASSERT_EQ(games.listChildren(2), 1);  // folders only; the old children go
     EXPECT_EQ(games.childCount(), 1u);
-    host.failAllocAt = host.allocCount + 2;   // the first child node: ends the listing
+    host.failAllocAt = host.allocCount + 2;  // the first child node: ends the listing
     EXPECT_EQ(games.listChildren(3), 1);
     EXPECT_EQ(games.childCount(), 0u);
     host.failAllocAt = 0;
-    host.failAllAllocs = true;                // no path text: nothing changes
+    host.failAllAllocs = true;  // no path text: nothing changes
     ASSERT_EQ(games.listChildren(0), 0);
     host.failAllAllocs = false;
 }
 
 TEST_F(FsTest, NamesTheHostCouldNotEndAreRefusedNotCut) {
     FindEntry e{};
-    std::memset(e.name, 'n', sizeof e.name);   // no terminator from the host
+    std::memset(e.name, 'n', sizeof e.name);  // no terminator from the host
     FsNode node;
     EXPECT_EQ(node.setInfo(&e), 0);
     EXPECT_EQ(node.matches(&e), 0);
@@ -196,7 +196,7 @@ TEST_F(FsTest, NamesTheHostCouldNotEndAreRefusedNotCut) {
     FsDirectory folder;
     ASSERT_EQ(folder.setPathText("E:\\"), 1);
     ASSERT_EQ(folder.listChildren(3), 1);
-    ASSERT_EQ(folder.childCount(), 1u);   // the unterminated one is skipped
+    ASSERT_EQ(folder.childCount(), 1u);  // the unterminated one is skipped
     FsNode *child = nullptr;
     folder.childAt(&child, 0);
     const char *name = nullptr;

@@ -50,7 +50,7 @@ TEST_F(ListTest, InsertSortedKeepsInsertionOrderAmongEqualKeys) {
     EXPECT_EQ(fives, (std::vector<int>{0, 2, 4}));
     expectConsistent(list);
 
-    nodes[3].sortKey = 4;   // re-insert moves it, the count stays
+    nodes[3].sortKey = 4;  // re-insert moves it, the count stays
     list.insertSorted(&nodes[3]);
     EXPECT_EQ(sortKeys(list), (std::vector<int>{3, 4, 5, 5, 5}));
     EXPECT_EQ(list.count, 5u);
@@ -68,7 +68,7 @@ TEST_F(ListTest, InsertMovesNodeFromAnotherList) {
     EXPECT_EQ(one.count, 1u);
     EXPECT_EQ(two.count, 1u);
     EXPECT_EQ(a.owner, &two);
-    EXPECT_EQ(one.remove(&a), 0);   // belongs to the other list
+    EXPECT_EQ(one.remove(&a), 0);  // belongs to the other list
     EXPECT_EQ(two.count, 1u);
     EXPECT_EQ(one.remove(nullptr), 0);
     expectConsistent(one);
@@ -105,10 +105,10 @@ TEST_F(ListTest, DestroyingLinkedNodesKeepsListConsistent) {
         nodes[i]->sortKey = i;
         list.insertSorted(nodes[i]);
     }
-    delete nodes[1];   // middle
+    delete nodes[1];  // middle
     expectConsistent(list);
     EXPECT_EQ(nodes[0]->next, nodes[2]);
-    delete nodes[2];   // tail
+    delete nodes[2];  // tail
     expectConsistent(list);
     EXPECT_EQ(list.lastNode, nodes[0]);
     delete nodes[0];
@@ -140,7 +140,7 @@ TEST_F(ListTest, HashBucketsChainNewestFirst) {
     EXPECT_EQ(list.bucketFirst(1), &sixtyFive);
     EXPECT_EQ(list.bucketNext(), &one);
     EXPECT_EQ(list.bucketNext(), nullptr);
-    EXPECT_EQ(list.at(1), &two);   // list order is insertion order
+    EXPECT_EQ(list.at(1), &two);  // list order is insertion order
 
     EXPECT_EQ(list.remove(&sixtyFive), 1);
     EXPECT_EQ(list.bucketFirst(65), &one);
@@ -162,7 +162,7 @@ TEST_F(ListTest, HashNodeMovesBetweenListsAndDeleteAll) {
     EXPECT_EQ(a.bucketFirst(3), n2);
     EXPECT_EQ(a.bucketNext(), nullptr);
     EXPECT_EQ(b.bucketFirst(3), n1);
-    delete n2;   // unlinks itself
+    delete n2;  // unlinks itself
     EXPECT_EQ(a.count, 0u);
     EXPECT_EQ(a.bucketFirst(3), nullptr);
     b.deleteAll();

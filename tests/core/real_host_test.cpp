@@ -48,7 +48,7 @@ TEST(RealHost, ModuleStartsAndStops) {
 }
 
 TEST(RealHost, RunsStartUpFramesAndShutDown) {
-    TestHost host;   // virtual clock: it moves only with sleeps
+    TestHost host;  // virtual clock: it moves only with sleeps
     host.setFrameLimit(5);
     LaunchInfo launch{};
     u64 before = 0, after = 0;
@@ -79,7 +79,7 @@ TEST(RealHost, RealClockPacesTheFrames) {
     host.table()->hostGetTicks(&before);
     EXPECT_EQ(coreEntry(host.table(), nullptr, nullptr, &launch), EXIT_OK);
     host.table()->hostGetTicks(&after);
-    EXPECT_GE(after - before, 5u * 16712u);   // six frames take at least five periods
+    EXPECT_GE(after - before, 5u * 16712u);  // six frames take at least five periods
 }
 
 TEST(RealHost, FailedSaveKeepsTheOldFileOnDisk) {

@@ -35,7 +35,7 @@ TEST_F(TextTest, FormatterMatchesPrintfOnTheCoreFormats) {
         int value;
     } cases[] = {
         {"%i", -42}, {"%5i|", 42}, {"%-5i|", 42}, {"%05i", -42}, {"%3i.%03i", 7}, {"%08X", 0xBEEF},
-        {"%x", 255}, {"%u", -5}, {"%.3i", 5}, {"%c", 'Q'}, {"%+d", 3}, {"%%%i%%", 9},
+        {"%x", 255}, {"%u", -5},   {"%.3i", 5},   {"%c", 'Q'},   {"%+d", 3},      {"%%%i%%", 9},
     };
     for (const Case &c : cases) {
         std::snprintf(reference, sizeof reference, c.format, c.value, c.value);
@@ -52,8 +52,8 @@ TEST_F(TextTest, FormatterNeverWritesPastItsBound) {
     char out[8];
     std::memset(out, 'Z', sizeof out);
     u32 n = coreFormat(out, 5, "%s-%i", "abcdef", 12345);
-    EXPECT_EQ(n, 12u);              // the full length is still reported
-    EXPECT_STREQ(out, "abcd");      // four characters and the NUL
+    EXPECT_EQ(n, 12u);          // the full length is still reported
+    EXPECT_STREQ(out, "abcd");  // four characters and the NUL
     EXPECT_EQ(out[5], 'Z');
     EXPECT_EQ(coreFormat(nullptr, 0, "%i", 100), 3u);
 }
@@ -78,15 +78,15 @@ TEST_F(TextTest, ReserveWithKeepPreservesTextAndFailureKeepsOld) {
     EXPECT_STREQ(s.text(), "hello");
     host.failAllAllocs = true;
     EXPECT_EQ(s.reserve(500, 1), 0);
-    EXPECT_STREQ(s.text(), "hello");   // keep: old text untouched
+    EXPECT_STREQ(s.text(), "hello");  // keep: old text untouched
     EXPECT_EQ(s.reserve(500, 0), 0);
-    EXPECT_EQ(s.buffer(), nullptr);     // no keep: emptied
+    EXPECT_EQ(s.buffer(), nullptr);  // no keep: emptied
     EXPECT_STREQ(s.text(), "");
 }
 
 TEST_F(TextTest, AssignAppendAndFormatGrowOnlyWhenNeeded) {
     String s;
-    EXPECT_EQ(s.append("abc"), 1);   // appending to no buffer works like assign
+    EXPECT_EQ(s.append("abc"), 1);  // appending to no buffer works like assign
     EXPECT_STREQ(s.text(), "abc");
     EXPECT_EQ(s.capacity(), 8u);
     EXPECT_EQ(s.append("defgh"), 1);
@@ -95,12 +95,12 @@ TEST_F(TextTest, AssignAppendAndFormatGrowOnlyWhenNeeded) {
     long before = host.allocCount;
     EXPECT_EQ(s.assign("short"), 1);
     EXPECT_EQ(s.format("%s=%i", "k", 1), 1);
-    EXPECT_EQ(host.allocCount, before);   // capacity only grows
+    EXPECT_EQ(host.allocCount, before);  // capacity only grows
     EXPECT_STREQ(s.text(), "k=1");
     EXPECT_EQ(s.appendChar('x'), 1);
     EXPECT_EQ(s.appendChar(0), 1);
     EXPECT_STREQ(s.text(), "k=1x");
-    EXPECT_EQ(s.append(s), 1);             // appending itself
+    EXPECT_EQ(s.append(s), 1);  // appending itself
     EXPECT_STREQ(s.text(), "k=1xk=1x");
     EXPECT_EQ(s.format(nullptr), 1);
     EXPECT_STREQ(s.text(), "");
@@ -110,9 +110,9 @@ TEST_F(TextTest, OverLongTextsFailClearly) {
     std::string big(40000, 'a');
     String s("keep");
     EXPECT_EQ(s.append(big.c_str()), 0);
-    EXPECT_STREQ(s.text(), "keep");       // append leaves the old text
+    EXPECT_STREQ(s.text(), "keep");  // append leaves the old text
     EXPECT_EQ(s.assign(big.c_str()), 0);
-    EXPECT_STREQ(s.text(), "");           // assign empties
+    EXPECT_STREQ(s.text(), "");  // assign empties
     EXPECT_EQ(s.format("%s", big.c_str()), 0);
     EXPECT_EQ(s.buffer(), nullptr);
     std::string most(32767, 'b');
@@ -186,7 +186,7 @@ TEST_F(TextTest, CompareShiftJis) {
     EXPECT_EQ(String::compareSjis(a, b, 3, 3), 0);
     EXPECT_LT(String::compareSjis(a, c, 3, 2), 0);
     EXPECT_EQ(String::compareSjis(a, a, 3, 2), 1);  // same codes, more left on a
-    const u8 lone[] = {0x82};                        // a lead byte cut by the length
+    const u8 lone[] = {0x82};                       // a lead byte cut by the length
     EXPECT_EQ(String::compareSjis(lone, lone, 1, 1), 0);
 }
 
@@ -209,23 +209,22 @@ TEST_F(TextTest, WildcardMatch) {
         const char *pattern, *text;
         int match;
     } cases[] = {
-        {"*", "", 1},       {"", "", 1},          {"?", "", 0},         {"a*b", "axxb", 1},
-        {"a*b", "axxbc", 0}, {"*.bin", "Track.bin", 1}, {"A", "a", 0},   {"*b*c", "abxbc", 1},
-        {"a?c", "abc", 1},  {"a?c", "ac", 0},     {"**x", "yx", 1},     {"*a*a*", "banana", 1},
-        {"*ab", "aab", 1},  {"abc", "abcd", 0},   {"", "a", 0},         {"*.*", "noext", 0},
+        {"*", "", 1},        {"", "", 1},          {"?", "", 0},
+        {"a*b", "axxb", 1},  {"a*b", "axxbc", 0},  {"*.bin", "Track.bin", 1},
+        {"A", "a", 0},       {"*b*c", "abxbc", 1}, {"a?c", "abc", 1},
+        {"a?c", "ac", 0},    {"**x", "yx", 1},     {"*a*a*", "banana", 1},
+        {"*ab", "aab", 1},   {"abc", "abcd", 0},   {"", "a", 0},
+        {"*.*", "noext", 0},
     };
-    for (const Case &c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.text) != 0, c.match != 0) << c.pattern << " " << c.text;
+    for (const Case &c : cases)
+        EXPECT_EQ(wildcardMatch(c.pattern, c.text) != 0, c.match != 0) << c.pattern << " " << c.text;
 }
 
 TEST_F(TextTest, TrimLine) {
     struct Case {
         const char *in, *out;
     } cases[] = {
-        {"  key = 1 \t\r\n", "key = 1"},
-        {" \t \r\n", ""},
-        {"\tvalue  ", "value"},
-        {"a\rb", "a"},
-        {"", ""},
+        {"  key = 1 \t\r\n", "key = 1"}, {" \t \r\n", ""}, {"\tvalue  ", "value"}, {"a\rb", "a"}, {"", ""},
     };
     for (const Case &c : cases) {
         char line[64];

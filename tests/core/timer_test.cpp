@@ -31,12 +31,12 @@ TEST_F(TimerTest, LateWaitsReturnAtOnce) {
     host.now = timer.start + 20000;
     EXPECT_EQ(timer.frameIndex(), 1u);
     EXPECT_EQ(timer.waitFrame(1), 2u);
-    EXPECT_EQ(timer.waitFrame(0), 1u);   // late: the current index
+    EXPECT_EQ(timer.waitFrame(0), 1u);  // late: the current index
     EXPECT_EQ(host.sleeps, 0);
 }
 
 TEST_F(TimerTest, WaitSleepsAllButOneMillisecondThenPolls) {
-    host.now = timer.start + 16712 + 6712 - 1;   // 10 ms left in period 1 at the next reading
+    host.now = timer.start + 16712 + 6712 - 1;  // 10 ms left in period 1 at the next reading
     host.tickStep = 1;
     EXPECT_EQ(timer.waitFrame(2), 3u);
     EXPECT_EQ(host.sleeps, 1);
@@ -56,15 +56,15 @@ TEST_F(TimerTest, TargetSeveralPeriodsAheadIsReachedByPolling) {
     host.tickStep = 7;
     u32 index = timer.frameIndex();
     EXPECT_EQ(timer.waitFrame(index + 3), index + 4);
-    EXPECT_EQ(host.sleeps, 1);   // one sleep in the first period, then the busy loop
+    EXPECT_EQ(host.sleeps, 1);  // one sleep in the first period, then the busy loop
     EXPECT_GE(timer.frameIndex(), index + 3);
 }
 
 TEST_F(TimerTest, ClockThatMovesOnlyBySleepingStillEndsTheWait) {
     host.tickStep = 0;
-    host.now = timer.start + 16712 + 16000;   // 712 us short of period 2
+    host.now = timer.start + 16712 + 16000;  // 712 us short of period 2
     EXPECT_EQ(timer.waitFrame(2), 3u);
-    EXPECT_EQ(host.sleeps, 1);                 // one millisecond, once the clock stood still
+    EXPECT_EQ(host.sleeps, 1);  // one millisecond, once the clock stood still
     EXPECT_EQ(host.now, timer.start + 16712 + 17000);
 }
 
@@ -75,7 +75,7 @@ TEST_F(TimerTest, ElapsedMillisecondsAndPeriod) {
     timer.setPeriod(16000);
     EXPECT_EQ(timer.frameIndex(), 7u);
     host.now = timer.start + (u64(1) << 32) * 1000 + 5000;
-    EXPECT_EQ(timer.elapsedMs(), 5u);   // wraps after 2^32 ms
+    EXPECT_EQ(timer.elapsedMs(), 5u);  // wraps after 2^32 ms
 }
 
 TEST_F(TimerTest, ProfilerStatisticsRestartAfterTheInterval) {
@@ -95,7 +95,7 @@ TEST_F(TimerTest, ProfilerStatisticsRestartAfterTheInterval) {
     EXPECT_EQ(s.maximum, 50u);
     EXPECT_EQ(s.average, 50u);
     EXPECT_EQ(s.total, 50u);
-    Profiler::stop(2);   // not running: nothing
+    Profiler::stop(2);  // not running: nothing
     EXPECT_EQ(s.count, 1u);
     char text[8];
     EXPECT_EQ(s.last, 50u);
@@ -134,7 +134,7 @@ TEST_F(TimerTest, LogLevelsAndUnformattableLines) {
     EXPECT_EQ(host.log, (std::vector<std::string>{"one 1", "two", "raw one"}));
     std::string big(40000, 'x');
     log.printf(1, "%s", big.c_str());
-    EXPECT_EQ(host.nullLines, 1);   // no line rather than a cut or overrun one
+    EXPECT_EQ(host.nullLines, 1);  // no line rather than a cut or overrun one
     log.printf(1, "after");
     EXPECT_EQ(host.log.back(), "after");
     log.disabled = 1;
@@ -177,14 +177,14 @@ TEST_F(TimerTest, LogLineWithoutApplicationGoesToTheHost) {
 }
 
 TEST_F(TimerTest, MutexWithoutHandleNeverCallsTheHost) {
-    host.table.hostMutexCreate = [] () -> u32 { return 0; };
+    host.table.hostMutexCreate = []() -> u32 { return 0; };
     HostMutex mutex;
     long calls = host.calls;
     EXPECT_EQ(mutex.lock(0), 0);
     EXPECT_EQ(mutex.unlock(), 0);
     EXPECT_EQ(host.calls, calls);
     HostSoundBuffer buffer;
-    EXPECT_EQ(buffer.create(nullptr, 0), 0);   // the fake has no sound
+    EXPECT_EQ(buffer.create(nullptr, 0), 0);  // the fake has no sound
     EXPECT_EQ(buffer.handle, 0u);
 }
 

@@ -16,9 +16,9 @@ struct Button {
 };
 
 const Button kButtons[] = {
-    {"I", 0x001, "1"},      {"II", 0x002, "2"},    {"III", 0x004, "3"},  {"IV", 0x008, "4"},
-    {"V", 0x010, "5"},      {"VI", 0x020, "6"},    {"SELECT", 0x040, "Sel"}, {"RUN", 0x080, "Run"},
-    {"UP", 0x100, "^"},     {"RIGHT", 0x200, ">"}, {"DOWN", 0x400, "v"}, {"LEFT", 0x800, "<"},
+    {"I", 0x001, "1"},  {"II", 0x002, "2"},    {"III", 0x004, "3"},      {"IV", 0x008, "4"},
+    {"V", 0x010, "5"},  {"VI", 0x020, "6"},    {"SELECT", 0x040, "Sel"}, {"RUN", 0x080, "Run"},
+    {"UP", 0x100, "^"}, {"RIGHT", 0x200, ">"}, {"DOWN", 0x400, "v"},     {"LEFT", 0x800, "<"},
 };
 
 constexpr long kHoldFrames = 6;
@@ -173,4 +173,4 @@ TEST_F(Ctrlr, SecondPortHasItsOwnPicture) {
     EXPECT_GT(row, port2) << held.dump();
 }
 
-} // namespace
+}  // namespace

@@ -78,7 +78,8 @@ protected:
             shown = screen();
             if (shown.contains(text)) return shown;
         }
-        ADD_FAILURE() << "\"" << text << "\" did not appear in " << limit << " frames; the screen reads:\n" << shown.dump();
+        ADD_FAILURE() << "\"" << text << "\" did not appear in " << limit << " frames; the screen reads:\n"
+                      << shown.dump();
         return shown;
     }
 };

@@ -125,7 +125,8 @@ TEST_F(HeadlessCli, BadDiscImagesGiveAMessageAndExitCode1) {
         {"a FIFO as the image", fifo("disc.iso"), "cannot open the image"},
         {"a FIFO as the cue sheet", fifo("disc.cue"), "cannot open the cue sheet"},
         {"a FIFO as the track file",
-         (fifo("track.bin"), file("fifo.cue", "FILE \"track.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")),
+         (fifo("track.bin"),
+          file("fifo.cue", "FILE \"track.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")),
          "cannot open 'track.bin'"},
     };
     for (const Case &c : cases) {
@@ -201,8 +202,8 @@ TEST_F(HeadlessCli, OutputThatCannotBeWrittenEndsTheRunWithExitCode1) {
 TEST_F(HeadlessCli, HelpListsEveryOption) {
     Outcome o = run({"--help"});
     EXPECT_EQ(o.code, 0);
-    for (const char *option : {"DISC", "--frames N", "--png N:FILE", "--pads SCRIPT", "--wav FILE", "--data DIR", "--bench",
-                               "I II III IV V VI SELECT RUN UP RIGHT DOWN LEFT"})
+    for (const char *option : {"DISC", "--frames N", "--png N:FILE", "--pads SCRIPT", "--wav FILE", "--data DIR",
+                               "--bench", "I II III IV V VI SELECT RUN UP RIGHT DOWN LEFT"})
         EXPECT_NE(o.out.find(option), std::string::npos) << option << "\n" << o.out;
 }
 
@@ -226,9 +227,21 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     ASSERT_FALSE(disc.empty());
     std::string script = file("pads.txt", "# press I on port 1, then II on port 2\n40 1 I\n70 1 none\n70 2 ii\n");
     fs::path data = dir / "data";
-    std::vector<std::string> args = {disc, "--frames", "90", "--pads", script, "--png", "35:" + (dir / "a.png").string(),
-                                     "--png", "60:" + (dir / "b.png").string(), "--png", "90:" + (dir / "c.png").string(),
-                                     "--wav", (dir / "run.wav").string(), "--data", data.string()};
+    std::vector<std::string> args = {disc,
+                                     "--frames",
+                                     "90",
+                                     "--pads",
+                                     script,
+                                     "--png",
+                                     "35:" + (dir / "a.png").string(),
+                                     "--png",
+                                     "60:" + (dir / "b.png").string(),
+                                     "--png",
+                                     "90:" + (dir / "c.png").string(),
+                                     "--wav",
+                                     (dir / "run.wav").string(),
+                                     "--data",
+                                     data.string()};
     for (const char *const *line = kHeadlessPlainPicture; *line; ++line) {
         args.push_back("--set");
         args.push_back(*line);
@@ -315,7 +328,7 @@ TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {
         EXPECT_EQ(entry.path().filename().string().rfind("pcfx-headless-", 0), std::string::npos) << entry.path();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

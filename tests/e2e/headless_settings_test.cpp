@@ -22,7 +22,7 @@ class HeadlessSettings : public ::testing::Test {
 protected:
     fs::path data;
     fs::path ini;
-    std::string err;   // the last run's standard error
+    std::string err;  // the last run's standard error
 
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "pcfx-ini-XXXXXX").string();
@@ -34,8 +34,8 @@ protected:
 
     // Exit code of one run of hexview for 3 frames with the data folder.
     int run(const std::vector<std::string> &extra = {}) {
-        std::string command = "'" PCFX_BINARY_DIR "/host/pcfx-headless' '" + discImage("hexview") + "' --frames 3 --data '" +
-                              data.string() + "'";
+        std::string command = "'" PCFX_BINARY_DIR "/host/pcfx-headless' '" + discImage("hexview") +
+                              "' --frames 3 --data '" + data.string() + "'";
         for (const std::string &a : extra) command += " '" + a + "'";
         command += " 2>'" + (data / "err.txt").string() + "'";
         int status = std::system(command.c_str());
@@ -67,7 +67,7 @@ TEST_F(HeadlessSettings, TheFileIsCreatedReadAndWrittenBack) {
     changed.replace(changed.find("\nspeed=\n"), 8, "\nspeed=16\n");
     EXPECT_EQ(bytesOf(ini), changed);
 
-    ASSERT_EQ(run(), 0) << err;   // read on the next run and kept
+    ASSERT_EQ(run(), 0) << err;  // read on the next run and kept
     EXPECT_EQ(bytesOf(ini), changed);
 
     EXPECT_EQ(run({"--set", "speed=3"}), 2);
@@ -80,7 +80,7 @@ TEST_F(HeadlessSettings, ADamagedFileIsReportedAndNeverLostOrCut) {
         const char *what;
         std::string bytes;
         const char *message;
-        bool unchanged;   // written back byte for byte, or not written at all
+        bool unchanged;  // written back byte for byte, or not written at all
     } cases[] = {
         {"binary bytes", std::string("[cdrom]\nspeed=12\n\0\x01\x02\xfe", 21) + "rest\n", "binary bytes", true},
         {"a 10 MB line", "[misc]\n" + std::string(10 << 20, 'x') + "\n[cdrom]\ncache=n\n", "characters long", false},

@@ -40,9 +40,9 @@ protected:
                 groups += digits;
             }
             std::string shown = text.rows[header + 1 + row];
-            EXPECT_TRUE(shown.ends_with("x:" + groups))
-                << "row " << row << " of page " << std::hex << page << ": shown \"" << shown << "\", loaded \"" << groups
-                << "\"\n" << text.dump();
+            EXPECT_TRUE(shown.ends_with("x:" + groups)) << "row " << row << " of page " << std::hex << page
+                                                        << ": shown \"" << shown << "\", loaded \"" << groups << "\"\n"
+                                                        << text.dump();
             char label[4];
             std::snprintf(label, sizeof label, "%Xx:", row);
             size_t at = shown.find("x:");
@@ -73,8 +73,8 @@ TEST_F(Hexview, UpAndDownPageBy0x100) {
     runUntil("FX Hexview", 300);
     ASSERT_FALSE(HasFailure());
     long now = frame;
-    script(std::to_string(now + 1) + " 1 UP\n" + std::to_string(now + 6) + " 1 -\n" +
-           std::to_string(now + 20) + " 1 DOWN\n" + std::to_string(now + 25) + " 1 none\n");
+    script(std::to_string(now + 1) + " 1 UP\n" + std::to_string(now + 6) + " 1 -\n" + std::to_string(now + 20) +
+           " 1 DOWN\n" + std::to_string(now + 25) + " 1 none\n");
     run(15);
     ScreenText up = screen();
     expectRange(up, "00008100 - 000081FF");
@@ -85,4 +85,4 @@ TEST_F(Hexview, UpAndDownPageBy0x100) {
     expectDump(down, 0x8000);
 }
 
-} // namespace
+}  // namespace

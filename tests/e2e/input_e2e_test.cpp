@@ -73,9 +73,18 @@ TEST_F(InputRun, KeysOfTheDefaultPresetDriveTheFirstPad) {
         int scancode;
         u32 portBit;
     } keys[] = {
-        {SC_A + ('D' - 'A'), 0x001}, {SC_A + ('S' - 'A'), 0x002}, {SC_A, 0x004},       {SC_A + ('Q' - 'A'), 0x008},
-        {SC_A + ('W' - 'A'), 0x010}, {SC_A + ('E' - 'A'), 0x020}, {SC_SPACE, 0x040}, {SC_ENTER, 0x080},
-        {SC_UP, 0x100},              {SC_RIGHT, 0x200},           {SC_DOWN, 0x400},  {SC_LEFT, 0x800},
+        {SC_A + ('D' - 'A'), 0x001},
+        {SC_A + ('S' - 'A'), 0x002},
+        {SC_A, 0x004},
+        {SC_A + ('Q' - 'A'), 0x008},
+        {SC_A + ('W' - 'A'), 0x010},
+        {SC_A + ('E' - 'A'), 0x020},
+        {SC_SPACE, 0x040},
+        {SC_ENTER, 0x080},
+        {SC_UP, 0x100},
+        {SC_RIGHT, 0x200},
+        {SC_DOWN, 0x400},
+        {SC_LEFT, 0x800},
     };
     for (const Key &key : keys) {
         SCOPED_TRACE(key.scancode);
@@ -157,13 +166,13 @@ TEST_F(InputRun, PcfxCfgIsMadeOnceKeptAsItIsAndSurvivesDamage) {
     const u32 pair[] = {87, 0x104, 0, 0};
     user.append(reinterpret_cast<const char *>(pair), sizeof pair);
     user += std::string("GAMEPAD\0\0\0\1\0\0\0\0\0", 16);
-    user += std::string("\0\0\0", 3);   // cut inside the first route word
+    user += std::string("\0\0\0", 3);  // cut inside the first route word
     spill(cfg, user);
     start(config);
     machine.setKey(SC_A + ('X' - 'A'), true);
     EXPECT_EQ(word(), hex(0x001));
     machine.setKey(SC_A + ('X' - 'A'), false);
-    machine.setKey(SC_A + ('D' - 'A'), true);   // the preset's I is not in the user's map
+    machine.setKey(SC_A + ('D' - 'A'), true);  // the preset's I is not in the user's map
     EXPECT_EQ(word(), "0000000");
     machine.setKey(SC_A + ('D' - 'A'), false);
     machine.stop();
@@ -171,7 +180,7 @@ TEST_F(InputRun, PcfxCfgIsMadeOnceKeptAsItIsAndSurvivesDamage) {
 
     spill(cfg, "not a chunk file at all");
     start(config);
-    machine.setKey(SC_A + ('D' - 'A'), true);   // the presets apply
+    machine.setKey(SC_A + ('D' - 'A'), true);  // the presets apply
     EXPECT_EQ(word(), hex(0x001));
     machine.stop();
     EXPECT_EQ(slurp(cfg), "not a chunk file at all");

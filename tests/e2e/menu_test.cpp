@@ -137,9 +137,9 @@ TEST_F(MenuRun, PadsChooseResetWhichBootsTheDiscAndLeavesTheMenu) {
     ASSERT_FALSE(HasFatalFailure());
     // Up from the first entry wraps to QUIT, down from there to BOOT CD,
     // and down once more is RESET; I chooses it.
-    script(std::to_string(frame + 1) + " 1 UP\n" + std::to_string(frame + 4) + " 1 -\n" +
-           std::to_string(frame + 8) + " 1 DOWN\n" + std::to_string(frame + 11) + " 1 -\n" +
-           std::to_string(frame + 15) + " 1 DOWN\n" + std::to_string(frame + 18) + " 1 -\n");
+    script(std::to_string(frame + 1) + " 1 UP\n" + std::to_string(frame + 4) + " 1 -\n" + std::to_string(frame + 8) +
+           " 1 DOWN\n" + std::to_string(frame + 11) + " 1 -\n" + std::to_string(frame + 15) + " 1 DOWN\n" +
+           std::to_string(frame + 18) + " 1 -\n");
     run(6);
     EXPECT_EQ(list()->pointerItem, 9) << "wrapped to QUIT";
     run(8);

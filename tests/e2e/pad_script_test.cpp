@@ -22,24 +22,21 @@ std::vector<std::array<u32, 2>> held(PadScript &script, long frames) {
 TEST(PadScript, ButtonsAreHeldFromTheirFrameOn) {
     PadScript script;
     std::string error;
-    ASSERT_TRUE(script.parse("# a comment line\n"
-                             "3 2 run   # pad 2\n"
-                             "\n"
-                             "2 1 I+ii,Select\n"
-                             "0 1 LEFT\n"        // 0 is the start, like 1
-                             "4 1 -\n"
-                             "4 2 up+right+down+left+III+IV+V+VI\n"
-                             "4 2 none\n"        // the later line of a frame and port holds
-                             "5 1 NONE\n",
-                             &error))
+    ASSERT_TRUE(script
+                    .parse("# a comment line\n"
+                           "3 2 run   # pad 2\n"
+                           "\n"
+                           "2 1 I+ii,Select\n"
+                           "0 1 LEFT\n"  // 0 is the start, like 1
+                           "4 1 -\n"
+                           "4 2 up+right+down+left+III+IV+V+VI\n"
+                           "4 2 none\n"  // the later line of a frame and port holds
+                           "5 1 NONE\n",
+                           &error))
         << error;
     auto words = held(script, 5);
     std::array<u32, 2> expected[] = {
-        {PadLeft, 0},
-        {PadI | PadII | PadSelect, 0},
-        {PadI | PadII | PadSelect, PadRun},
-        {0, 0},
-        {0, 0},
+        {PadLeft, 0}, {PadI | PadII | PadSelect, 0}, {PadI | PadII | PadSelect, PadRun}, {0, 0}, {0, 0},
     };
     for (int f = 0; f < 5; ++f) EXPECT_EQ(words[f], expected[f]) << "frame " << f + 1;
 }
@@ -48,9 +45,9 @@ TEST(PadScript, EveryButtonHasItsName) {
     struct Name {
         const char *name;
         u32 bits;
-    } names[] = {{"I", PadI},       {"II", PadII},     {"III", PadIII},   {"IV", PadIV},
-                 {"V", PadV},       {"VI", PadVI},     {"SELECT", PadSelect}, {"RUN", PadRun},
-                 {"UP", PadUp},     {"RIGHT", PadRight}, {"DOWN", PadDown}, {"LEFT", PadLeft}};
+    } names[] = {{"I", PadI},   {"II", PadII},       {"III", PadIII},       {"IV", PadIV},
+                 {"V", PadV},   {"VI", PadVI},       {"SELECT", PadSelect}, {"RUN", PadRun},
+                 {"UP", PadUp}, {"RIGHT", PadRight}, {"DOWN", PadDown},     {"LEFT", PadLeft}};
     u32 all = 0;
     for (const Name &n : names) {
         u32 bits = 0;
@@ -91,4 +88,4 @@ TEST(PadScript, BadLinesNameTheLineAndLeaveTheScriptAsItWas) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -122,10 +122,11 @@ int mismatches(const HeadlessFrame &frame, const Glyphs &g, int ox, int oy, int 
         }
     if (best >= 0 && best <= allowed) return ::testing::AssertionSuccess();
     auto out = ::testing::AssertionFailure();
-    out << "\"" << text << "\" (" << g.w << "x" << g.h << ") not shown in " << area.x << "," << area.y << " "
-        << area.w << "x" << area.h;
-    if (best >= 0) out << "; closest at " << bestX << "," << bestY << " with " << best << " pixels off (contrast "
-                       << bestContrast << ")";
+    out << "\"" << text << "\" (" << g.w << "x" << g.h << ") not shown in " << area.x << "," << area.y << " " << area.w
+        << "x" << area.h;
+    if (best >= 0)
+        out << "; closest at " << bestX << "," << bestY << " with " << best << " pixels off (contrast " << bestContrast
+            << ")";
     return out;
 }
 

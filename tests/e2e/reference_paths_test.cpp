@@ -114,7 +114,8 @@ protected:
         gSpeedPaths = paths;
         hostRenderSetClearDrawnOnly(renderWorker);
         PadScript pads;
-        EXPECT_TRUE(pads.parse("60 1 UP\n90 1 -\n120 1 DOWN+I\n150 2 II+RUN\n180 1 SELECT+VI\n210 1 UP+V\n240 1 -\n"
+        EXPECT_TRUE(pads
+                        .parse("60 1 UP\n90 1 -\n120 1 DOWN+I\n150 2 II+RUN\n180 1 SELECT+VI\n210 1 UP+V\n240 1 -\n"
                                "240 2 -\n",
                                &error))
             << error;
@@ -156,4 +157,4 @@ TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
 
 INSTANTIATE_TEST_SUITE_P(Discs, ReferencePaths, ::testing::Values("hexview", "ctrlr"));
 
-} // namespace
+}  // namespace

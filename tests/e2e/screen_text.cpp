@@ -63,7 +63,7 @@ u64 cellMask(const InkPlane &plane, int x0, int y0, int scale) {
     return mask;
 }
 
-} // namespace
+}  // namespace
 
 // Colour index of one pixel of a 4-bit tile (planes 0/1 in words 0-7, 2/3 in 8-15).
 u32 tilePixel(const u16 *tile, int x, int y) {

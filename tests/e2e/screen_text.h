@@ -29,7 +29,7 @@ struct ScreenText {
     int find(const std::string &text, int *column = nullptr, int fromRow = 0) const;
     bool contains(const std::string &text) const { return find(text) >= 0; }
     std::string at(int row, int column, int length) const;  // padded with spaces
-    std::string dump() const;                                 // all rows, for failure messages
+    std::string dump() const;                               // all rows, for failure messages
     // The frame rectangle of cells [column, column + length) of a row.
     void cellRect(int row, int column, int length, int *x0, int *y0, int *x1, int *y1) const;
 };

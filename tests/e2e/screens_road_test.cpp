@@ -114,8 +114,7 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     run(30);
     ASSERT_EQ(theConfigTabBar->state, SCREEN_OPEN);
     const int kTexts[] = {28, 29, 30, 31, 33, 34};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_STREQ(theConfigTabBar->menu->items[i].text, uiText(kTexts[i])) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(theConfigTabBar->menu->items[i].text, uiText(kTexts[i])) << i;
     struct Page {
         i32 tab;
         Screen *page;
@@ -276,13 +275,23 @@ TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
     run(2);
     EXPECT_TRUE(theStateScreen->list->isItemEnabled(2)) << "the save refreshes its entry";
     std::string entry = theStateScreen->list->items[2].text;
-    EXPECT_EQ(entry.rfind("FILE \x10" "3  ", 0), 0u) << entry;
+    EXPECT_EQ(entry.rfind("FILE \x10"
+                          "3  ",
+                          0),
+              0u)
+        << entry;
     EXPECT_NE(entry.find("\x11:\x10"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("--"), std::string::npos) << entry;
     EXPECT_TRUE(theStateSlotView->thumbnailValid);
-    EXPECT_TRUE(shows(theStateScreen->list, 2, "FILE \x10" "3"));
-    EXPECT_FALSE(shows(theStateScreen->list, 2, "FILE \x10" "4"));
-    EXPECT_TRUE(shows(theStateScreen->list, 3, "FILE \x10" "4"));
+    EXPECT_TRUE(shows(theStateScreen->list, 2,
+                      "FILE \x10"
+                      "3"));
+    EXPECT_FALSE(shows(theStateScreen->list, 2,
+                       "FILE \x10"
+                       "4"));
+    EXPECT_TRUE(shows(theStateScreen->list, 3,
+                      "FILE \x10"
+                      "4"));
     EXPECT_TRUE(theMainMenu->list->isItemEnabled(3)) << "LOAD STATE follows";
     savePng("save-state.png");
     sendMessage(theStateScreen, MSG_COMMAND, CMD_NAV_BACK, 0);

@@ -21,7 +21,8 @@ TEST(KanjiCodes, JisAndShiftJis) {
         EXPECT_EQ(sjisToJis(c.sjis), c.jis) << std::hex << c.sjis;
     }
     for (u32 bad : {0x7F21u, 0x2020u, 0x217Fu, 0x0u, 0x2100u}) EXPECT_EQ(jisToSjis(bad), 0u) << std::hex << bad;
-    for (u32 bad : {0x8040u, 0xA040u, 0x817Fu, 0x81FDu, 0xF040u, 0x8139u}) EXPECT_EQ(sjisToJis(bad), 0u) << std::hex << bad;
+    for (u32 bad : {0x8040u, 0xA040u, 0x817Fu, 0x81FDu, 0xF040u, 0x8139u})
+        EXPECT_EQ(sjisToJis(bad), 0u) << std::hex << bad;
     // Every JIS code converts back.
     for (u32 hi = 0x21; hi <= 0x7E; hi++)
         for (u32 lo = 0x21; lo <= 0x7E; lo++) ASSERT_EQ(sjisToJis(jisToSjis(hi << 8 | lo)), hi << 8 | lo);
@@ -33,8 +34,8 @@ TEST(KanjiCodes, ParseHex) {
         int digits;
         u32 value;
     } cases[] = {
-        {"  1f\n", 2, 0x1F}, {"\tFFF", 3, 0xFFF}, {"1g", 0, 0}, {"123456789", 0, 0},
-        {"12345678", 8, 0x12345678}, {"", 0, 0}, {"  ", 0, 0}, {"ab cd", 2, 0xAB}, {"0\r\n", 1, 0},
+        {"  1f\n", 2, 0x1F}, {"\tFFF", 3, 0xFFF}, {"1g", 0, 0},       {"123456789", 0, 0}, {"12345678", 8, 0x12345678},
+        {"", 0, 0},          {"  ", 0, 0},        {"ab cd", 2, 0xAB}, {"0\r\n", 1, 0},
     };
     for (const Case &c : cases) {
         u32 v = 99;

@@ -274,8 +274,7 @@ TEST_F(PopupTest, ChosenLeafGoesToTheOwnerAndCloses) {
     takeLog();
     menu->onCommand(CMD_ITEM_CHOSEN, 42);
     EXPECT_EQ(menu->depth, 0);
-    EXPECT_EQ(takeLog(),
-              (Log{"parent command 101 42", "parent command 102 -1", "parent message 401 0"}));
+    EXPECT_EQ(takeLog(), (Log{"parent command 101 42", "parent command 102 -1", "parent message 401 0"}));
     EXPECT_EQ(menu->onKeyDown(65), 1) << "every key is kept from the windows below";
 }
 

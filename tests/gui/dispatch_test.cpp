@@ -19,8 +19,7 @@ public:
     int answer;
 
     int note(const char *name, intptr_t a = 0, intptr_t b = 0, intptr_t c = 0) {
-        calls.push_back(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b) + " " +
-                        std::to_string(c));
+        calls.push_back(std::string(name) + " " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c));
         return answer;
     }
     int onMessage(u32 msg, intptr_t a, intptr_t b) override { return note("message", msg, a, b); }

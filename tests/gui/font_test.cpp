@@ -79,15 +79,24 @@ TEST_F(FontTest, CutTextEndsWithThreeDots) {
 
 TEST_F(FontTest, CellsCentreNarrowGlyphsAndGroupsRestore) {
     TestFont font(10, 12, 8);  // cells of 14
-    font.draw(0, 0, 0, text("\x10" "ab\x1f" "c"));
+    font.draw(0, 0, 0,
+              text("\x10"
+                   "ab\x1f"
+                   "c"));
     std::vector<Quad> q = quads();
     ASSERT_EQ(q.size(), 3u);
     EXPECT_EQ(q[0].x, 3);
     EXPECT_EQ(q[1].x, 17);
     EXPECT_EQ(q[2].x, 28) << "back to proportional after 0x1F";
-    EXPECT_EQ(font.measure("\x10" "ab\x1f" "c"), 14 + 14 + 8);
+    EXPECT_EQ(font.measure("\x10"
+                           "ab\x1f"
+                           "c"),
+              14 + 14 + 8);
     EXPECT_EQ(font.measure("AB"), 10 + 8) << "the last character counts its glyph width";
-    EXPECT_EQ(font.measure("\x1f\x1f" "A"), 8) << "unmatched closes do nothing";
+    EXPECT_EQ(font.measure("\x1f\x1f"
+                           "A"),
+              8)
+        << "unmatched closes do nothing";
     std::string deep(12, '\x15');
     deep += "A";
     deep += std::string(12, '\x1f');
@@ -98,14 +107,19 @@ TEST_F(FontTest, ColourGroupLastsUntilItsClose) {
     TestFont font(10, 12, 8);
     u32 white = 0xFFFFFFFFu;
     font.setColour(&white, 256);
-    font.draw(0, 0, 0, text("a\x12\x10\x20\x30\xff" "b\x1f" "c\x1f"));
+    font.draw(0, 0, 0,
+              text("a\x12\x10\x20\x30\xff"
+                   "b\x1f"
+                   "c\x1f"));
     std::vector<u32> c = colours();
     ASSERT_EQ(c.size(), 3u);
     EXPECT_EQ(c[0], 0xFFFFFFFFu);
     EXPECT_EQ(c[1], 0xFF302010u);
     EXPECT_EQ(c[2], 0xFFFFFFFFu);
     EXPECT_EQ(font.textColour, white);
-    EXPECT_EQ(font.measure("a\x12\x10\x20\x30\xff" "b\x1f"), 18);
+    EXPECT_EQ(font.measure("a\x12\x10\x20\x30\xff"
+                           "b\x1f"),
+              18);
     EXPECT_EQ(font.measure("a\x12\x10"), 8) << "a colour code cut short ends the text";
 }
 
@@ -113,7 +127,9 @@ TEST_F(FontTest, InlineIconSitsOnTheLine) {
     guiSetRootFactory([]() -> Desktop * { return new IconDesktop(); });
     ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
     TestFont font(10, 16, 8);
-    i32 width = font.draw(50, 100, 0, text("a\x14\x01" "b"));
+    i32 width = font.draw(50, 100, 0,
+                          text("a\x14\x01"
+                               "b"));
     std::vector<Quad> q = quads();
     ASSERT_EQ(q.size(), 3u);
     EXPECT_EQ(q[1].x, 60);
@@ -122,7 +138,9 @@ TEST_F(FontTest, InlineIconSitsOnTheLine) {
     EXPECT_EQ(q[1].h, 14);
     EXPECT_EQ(q[2].x, 67);
     EXPECT_EQ(width, 27);
-    EXPECT_EQ(font.measure("a\x14\x01" "b"), 10 + 7 + 8);
+    EXPECT_EQ(font.measure("a\x14\x01"
+                           "b"),
+              10 + 7 + 8);
     EXPECT_EQ(font.measure("a\x14\x09"), 8) << "an icon without a rectangle is skipped";
 }
 

@@ -29,15 +29,42 @@ public:
     void note(const std::string &what) { eventLog().push_back(std::string(name) + " " + what); }
     static std::string xy(i32 x, i32 y) { return std::to_string(x) + " " + std::to_string(y); }
 
-    int onPointerMove(i32 x, i32 y) override { note("move " + xy(x, y)); return Widget::onPointerMove(x, y); }
-    int onPointerEnter() override { note("enter"); return Widget::onPointerEnter(); }
-    int onPointerLeave() override { note("leave"); return Widget::onPointerLeave(); }
-    int onButtonDown(i32 x, i32 y) override { note("down " + xy(x, y)); return Widget::onButtonDown(x, y); }
-    int onButtonUp(i32 x, i32 y) override { note("up " + xy(x, y)); return Widget::onButtonUp(x, y); }
-    int onClick(i32 x, i32 y) override { note("click " + xy(x, y)); return 1; }
-    int onCommand(i32 code, i32 value) override { note("command " + xy(code, value)); return commandAnswer; }
-    int onKeyDown(i32 key) override { note("key " + std::to_string(key)); return 1; }
-    int onTimer(u32, i32 index, intptr_t) override { note("timer " + std::to_string(index)); return 1; }
+    int onPointerMove(i32 x, i32 y) override {
+        note("move " + xy(x, y));
+        return Widget::onPointerMove(x, y);
+    }
+    int onPointerEnter() override {
+        note("enter");
+        return Widget::onPointerEnter();
+    }
+    int onPointerLeave() override {
+        note("leave");
+        return Widget::onPointerLeave();
+    }
+    int onButtonDown(i32 x, i32 y) override {
+        note("down " + xy(x, y));
+        return Widget::onButtonDown(x, y);
+    }
+    int onButtonUp(i32 x, i32 y) override {
+        note("up " + xy(x, y));
+        return Widget::onButtonUp(x, y);
+    }
+    int onClick(i32 x, i32 y) override {
+        note("click " + xy(x, y));
+        return 1;
+    }
+    int onCommand(i32 code, i32 value) override {
+        note("command " + xy(code, value));
+        return commandAnswer;
+    }
+    int onKeyDown(i32 key) override {
+        note("key " + std::to_string(key));
+        return 1;
+    }
+    int onTimer(u32, i32 index, intptr_t) override {
+        note("timer " + std::to_string(index));
+        return 1;
+    }
     int onMessage(u32 msg, intptr_t a, intptr_t) override {
         note("message " + std::to_string(msg) + " " + std::to_string(a));
         return 0;

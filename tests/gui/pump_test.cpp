@@ -33,8 +33,8 @@ TEST_F(PumpTest, EnterMoveLeaveOrder) {
     for (int x : {10, 11, 12}) host.postEvent(MSG_POINTER_MOVE, x, 5);
     host.postEvent(MSG_POINTER_MOVE, 210, 6);
     frame();
-    EXPECT_EQ(takeLog(), (Log{"A enter", "A move 10 5", "A move 11 5", "A move 12 5", "A leave", "B enter",
-                              "B move 10 6"}));
+    EXPECT_EQ(takeLog(),
+              (Log{"A enter", "A move 10 5", "A move 11 5", "A move 12 5", "A leave", "B enter", "B move 10 6"}));
 }
 
 TEST_F(PumpTest, CoveredWindowNeverTakesTheClick) {
@@ -70,8 +70,8 @@ TEST_F(PumpTest, CaptureFollowsTheWidgetOutsideItsRectangle) {
     host.postEvent(MSG_POINTER_MOVE, 251, 10);
     frame();
     // Relative to A all along; released outside: no click; then B.
-    EXPECT_EQ(takeLog(), (Log{"A enter", "A down 10 10", "A move 250 10", "A up 250 10", "A leave", "B enter",
-                              "B move 51 10"}));
+    EXPECT_EQ(takeLog(),
+              (Log{"A enter", "A down 10 10", "A move 250 10", "A up 250 10", "A leave", "B enter", "B move 51 10"}));
 }
 
 TEST_F(PumpTest, WheelRemainderKeepsItsSign) {

@@ -143,10 +143,10 @@ TEST(Keyboard, ScancodeTableAndScriptedKeys) {
         int scancode;
         u8 keyCode;
     } keys[] = {
-        {SC_LSHIFT, 1}, {SC_RALT, 6}, {SC_CAPSLOCK, 11}, {SC_ESCAPE, 16}, {SC_ENTER, 19},
-        {SC_UP, 26},    {SC_RIGHT, 29}, {SC_SPACE, 30},  {SC_F1, 32},     {SC_F1 + 11, 43},
-        {SC_0, 48},     {SC_1, 49},     {SC_1 + 8, 57},  {SC_A, 64},      {SC_A + 25, 89},
-        {SC_SLASH, 106}, {SC_KP_0, 112}, {SC_KP_1 + 8, 121}, {SC_KP_ENTER, 128}, {0, 0}, {255, 0},
+        {SC_LSHIFT, 1},     {SC_RALT, 6},   {SC_CAPSLOCK, 11}, {SC_ESCAPE, 16},  {SC_ENTER, 19}, {SC_UP, 26},
+        {SC_RIGHT, 29},     {SC_SPACE, 30}, {SC_F1, 32},       {SC_F1 + 11, 43}, {SC_0, 48},     {SC_1, 49},
+        {SC_1 + 8, 57},     {SC_A, 64},     {SC_A + 25, 89},   {SC_SLASH, 106},  {SC_KP_0, 112}, {SC_KP_1 + 8, 121},
+        {SC_KP_ENTER, 128}, {0, 0},         {255, 0},
     };
     for (const Key &k : keys) EXPECT_EQ(table[k.scancode], k.keyCode) << k.scancode;
     for (int s = 0; s < 256; ++s) EXPECT_LE(table[s], 131) << s;

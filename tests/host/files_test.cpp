@@ -54,7 +54,7 @@ TEST(Files, WriteReadLinesSeekAndSize) {
     char two[2];
     EXPECT_EQ(hostFileRead(f, two, 2), 2u);
     EXPECT_EQ(std::string(two, 2), "aw");
-    EXPECT_EQ(hostFileGets(f, line, 1), nullptr);  // no room for a character
+    EXPECT_EQ(hostFileGets(f, line, 1), nullptr);            // no room for a character
     EXPECT_EQ(hostFileGets(f, line, sizeof line), nullptr);  // end of file
     EXPECT_EQ(hostFileRead(f, two, 2), 0u);
     // A file being read cannot be positioned outside its bytes.

@@ -32,11 +32,11 @@ TEST(Find, WildcardsIgnoreAsciiCase) {
         bool matches;
     } cases[] = {
         {"*.ppf", "GAME_1234abcd.PPF", true},
-        {"*_%08x.ppf", "x_%08x.ppf", true},   // '%' is an ordinary character
+        {"*_%08x.ppf", "x_%08x.ppf", true},  // '%' is an ordinary character
         {"state?.sav", "STATE3.SAV", true},
         {"state?.sav", "state10.sav", false},
         {"*", "", true},
-        {"*.*", "NODOT", true},               // the file tree lists everything with "*.*"
+        {"*.*", "NODOT", true},  // the file tree lists everything with "*.*"
         {"*.*x", "NODOT", false},
         {"a*b*c", "aXXbYYc", true},
         {"a*b*c", "aXXbYY", false},

@@ -19,12 +19,12 @@ const ToPosixCase kToPosix[] = {
     {"C:\\", "/"},
     {"C:", "/"},
     {"C:/mixed\\seps/x", "/mixed/seps/x"},
-    {"C:\\a\\\\b", "/a//b"},                  // doubled separators are kept as they are
+    {"C:\\a\\\\b", "/a//b"},  // doubled separators are kept as they are
     {"C:\\with space\\caf\xc3\xa9", "/with space/caf\xc3\xa9"},
-    {"C:relative\\name", nullptr},           // no folder of reference for "C:name"
-    {"D:\\disc\\file", nullptr},             // other letters are CD-ROM drives, not paths
+    {"C:relative\\name", nullptr},  // no folder of reference for "C:name"
+    {"D:\\disc\\file", nullptr},    // other letters are CD-ROM drives, not paths
     {"E:", nullptr},
-    {"\\home\\u", nullptr},                  // no drive letter
+    {"\\home\\u", nullptr},  // no drive letter
     {"/home/u", nullptr},
     {"pcfx.ini", nullptr},
     {"", nullptr},

@@ -18,9 +18,9 @@ namespace {
 constexpr u32 kRate = 44100;
 
 struct Source {
-    i32 left = 0, right = 0;     // mixing-format buffers: full scale at 1 << 31
+    i32 left = 0, right = 0;  // mixing-format buffers: full scale at 1 << 31
     int result = 1;
-    bool silent = false;         // 16-bit buffers: hand the regions to hostSoundSilence
+    bool silent = false;  // 16-bit buffers: hand the regions to hostSoundSilence
     u32 handle = 0;
     std::atomic<long> calls{0};
     std::atomic<u64> frames{0};
@@ -237,8 +237,8 @@ TEST(Sound, VolumeAndGainTable) {
     hostBuildGainTable(table, 92, -1.5f);
     EXPECT_EQ(table[92], 0xDEADBEEFu);  // count respected
     EXPECT_EQ(table[0], 0x1000000u);
-    EXPECT_EQ(table[4], 8408526u);      // -6 dB: 0x1000000 * 10^-0.3 = 8408526.48
-    EXPECT_EQ(table[40], 16777u);       // -60 dB
+    EXPECT_EQ(table[4], 8408526u);  // -6 dB: 0x1000000 * 10^-0.3 = 8408526.48
+    EXPECT_EQ(table[40], 16777u);   // -60 dB
     for (int i = 1; i < 92; ++i) {
         EXPECT_LE(table[i], table[i - 1]);
         double want = 16777216.0 * std::pow(10.0, -1.5 * i / 20.0);

@@ -116,9 +116,8 @@ TEST(Threads, MutexTryLockAndTimeOut) {
         tryResult.store(hostMutexLock(m, 0));
         auto start = std::chrono::steady_clock::now();
         waitResult.store(hostMutexLock(m, 30));
-        waitedMs.store(static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                             std::chrono::steady_clock::now() - start)
-                                             .count()));
+        waitedMs.store(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()));
         hostMutexUnlock(m);  // not the owner: ignored
     });
     other.join();

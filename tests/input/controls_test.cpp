@@ -59,7 +59,7 @@ TEST_F(Controls, RebindingAHeldKeyEndsItsOldEffect) {
     EXPECT_EQ(keyboardWords[0], PAD_I);
     map0().bind(40, 0, findControl(hotkey(HOTKEY_TURBO_X3)));
     EXPECT_EQ(keyboardWords[0], 0u);
-    EXPECT_TRUE(takeEvents().empty());   // the new control only at the next press
+    EXPECT_TRUE(takeEvents().empty());  // the new control only at the next press
     key(40, false);
     key(40, true);
     EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{command(CMD_TURBO_MODE, 3)}));
@@ -92,11 +92,31 @@ TEST_F(Controls, HatSectorsGiveDirections) {
         i32 degrees;
         u32 word;
     } cases[] = {
-        {0, 0},     {1, U},      {23, U},      {24, U | R}, {45, U | R}, {68, U | R}, {69, R},     {90, R},
-        {135, D | R}, {180, D},  {225, D | L}, {270, L},    {315, U | L}, {338, U | L}, {339, U},  {360, U},
-        {383, U},   {-1, U},     {-65, U},
+        {0, 0},
+        {1, U},
+        {23, U},
+        {24, U | R},
+        {45, U | R},
+        {68, U | R},
+        {69, R},
+        {90, R},
+        {135, D | R},
+        {180, D},
+        {225, D | L},
+        {270, L},
+        {315, U | L},
+        {338, U | L},
+        {339, U},
+        {360, U},
+        {383, U},
+        {-1, U},
+        {-65, U},
         // Outside one turn the value is wrapped, never used as an index.
-        {-90, L},   {450, R},    {720, U},     {-100000, R}, {1000215, D | R},
+        {-90, L},
+        {450, R},
+        {720, U},
+        {-100000, R},
+        {1000215, D | R},
     };
     for (const Case &c : cases) {
         gamepadWords[0] = 0xF0;
@@ -144,8 +164,12 @@ TEST_F(Controls, TextIdsOfTheCodes) {
         u32 code;
         int longText, id;
     } cases[] = {
-        {hotkey(HOTKEY_MAIN_MENU), 1, 239}, {hotkey(HOTKEY_MAIN_MENU), 0, 329}, {kbPad(2, PAD_FN_RUN), 1, 196},
-        {gpPad(0, PAD_FN_HAT), 0, 300},     {kbPad(0, 99), 1, 294},            {actionCode(4, 0, 1), 1, -1},
+        {hotkey(HOTKEY_MAIN_MENU), 1, 239},
+        {hotkey(HOTKEY_MAIN_MENU), 0, 329},
+        {kbPad(2, PAD_FN_RUN), 1, 196},
+        {gpPad(0, PAD_FN_HAT), 0, 300},
+        {kbPad(0, 99), 1, 294},
+        {actionCode(4, 0, 1), 1, -1},
     };
     for (const Case &c : cases) EXPECT_EQ(actionTextId(c.code, c.longText), c.id) << std::hex << c.code;
     EXPECT_STREQ(actionText(actionCode(4, 0, 40), 1), "");
@@ -162,7 +186,7 @@ TEST_F(Controls, AFailedAllocationKeepsWhatWasBuiltForTheRelease) {
     host.clearFailures();
     EXPECT_NE(gamepadControls[0][1], nullptr);
     EXPECT_EQ(hotkeyControls[85], nullptr);
-    destroyControls();   // frees them (the sanitiser builds see a leak otherwise)
+    destroyControls();  // frees them (the sanitiser builds see a leak otherwise)
     EXPECT_EQ(gamepadControls[0][1], nullptr);
 }
 
@@ -191,20 +215,20 @@ TEST_F(Controls, KeysThePollSkipsOrHandsToTheGui) {
     EXPECT_EQ(keyboardWords[0], 0u);
     EXPECT_TRUE(takeEvents().empty());
 
-    key(200, true);   // a scancode without a key
+    key(200, true);  // a scancode without a key
     key(200, false);
-    key(64, true);    // unbound
+    key(64, true);  // unbound
     EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{keyDown(0), keyUp(0), keyDown(64)}));
     key(64, false);
     takeEvents();
 
     map0().bind(KEY_ENTER, 0, findControl(kbPad(0, PAD_FN_RUN)));
-    key(5, true);     // left Alt: Enter is skipped
+    key(5, true);  // left Alt: Enter is skipped
     key(KEY_ENTER, true);
     EXPECT_EQ(keyboardWords[0], 0u);
     key(KEY_ENTER, false);
     key(5, false);
-    key(6, true);     // right Alt: Enter counts
+    key(6, true);  // right Alt: Enter counts
     key(KEY_ENTER, true);
     EXPECT_EQ(keyboardWords[0], PAD_RUN);
     EXPECT_EQ(manager().modifierMask, 1u << 5);
@@ -223,7 +247,7 @@ TEST_F(Controls, InsideAMenuOnlyHotkeysOtherThanMainMenuBecomeKeys) {
     EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{keyDown(32), keyUp(32), command(CMD_MAIN_MENU, 0)}));
     EXPECT_EQ(keyboardWords[0], PAD_I);
     manager().menuHidden();
-    manager().menuHidden();   // never below 0
+    manager().menuHidden();  // never below 0
     EXPECT_EQ(manager().menuCount, 0u);
 }
 

@@ -40,7 +40,7 @@ protected:
 TEST_F(Devices, TexturesAreSquarePowersOfTwoUpTo512) {
     struct Case {
         int w, h;
-        i32 side;   // 0: refused
+        i32 side;  // 0: refused
     } cases[] = {{300, 40, 512}, {32, 32, 32}, {33, 1, 64}, {1, 200, 256}, {512, 512, 512}, {513, 10, 0}, {10, 513, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.w * 1000 + c.h);
@@ -52,10 +52,10 @@ TEST_F(Devices, TexturesAreSquarePowersOfTwoUpTo512) {
         if (!c.side) continue;
         EXPECT_EQ(t.imageWidth, c.w);
         ASSERT_TRUE(t.lock());
-        EXPECT_EQ(t.rows[0][0], 0x12);   // decoded straight into the surface's rows
+        EXPECT_EQ(t.rows[0][0], 0x12);  // decoded straight into the surface's rows
         EXPECT_EQ(t.rows[0][2], 0x56);
         if (c.w < c.side) {
-            EXPECT_EQ(t.rows[0][4 * (c.side - 1) + 3], 0);   // cleared beyond the image
+            EXPECT_EQ(t.rows[0][4 * (c.side - 1) + 3], 0);  // cleared beyond the image
         }
         t.unlock();
     }
@@ -111,11 +111,11 @@ protected:
             regions[r].alignment = alignment;
             regions[r].next = r < 3 ? &regions[r + 1] : nullptr;
         };
-        region(0, 2, {180, 40, 200, 60}, 0);      // centred, sticks out right
-        region(1, 3, {0, 0, 60, 20}, 1 | 4);      // top left, unbound
-        region(2, 99, {0, 0, 200, 100}, 0);       // no such input
+        region(0, 2, {180, 40, 200, 60}, 0);  // centred, sticks out right
+        region(1, 3, {0, 0, 60, 20}, 1 | 4);  // top left, unbound
+        region(2, 99, {0, 0, 200, 100}, 0);   // no such input
         region(3, 1, {0, 0, 10, 10}, 0);
-        regions[3].pictureId = 8;                  // another picture's
+        regions[3].pictureId = 8;  // another picture's
         LinuxHostDevice d;
         d.inputs = inputs;
         d.pictures = &pictureRecord;
@@ -140,7 +140,7 @@ TEST_F(DevicePictures, TheDeviceCountsItsInputsAndKeepsItsRegions) {
     DevicePicture *p = nullptr;
     ASSERT_TRUE(device->picture(&p));
     EXPECT_EQ(p->regionCount, 3);
-    EXPECT_EQ(p->regions->input, nullptr);   // the last region of the list comes first
+    EXPECT_EQ(p->regions->input, nullptr);  // the last region of the list comes first
     i32 w = 0, h = 0;
     p->size(&w, &h);
     EXPECT_EQ(w, 200);
@@ -155,9 +155,9 @@ TEST_F(DevicePictures, LabelsAreFoundWhereTheyAreDrawn) {
     } cases[] = {
         // Scale 256 at (4, 4): "Select" is 40 wide, pushed left to end at the picture's edge.
         {4 + 165, 4 + 49, 208, 108, &inputs[1], {164, 48, 204, 60}},
-        {4 + 10, 4 + 5, 208, 108, &inputs[2], {4, 4, 50, 16}},    // "  ...  "
-        {4 + 100, 4 + 80, 208, 108, nullptr, {0, 0, 0, 0}},       // no label there
-        {2, 2, 208, 108, nullptr, {0, 0, 0, 0}},                  // the margin
+        {4 + 10, 4 + 5, 208, 108, &inputs[2], {4, 4, 50, 16}},  // "  ...  "
+        {4 + 100, 4 + 80, 208, 108, nullptr, {0, 0, 0, 0}},     // no label there
+        {2, 2, 208, 108, nullptr, {0, 0, 0, 0}},                // the margin
         // Scale 128: the picture fills 100 x 50 from (4, 4).
         {4 + 70, 4 + 25, 108, 58, &inputs[1], {64, 23, 104, 35}},
         // A taller box centres the picture 50 lower; above it is the gap.
@@ -188,8 +188,8 @@ TEST_F(DevicePictures, DrawingUsesTheLabelColoursAndBoundsTheLeaderLine) {
     for (auto &point : regions[0].points) point[0] = point[1] = 50;
     device->setMarks(0xff00ff00u, 0xffff0000u);
     EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, 208, 108, 256), 1);
-    EXPECT_EQ(font.colours, (std::vector<u32>{0xff00ff00u, 0xffff0000u}));   // unbound, then the hotkey
-    EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, 7, 108, 256), 0);   // smaller than the margins
+    EXPECT_EQ(font.colours, (std::vector<u32>{0xff00ff00u, 0xffff0000u}));  // unbound, then the hotkey
+    EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, 7, 108, 256), 0);          // smaller than the margins
     delete gDrawList;
     gDrawList = nullptr;
 }
@@ -211,7 +211,7 @@ TEST_F(Devices, APictureThatCannotBeLoadedLeavesTheDeviceWithoutOne) {
     EXPECT_EQ(device->controlCount(), 1);
     EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, 100, 100, 256), 0);
     releaseInputDevices(gCoreApp->devices);
-    host.failSlot(&HostServices::hostGetDeviceInputs);   // no inputs: the start-up's 215
+    host.failSlot(&HostServices::hostGetDeviceInputs);  // no inputs: the start-up's 215
     EXPECT_EQ(loadInputDevices(gCoreApp->devices), 0);
     host.clearFailures();
 }
@@ -226,15 +226,15 @@ TEST_F(Devices, TheFrameFeedHandsOnChangesAndLetsGoOfWhatIsGone) {
     linuxHostSetDevices(&d, 1);
     build();
     NamedControl *i = findControl(gpPad(0, PAD_FN_I)), *ii = findControl(gpPad(0, PAD_FN_II));
-    inputs[0].control = inputs[1].control = i;   // two buttons on one function
+    inputs[0].control = inputs[1].control = i;  // two buttons on one function
     inputs[0].value = inputs[1].value = 1000;
     feedInputDevices(gCoreApp->devices);
     EXPECT_EQ(i->value, 2000);
-    inputs[1].control = ii;                       // rebound while held
+    inputs[1].control = ii;  // rebound while held
     feedInputDevices(gCoreApp->devices);
     EXPECT_EQ(i->value, 1000);
     EXPECT_EQ(ii->value, 1000);
-    d.valid = false;                              // unplugged
+    d.valid = false;  // unplugged
     linuxHostSetDevices(&d, 1);
     feedInputDevices(gCoreApp->devices);
     EXPECT_EQ(i->value, 0);

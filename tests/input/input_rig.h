@@ -16,7 +16,9 @@
 struct PostedEvent {
     u32 code;
     intptr_t a, b;
-    friend void PrintTo(const PostedEvent &e, std::ostream *os) { *os << "{" << e.code << ", " << e.a << ", " << e.b << "}"; }
+    friend void PrintTo(const PostedEvent &e, std::ostream *os) {
+        *os << "{" << e.code << ", " << e.a << ", " << e.b << "}";
+    }
     bool operator==(const PostedEvent &o) const { return code == o.code && a == o.a && b == o.b; }
 };
 
@@ -63,7 +65,7 @@ protected:
         ASSERT_TRUE(createControls());
         ASSERT_TRUE(nameControls());
         ASSERT_TRUE(selectKeyMap(0));
-        ASSERT_TRUE(manager().pollKeyboard());   // the switch's recording poll
+        ASSERT_TRUE(manager().pollKeyboard());  // the switch's recording poll
         events().clear();
     }
 

@@ -101,7 +101,7 @@ TEST_F(KeyConfig, PairsBindUnbindAndAreRefusedPastTheLastKey) {
     file.header("KB_2", 0xff).header("KB_4").words({16, hotkey(HOTKEY_MAIN_MENU), 0, 5});
     write(file);
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(target(0, 64), 0u);   // the later pair names no control
+    EXPECT_EQ(target(0, 64), 0u);  // the later pair names no control
     EXPECT_EQ(target(0, 70), hotkey(HOTKEY_SLOW_30));
     EXPECT_EQ(boundCount(0), 1u);
     EXPECT_EQ(target(3, 16), hotkey(HOTKEY_MAIN_MENU));
@@ -123,7 +123,7 @@ TEST_F(KeyConfig, AnAbsentControllersTriplesSurviveLoadAndSave) {
     file.words({0, 0, 0, 0});
     file.words({0, 0, 0, 0});
     file.words({3, 3, 5, gpPad(2, PAD_FN_I), 1, 0, gpPad(2, PAD_FN_AXIS_X), 0, 0, 0});
-    file.words({0, 3, 1, 0, 3, 2, gpPad(3, 1), 0, 0, 0});   // saving stops at an ActionCode of 0
+    file.words({0, 3, 1, 0, 3, 2, gpPad(3, 1), 0, 0, 0});  // saving stops at an ActionCode of 0
     file.words({0, 0, 0, 0});
     write(file);
     ASSERT_EQ(loadKeyConfig(), 1);
@@ -148,7 +148,7 @@ TEST_F(KeyConfig, ABlockOfSixtyFourTriplesKeepsSixtyThreeAndTheNextSlotIsReadRig
     ASSERT_EQ(loadKeyConfig(), 1);
     EXPECT_EQ(keyConfigDamaged, 0);
     EXPECT_EQ(padRoute(1), 3u);
-    EXPECT_EQ(padRoute(2), 2u);   // a route of 9 keeps the old one
+    EXPECT_EQ(padRoute(2), 2u);  // a route of 9 keeps the old one
     EXPECT_EQ(padRoute(3), 4u);
     EXPECT_EQ(savedPadBindings[0][62].index, 62u);
     EXPECT_EQ(savedPadBindings[0][63].kind, 0u);
@@ -166,8 +166,8 @@ TEST_F(KeyConfig, ACutFileKeepsItsWholeChunksAndIsNotWrittenOver) {
     ASSERT_EQ(loadKeyConfig(), 1);
     EXPECT_EQ(keyConfigDamaged, 1);
     EXPECT_EQ(target(0, 87), kbPad(0, PAD_FN_I));
-    EXPECT_EQ(target(0, 67), 0u);                              // not the preset's D
-    EXPECT_EQ(target(1, 16), hotkey(HOTKEY_MAIN_MENU));       // presets from the damage on
+    EXPECT_EQ(target(0, 67), 0u);                        // not the preset's D
+    EXPECT_EQ(target(1, 16), hotkey(HOTKEY_MAIN_MENU));  // presets from the damage on
     EXPECT_EQ(boundCount(2), 21u);
     EXPECT_EQ(saveKeyConfig(), 1);
     EXPECT_EQ(read(), cut);
@@ -186,13 +186,13 @@ TEST_F(KeyConfig, ACutFileKeepsItsWholeChunksAndIsNotWrittenOver) {
 
 TEST_F(KeyConfig, MissingForeignAndOldFiles) {
     build();
-    ASSERT_EQ(loadKeyConfig(), 1);   // none: the presets
+    ASSERT_EQ(loadKeyConfig(), 1);  // none: the presets
     EXPECT_TRUE(host.logged("pcfx.cfg\"... file not found"));
     EXPECT_EQ(target(0, 67), kbPad(0, PAD_FN_I));
     EXPECT_EQ(boundCount(1), 1u);
     EXPECT_EQ(saveKeyConfig(), 1);
     EXPECT_TRUE(fs::exists(cfg()));
-    EXPECT_EQ(saveKeyConfig(), 1);   // nothing loaded since: nothing written
+    EXPECT_EQ(saveKeyConfig(), 1);  // nothing loaded since: nothing written
 
     fs::remove(cfg());
     for (u32 m = 0; m <= 5; ++m) manager().clearMap(m);
@@ -229,7 +229,7 @@ TEST_F(KeyConfig, APresentControllerTakesItsTriplesTheFirstOfTheFileWinning) {
     inputs[2].control = findControl(gpPad(0, PAD_FN_V));
     write(file);
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(inputs[0].control, findControl(gpPad(0, PAD_FN_V)));   // named by no triple
+    EXPECT_EQ(inputs[0].control, findControl(gpPad(0, PAD_FN_V)));  // named by no triple
     EXPECT_EQ(inputs[1].control, findControl(gpPad(0, PAD_FN_RUN)));
     EXPECT_EQ(inputs[2].control, nullptr);
     CfgFile expected;

@@ -17,7 +17,7 @@ TEST_F(PadWords, DirectionsFromSeveralSourcesCombineAndCancel) {
     findControl(gpPad(0, PAD_FN_RIGHT))->setValue(1000);
     EXPECT_EQ(compose() & 0xF0, 0u);
     findControl(gpPad(0, PAD_FN_RIGHT))->setValue(0);
-    findControl(gpPad(0, PAD_FN_HAT))->setValue(315);   // up-left
+    findControl(gpPad(0, PAD_FN_HAT))->setValue(315);  // up-left
     EXPECT_EQ(compose() & 0xF0, PAD_LEFT | PAD_UP);
     findControl(gpPad(0, PAD_FN_HAT))->setValue(0);
     findControl(kbPad(0, PAD_FN_LEFT))->setValue(0);
@@ -25,7 +25,7 @@ TEST_F(PadWords, DirectionsFromSeveralSourcesCombineAndCancel) {
     // An axis lands on the port of its slot's route; two slots on one port OR together.
     setPadRoute(3, 1);
     setPadRoute(4, 1);
-    setPadRoute(2, 7);   // refused: the route stays
+    setPadRoute(2, 7);  // refused: the route stays
     EXPECT_EQ(padRoute(2), 0u);
     EXPECT_EQ(padRoute(9), 0u);
     findControl(gpPad(3, PAD_FN_AXIS_X))->setValue(-1000);
@@ -70,18 +70,18 @@ TEST_F(PadWords, AutoFireAtEachSpeed) {
         EXPECT_EQ(autoFirePattern(static_cast<int>(std::strlen(c.pattern))), c.pattern);
         i->setValue(0);
         EXPECT_EQ(autoFirePattern(1), ".");
-        i->setValue(1000);   // a new hold starts over
+        i->setValue(1000);  // a new hold starts over
         EXPECT_EQ(autoFirePattern(2), c.speed == 0 ? "X." : "XX");
         i->setValue(0);
         composePadWords();
-        toggleAutoFire(c.speed);   // the same speed again: off
+        toggleAutoFire(c.speed);  // the same speed again: off
         EXPECT_EQ(autoFireState(0), 0u);
     }
 }
 
 TEST_F(PadWords, AutoFireToggles) {
-    toggleAutoFire(0);           // I at 15x
-    toggleAutoFire(3);           // I at 2x replaces it
+    toggleAutoFire(0);  // I at 15x
+    toggleAutoFire(3);  // I at 2x replaces it
     EXPECT_EQ(autoFireChannels[0][0].period, 15u);
     toggleAutoFire(4 * 256 + 16 + 1);
     EXPECT_EQ(autoFireState(4), 2u);
@@ -103,7 +103,7 @@ TEST_F(PadWords, TheMessageNamesTheWordsByATag) {
     composePadWords();
     composePadWords();
     std::vector<PostedEvent> posted = takeEvents();
-    ASSERT_EQ(posted.size(), 2u);   // every frame, changed or not
+    ASSERT_EQ(posted.size(), 2u);  // every frame, changed or not
     EXPECT_EQ(posted[0], (PostedEvent{MSG_PAD_BUTTONS, kPadWordsTag, 5}));
     const u32 *words = padWordsOfMessage(posted[0].a, posted[0].b);
     ASSERT_EQ(words, corePadWords());

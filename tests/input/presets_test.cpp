@@ -120,16 +120,16 @@ TEST_F(DefaultBinding, AxesHatsAndTheDeviceSlot) {
     bindGamepadDevice(0, 0);
     EXPECT_EQ(inputs[0][0].control, findControl(gpPad(0, PAD_FN_AXIS_X)));
     EXPECT_EQ(inputs[0][1].control, findControl(gpPad(0, PAD_FN_AXIS_Y)));
-    EXPECT_EQ(inputs[0][2].control, nullptr);   // a third axis
-    EXPECT_EQ(inputs[0][3].control, nullptr);   // the hat
+    EXPECT_EQ(inputs[0][2].control, nullptr);  // a third axis
+    EXPECT_EQ(inputs[0][3].control, nullptr);  // the hat
     // Device 2 is bound to its own gamepad slot, so it drives its own route.
     inputs[2][0].control = findControl(hotkey(HOTKEY_PAUSE));
     bindGamepadDevice(0, 2);
     EXPECT_EQ(inputs[2][0].control, findControl(gpPad(2, PAD_FN_AXIS_X)));
     EXPECT_EQ(inputs[2][5].control, findControl(gpPad(2, PAD_FN_RUN)));
-    EXPECT_EQ(bindGamepadDevice(0, 1), 1);   // a hat alone: nothing bound
+    EXPECT_EQ(bindGamepadDevice(0, 1), 1);  // a hat alone: nothing bound
     EXPECT_EQ(inputs[1][0].control, nullptr);
-    EXPECT_EQ(bindGamepadDevice(0, 4), 1);   // no device
+    EXPECT_EQ(bindGamepadDevice(0, 4), 1);  // no device
 }
 
 }  // namespace

@@ -56,8 +56,7 @@ TEST(KingBgDraw, TilePlaneWithScrollIsOneQuadClippedToThePlane) {
     kingRenderBgsTo(gKing, &r, 0, 8, 2, 0xF);  // bg_adjust 4, 252: shift 4, 252 columns
     // Visible line 0 is latched line 8: Y = 20 + 8. Plane columns 14..255 exist, 256..265 do not.
     EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
-                                               "quad 1 at 0,8 484x224 from 14,28-256,252", "disable 2",
-                                               "enable 0"}));
+                                               "quad 1 at 0,8 484x224 from 14,28-256,252", "disable 2", "enable 0"}));
 }
 
 TEST(KingBgDraw, WrapBitRepeatsThePlaneAndScrollChangesSplitQuads) {
@@ -75,10 +74,9 @@ TEST(KingBgDraw, WrapBitRepeatsThePlaneAndScrollChangesSplitQuads) {
     gKing.adjust5Width = 256;
     kingRenderBgsTo(gKing, &r, 0, 0, 1, 0x1);
     // Lines 0..99 from (0, 8); from visible line 100 X is 300 & 127 = 44 and Y continues.
-    EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
-                                               "quad 1 at 0,0 256x100 from 0,8-256,108",
-                                               "quad 1 at 0,100 256x124 from 44,108-300,232", "disable 2",
-                                               "enable 0"}));
+    EXPECT_EQ(r.ops,
+              (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7", "quad 1 at 0,0 256x100 from 0,8-256,108",
+                                        "quad 1 at 0,100 256x124 from 44,108-300,232", "disable 2", "enable 0"}));
 }
 
 TEST(KingBgDraw, PrioritiesRankTheBgsForTheMarkTest) {
@@ -141,11 +139,10 @@ TEST(KingBgDraw, PriorityRunsAndLinesWithoutTheBg) {
     gKing.adjust5Offset = 0;
     gKing.adjust5Width = 256;
     kingRenderBgsTo(gKing, &r, 0, 0, 1, 0x1);
-    EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
-                                               "quad 1 at 0,0 256x50 from 0,8-256,58", "test 3 4 7",
-                                               "quad 1 at 0,50 256x100 from 0,58-256,158",
-                                               "quad 1 at 0,160 256x64 from 0,168-256,232", "disable 2",
-                                               "enable 0"}));
+    EXPECT_EQ(r.ops,
+              (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7", "quad 1 at 0,0 256x50 from 0,8-256,58",
+                                        "test 3 4 7", "quad 1 at 0,50 256x100 from 0,58-256,158",
+                                        "quad 1 at 0,160 256x64 from 0,168-256,232", "disable 2", "enable 0"}));
 }
 
 TEST(KingBgDraw, SubScreenFillsAroundTheMainPlane) {
@@ -155,7 +152,7 @@ TEST(KingBgDraw, SubScreenFillsAroundTheMainPlane) {
     rig.writeReg(0x22, 0x10);
     rig.writeReg(0x10, 0x0001);
     rig.writeReg(0x12, 0x0001);
-    rig.writeReg(0x30, 0xFFF0);  // X = -16
+    rig.writeReg(0x30, 0xFFF0);      // X = -16
     rig.writeReg(0x31, 0xFFF8 - 8);  // Y of visible line 0 = -8
     scene.latchFrame(0x1);
     Recorder r;
@@ -164,10 +161,10 @@ TEST(KingBgDraw, SubScreenFillsAroundTheMainPlane) {
     kingRenderBgsTo(gKing, &r, 0, 0, 1, 0x1);
     // Main plane at window (16, 8) 64 x 64. Above it and to its left lie rows and columns outside the
     // sub-screen too; below and to the right the sub-screen fills in.
-    EXPECT_EQ(r.ops, (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7",
-                                               "quad 1 at 16,8 64x64 from 0,0-64,64",
-                                               "quad 0 at 16,72 240x152 from 0,64-240,216",
-                                               "quad 0 at 80,8 176x64 from 64,0-240,64", "disable 2", "enable 0"}));
+    EXPECT_EQ(r.ops,
+              (std::vector<std::string>{"disable 0", "enable 2", "test 3 4 7", "quad 1 at 16,8 64x64 from 0,0-64,64",
+                                        "quad 0 at 16,72 240x152 from 0,64-240,216",
+                                        "quad 0 at 80,8 176x64 from 64,0-240,64", "disable 2", "enable 0"}));
 }
 
 }  // namespace

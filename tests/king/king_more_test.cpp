@@ -13,8 +13,8 @@
 namespace {
 
 std::vector<uint8_t> read10(uint32_t lba, uint32_t count) {
-    return {0x28, 0, uint8_t(lba >> 24), uint8_t(lba >> 16), uint8_t(lba >> 8), uint8_t(lba), 0, uint8_t(count >> 8),
-            uint8_t(count), 0};
+    return {0x28,         0, uint8_t(lba >> 24),  uint8_t(lba >> 16), uint8_t(lba >> 8),
+            uint8_t(lba), 0, uint8_t(count >> 8), uint8_t(count),     0};
 }
 
 // Takes `bytes` data-in bytes through register 0x05.
@@ -84,11 +84,9 @@ TEST(KingReadAhead, RefillsFollowTheSectorsTaken) {
         uint32_t half, first, end;
     };
     const Case cases[] = {
-        {20, 16, 0, 0, 16},    // nothing left to read ahead: half 0 is not refilled
-        {20, 16, 1, 16, 20},
-        {100, 16, 0, 32, 48},  // taking relative sector 15 refilled half 0
-        {100, 32, 1, 48, 64},
-        {100, 48, 0, 64, 80},
+        {20, 16, 0, 0, 16},                          // nothing left to read ahead: half 0 is not refilled
+        {20, 16, 1, 16, 20},  {100, 16, 0, 32, 48},  // taking relative sector 15 refilled half 0
+        {100, 32, 1, 48, 64}, {100, 48, 0, 64, 80},
     };
     for (const Case &c : cases) {
         KingRig rig;
@@ -115,8 +113,7 @@ TEST(KingReadAhead, WarmResetRefillsFromTheCurrentSector) {
     EXPECT_EQ(rig.finish(&rest), 0);
     ASSERT_EQ(rest.size(), 2048u - 10 + 46u * 2048);
     for (uint32_t s = 0; s < 46; ++s)
-        for (uint32_t i = 0; i < 2048; i += 511)
-            ASSERT_EQ(rest[2038 + s * 2048 + i], discByte(2004 + s, i)) << s;
+        for (uint32_t i = 0; i < 2048; i += 511) ASSERT_EQ(rest[2038 + s * 2048 + i], discByte(2004 + s, i)) << s;
 }
 
 TEST(KingReadAhead, WarmResetDoesNotRefillAReadFromSectorZero) {

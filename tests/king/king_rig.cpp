@@ -67,7 +67,10 @@ int linkPlay(u32 s, u32 p, u32 o, u32 e, u32 m) {
     gRig->position = p;
     return 0;
 }
-void linkStop() { gRig->playerCalls.push_back("stop"); gRig->playing = false; }
+void linkStop() {
+    gRig->playerCalls.push_back("stop");
+    gRig->playing = false;
+}
 void linkPause() { gRig->playerCalls.push_back("pause"); }
 void linkResume() { gRig->playerCalls.push_back("resume"); }
 void linkSetMode(u32 m) { gRig->playerCalls.push_back("mode " + std::to_string(m)); }
@@ -124,7 +127,10 @@ KingRig::KingRig() {
     gKingLinks = links;
 
     // A data track and two audio tracks.
-    toc = {{0, 0, 0, 0, 0, 0}, {4, 0, 2, 0, 0, 1000}, {0, 0, 15, 25, 1000, 5000}, {0, 1, 8, 50, 5000, 9000},
+    toc = {{0, 0, 0, 0, 0, 0},
+           {4, 0, 2, 0, 0, 1000},
+           {0, 0, 15, 25, 1000, 5000},
+           {0, 1, 8, 50, 5000, 9000},
            {0, 2, 2, 0, 9000, 9000}};
     lastTrack = 3;
 

@@ -80,10 +80,10 @@ TEST(KingBackgrounds, ModesAndSizes) {
         uint32_t width, height;
     };
     const SizeCase sizes[] = {
-        {1, 0xA6, 0, 0},        // 1024 x 64 is too wide for BG1
-        {0, 0xA6, 1024, 64},    // but fine for BG0
+        {1, 0xA6, 0, 0},      // 1024 x 64 is too wide for BG1
+        {0, 0xA6, 1024, 64},  // but fine for BG0
         {2, 0x99, 512, 512},
-        {3, 0x55, 0, 0},        // 32 x 32 is too small
+        {3, 0x55, 0, 0},  // 32 x 32 is too small
     };
     for (const SizeCase &c : sizes) {
         rig.writeReg(0x2C + c.bg, c.value);
@@ -137,8 +137,8 @@ TEST(KingBackgrounds, HorizontalWindowFromTheAdjustSettings) {
         int offset, width;
         uint32_t drawn, skip, shift;
     };
-    const Case cases[] = {{4, 252, 252, 0, 4}, {0, 256, 256, 0, 0}, {-8, 240, 232, 8, 0}, {-10, 10, 0, 10, 0},
-                          {0, 200, 200, 0, 0}};
+    const Case cases[] = {
+        {4, 252, 252, 0, 4}, {0, 256, 256, 0, 0}, {-8, 240, 232, 8, 0}, {-10, 10, 0, 10, 0}, {0, 200, 200, 0, 0}};
     for (const Case &c : cases) {
         gKing.adjust5Offset = c.offset;
         gKing.adjust5Width = c.width;

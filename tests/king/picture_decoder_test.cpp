@@ -362,8 +362,8 @@ TEST_F(DecoderTest, KeyedPixelsBecomeTransparent) {
     w.flush();
     PictureStream s;
     s.segment(0xF8, w.bytes, false);
-    PictureKeyRecord key = {0x9070, 0x9070, 0x9070, 0x70 - 129, 0x70 - 129, 0x70 - 129, 0x70 - 128,
-                            0x90 - 126, 0x90 - 126, 0x90 - 126, 0x90 - 128};
+    PictureKeyRecord key = {0x9070,     0x9070,     0x9070,     0x70 - 129, 0x70 - 129, 0x70 - 129,
+                            0x70 - 128, 0x90 - 126, 0x90 - 126, 0x90 - 126, 0x90 - 128};
     decode(s, 1, &key);
     for (uint32_t i = 0; i < 4096; ++i) ASSERT_EQ(pixels[i], 0u) << i;
     // Y 0 with U and V at 0x8080: no keying, and made-up pixels are transparent.

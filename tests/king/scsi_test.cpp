@@ -8,8 +8,8 @@
 namespace {
 
 std::vector<uint8_t> read10(uint32_t lba, uint32_t count) {
-    return {0x28, 0, uint8_t(lba >> 24), uint8_t(lba >> 16), uint8_t(lba >> 8), uint8_t(lba), 0, uint8_t(count >> 8),
-            uint8_t(count), 0};
+    return {0x28,         0, uint8_t(lba >> 24),  uint8_t(lba >> 16), uint8_t(lba >> 8),
+            uint8_t(lba), 0, uint8_t(count >> 8), uint8_t(count),     0};
 }
 
 void expectSectors(const std::vector<uint8_t> &data, uint32_t firstLba, uint32_t count) {
@@ -97,15 +97,14 @@ TEST(Scsi, ReadTocInEveryForm) {
         std::vector<uint8_t> expected;
     };
     const Case cases[] = {
-        {"all entries as LBA", 0, 0, 804,
-         {0x00, 0x22, 0x01, 0x03, 0, 4, 0x01, 0, 0, 0, 0x00, 0x00, 0, 0, 0x02, 0, 0, 0, 0x03, 0xE8,
-          0, 0, 0x03, 0, 0, 0, 0x13, 0x88, 0, 0, 0x04, 0, 0, 0, 0x23, 0x28}},
-        {"all entries as MSF", 2, 0, 804,
-         {0x00, 0x22, 0x01, 0x03, 0, 4, 0x01, 0, 0, 0, 2, 0, 0, 0, 0x02, 0, 0, 0, 15, 25,
-          0, 0, 0x03, 0, 0, 1, 8, 50, 0, 0, 0x04, 0, 0, 2, 2, 0}},
-        {"from track 2", 0, 2, 804,
-         {0x00, 0x1A, 0x01, 0x03, 0, 0, 0x02, 0, 0, 0, 0x03, 0xE8, 0, 0, 0x03, 0, 0, 0, 0x13, 0x88,
-          0, 0, 0x04, 0, 0, 0, 0x23, 0x28}},
+        {"all entries as LBA", 0, 0, 804, {0x00, 0x22, 0x01, 0x03, 0, 4, 0x01, 0,    0, 0, 0x00, 0x00,
+                                           0,    0,    0x02, 0,    0, 0, 0x03, 0xE8, 0, 0, 0x03, 0,
+                                           0,    0,    0x13, 0x88, 0, 0, 0x04, 0,    0, 0, 0x23, 0x28}},
+        {"all entries as MSF", 2, 0, 804, {0x00, 0x22, 0x01, 0x03, 0, 4, 0x01, 0,  0, 0, 2,    0,
+                                           0,    0,    0x02, 0,    0, 0, 15,   25, 0, 0, 0x03, 0,
+                                           0,    1,    8,    50,   0, 0, 0x04, 0,  0, 2, 2,    0}},
+        {"from track 2", 0, 2, 804, {0x00, 0x1A, 0x01, 0x03, 0,    0,    0x02, 0, 0,    0, 0x03, 0xE8, 0,    0,
+                                     0x03, 0,    0,    0,    0x13, 0x88, 0,    0, 0x04, 0, 0,    0,    0x23, 0x28}},
         {"lead-out only", 0, 0xAA, 804, {0x00, 0x0A, 0x01, 0x03, 0, 0, 0x04, 0, 0, 0, 0x23, 0x28}},
         {"past the lead-out: header alone", 0, 9, 804, {0x00, 0x02, 0x01, 0x03}},
         {"allocation of 12: one entry", 0, 0, 12, {0x00, 0x0A, 0x01, 0x03, 0, 4, 0x01, 0, 0, 0, 0, 0}},
@@ -113,8 +112,7 @@ TEST(Scsi, ReadTocInEveryForm) {
     for (const Case &c : cases) {
         KingRig rig;
         std::vector<uint8_t> data;
-        EXPECT_EQ(rig.transaction({0x43, c.msf, 0, 0, 0, 0, c.start, uint8_t(c.allocation >> 8),
-                                   uint8_t(c.allocation), 0},
+        EXPECT_EQ(rig.transaction({0x43, c.msf, 0, 0, 0, 0, c.start, uint8_t(c.allocation >> 8), uint8_t(c.allocation), 0},
                                   &data),
                   0)
             << c.name;

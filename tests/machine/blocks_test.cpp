@@ -33,8 +33,8 @@ protected:
         load(source);
         gCpu.pc = 0x8000;
         for (int i = 1; i < 8; ++i) gCpu.r[i] = 0x01010101u * static_cast<u32>(i);
-        gCpu.r[20] = 0x3FC00000; // 1.5f
-        gCpu.r[21] = 0xC0200000; // -2.5f
+        gCpu.r[20] = 0x3FC00000;  // 1.5f
+        gCpu.r[21] = 0xC0200000;  // -2.5f
         setFlags(startFlags);
         std::vector<Snapshot> out;
         for (size_t i = 0; i < budgets.size(); ++i) {
@@ -55,7 +55,7 @@ protected:
 
     static std::vector<i32> shortSlices() {
         std::vector<i32> budgets;
-        for (i32 b = 1; b <= 40; ++b) budgets.push_back(b); // ends fall on every instruction
+        for (i32 b = 1; b <= 40; ++b) budgets.push_back(b);  // ends fall on every instruction
         budgets.push_back(0);                                // still one instruction
         budgets.push_back(5000);
         return budgets;
@@ -189,8 +189,8 @@ loop:
 // whole room of ops, and with code after the branch changed from outside
 // between slices.
 TEST_F(BlocksTest, LoopsWithTwoExitsAgreeWhereverTheSliceEnds) {
-    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
-                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    static const char *const kBranches[16] = {"bv",  "bc",  "bz",  "bnh", "bn", "br",  "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh",  "bp", "nop", "bge", "bgt"};
     // Every condition after a subtract and after a shift (no fused form),
     // on operands that walk across the edges as the loop goes round.
     std::string conditions = R"(
@@ -213,8 +213,9 @@ loop:
     // Thirty ops before a compare and branch: the block is full there.
     std::string longBlock = "loop:\n";
     for (int i = 0; i < 30; ++i) longBlock += "        add 1, r" + std::to_string(8 + i % 4) + "\n";
-    longBlock += "        cmp 12, r8\n        bz out\n        add 1, r12\n        br loop\nout:\n        mov r0, r8\n"
-                 "        add 1, r13\n        br loop\n";
+    longBlock +=
+        "        cmp 12, r8\n        bz out\n        add 1, r12\n        br loop\nout:\n        mov r0, r8\n"
+        "        add 1, r13\n        br loop\n";
     struct Case {
         const char *name;
         std::string source;
@@ -245,7 +246,8 @@ scanned:
         and r16, r9
         st.b r9, 1[r4]
         br round
-)", nullptr},
+)",
+         nullptr},
         {"an inner loop that calls out when out of order", R"(
         movhi hi(0x8100), r0, r20
         movea lo(0x8100), r20, r20
@@ -279,7 +281,8 @@ swap:
         ld.w 0[r3], r31
         add 4, r3
         jmp [r31]
-)", nullptr},
+)",
+         nullptr},
         {"every condition after a plain flag setter", conditions, nullptr},
         {"a branch after a block's whole room", longBlock, nullptr},
         {"code after a branch changed between slices", R"(
@@ -293,7 +296,8 @@ loop:
 wrap:
         mov r0, r2
         br loop
-)", [](int slice) {
+)",
+         [](int slice) {
              // "add 1, r3" on even slices, "add 3, r3" on odd ones.
              memStore16(gCpu.ram + 0x8008, slice & 1 ? 0x4463 : 0x4461);
          }},
@@ -452,11 +456,17 @@ patch:
 // after an add of an immediate, over operands at the signed and unsigned edges. A branch not taken adds its own
 // number to r20 and a one to r25, so any wrong choice shows.
 TEST_F(BlocksTest, CompareOrAddAndBranchAgreeForEveryCondition) {
-    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
-                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    static const char *const kBranches[16] = {"bv",  "bc",  "bz",  "bnh", "bn", "br",  "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh",  "bp", "nop", "bge", "bgt"};
     static const u32 kPairs[][2] = {
-        {0, 0}, {1, 2}, {2, 1}, {0x7FFFFFFF, 0xFFFFFFFF}, {0x80000000, 1},
-        {0xFFFFFFFF, 0}, {0x80000000, 0x80000000}, {0x7FFFFFFF, 0x80000000},
+        {0, 0},
+        {1, 2},
+        {2, 1},
+        {0x7FFFFFFF, 0xFFFFFFFF},
+        {0x80000000, 1},
+        {0xFFFFFFFF, 0},
+        {0x80000000, 0x80000000},
+        {0x7FFFFFFF, 0x80000000},
     };
     static const int kImmediates[] = {-16, -1, 0, 15};
     std::string source;
@@ -492,12 +502,12 @@ TEST_F(BlocksTest, CompareOrAddAndBranchAgreeForEveryCondition) {
 // condition that ends such a loop: a count down across a register (1 and
 // 0x40000000) and a count down to zero and below.
 TEST_F(BlocksTest, BranchesBackToTheBlockStartAgreeForEveryCondition) {
-    static const char *const kBranches[16] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
-                                              "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+    static const char *const kBranches[16] = {"bv",  "bc",  "bz",  "bnh", "bn", "br",  "blt", "ble",
+                                              "bnv", "bnc", "bnz", "bh",  "bp", "nop", "bge", "bgt"};
     std::string source;
     int n = 0;
     for (int condition = 0; condition < 16; ++condition) {
-        if (condition == 5 || condition == 8) continue; // "br" and "bnv" never end these loops
+        if (condition == 5 || condition == 8) continue;  // "br" and "bnv" never end these loops
         std::string branch = kBranches[condition];
         for (const char *across : {"1", "0x40000000"}) {
             std::string label = "across" + std::to_string(++n);
@@ -561,7 +571,8 @@ loop:
         bgt loop
         add 1, r5
         br loop
-)", true, kWordChanges},
+)",
+         true, kWordChanges},
         {"flags read at the top", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -572,7 +583,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", true, kWordChanges},
+)",
+         true, kWordChanges},
         {"fixed point only after 32 passes", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -585,7 +597,8 @@ loop:
         add 1, r5
         movea 1, r0, r6
         br loop
-)", true, kWordChanges},
+)",
+         true, kWordChanges},
         {"a value that flips every pass", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -596,7 +609,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", false, kWordChanges},
+)",
+         false, kWordChanges},
         {"a counter", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -607,7 +621,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", false, kWordChanges},
+)",
+         false, kWordChanges},
         {"a load through the bus", R"(
         movhi 0xE000, r0, r4
 loop:
@@ -616,7 +631,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", false, kWordChanges},
+)",
+         false, kWordChanges},
         {"a store", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -627,7 +643,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", false, kWordChanges},
+)",
+         false, kWordChanges},
         {"a register that adds a word of memory", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -640,7 +657,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", true, kStepAndBack},
+)",
+         true, kStepAndBack},
         {"a store that counts in memory", R"(
         movhi hi(0x8100), r0, r4
         movea lo(0x8100), r4, r4
@@ -655,7 +673,8 @@ loop:
         bz loop
         add 1, r5
         br loop
-)", false, kWordChanges},
+)",
+         false, kWordChanges},
     };
     // Slices long enough for many passes, ending at every cycle of a pass.
     std::vector<i32> budgets;
@@ -673,4 +692,4 @@ loop:
     }
 }
 
-} // namespace
+}  // namespace

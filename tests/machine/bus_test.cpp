@@ -4,7 +4,10 @@
 namespace {
 
 u32 gRegionCalls;
-u32 regionRead(u32 address) { ++gRegionCalls; return 0xC0DE0000 | (address & 0xFFFF); }
+u32 regionRead(u32 address) {
+    ++gRegionCalls;
+    return 0xC0DE0000 | (address & 0xFFFF);
+}
 void regionWrite(u32, u32) { ++gRegionCalls; }
 
 TEST_F(MachineTest, HandlerSlotsCoverPortsAndRegionsOnly) {
@@ -28,7 +31,8 @@ TEST_F(MachineTest, HandlerSlotsCoverPortsAndRegionsOnly) {
 
 // Fills every region with a handler that answers 0xC0DE....
 void installAllRegions() {
-    for (BusHandlerBlock &b : gCpu.regions) b = {regionRead, regionRead, regionRead, nullptr, regionWrite, regionWrite, regionWrite, nullptr};
+    for (BusHandlerBlock &b : gCpu.regions)
+        b = {regionRead, regionRead, regionRead, nullptr, regionWrite, regionWrite, regionWrite, nullptr};
     gRegionCalls = 0;
 }
 
@@ -37,7 +41,7 @@ TEST_F(MachineTest, ReadsFollowTheAddressMap) {
     memStore32(gCpu.ram + 0x1000, 0x44332211);
     memStore32(gCpu.rom + 0x2000, 0x88776655);
     for (u32 i = 0; i < 4; ++i) gCpu.backupMemory[i] = static_cast<u8>(0xA0 + i);
-    constexpr u32 H = 1; // "the region handler"
+    constexpr u32 H = 1;  // "the region handler"
     struct ReadCase {
         u32 address;
         u32 read8, read16, read32;
@@ -46,7 +50,7 @@ TEST_F(MachineTest, ReadsFollowTheAddressMap) {
         {0x00200000, 0xFF, 0xFFFF, 0xFFFFFFFF},
         {0x00400000, 0xFF, 0xFFFF, 0xFFFFFFFF},
         {0x80001234, H, H, H},
-        {0xE0000003, 0xA1, 0xA1, H},        // byte index 1 for both 0xE0000002 and 0xE0000003
+        {0xE0000003, 0xA1, 0xA1, H},  // byte index 1 for both 0xE0000002 and 0xE0000003
         {0xE0000006, 0xA3, 0xA3, H},
         {0xE0010000, H, H, H},
         {0xE8000000, 0xFF, H, H},
@@ -76,14 +80,13 @@ TEST_F(MachineTest, WritesFollowTheAddressMap) {
     struct WriteCase {
         u32 address;
         int width;
-        bool handler; // reaches the region handler
+        bool handler;  // reaches the region handler
     } cases[] = {
-        {0x80000000, 1, true},  {0x80000000, 2, true},  {0x80000000, 4, true},
-        {0xE0000000, 1, true},  {0xE0000000, 2, false}, {0xE0000000, 4, true},
-        {0xE8000000, 1, true},  {0xE8000000, 2, false}, {0xE8000000, 4, true},
-        {0xF8000000, 1, false}, {0xF8000000, 2, false}, {0xF8000000, 4, true},
-        {0xFFF00000, 1, false}, {0xFFF00000, 2, false}, {0xFFF00000, 4, false},
-        {0x00300000, 1, false}, {0x00300000, 2, false}, {0x00300000, 4, false},
+        {0x80000000, 1, true},  {0x80000000, 2, true},  {0x80000000, 4, true},  {0xE0000000, 1, true},
+        {0xE0000000, 2, false}, {0xE0000000, 4, true},  {0xE8000000, 1, true},  {0xE8000000, 2, false},
+        {0xE8000000, 4, true},  {0xF8000000, 1, false}, {0xF8000000, 2, false}, {0xF8000000, 4, true},
+        {0xFFF00000, 1, false}, {0xFFF00000, 2, false}, {0xFFF00000, 4, false}, {0x00300000, 1, false},
+        {0x00300000, 2, false}, {0x00300000, 4, false},
     };
     std::vector<u8> rom(gCpu.rom, gCpu.rom + 16);
     for (const WriteCase &c : cases) {
@@ -102,14 +105,17 @@ TEST_F(MachineTest, WritesFollowTheAddressMap) {
     busWrite16(0xE0000001, 0x1234);
     EXPECT_EQ(gCpu.backupMemory[0], 0x34);
 
-    busWrite32(0x001FFFFF, 0xDEADBEEF); // aligned down to 0x1FFFFC
+    busWrite32(0x001FFFFF, 0xDEADBEEF);  // aligned down to 0x1FFFFC
     EXPECT_EQ(memLoad32(gCpu.ram + 0x1FFFFC), 0xDEADBEEFu);
     busWrite16(0x00000003, 0xBEEF);
     EXPECT_EQ(memLoad16(gCpu.ram + 2), 0xBEEFu);
 }
 
 u32 gLastIn;
-u32 recordIn(u32 port) { gLastIn = port; return 0xABCD; }
+u32 recordIn(u32 port) {
+    gLastIn = port;
+    return 0xABCD;
+}
 void recordOut(u32 port, u32 value) { gLastIn = port << 16 | value; }
 
 TEST_F(MachineTest, PortFunctionsAlignAndStopAt0xFFF) {
@@ -128,7 +134,7 @@ TEST_F(MachineTest, PortFunctionsAlignAndStopAt0xFFF) {
     busOut16(0x1000, 1);
     busOut32(0x1700, 1);
     EXPECT_EQ(gLastIn, 0u);
-    EXPECT_EQ(busIn8(0x000), 0u); // the pad ports serve 16 and 32 bits only
+    EXPECT_EQ(busIn8(0x000), 0u);  // the pad ports serve 16 and 32 bits only
 }
 
 // Programs read the video controllers' status through 0x80000400 with plain
@@ -158,4 +164,4 @@ TEST_F(MachineTest, PortsShowAsMemoryAt0x80000000) {
     EXPECT_EQ(gLastIn, 0u);
 }
 
-} // namespace
+}  // namespace

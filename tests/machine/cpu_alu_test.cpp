@@ -11,7 +11,7 @@ struct Reg {
 struct AluCase {
     const char *source;
     std::vector<Reg> init;
-    u32 initFlags; // Z S OV CY as in the PSW
+    u32 initFlags;  // Z S OV CY as in the PSW
     std::vector<Reg> expect;
     u32 flags;
     i32 cycles;
@@ -104,8 +104,8 @@ TEST_F(MachineTest, SetfAndBranchFollowEveryCondition) {
             EXPECT_EQ(flags(), f) << "setf changes no flag";
 
             // Bcond: taken costs 3, not taken 1; the condition sits in bits 12-9.
-            static const char *const names[] = {"bv", "bc", "bz", "bnh", "bn", "br", "blt", "ble",
-                                                "bnv", "bnc", "bnz", "bh", "bp", "nop", "bge", "bgt"};
+            static const char *const names[] = {"bv",  "bc",  "bz",  "bnh", "bn", "br",  "blt", "ble",
+                                                "bnv", "bnc", "bnz", "bh",  "bp", "nop", "bge", "bgt"};
             setFlags(f);
             std::string branch = std::string(names[cc]) + (cc == 13 ? "" : " taken");
             if (cc == 13) branch = "nop";
@@ -155,4 +155,4 @@ TEST_F(MachineTest, DivisionByZeroHaltsWithoutTouchingTheRegisters) {
     }
 }
 
-} // namespace
+}  // namespace

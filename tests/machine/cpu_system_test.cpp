@@ -77,13 +77,22 @@ TEST_F(MachineTest, RetiReturnsThroughEipcAndEipsw) {
 
 TEST_F(MachineTest, UnsupportedInstructionsHaltTheMachine) {
     const char *cases[] = {
-        "cli",          "trap 3",          "halt",         ".half 0x6C00", // opcode 0x1B
-        "sei",          ".half 0xD800\n.half 0", // opcode 0x36
-        "caxi 0[r1], r2", "ldsr r1, ecr",  "ldsr r1, pir", "ldsr r1, tkcw",
-        "sch0bsu",      "notbsu",          ".half 0x7C05", // bit-string sub-op 5
-        ".half 0xF822\n.half 0x0400", // floating-point sub-op 1
-        ".half 0xF822\n.half 0x2000", // sub-op 8
-        ".half 0xF822\n.half 0xFC00", // sub-op 63
+        "cli",
+        "trap 3",
+        "halt",
+        ".half 0x6C00",  // opcode 0x1B
+        "sei",
+        ".half 0xD800\n.half 0",  // opcode 0x36
+        "caxi 0[r1], r2",
+        "ldsr r1, ecr",
+        "ldsr r1, pir",
+        "ldsr r1, tkcw",
+        "sch0bsu",
+        "notbsu",
+        ".half 0x7C05",                // bit-string sub-op 5
+        ".half 0xF822\n.half 0x0400",  // floating-point sub-op 1
+        ".half 0xF822\n.half 0x2000",  // sub-op 8
+        ".half 0xF822\n.half 0xFC00",  // sub-op 63
     };
     for (const char *source : cases) {
         freshMachine();
@@ -125,7 +134,7 @@ TEST_F(MachineTest, BiosTrapCallsTheHandlerPastTheTrap) {
     EXPECT_EQ(cycles, 2);
 
     trapCalls = 0;
-    trapAnswer = 0; // refused: the machine halts
+    trapAnswer = 0;  // refused: the machine halts
     load("bios 0x3FF\nbios 2");
     gCpu.pc = 0x8000;
     gCpu.budget = 100;
@@ -160,12 +169,36 @@ TEST_F(MachineTest, AtLeastOneInstructionRunsOnAnEmptyBudget) {
 
 // Ports: a test page at 0x700 records accesses.
 u32 gPortReads[3], gPortWrites[3], gLastPort, gLastValue;
-u32 testRead8(u32 port) { ++gPortReads[0]; gLastPort = port; return 0x1234; }
-u32 testRead16(u32 port) { ++gPortReads[1]; gLastPort = port; return 0x12345; }
-u32 testRead32(u32 port) { ++gPortReads[2]; gLastPort = port; return 0x87654321; }
-void testWrite8(u32 port, u32 v) { ++gPortWrites[0]; gLastPort = port; gLastValue = v; }
-void testWrite16(u32 port, u32 v) { ++gPortWrites[1]; gLastPort = port; gLastValue = v; }
-void testWrite32(u32 port, u32 v) { ++gPortWrites[2]; gLastPort = port; gLastValue = v; }
+u32 testRead8(u32 port) {
+    ++gPortReads[0];
+    gLastPort = port;
+    return 0x1234;
+}
+u32 testRead16(u32 port) {
+    ++gPortReads[1];
+    gLastPort = port;
+    return 0x12345;
+}
+u32 testRead32(u32 port) {
+    ++gPortReads[2];
+    gLastPort = port;
+    return 0x87654321;
+}
+void testWrite8(u32 port, u32 v) {
+    ++gPortWrites[0];
+    gLastPort = port;
+    gLastValue = v;
+}
+void testWrite16(u32 port, u32 v) {
+    ++gPortWrites[1];
+    gLastPort = port;
+    gLastValue = v;
+}
+void testWrite32(u32 port, u32 v) {
+    ++gPortWrites[2];
+    gLastPort = port;
+    gLastValue = v;
+}
 
 void installTestPage() {
     BusHandlerBlock *block;
@@ -182,18 +215,18 @@ TEST_F(MachineTest, InAndOutFollowThePortRules) {
     gCpu.r[3] = 0x1000;
     struct PortCase {
         const char *source;
-        int width; // 0 none reached, 1, 2, 4
+        int width;  // 0 none reached, 1, 2, 4
         u32 port, value, reg;
     };
     const PortCase cases[] = {
-        {"in.b 0x13[r1], r9", 1, 0x713, 0, 0x1234},      // the handler's value as returned
+        {"in.b 0x13[r1], r9", 1, 0x713, 0, 0x1234},  // the handler's value as returned
         {"in.h 0x13[r1], r9", 2, 0x712, 0, 0x12345},
         {"in.w 0x17[r1], r9", 4, 0x714, 0, 0x87654321},
-        {"in.w 0[r3], r9", 0, 0, 0, 0},                   // port 0x1000 reads 0
+        {"in.w 0[r3], r9", 0, 0, 0, 0},  // port 0x1000 reads 0
         {"out.b r2, 1[r1]", 1, 0x701, 0xDD, 0},
         {"out.h r2, 3[r1]", 2, 0x702, 0xCCDD, 0},
         {"out.w r2, 7[r1]", 4, 0x704, 0xAABBCCDD, 0},
-        {"out.h r2, 0[r3]", 0, 0, 0, 0},                  // ignored
+        {"out.h r2, 0[r3]", 0, 0, 0, 0},  // ignored
     };
     for (const PortCase &c : cases) {
         installTestPage();
@@ -234,13 +267,13 @@ void recordingWrite(u32 port, u32) { recordingRead(port); }
 TEST_F(MachineTest, HandlersSeeAndChangeTheRecordMidSlice) {
     BusHandlerBlock *block;
     ASSERT_EQ(busHandlerSlot(&gCpu, &block, 0x700, BUS_SLOT_IO_PAGE), 1);
-    *block = {recordingRead, recordingRead, recordingRead, nullptr,
+    *block = {recordingRead,  recordingRead,  recordingRead,  nullptr,
               recordingWrite, recordingWrite, recordingWrite, nullptr};
     gCpu.r[1] = 0x700;
-    gCpu.r[2] = 0x80000700; // the ports as memory
+    gCpu.r[2] = 0x80000700;  // the ports as memory
     const char *accesses[] = {
         "in.b 0[r1], r9", "in.h 0[r1], r9", "in.w 0[r1], r9", "out.b r0, 0[r1]", "out.h r0, 0[r1]", "out.w r0, 0[r1]",
-        "ld.b 0[r2], r9", "ld.h 0[r2], r9", "ld.w 0[r2], r9", "st.b r0, 0[r2]", "st.h r0, 0[r2]", "st.w r0, 0[r2]",
+        "ld.b 0[r2], r9", "ld.h 0[r2], r9", "ld.w 0[r2], r9", "st.b r0, 0[r2]",  "st.h r0, 0[r2]",  "st.w r0, 0[r2]",
     };
     for (const char *access : accesses) {
         gSeenPc = gSeenFlags = 0;
@@ -279,8 +312,8 @@ TEST_F(MachineTest, LoadsAndStoresAtTheEdgesOfRamAndRom) {
     }
     gCpu.r[6] = 0xA5A5A5A5;
     const EdgeCase stores[] = {
-        {"st.b r6, 0[r1]", 0x001FFFFF, 0xA599AABB}, // the word at 0x1FFFFC afterwards
-        {"st.w r6, 0[r1]", 0x00200000, 0xA599AABB}, // ignored
+        {"st.b r6, 0[r1]", 0x001FFFFF, 0xA599AABB},  // the word at 0x1FFFFC afterwards
+        {"st.w r6, 0[r1]", 0x00200000, 0xA599AABB},  // ignored
         {"st.h r6, 0[r1]", 0x001FFFFC, 0xA599A5A5},
     };
     for (const EdgeCase &c : stores) {
@@ -293,7 +326,7 @@ TEST_F(MachineTest, LoadsAndStoresAtTheEdgesOfRamAndRom) {
 
 struct FloatCase {
     const char *op;
-    u32 a, b; // reg2, reg1
+    u32 a, b;  // reg2, reg1
     u32 result;
     u32 flags;
     i32 cycles;
@@ -366,10 +399,10 @@ struct BitCopyCase {
 
 TEST_F(MachineTest, MovbsuCopiesWholeBytes) {
     const BitCopyCase cases[] = {
-        {0x10000, 0, 0x20000, 0, 40, 1 + 3},     // even: two halfwords and the last byte
-        {0x10001, 0, 0x20000, 0, 32, 1 + 4},     // odd source: byte by byte
-        {0x10000, 16, 0x20000, 8, 16, 1 + 2},    // bit offsets in bytes; odd destination
-        {0x10000, 0, 0x20000, 0, 0, 1},          // nothing to copy
+        {0x10000, 0, 0x20000, 0, 40, 1 + 3},   // even: two halfwords and the last byte
+        {0x10001, 0, 0x20000, 0, 32, 1 + 4},   // odd source: byte by byte
+        {0x10000, 16, 0x20000, 8, 16, 1 + 2},  // bit offsets in bytes; odd destination
+        {0x10000, 0, 0x20000, 0, 0, 1},        // nothing to copy
     };
     for (const BitCopyCase &c : cases) {
         for (u32 i = 0; i < 16; ++i) gCpu.ram[0x10000 + i] = static_cast<u8>(0x40 + i);
@@ -417,4 +450,4 @@ TEST_F(MachineTest, MisalignedMovbsuOnlyRequestsAStop) {
     }
 }
 
-} // namespace
+}  // namespace

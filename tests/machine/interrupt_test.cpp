@@ -48,10 +48,10 @@ TEST_F(MachineTest, InterruptsAreRefusedWhileDisabledOrBelowTheLevel) {
     EXPECT_EQ(gCpu.pc, 0x4000u);
     // A refused line stays pending at the controller.
     gIo.mask = 0;
-    EXPECT_EQ(irqRaise(&gIo, IRQ_PADS), 1); // level 11 is accepted
+    EXPECT_EQ(irqRaise(&gIo, IRQ_PADS), 1);  // level 11 is accepted
     EXPECT_EQ(gCpu.pc, 0x7FC0u + 4 * 4);
     cpuWritePsw(&gCpu, 0xFu << 16);
-    EXPECT_EQ(irqRaise(&gIo, IRQ_VDC_A), 1); // called, but refused: level 12 < 15
+    EXPECT_EQ(irqRaise(&gIo, IRQ_VDC_A), 1);  // called, but refused: level 12 < 15
     EXPECT_EQ(gCpu.pc, 0x7FC0u + 4 * 4);
     EXPECT_EQ(gIo.pending & (1u << (IRQ_VDC_A ^ 15)), 1u << (IRQ_VDC_A ^ 15));
     // Lines below 8 do nothing.
@@ -68,7 +68,8 @@ TEST_F(MachineTest, PortHandlerRaisesAnInterruptBeforeTheNextInstruction) {
         add 1, r20
         out.h r0, 2[r1]      ; clear the line
         reti
-    )", 0x9000);
+    )",
+         0x9000);
     // Level 13's vector jumps to the handler.
     v810as::Result jump = v810as::assemble("jr 0x9000", 0x7FC8);
     ASSERT_TRUE(jump.ok);
@@ -80,9 +81,9 @@ TEST_F(MachineTest, PortHandlerRaisesAnInterruptBeforeTheNextInstruction) {
     )");
     EXPECT_EQ(gCpu.r[20], 1u);
     EXPECT_EQ(gCpu.r[21], 5u);
-    EXPECT_EQ(gCpu.sr[SR_EIPC], 0x8004u); // the instruction after the OUT
+    EXPECT_EQ(gCpu.sr[SR_EIPC], 0x8004u);  // the instruction after the OUT
     EXPECT_EQ(gCpu.sr[SR_ECR], 0xFED0u);
-    EXPECT_EQ(gCpu.interruptLevel, 0); // restored by RETI
+    EXPECT_EQ(gCpu.interruptLevel, 0);  // restored by RETI
     EXPECT_EQ(gIo.pending, 0u);
 }
 
@@ -100,7 +101,8 @@ TEST_F(MachineTest, RetiReentersALineThatIsStillPending) {
         out.h r0, 2[r1]
     leave:
         reti
-    )", 0x9000);
+    )",
+         0x9000);
     run("out.h r0, 0[r1]\nbios 2");
     EXPECT_EQ(gCpu.r[20], 2u);
 }
@@ -108,9 +110,9 @@ TEST_F(MachineTest, RetiReentersALineThatIsStillPending) {
 TEST_F(MachineTest, UnmaskingAPendingSourceEntersAtTheWrite) {
     enableInterrupts();
     gIo.mask = 0xFFFF;
-    EXPECT_EQ(irqRaise(&gIo, IRQ_TIMER), 0); // masked: only pending
+    EXPECT_EQ(irqRaise(&gIo, IRQ_TIMER), 0);  // masked: only pending
     EXPECT_EQ(gCpu.pc, 0x4000u);
-    load("bios 2", 0x7FC0 + 4 * 6); // level 9
+    load("bios 2", 0x7FC0 + 4 * 6);  // level 9
     gCpu.r[5] = 0xFFBF;              // unmask source 6
     run("out.h r5, 0xE40[r0]\nmov 1, r6\nbios 3");
     EXPECT_EQ(lastTrapPc, 0x7FC0u + 4 * 6 + 2);
@@ -122,12 +124,12 @@ TEST_F(MachineTest, RecheckWalksTheSourcesInOrder) {
     enableInterrupts();
     gIo.mask = 0;
     cpuWritePsw(&gCpu, kPswId);
-    irqRaise(&gIo, IRQ_VDC_B); // source 1
-    irqRaise(&gIo, IRQ_TIMER); // source 6
+    irqRaise(&gIo, IRQ_VDC_B);  // source 1
+    irqRaise(&gIo, IRQ_TIMER);  // source 6
     // Source 6 gets the highest priority, source 1 the lowest; the walk still tries source 1 first.
-    ioPortWrite(0xE80, 0 << 3);         // sources 0-3: priority 0 (level 8)
-    ioPortWrite(0xEC0, 7 << 6);         // source 6: priority 7 (level 15)
-    cpuWritePsw(&gCpu, 0); // re-checks
+    ioPortWrite(0xE80, 0 << 3);  // sources 0-3: priority 0 (level 8)
+    ioPortWrite(0xEC0, 7 << 6);  // source 6: priority 7 (level 15)
+    cpuWritePsw(&gCpu, 0);       // re-checks
     EXPECT_EQ(irqRecheck(&gIo), 1);
     EXPECT_EQ(gCpu.sr[SR_ECR], 0xFE00u | 8u << 4);
     // Nothing pending: 0.
@@ -172,9 +174,8 @@ TEST_F(MachineTest, PadWordsAreConvertedToTheConsoleLayout) {
     struct Case {
         u32 padWord, console;
     } cases[] = {
-        {0x001, 0xF0000001}, {0x002, 0xF0000002}, {0x004, 0xF0000040}, {0x008, 0xF0000080},
-        {0x010, 0xF0000100}, {0x080, 0xF0000800}, {0x100, 0xF0000004}, {0x800, 0xF0000020},
-        {0xFFFF, 0xF0000FFF},
+        {0x001, 0xF0000001}, {0x002, 0xF0000002}, {0x004, 0xF0000040}, {0x008, 0xF0000080},  {0x010, 0xF0000100},
+        {0x080, 0xF0000800}, {0x100, 0xF0000004}, {0x800, 0xF0000020}, {0xFFFF, 0xF0000FFF},
     };
     for (const Case &c : cases) EXPECT_EQ(padConvert(c.padWord), c.console) << std::hex << c.padWord;
     u32 words[3] = {0x001, 0x002, 0x004};
@@ -187,7 +188,7 @@ TEST_F(MachineTest, PadTransferWaitsForLineFiveThenRepeatsNoButtons) {
     gIo.mask = 0;
     u32 words[2] = {0x003, 0x010};
     padSetInput(&gIo, words, 2);
-    ioPortWrite(0x000, 5); // start + enable, mode 0: nothing ready, waits
+    ioPortWrite(0x000, 5);  // start + enable, mode 0: nothing ready, waits
     EXPECT_EQ(gIo.padFlags, 0x100u);
     EXPECT_EQ(gIo.padStatus[0], 5u);
     padLineStep(&gIo, 4);
@@ -213,7 +214,7 @@ TEST_F(MachineTest, PadTransferWaitsForLineFiveThenRepeatsNoButtons) {
         EXPECT_EQ(ioPortRead(0x042), 0xF000u);
     }
     ioPortWrite(0x000, 5);
-    EXPECT_EQ(gIo.padStatus[0], 4u); // refused: start cleared, no completion
+    EXPECT_EQ(gIo.padStatus[0], 4u);  // refused: start cleared, no completion
 }
 
 TEST_F(MachineTest, ReadingOnePadKeepsTheLineWhileTheOtherIsComplete) {
@@ -248,4 +249,4 @@ TEST_F(MachineTest, PriorityAndMaskPortsReadBack) {
     EXPECT_EQ(ioPortRead(0xC80), 0u);
 }
 
-} // namespace
+}  // namespace

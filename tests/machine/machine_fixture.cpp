@@ -15,7 +15,7 @@ int testTrap(u32 code) {
     return MachineTest::trapAnswer;
 }
 
-} // namespace
+}  // namespace
 
 int MachineTest::trapCalls;
 u32 MachineTest::lastTrapCode;

@@ -37,7 +37,7 @@ protected:
     // Processor flags packed as in the PSW (Z S OV CY in bits 0-3).
     static u32 flags();
     static void setFlags(u32 psw);
-    static bool halted(); // the machine froze: idle trap at 0x4000 with PSW 0xF1000
+    static bool halted();  // the machine froze: idle trap at 0x4000 with PSW 0xF1000
 
 public:
     static int trapCalls;
@@ -45,5 +45,5 @@ public:
     static u32 lastTrapPc;
     static i32 stopBudget;
     static bool stopped;
-    static int trapAnswer; // answer of the handler for codes other than kStopTrap
+    static int trapAnswer;  // answer of the handler for codes other than kStopTrap
 };

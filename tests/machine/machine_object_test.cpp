@@ -58,8 +58,8 @@ TEST_F(MachineTest, HaltSilencesTheSoundAndFreezesTheProgram) {
     gCpu.budget = 500;
     gCpu.ram[0x4000] = 0;
     EXPECT_EQ(machineHalt(&gMachine), 0x4000u);
-    const std::vector<std::pair<u32, u32>> expected = {
-        {0x102, 0}, {0x122, 0}, {0x124, 0}, {0x126, 0}, {0x128, 0}, {0x12A, 0}, {0x12C, 0}, {0x600, 0x50}, {0x604, 0}};
+    const std::vector<std::pair<u32, u32>> expected = {{0x102, 0}, {0x122, 0}, {0x124, 0},    {0x126, 0}, {0x128, 0},
+                                                       {0x12A, 0}, {0x12C, 0}, {0x600, 0x50}, {0x604, 0}};
     EXPECT_EQ(gPortLog, expected);
     EXPECT_TRUE(halted());
     EXPECT_EQ(flags(), 0u);
@@ -111,7 +111,7 @@ TEST_F(MachineTest, ShutdownClearsTheGameAndFreesTheMemory) {
     host.clearFailures();
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -141,7 +141,7 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
     EXPECT_TRUE(halted());
 }
 
-} // namespace
+}  // namespace
 
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
@@ -180,14 +180,14 @@ TEST_F(MachineTest, ShowFrameDrawsIntoTheFrameSurface) {
     delete list;
 }
 
-} // namespace
+}  // namespace
 
 #include "machine/bios.h"
 
 namespace {
 
 TEST_F(MachineTest, TrapReachesTheBuiltInBiosAndAnUnknownCallHalts) {
-    ASSERT_EQ(buildBiosRom(&gBios), 1); // installs the BIOS's own trap handler again
+    ASSERT_EQ(buildBiosRom(&gBios), 1);  // installs the BIOS's own trap handler again
     load("bios 0x3FE\nbios 2");
     gCpu.pc = 0x8000;
     gCpu.budget = 100;
@@ -196,7 +196,7 @@ TEST_F(MachineTest, TrapReachesTheBuiltInBiosAndAnUnknownCallHalts) {
     EXPECT_TRUE(halted());
 }
 
-} // namespace
+}  // namespace
 
 #include "king/king.h"
 #include "video/picture_layer.h"
@@ -244,4 +244,4 @@ TEST_F(MachineTest, FreshMachineIsThePowerOnMachineWhateverCameBefore) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -20,8 +20,8 @@ void clearEvents() {
 TEST_F(MachineTest, EventsStaySortedAndAreMovedNotDuplicated) {
     clearEvents();
     EXPECT_EQ(schedEvent(&gCpu, 6, 100), 1);
-    EXPECT_EQ(schedEvent(&gCpu, 7, 100), 1); // same time: after 6
-    EXPECT_EQ(schedEvent(&gCpu, 8, 50), 1);  // earlier: new head
+    EXPECT_EQ(schedEvent(&gCpu, 7, 100), 1);  // same time: after 6
+    EXPECT_EQ(schedEvent(&gCpu, 8, 50), 1);   // earlier: new head
     EXPECT_EQ(chain(), (std::vector<u32>{8, 6, 7}));
     EXPECT_EQ(gCpu.eventClock, 50);
     EXPECT_EQ(gCpu.budget, 50);
@@ -41,7 +41,8 @@ TEST_F(MachineTest, DelaysAreScaledByTheClock) {
     struct Case {
         int setting, mhz;
         i32 scanline;
-    } cases[] = {{5, 7, 458}, {7, 7, 458}, {8, 10, 688}, {10, 10, 688}, {12, 14, 917}, {14, 14, 917}, {15, 21, 1376}, {99, 21, 1376}};
+    } cases[] = {{5, 7, 458},   {7, 7, 458},   {8, 10, 688},   {10, 10, 688},
+                 {12, 14, 917}, {14, 14, 917}, {15, 21, 1376}, {99, 21, 1376}};
     for (const Case &c : cases) {
         clearEvents();
         cpuSetClock(&gCpu, c.setting);
@@ -59,7 +60,7 @@ TEST_F(MachineTest, ClockRebasesBeforeItGrowsLarge) {
     schedEvent(&gCpu, 6, 0x10);
     schedEvent(&gCpu, 7, 0x20000010);
     EXPECT_EQ(gCpu.eventClock, 0x10);
-    schedEvent(&gCpu, 6, 0x20000008); // the head moves past the threshold
+    schedEvent(&gCpu, 6, 0x20000008);  // the head moves past the threshold
     EXPECT_EQ(chain(), (std::vector<u32>{6, 7}));
     EXPECT_EQ(gCpu.eventClock, 8);
     EXPECT_EQ(gCpu.events[6].due, 8);
@@ -131,7 +132,7 @@ TEST_F(MachineTest, OverrunShortensTheNextSlice) {
         br loop
     )");
     gCpu.pc = 0x8000;
-    EXPECT_EQ(machineRun(&gMachine), RUN_ERROR); // list empty after event 7
+    EXPECT_EQ(machineRun(&gMachine), RUN_ERROR);  // list empty after event 7
     // The second slice of 100 cycles lost 12: 88 cycles of ADD/BR pairs.
     EXPECT_EQ(gCpu.r[10], 22u);
 }
@@ -148,7 +149,7 @@ TEST_F(MachineTest, FatalErrorEndsTheRunWith255AndALogLine) {
     )");
     gCpu.pc = 0x8000;
     EXPECT_EQ(machineRun(&gMachine), RUN_ERROR);
-    EXPECT_EQ(gCpu.r[10], 0u); // the slice ended right after the OUT
+    EXPECT_EQ(gCpu.r[10], 0u);  // the slice ended right after the OUT
     EXPECT_EQ(cpuErrorCode(&gCpu), 0x2Au);
     EXPECT_TRUE(host.logged("error: 42 |$0000002a"));
     // Stop request alone does not end a run.
@@ -168,7 +169,7 @@ TEST_F(MachineTest, HaltedMachineKeepsRunningFrames) {
     EXPECT_EQ(gCpu.pc, 0x4000u);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -178,8 +179,8 @@ struct LineSeen {
 
 void recordLine(void *context, u32 line) {
     static_cast<std::vector<LineSeen> *>(context)->push_back({line, gVce.frameCounter, gMachine.frameCounter,
-                                                               gVce.rasterLine});
-    if (line == 100) vcePortWrite16(0x304, 0x0300); // the control word, register 0 selected
+                                                              gVce.rasterLine});
+    if (line == 100) vcePortWrite16(0x304, 0x0300);  // the control word, register 0 selected
 }
 
 // A whole frame by the scanline's own steps, wherever the raster stood: the
@@ -206,4 +207,4 @@ TEST_F(MachineTest, StepFrameRunsTheFrameEndThenEveryLine) {
     EXPECT_EQ(gVce.frameCounter, frame + 2);
 }
 
-} // namespace
+}  // namespace

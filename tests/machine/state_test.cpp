@@ -184,9 +184,9 @@ TEST_F(StateTest, TagsAndVersions) {
     ASSERT_TRUE(file.open(corePath("v.sav").c_str(), 1, CHUNK_KIND_PCFX));
     file.writeHeader("IO", 0x100, 0);
     u32 words[25] = {};
-    words[0] = 0x1234; // mask
+    words[0] = 0x1234;  // mask
     file.writeWords(words, 25);
-    file.writeHeader("CPU", 0xFF, 0); // an old version: nothing is read
+    file.writeHeader("CPU", 0xFF, 0);  // an old version: nothing is read
     ASSERT_EQ(file.close(), 1);
     ASSERT_EQ(loadFile("v.sav"), 1);
     EXPECT_EQ(gIo.mask, 0x1234u);
@@ -202,4 +202,4 @@ TEST_F(StateTest, TagsAndVersions) {
     EXPECT_NE(ioLoadState(&gIo, &reader2, "IOX", 0x101, 0), CHUNK_OK);
 }
 
-} // namespace
+}  // namespace

@@ -9,7 +9,8 @@ std::vector<std::uint16_t> halves(const std::string &source, std::uint32_t origi
     v810as::Result r = v810as::assemble(source, origin);
     EXPECT_TRUE(r.ok) << r.error;
     std::vector<std::uint16_t> out;
-    for (size_t i = 0; i + 1 < r.bytes.size(); i += 2) out.push_back(static_cast<std::uint16_t>(r.bytes[i] | r.bytes[i + 1] << 8));
+    for (size_t i = 0; i + 1 < r.bytes.size(); i += 2)
+        out.push_back(static_cast<std::uint16_t>(r.bytes[i] | r.bytes[i + 1] << 8));
     return out;
 }
 
@@ -18,8 +19,8 @@ TEST(V810Assembler, EncodesTheWordsTheMachineRelieson) {
         const char *source;
         std::vector<std::uint16_t> words;
     } cases[] = {
-        {"bios 1", {0xC801}},                  // the idle trap
-        {"halt", {0x6800}},                    // the BIOS's default vector
+        {"bios 1", {0xC801}},  // the idle trap
+        {"halt", {0x6800}},    // the BIOS's default vector
         {"jmp [r31]", {0x181F}},
         {"nop", {0x9A00}},
         {"mov r1, r2", {0x0041}},
@@ -61,8 +62,8 @@ TEST(V810Assembler, ResolvesLabelsBothWays) {
 }
 
 TEST(V810Assembler, ReportsErrorsWithTheLine) {
-    const char *bad[] = {"frob r1", "mov r1", "mov 16, r1", "br nowhere", "add r1, r32", "x: x: nop",
-                         "ld.w 4(r1), r2", ".byte 256", "bios 1024"};
+    const char *bad[] = {"frob r1",   "mov r1",         "mov 16, r1", "br nowhere", "add r1, r32",
+                         "x: x: nop", "ld.w 4(r1), r2", ".byte 256",  "bios 1024"};
     for (const char *source : bad) {
         v810as::Result r = v810as::assemble(std::string("nop\n") + source);
         EXPECT_FALSE(r.ok) << source;
@@ -70,4 +71,4 @@ TEST(V810Assembler, ReportsErrorsWithTheLine) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -41,7 +41,7 @@ TEST_F(CanvasTest, SpansAndTheCoverRule) {
     for (int x = 0; x < 16; ++x) EXPECT_EQ(canvas.pixel(x, 2), x >= 2 && x <= 4 ? red : 0u) << x;
     canvas.hline(14, 3, 10, red);  // cut at the right edge
     EXPECT_EQ(canvas.pixel(15, 3), red);
-    canvas.vline(0, -5, 7, red);   // cut at the top
+    canvas.vline(0, -5, 7, red);  // cut at the top
     EXPECT_EQ(canvas.pixel(0, 1), red);
     EXPECT_EQ(canvas.pixel(0, 2), 0u);
 
@@ -104,12 +104,12 @@ TEST_F(CanvasTest, Discs) {
     EXPECT_EQ(canvas.pixel(8, 8), rgba(10, 20, 30, 255));
     EXPECT_EQ(canvas.pixel(8, 12), rgba(10, 20, 30, 255));  // on the radius: full edge weight
     EXPECT_EQ(canvas.pixel(8, 13), rgba(10, 20, 30, 85));   // (1.5 - 1) * 255 / 1.5
-    EXPECT_EQ(canvas.pixel(2, 2), 0u);                       // inside the square, far out
-    EXPECT_EQ(canvas.pixel(8, 14), 0x11111111u);             // outside the square: untouched
+    EXPECT_EQ(canvas.pixel(2, 2), 0u);                      // inside the square, far out
+    EXPECT_EQ(canvas.pixel(8, 14), 0x11111111u);            // outside the square: untouched
     canvas.fillDisc(8, 8, 4, 0, c);
-    EXPECT_EQ(canvas.pixel(8, 8), 0u);                       // a ring: the inside is cleared
+    EXPECT_EQ(canvas.pixel(8, 8), 0u);  // a ring: the inside is cleared
     EXPECT_EQ(canvas.pixel(8, 12), rgba(10, 20, 30, 255));
-    canvas.fillDisc(0, 0, 3, 1, c);                          // cut at the corner
+    canvas.fillDisc(0, 0, 3, 1, c);  // cut at the corner
     EXPECT_EQ(canvas.pixel(0, 0), rgba(10, 20, 30, 255));
 }
 
@@ -140,9 +140,9 @@ TEST_F(CanvasTest, FrameNormalisesNegativeSizes) {
     EXPECT_EQ(canvas.pixel(5, 5), c);
     EXPECT_EQ(canvas.pixel(3, 3), 0u);
     EXPECT_EQ(canvas.pixel(6, 6), 0u);
-    canvas.frame(10, 0, 2, 3, c);    // narrow: two columns
+    canvas.frame(10, 0, 2, 3, c);  // narrow: two columns
     EXPECT_EQ(canvas.pixel(11, 2), c);
-    canvas.plotAA(14, 14, c, 2.0);   // a fade beyond 1 paints nothing visible
+    canvas.plotAA(14, 14, c, 2.0);  // a fade beyond 1 paints nothing visible
     EXPECT_EQ(canvas.pixel(14, 14), rgba(9, 9, 9, 0));
 }
 

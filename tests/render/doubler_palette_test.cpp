@@ -105,9 +105,9 @@ TEST(ColourTable, InitAndUpdate) {
     ASSERT_EQ(t.update(20, 20, 20, 10), 1);  // half brightness
     EXPECT_EQ(t.generation, 2u);
     EXPECT_EQ(t.entry(0x1FF), 127u | 127u << 8 | 127u << 16);  // trunc(0.5 * 255 + 0.49)
-    ASSERT_EQ(t.update(20, 20, 20, 20), 1);  // neutral again, computed
+    ASSERT_EQ(t.update(20, 20, 20, 20), 1);                    // neutral again, computed
     EXPECT_EQ(t.entry(0x1FF), 0x00FFFFFFu);
-    EXPECT_EQ(t.entry(7 << 3), 255u);  // pure red
+    EXPECT_EQ(t.entry(7 << 3), 255u);      // pure red
     EXPECT_EQ(t.update(200, 0, 0, 0), 1);  // extreme values stay in range
     EXPECT_EQ(t.entry(0x1FF), 0u);
 }

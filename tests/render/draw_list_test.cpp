@@ -122,16 +122,14 @@ TEST_F(DrawListTest, StateBetweenPrimitivesTravelsWithTheNextOne) {
     list.end();
     ASSERT_EQ(rec.submissions.size(), 1u);
     const auto &r = rec.submissions[0];
-    EXPECT_EQ(codes(0), (std::vector<u32>{DL_LEVEL, DL_SWITCH, DL_TEST, DL_STATE, DL_BEGIN, DL_LINE, DL_COLOUR,
-                                          DL_LINE, DL_LINE, DL_END_PRIMITIVE}));
+    EXPECT_EQ(codes(0), (std::vector<u32>{DL_LEVEL, DL_SWITCH, DL_TEST, DL_STATE, DL_BEGIN, DL_LINE, DL_COLOUR, DL_LINE,
+                                          DL_LINE, DL_END_PRIMITIVE}));
     EXPECT_EQ(r[1].word[0], 3u);  // capability 2, on
     EXPECT_EQ(r[2].word[0], 2u);
     EXPECT_EQ(r[2].word[1], 16u);
     EXPECT_EQ(r[2].word[2], 16u);
-    EXPECT_EQ((std::vector<u32>{r[7].word[0], r[7].word[1], r[7].word[2], r[7].word[3]}),
-              (std::vector<u32>{1, 2, 4, 2}));
-    EXPECT_EQ((std::vector<u32>{r[8].word[0], r[8].word[1], r[8].word[2], r[8].word[3]}),
-              (std::vector<u32>{1, 2, 1, 5}));
+    EXPECT_EQ((std::vector<u32>{r[7].word[0], r[7].word[1], r[7].word[2], r[7].word[3]}), (std::vector<u32>{1, 2, 4, 2}));
+    EXPECT_EQ((std::vector<u32>{r[8].word[0], r[8].word[1], r[8].word[2], r[8].word[3]}), (std::vector<u32>{1, 2, 1, 5}));
     list.disable(CAP_COLOUR_WRITE);
     list.setTarget(nullptr);
     ASSERT_EQ(rec.submissions.size(), 2u);
@@ -169,16 +167,28 @@ TEST_F(DrawListTest, BlendChoices) {
         {"theme mask, alpha 256", [](DrawList &d) { d.blendForThemeMask(1u << 2, 256); }, 0},
         {"colour with alpha 254", [](DrawList &d) { d.blendForColour(0xFE000000u, 256); }, 2},
         {"opaque colour", [](DrawList &d) { d.blendForColour(0xFF000000u, 256); }, 0},
-        {"colours, one translucent", [](DrawList &d) {
+        {"colours, one translucent",
+         [](DrawList &d) {
              const u32 c[3] = {0xFF000000u, 0xFF000000u, 0x10000000u};
              d.blendForColours(c, 256, 3);
-         }, 2},
-        {"colours, translucent one not counted", [](DrawList &d) {
+         },
+         2},
+        {"colours, translucent one not counted",
+         [](DrawList &d) {
              const u32 c[3] = {0xFF000000u, 0xFF000000u, 0x10000000u};
              d.blendForColours(c, 256, 2);
-         }, 0},
-        {"record with level", [](DrawList &d) { d.blendForRecord({0xFFFFFFFFu, 1}); }, 3},
-        {"record without level", [](DrawList &d) { d.blendForRecord({0xFFFFFFFFu, 0}); }, 0},
+         },
+         0},
+        {"record with level",
+         [](DrawList &d) {
+             d.blendForRecord({0xFFFFFFFFu, 1});
+         },
+         3},
+        {"record without level",
+         [](DrawList &d) {
+             d.blendForRecord({0xFFFFFFFFu, 0});
+         },
+         0},
     };
     for (const auto &c : cases) {
         c.run(list);
@@ -220,9 +230,9 @@ TEST_F(DrawListTest, OutlinesAndRoundedShapes) {
         {"frame w 1", [](DrawList &d) { d.frame(2, 3, 1, 5); }, {{2, 3, 2, 8}}},
         {"frame w 2", [](DrawList &d) { d.frame(2, 3, 2, 5); }, {{2, 3, 2, 8}, {3, 3, 3, 8}}},
         {"frame w 3 h 1", [](DrawList &d) { d.frame(2, 3, 3, 1); }, {{2, 3, 5, 3}}},
-        {"frame 4 x 4", [](DrawList &d) { d.frame(0, 0, 4, 4); },
-         {{0, 0, 4, 0}, {0, 3, 4, 3}, {0, 1, 0, 3}, {3, 1, 3, 3}}},
-        {"rounded frame", [](DrawList &d) { d.frameRounded(0, 0, 4, 4); },
+        {"frame 4 x 4", [](DrawList &d) { d.frame(0, 0, 4, 4); }, {{0, 0, 4, 0}, {0, 3, 4, 3}, {0, 1, 0, 3}, {3, 1, 3, 3}}},
+        {"rounded frame",
+         [](DrawList &d) { d.frameRounded(0, 0, 4, 4); },
          {{1, 0, 3, 0}, {1, 3, 3, 3}, {0, 1, 0, 3}, {3, 1, 3, 3}}},
         {"rounded fill", [](DrawList &d) { d.fillRectRounded(0, 0, 4, 4); }, {{1, 0, 3, 4}, {0, 1, 1, 3}, {3, 1, 4, 3}}},
         {"fill", [](DrawList &d) { d.fillRect(1, 2, 3, 4); }, {{1, 2, 4, 6}}},

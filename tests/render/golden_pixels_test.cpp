@@ -269,11 +269,11 @@ TEST(SoftRenderer, TexelsOfEveryFormat) {
         std::vector<u8> bytes;
         u32 expected;  // drawn in blend 0 with a red colour
     } cases[] = {
-        {4, {128}, rgba(255, 0, 0, 128)},                 // alpha only: white with that alpha
-        {5, {200, 255}, rgba(200, 0, 0, 255)},            // luminance, alpha
-        {9, {10, 20, 30}, rgba(10, 0, 0, 255)},           // red, green, blue
+        {4, {128}, rgba(255, 0, 0, 128)},        // alpha only: white with that alpha
+        {5, {200, 255}, rgba(200, 0, 0, 255)},   // luminance, alpha
+        {9, {10, 20, 30}, rgba(10, 0, 0, 255)},  // red, green, blue
         {10, {10, 20, 30, 255}, rgba(10, 0, 0, 255)},
-        {11, {30, 20, 10, 255}, rgba(10, 0, 0, 255)},     // blue, green, red, alpha
+        {11, {30, 20, 10, 255}, rgba(10, 0, 0, 255)},  // blue, green, red, alpha
     };
     for (int i = 0; i < 5; ++i) {
         u32 t = 0;
@@ -367,15 +367,33 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     ASSERT_TRUE(hostCreateRenderTarget(&target, 512, 300, 10));
     ASSERT_TRUE(hostCreateSurface(&texture, 64, 32, 10));
     std::vector<u32> texels(64 * 32);
-    for (size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<u32>(i * 2654435761u) | (i % 5 ? 0xFF000000u : 0);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<u32>(i * 2654435761u) | (i % 5 ? 0xFF000000u : 0);
     hostWriteSurfacePixels(texture, 0, 0, 64, 32, texels.data());
     auto draw = [&] {
         hostSetRenderTarget(target);
         hostClear(&kBlack);
-        submit({level(256), blend(0), colour(rgba(10, 200, 30, 255)), fill(-10, 5, 600, 290), disable(0), enable(2), test(2, 16, 16),
-                bind(texture), texturing(true), colour(kWhite), quad(0, 0, 512, 300, 0, 0, 128, 64), enable(0),
-                test(4, 16, 16), blend(3), colour(rgba(40, 20, 10, 128)), quad(3, 0, 509, 300, 64, 32, 0, 0),
-                disable(2), blend(2), level(200), colour(rgba(255, 255, 255, 100)), quad(0, 0, 512, 300, 0, 0, 512, 300)});
+        submit({level(256),
+                blend(0),
+                colour(rgba(10, 200, 30, 255)),
+                fill(-10, 5, 600, 290),
+                disable(0),
+                enable(2),
+                test(2, 16, 16),
+                bind(texture),
+                texturing(true),
+                colour(kWhite),
+                quad(0, 0, 512, 300, 0, 0, 128, 64),
+                enable(0),
+                test(4, 16, 16),
+                blend(3),
+                colour(rgba(40, 20, 10, 128)),
+                quad(3, 0, 509, 300, 64, 32, 0, 0),
+                disable(2),
+                blend(2),
+                level(200),
+                colour(rgba(255, 255, 255, 100)),
+                quad(0, 0, 512, 300, 0, 0, 512, 300)});
         const u32 *p = nullptr;
         int w = 0, h = 0;
         hostRenderPixels(target, &p, &w, &h);
@@ -447,8 +465,7 @@ TEST(SoftRenderer, ChunkedSpansAgreeWithSinglePixels) {
                             l.push_back(texturing(textured != 0));
                             if (columns)
                                 for (int x = 0; x < W; ++x) l.push_back(quad(x, 0, x + 1, 1, x, 0, x + 1, 1));
-                            else
-                                l.push_back(quad(0, 0, W, 1, 0, 0, W, 1));
+                            else l.push_back(quad(0, 0, W, 1, 0, 0, W, 1));
                             submit(l);
                         };
                         draw(wide, false);
@@ -457,7 +474,8 @@ TEST(SoftRenderer, ChunkedSpansAgreeWithSinglePixels) {
                             EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0))
                                 << "mode " << mode << " test " << op << " write " << write << " level " << lvl
                                 << " textured " << textured << " x " << x;
-                            EXPECT_EQ(markAt(wide, x, 0), markAt(narrow, x, 0)) << "mode " << mode << " test " << op << " x " << x;
+                            EXPECT_EQ(markAt(wide, x, 0), markAt(narrow, x, 0))
+                                << "mode " << mode << " test " << op << " x " << x;
                         }
                         ++cases;
                     }
@@ -480,7 +498,7 @@ TEST(SoftRenderer, WidenedSpansAgreeWithSinglePixels) {
     texels[17] &= 0x00FFFFFF;
     hostWriteSurfacePixels(texture, 0, 0, T, 1, texels.data());
     int cases = 0;
-    for (int texelCount : {T, 15, 2})  // 75 pixels = 64 + 8 + 3; 45 = 32 + 8 + 5; 6
+    for (int texelCount : {T, 15, 2})    // 75 pixels = 64 + 8 + 3; 45 = 32 + 8 + 5; 6
         for (int shift : {0, 4, 8, 12})  // every pixel passes the equal test in one of them
             for (int mode : {0, 2, 3})
                 for (int op : {0, 2, 3, 4})
@@ -505,17 +523,17 @@ TEST(SoftRenderer, WidenedSpansAgreeWithSinglePixels) {
                                 l.push_back(bind(texture));
                                 l.push_back(texturing(true));
                                 if (columns)
-                                    for (int x = 0; x < w; ++x) l.push_back(quad(x, 0, x + 1, 1, x / 3, 0, x / 3 + 1, 1));
-                                else
-                                    l.push_back(quad(0, 0, w, 1, 0, 0, texelCount, 1));
+                                    for (int x = 0; x < w; ++x)
+                                        l.push_back(quad(x, 0, x + 1, 1, x / 3, 0, x / 3 + 1, 1));
+                                else l.push_back(quad(0, 0, w, 1, 0, 0, texelCount, 1));
                                 submit(l);
                             };
                             draw(wide, false);
                             draw(narrow, true);
                             for (int x = 0; x < MAX; ++x) {
                                 EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0))
-                                    << "width " << w << " shift " << shift << " mode " << mode << " test " << op << " write " << write
-                                    << " level " << lvl << " x " << x;
+                                    << "width " << w << " shift " << shift << " mode " << mode << " test " << op
+                                    << " write " << write << " level " << lvl << " x " << x;
                                 EXPECT_EQ(markAt(wide, x, 0), markAt(narrow, x, 0))
                                     << "width " << w << " mode " << mode << " test " << op << " x " << x;
                             }
@@ -589,8 +607,8 @@ TEST(SoftRenderer, MagnifiedQuadsAgreeWithSinglePixels) {
                         for (int y = 0; y < H; ++y)
                             for (int x = 0; x < W; ++x) {
                                 ASSERT_EQ(pixelAt(big, x, y), pixelAt(small, x, y))
-                                    << "range " << r.s0 << "," << r.t0 << " mode " << mode << " test " << op << " level "
-                                    << lvl << " tint " << tint << " at " << x << "," << y;
+                                    << "range " << r.s0 << "," << r.t0 << " mode " << mode << " test " << op
+                                    << " level " << lvl << " tint " << tint << " at " << x << "," << y;
                                 ASSERT_EQ(markAt(big, x, y), markAt(small, x, y)) << x << "," << y;
                             }
                         ++cases;
@@ -620,13 +638,13 @@ TEST(SoftRenderer, ColourRecordFillsAgreeWithSinglePixels) {
             l.push_back(colour(c));
             if (columns)
                 for (int x = 0; x < W; ++x) l.push_back(fill(x, 0, x + 1, 1));
-            else
-                l.push_back(fill(0, 0, W, 1));
+            else l.push_back(fill(0, 0, W, 1));
             submit(l);
         };
         draw(wide, false);
         draw(narrow, true);
-        for (int x = 0; x < W; ++x) EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0)) << "colour " << c << " x " << x;
+        for (int x = 0; x < W; ++x)
+            EXPECT_EQ(pixelAt(wide, x, 0), pixelAt(narrow, x, 0)) << "colour " << c << " x " << x;
     }
 }
 
@@ -720,7 +738,7 @@ TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
             hostClear(&black);
             for (int i = 0; i < 16; ++i) {
                 std::vector<u32> texels(64, rgba(static_cast<u8>(16 * i + frame), static_cast<u8>(i), 0x40, 255));
-                if (i & 1) texels[9] = 0; // one transparent texel
+                if (i & 1) texels[9] = 0;  // one transparent texel
                 hostWriteSurfacePixels(tile, 0, 0, 8, 8, texels.data());
                 submit({bind(tile), texturing(true), colour(kWhite), blend(0), quad(4 * i, 0, 4 * i + 8, 8, 0, 0, 8, 8)});
             }
@@ -742,7 +760,7 @@ TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
     EXPECT_EQ(shown[1], shown[0]);
     EXPECT_EQ(presents[0], 3);
     EXPECT_EQ(presents[1], 3);
-    EXPECT_EQ(frames[0][60], rgba(16 * 15 + 2, 15, 0x40, 255)); // the last tile of the last frame
+    EXPECT_EQ(frames[0][60], rgba(16 * 15 + 2, 15, 0x40, 255));  // the last tile of the last frame
 }
 
 // A clear in the colour of the last one covers only what was drawn since;
@@ -750,13 +768,13 @@ TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
 // after a colour change, a line, a tile upload into the target or a lock.
 TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
     struct Step {
-        int kind; // 0 clear, 1 fill, 2 line, 3 upload, 4 lock and write
+        int kind;  // 0 clear, 1 fill, 2 line, 3 upload, 4 lock and write
         u32 colour;
         int x, y;
     };
     const Step steps[] = {
-        {0, 0xFF000000u, 0, 0}, {1, kWhite, 3, 2}, {0, 0xFF000000u, 0, 0}, {2, kWhite, 9, 1},
-        {0, 0xFF000000u, 0, 0}, {1, kWhite, 0, 0}, {0, 0xFF102030u, 0, 0}, {3, kWhite, 5, 5},
+        {0, 0xFF000000u, 0, 0}, {1, kWhite, 3, 2},  {0, 0xFF000000u, 0, 0}, {2, kWhite, 9, 1},
+        {0, 0xFF000000u, 0, 0}, {1, kWhite, 0, 0},  {0, 0xFF102030u, 0, 0}, {3, kWhite, 5, 5},
         {0, 0xFF102030u, 0, 0}, {4, kWhite, 14, 6}, {0, 0xFF102030u, 0, 0}, {1, kWhite, 12, 4},
         {0, 0xFF102030u, 0, 0},
     };
@@ -838,7 +856,8 @@ TEST(SoftRenderer, ClearsWrittenLateMatchClearsWrittenAtOnce) {
                     disable(2)});
             // an opaque quad over part of some rows, a plain copy over others
             submit({bind(solid), quad(8 + f, 9, 30, 13, 0, 0, 8, 4), bind(tile), quad(2, 13, 40, 15, 0, 0, 8, 8)});
-            if (f & 1) submit({texturing(false), blend(3), colour(rgba(20, 20, 20, 200)), fill(0, 12, 48, 16), blend(0)});
+            if (f & 1)
+                submit({texturing(false), blend(3), colour(rgba(20, 20, 20, 200)), fill(0, 12, 48, 16), blend(0)});
             hostSetRenderTarget(0);
             hostClear(&kBlack);
             submit({colour(kWhite), bind(t), texturing(true), quad(0, 0, 36, 20, 0, 0, 48, 16)});

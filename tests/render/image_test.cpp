@@ -60,8 +60,9 @@ protected:
 };
 
 TEST_F(ImageTest, EmptySurfaceGetsThePictureSizeAndTheKeyBecomesTransparent) {
-    auto png = encodePng(3, 2, {kMagenta, rgba(1, 2, 3, 128), rgba(255, 0, 254, 255), rgba(4, 5, 6, 255),
-                                kMagenta & 0x00FFFFFF, rgba(7, 8, 9, 0)});
+    auto png = encodePng(3, 2,
+                         {kMagenta, rgba(1, 2, 3, 128), rgba(255, 0, 254, 255), rgba(4, 5, 6, 255),
+                          kMagenta & 0x00FFFFFF, rgba(7, 8, 9, 0)});
     Surface s;
     i32 w = 0, h = 0;
     ASSERT_TRUE(s.loadImage(nullptr, png.data(), static_cast<u32>(png.size()), kImageColourKey, 0, &w, &h));
@@ -119,9 +120,10 @@ TEST_F(ImageTest, AlphaFromTheRightHalf) {
 
 TEST_F(ImageTest, HalvingAveragesPairsAndDropsAnOddLastRow) {
     // 4 x 3; the first pair averages into row 0, the third row is dropped
-    auto png = encodePng(4, 3, {rgba(0, 0, 0, 255), rgba(4, 8, 0, 255), rgba(255, 0, 255, 255), rgba(255, 0, 255, 255),
-                                rgba(8, 0, 0, 255), rgba(0, 0, 4, 251), rgba(255, 0, 255, 255), rgba(255, 0, 255, 255),
-                                rgba(99, 99, 99, 99), rgba(99, 99, 99, 99), rgba(99, 99, 99, 99), rgba(99, 99, 99, 99)});
+    auto png = encodePng(4, 3,
+                         {rgba(0, 0, 0, 255), rgba(4, 8, 0, 255), rgba(255, 0, 255, 255), rgba(255, 0, 255, 255),
+                          rgba(8, 0, 0, 255), rgba(0, 0, 4, 251), rgba(255, 0, 255, 255), rgba(255, 0, 255, 255),
+                          rgba(99, 99, 99, 99), rgba(99, 99, 99, 99), rgba(99, 99, 99, 99), rgba(99, 99, 99, 99)});
     Surface s;
     ASSERT_TRUE(s.create(2, 2, SURFACE_RGBA));
     const u32 marker[4] = {0x01010101u, 0x01010101u, 0x01010101u, 0x01010101u};
@@ -179,7 +181,9 @@ TEST_F(ImageTest, DamagedOrTruncatedPngFailsCleanly) {
     bad.push_back(header);
     for (size_t i = 0; i < bad.size(); ++i) {
         Surface s;
-        EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), kImageColourKey, 0, nullptr, nullptr)) << i << " of " << bad[i].size();
+        EXPECT_FALSE(s.loadImage(nullptr, bad[i].data(), static_cast<u32>(bad[i].size()), kImageColourKey, 0, nullptr,
+                                 nullptr))
+            << i << " of " << bad[i].size();
         EXPECT_EQ(s.handle, 0u) << i;
     }
     // a header that promises 20000 x 20000 pixels is refused before anything is decoded
@@ -247,7 +251,9 @@ TEST(PngWriter, ScreenshotOfEveryFormatWithHorizontalScale) {
         int format;
         std::vector<u8> pixel;
     } cases[] = {
-        {10, {10, 20, 30, 255}}, {11, {30, 20, 10, 255}}, {9, {10, 20, 30}},
+        {10, {10, 20, 30, 255}},
+        {11, {30, 20, 10, 255}},
+        {9, {10, 20, 30}},
     };
     // Two picture pixels, each three texels wide as a widened picture lies in
     // the frame surface: the first texel of each is the pixel, the others are not read.
@@ -332,8 +338,8 @@ std::vector<u8> smallBmp() {
     put32(b, 22, 2);
     put16(b, 26, 1);
     put16(b, 28, 24);
-    const u8 rows[16] = {3, 2, 1, 255, 0, 255, 0, 0,    // bottom: (1, 2, 3), magenta
-                         30, 20, 10, 60, 50, 40, 0, 0};  // top: (10, 20, 30), (40, 50, 60)
+    const u8 rows[16] = {3,  2,  1,  255, 0,  255, 0, 0,   // bottom: (1, 2, 3), magenta
+                         30, 20, 10, 60,  50, 40,  0, 0};  // top: (10, 20, 30), (40, 50, 60)
     b.insert(b.end(), rows, rows + 16);
     return b;
 }
@@ -380,9 +386,9 @@ std::vector<u8> smallPcx() {
     put16(b, 10, 0);
     b[65] = 3;
     put16(b, 66, 4);
-    const u8 data[] = {0xC3, 7, 0,          // red: 7, 7, 7 repeated, then 0
-                       0xC4, 0xC1,          // green: 0xC1 four times
-                       0xC1, 255, 0, 0xC1, 255, 0};  // blue: 255, 0, 255, 0 (a byte of 0xC0 up is a run)
+    const u8 data[] = {0xC3, 7,    0,                 // red: 7, 7, 7 repeated, then 0
+                       0xC4, 0xC1,                    // green: 0xC1 four times
+                       0xC1, 255,  0, 0xC1, 255, 0};  // blue: 255, 0, 255, 0 (a byte of 0xC0 up is a run)
     b.insert(b.end(), data, data + sizeof data);
     return b;
 }

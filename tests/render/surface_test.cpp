@@ -144,7 +144,8 @@ TEST_F(SurfaceTest, Tint) {
         ASSERT_TRUE(s.lock(&p, &pitch, nullptr));
         int bpp = surfaceBytesPerPixel(c.format);
         for (int i = 0; i < bpp; ++i)
-            EXPECT_EQ(static_cast<u8 *>(p)[i], c.after[i]) << "format " << c.format << " keep " << c.keep << " byte " << i;
+            EXPECT_EQ(static_cast<u8 *>(p)[i], c.after[i])
+                << "format " << c.format << " keep " << c.keep << " byte " << i;
         s.unlock(0);
         s.release();
     }
@@ -165,7 +166,7 @@ TEST_F(SurfaceTest, RectanglePacker) {
     ASSERT_TRUE(s.allocRect(r, 100, 100, 1));
     EXPECT_EQ(r[0], 102);
     EXPECT_FALSE(s.allocRect(r, 100, 100, 1));  // a third row would pass the bottom
-    EXPECT_EQ(s.packY, 101);                     // and the cursor stays
+    EXPECT_EQ(s.packY, 101);                    // and the cursor stays
     ASSERT_TRUE(s.allocRect(r, 20, 20, 1));
     EXPECT_EQ((std::vector<i32>(r, r + 2)), (std::vector<i32>{203, 101}));
     EXPECT_FALSE(s.allocRect(r, 0, 10, 1));

@@ -11,13 +11,10 @@ namespace {
 i32 choose(const ActionMenuEntry *page, std::initializer_list<const char *> path) {
     i32 value = -1;
     for (const char *name : path) {
-        if (!page)
-            return -1;
+        if (!page) return -1;
         const ActionMenuEntry *row = page;
-        while (row->text && std::strcmp(row->text, name) != 0)
-            ++row;
-        if (!row->text)
-            return -1;
+        while (row->text && std::strcmp(row->text, name) != 0) ++row;
+        if (!row->text) return -1;
         value = row->value;
         page = isActionSubmenu(value) ? actionPage(value) : nullptr;
     }
@@ -26,8 +23,7 @@ i32 choose(const ActionMenuEntry *page, std::initializer_list<const char *> path
 
 void collect(const ActionMenuEntry *page, std::set<i32> &reached) {
     for (const ActionMenuEntry *row = page; row->text; ++row)
-        if (isActionSubmenu(row->value) && reached.insert(row->value).second)
-            collect(actionPage(row->value), reached);
+        if (isActionSubmenu(row->value) && reached.insert(row->value).second) collect(actionPage(row->value), reached);
 }
 }  // namespace
 
@@ -45,8 +41,7 @@ TEST(ActionMenus, ChoicesThroughSubMenusReportCodesWithoutTheSlot) {
         {{"MENU ", "MAIN"}, 0x328},
         {{"NONE "}, 0},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(choose(hotkeyRootTable, c.path), c.value) << *c.path.begin();
+    for (const Case &c : cases) EXPECT_EQ(choose(hotkeyRootTable, c.path), c.value) << *c.path.begin();
     // Options repeats the hotkey root's first five rows.
     EXPECT_EQ(choose(actionPage(SUB_OPTIONS), {"GAME ", "LOAD STATE", "#3"}), 0x31a);
     EXPECT_EQ(choose(actionPage(SUB_OPTIONS), {"NONE "}), -1);
@@ -62,15 +57,14 @@ TEST(ActionMenus, PadFunctionRowsAndWhatCanBeReached) {
         }
     }
     // Auto fire reports class 1 values from both pages.
-    for (const ActionMenuEntry *row = actionPage(SUB_AUTO_FIRE_2); row->text; ++row)
-        EXPECT_EQ(row->value >> 8, 1);
+    for (const ActionMenuEntry *row = actionPage(SUB_AUTO_FIRE_2); row->text; ++row) EXPECT_EQ(row->value >> 8, 1);
     EXPECT_EQ(actionPage(SUB_AUTO_FIRE_1)[0].value, 0x110);
 
     std::set<i32> reached = {SUB_AUTO_FIRE_1, SUB_AUTO_FIRE_2, SUB_OPTIONS};
     collect(hotkeyRootTable, reached);
     collect(actionPage(SUB_OPTIONS), reached);
     EXPECT_EQ(reached.size(), 14u);
-    EXPECT_EQ(reached.count(SUB_LAYER), 0u);           // built, never shown
+    EXPECT_EQ(reached.count(SUB_LAYER), 0u);  // built, never shown
     EXPECT_EQ(reached.count(SUB_GAMEPAD_CONFIG), 0u);
     EXPECT_EQ(actionPage(0x9a0), nullptr);
     EXPECT_EQ(actionPage(-1), nullptr);

@@ -186,8 +186,7 @@ TEST_F(ConfigScreens, BootCdEventsOutOfRangeDoNothing) {
 TEST_F(ConfigScreens, StateScreenSlotsAndAboutSlide) {
     root->showScreen(SCREEN_LOAD_STATE, 1);
     EXPECT_EQ(theStateScreen->list->count, 8);
-    for (i32 v : {-1, 8, 1 << 30})
-        command(theStateScreen, CMD_ITEM_CHOSEN, v);
+    for (i32 v : {-1, 8, 1 << 30}) command(theStateScreen, CMD_ITEM_CHOSEN, v);
     frames(30);
     EXPECT_EQ(theStateScreen->state, SCREEN_OPEN);
     EXPECT_EQ(theStateSlotView->state, SCREEN_OPEN);
@@ -213,8 +212,7 @@ TEST_F(ConfigScreens, PadPagesWithoutControllersAndTheirSlots) {
     EXPECT_EQ(padRoute(0), 1u);
     EXPECT_EQ(list->portColour, 0xffb0ffffu);
     sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 0);
-    for (i32 v : {-1, 5, 99})
-        sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, v);
+    for (i32 v : {-1, 5, 99}) sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, v);
     EXPECT_EQ(padRoute(0), 0u);
     // The keyboard page's Options slot offers the hotkey root.
     sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 5);

@@ -57,10 +57,8 @@ const GameDbRecord kGame = {"Long Display Title", "Title", "SHORT", nullptr, 0, 
 
 std::vector<std::string> texts(const DriveList &list) {
     std::vector<std::string> out;
-    for (int i = 0; i < list.entryCount; ++i)
-        out.push_back(list.entries[i].text);
-    if (list.emptyText)
-        out.push_back(list.emptyText);
+    for (int i = 0; i < list.entryCount; ++i) out.push_back(list.entries[i].text);
+    if (list.emptyText) out.push_back(list.emptyText);
     return out;
 }
 
@@ -81,7 +79,10 @@ TEST_F(DriveListTest, FiveDrivesListTheFirstFourReadableInScannerOrder) {
     src.add(7, DISC_PCE_GE, "PCE/GE CD", 'I');
     DriveList list;
     ASSERT_TRUE(list.refresh(src));
-    EXPECT_EQ(texts(list), (std::vector<std::string>{"\x15" "F\x1f: SHORT", "\x15" "E\x1f: audio CD",
+    EXPECT_EQ(texts(list), (std::vector<std::string>{"\x15"
+                                                     "F\x1f: SHORT",
+                                                     "\x15"
+                                                     "E\x1f: audio CD",
                                                      "\x15?\x1f: data CD", "\x15H\x1f: PCE CD"}));
     EXPECT_EQ(list.entries[0].value, 13);
     EXPECT_FALSE(list.refresh(src));  // stamp unchanged: nothing read
@@ -100,7 +101,8 @@ TEST_F(DriveListTest, InsertedDiscShowsOnTheNextRefreshAndABusyLockIsRetried) {
     EXPECT_EQ(texts(list), std::vector<std::string>{"NO CD"});
     src.busy = false;
     EXPECT_TRUE(list.refresh(src));  // the stamp was kept, so it reads now
-    EXPECT_EQ(texts(list), std::vector<std::string>{"\x15" "D\x1f: PC-FX CD"});
+    EXPECT_EQ(texts(list), std::vector<std::string>{"\x15"
+                                                    "D\x1f: PC-FX CD"});
     EXPECT_EQ(list.listedDrive(11), 1u);
 }
 
@@ -126,8 +128,7 @@ TEST_F(DriveListTest, HintsAndValuesOutOfRange) {
     EXPECT_STREQ(hint, "BOOT CD");
     ASSERT_TRUE(list.hint(13, hint, sizeof hint));
     EXPECT_STREQ(hint, "BOOT CD \"Long Display Title\" - BAD TOC!");
-    for (i32 v : {-5, 9, 10, 42, 1 << 30})
-        EXPECT_EQ(list.listedDrive(v), 0u) << v;
+    for (i32 v : {-5, 9, 10, 42, 1 << 30}) EXPECT_EQ(list.listedDrive(v), 0u) << v;
     EXPECT_FALSE(list.hint(1 << 30, hint, sizeof hint));
     EXPECT_FALSE(list.hint(-100, hint, sizeof hint));
 }
@@ -136,8 +137,7 @@ TEST_F(DriveListTest, SpeedIsNormalisedAndReachesGameDiscsOnlyOnceTheLockIsFree)
     struct {
         i32 in, out;
     } speeds[] = {{0, 1}, {7, 1}, {8, 8}, {10, 8}, {12, 12}, {15, 12}, {16, 16}, {23, 16}, {24, 99}, {1000, 99}};
-    for (auto s : speeds)
-        EXPECT_EQ(normaliseCdSpeed(s.in), s.out) << s.in;
+    for (auto s : speeds) EXPECT_EQ(normaliseCdSpeed(s.in), s.out) << s.in;
     FakeDrives src;
     src.add(1, DISC_PCFX, "PC-FX CD", 'D');
     src.add(2, DISC_AUDIO, "audio CD", 'E');

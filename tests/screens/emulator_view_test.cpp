@@ -22,8 +22,8 @@ namespace {
 class ScriptedView : public EmulatorView {
 public:
     ScriptedView() : EmulatorView(nullptr) {}
-    std::vector<int> results;     // answers of runFrame, then 106
-    std::vector<int> skips;       // the skip argument of each run
+    std::vector<int> results;  // answers of runFrame, then 106
+    std::vector<int> skips;    // the skip argument of each run
     std::vector<std::string> calls;
     int shownFrames = 0;
 
@@ -246,11 +246,11 @@ TEST_F(ViewTest, WindowFollowsThePictureRatioAndZoom) {
         int ratio, zoom, width, height;  // setting values and the shown picture (0: none yet)
         int windowWidth, windowHeight;
     } cases[] = {
-        {1, 1, 256, 224, 598, 448},  // x2 at 4:3
-        {2, 1, 256, 224, 672, 448},  // x2 at 3:2
-        {0, 0, 256, 224, 256, 224},  // x1, no ratio
-        {0, 2, 336, 224, 1008, 672}, // x3
-        {1, 1, 0, 0, 598, 448},      // before the first frame: screen_width_5mhz x 224
+        {1, 1, 256, 224, 598, 448},   // x2 at 4:3
+        {2, 1, 256, 224, 672, 448},   // x2 at 3:2
+        {0, 0, 256, 224, 256, 224},   // x1, no ratio
+        {0, 2, 336, 224, 1008, 672},  // x3
+        {1, 1, 0, 0, 598, 448},       // before the first frame: screen_width_5mhz x 224
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.ratio * 100 + c.zoom * 10);

@@ -105,7 +105,7 @@ TEST_F(GuiRoot, FontsFollowKindSizeAndLanguage) {
         Font *expected;
         int result;
     } cases[] = {
-        {0, 8, 0, root->fonts[1], 1},  {0, 7, 1, root->fonts[0], 1}, {0, 9, 0, root->fonts[2], 1},
+        {0, 8, 0, root->fonts[1], 1},   {0, 7, 1, root->fonts[0], 1}, {0, 9, 0, root->fonts[2], 1},
         {0, 8, 2, root->bitmapFont, 1}, {4, 8, 2, root->fonts[1], 1}, {1, 0, 0, root->fonts[3], 1},
         {2, 0, 2, root->bitmapFont, 1}, {3, 0, 0, nullptr, 0},
     };

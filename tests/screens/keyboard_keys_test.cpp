@@ -16,8 +16,7 @@ TEST(KeyboardKeys, TableHoldsEachKeyOnceInsideThePicture) {
     }
     EXPECT_EQ(n, kKeyRectCount);
     // Keys the page cannot bind have no record.
-    for (int code : {7, 10, 12, 31, 44, 58, 90, 107, 127, 129, 131})
-        EXPECT_EQ(codes.count(code), 0u) << code;
+    for (int code : {7, 10, 12, 31, 44, 58, 90, 107, 127, 129, 131}) EXPECT_EQ(codes.count(code), 0u) << code;
 }
 
 TEST(KeyboardKeys, HalfSizePictureScalesEsc) {
@@ -37,17 +36,15 @@ TEST(KeyboardKeys, HoverUsesTheMarginAndLeavesTheGapBetweenKeys) {
     struct Case {
         int x, y, code;
     } cases[] = {
-        {48, 80, 49},   // one pixel left of "1" still hovers it
-        {47, 80, 49},   // the margin's last column
-        {43, 80, 102},  // the grave accent's right margin
-        {44, 80, 0},
-        {69, 80, 49},   // right margin of "1"
-        {70, 80, 0},    // the gap between "1" and "2"
-        {71, 80, 0},
-        {72, 80, 50},   // left margin of "2"
-        {380, 140, 19}, // the tall Enter key
-        {200, 185, 30}, // space bar
-        {640, 10, 0},   // outside the keyboard
+        {48, 80, 49},                  // one pixel left of "1" still hovers it
+        {47, 80, 49},                  // the margin's last column
+        {43, 80, 102},                 // the grave accent's right margin
+        {44, 80, 0},    {69, 80, 49},  // right margin of "1"
+        {70, 80, 0},                   // the gap between "1" and "2"
+        {71, 80, 0},    {72, 80, 50},  // left margin of "2"
+        {380, 140, 19},                // the tall Enter key
+        {200, 185, 30},                // space bar
+        {640, 10, 0},                  // outside the keyboard
     };
     for (const Case &c : cases) {
         const KeyRect *k = keyAt(s, c.x + 5, c.y + 7);
@@ -59,16 +56,12 @@ TEST(KeyboardKeys, MarksAndCodesOfTheActionPopup) {
     struct Mark {
         u32 code, colour;
     } marks[] = {
-        {0x10104, 0x8090ffff},  // player 2's BUTTON I
-        {0x00108, 0x80ff9090},
-        {0x4010c, 0x80ffff90},
-        {0x0031a, 0x809090ff},  // a hotkey, whatever slot
-        {0x2031a, 0x809090ff},
-        {0x10100, 0},           // no function
-        {0x90104, 0x809090ff},  // a slot past the pads
+        {0x10104, 0x8090ffff},                                                // player 2's BUTTON I
+        {0x00108, 0x80ff9090}, {0x4010c, 0x80ffff90}, {0x0031a, 0x809090ff},  // a hotkey, whatever slot
+        {0x2031a, 0x809090ff}, {0x10100, 0},                                  // no function
+        {0x90104, 0x809090ff},                                                // a slot past the pads
     };
-    for (auto m : marks)
-        EXPECT_EQ(keyMarkColour(m.code), m.colour) << std::hex << m.code;
+    for (auto m : marks) EXPECT_EQ(keyMarkColour(m.code), m.colour) << std::hex << m.code;
     EXPECT_EQ(slotActionCode(0x101, 1), 0x10101u);  // BUTTON RUN for player 2
     EXPECT_EQ(hoveredActionCode(0x104, 2, 0x777), 0x20104u);
     EXPECT_EQ(hoveredActionCode(-1, 2, 0x777), 0x777u);

@@ -35,14 +35,9 @@ TEST(PadLayout, HighlightRequestsAndTheButtonsTheyMark) {
         i32 code;
         std::vector<i32> marked;
     } cases[] = {
-        {0x00004, {4}},
-        {0x4000c, {12}},
-        {0x1000d, {5, 7}},
-        {0x2000e, {8, 6}},
-        {0x3000f, {5, 7, 8, 6}},
-        {0x00000, {}},
-        {0x50004, {}},   // slot 5 clears the mark
-        {0x00010, {}},   // function 16 clears it
+        {0x00004, {4}},          {0x4000c, {12}}, {0x1000d, {5, 7}}, {0x2000e, {8, 6}},
+        {0x3000f, {5, 7, 8, 6}}, {0x00000, {}},   {0x50004, {}},  // slot 5 clears the mark
+        {0x00010, {}},                                            // function 16 clears it
         {-0x10000 | 4, {}},
     };
     for (const Case &c : cases) {

@@ -32,8 +32,8 @@ TEST(PageGeometry, DockedPagesShiftTheBarWhenTooWide) {
         i32 display, width, x, shift;
     } cases[] = {
         {640, 208, 316, 0},
-        {640, 324, 316, 0},   // exactly fits
-        {640, 400, 176, 140}, // overflow -76: shift 64 + 76, ends 64 short of the edge
+        {640, 324, 316, 0},    // exactly fits
+        {640, 400, 176, 140},  // overflow -76: shift 64 + 76, ends 64 short of the edge
     };
     for (auto c : cases) {
         i32 x, y, shift;
@@ -59,7 +59,7 @@ TEST(PageGeometry, PadRuleSendsOneCommandPerPressAndMovesThePointer) {
     EXPECT_EQ(rule.apply(&none, 1, &wait, 0, &dx, &dy), 0);
     EXPECT_EQ(wait, 0);
     EXPECT_EQ(rule.apply(&ok, 1, &wait, 0, &dx, &dy), CMD_NAV_OK);
-    EXPECT_EQ(rule.apply(&ok, 1, &wait, 0, &dx, &dy), 0);  // no repeat
+    EXPECT_EQ(rule.apply(&ok, 1, &wait, 0, &dx, &dy), 0);         // no repeat
     EXPECT_EQ(rule.apply(&okAndLeft, 1, &wait, 0, &dx, &dy), 0);  // with a direction: none
     EXPECT_EQ(dx, -1);
     EXPECT_EQ(rule.apply(&downRight, 1, &wait, 1, &dx, &dy), 0);

@@ -21,8 +21,7 @@ MorphRun runToEnd(RectMorph &m, int limit = 100) {
         m.rect(now);
         r.widthFrames += now[2] != last[2];
         r.heightFrames += now[3] != last[3];
-        for (int i = 0; i < 4; ++i)
-            last[i] = now[i];
+        for (int i = 0; i < 4; ++i) last[i] = now[i];
     }
     return r;
 }
@@ -43,16 +42,14 @@ TEST(RectMorph, GrowingSplitsTheFramesByTheSizeChangeThenFadesTheItems) {
     m.animate(square, home, 12, 0, 6);
     EXPECT_EQ(m.hLength, 6);  // 12 x 110 / (110 + 104)
     EXPECT_EQ(m.vLength, 6);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(m.itemAlpha(i), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(m.itemAlpha(i), 0);
     MorphRun r = runToEnd(m);
     EXPECT_EQ(r.widthFrames, 6);
     EXPECT_EQ(r.heightFrames, 6);
     // Item 5 starts 5 frames after item 0 and takes 8.
     EXPECT_EQ(r.frames, 12 + 13);
     expectRect(m, 168, 150, 126, 120);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(m.itemAlpha(i), 256);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(m.itemAlpha(i), 256);
 }
 
 TEST(RectMorph, ShrinkingFadesItemsOutFirstThenHeightThenWidth) {
@@ -78,8 +75,7 @@ TEST(RectMorph, ReversingMidwayReturnsToTheStart) {
     const i32 square[4] = {223, 202, 16, 16}, home[4] = {168, 150, 126, 120};
     RectMorph m;
     m.animate(square, home, 12, 0, 4);
-    for (int i = 0; i < 3; ++i)
-        m.tick();
+    for (int i = 0; i < 3; ++i) m.tick();
     i32 mid[4];
     m.rect(mid);
     m.animate(mid, square, 12, 0, 4);
@@ -96,11 +92,11 @@ TEST(RectMorph, DegenerateMorphsEndAtOnceWithoutDividingByZero) {
         i32 frames;
         int maxFrames;
     } cases[] = {
-        {{10, 10, 50, 40}, 12, 0},  // already there
-        {{30, 60, 80, 90}, 1, 0},   // one frame: at once
-        {{40, 70, 50, 40}, 12, 12}, // moved, same size: no phase has a length
-        {{10, 10, 50, 90}, 12, 12}, // only the height changes
-        {{10, 10, 90, 40}, 12, 12}, // only the width changes
+        {{10, 10, 50, 40}, 12, 0},   // already there
+        {{30, 60, 80, 90}, 1, 0},    // one frame: at once
+        {{40, 70, 50, 40}, 12, 12},  // moved, same size: no phase has a length
+        {{10, 10, 50, 90}, 12, 12},  // only the height changes
+        {{10, 10, 90, 40}, 12, 12},  // only the width changes
     };
     for (const Case &c : cases) {
         RectMorph m;

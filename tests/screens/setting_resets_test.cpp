@@ -26,12 +26,11 @@ TEST_F(SettingResets, AudioResetWritesItsValuesAndKeepsTheMasterVolume) {
         IntSetting ConfigStore::*setting;
         i32 value;
     } want[] = {
-        {&ConfigStore::psg_enable, 1},          {&ConfigStore::psg_audio_volume, 10},
-        {&ConfigStore::noise_volume, 4},        {&ConfigStore::psg_channels_mask, 63},
-        {&ConfigStore::interpolation_mode, 1},  {&ConfigStore::cubic_interpolation_level, 2},
+        {&ConfigStore::psg_enable, 1},         {&ConfigStore::psg_audio_volume, 10},
+        {&ConfigStore::noise_volume, 4},       {&ConfigStore::psg_channels_mask, 63},
+        {&ConfigStore::interpolation_mode, 1}, {&ConfigStore::cubic_interpolation_level, 2},
     };
-    for (auto w : want)
-        EXPECT_EQ((s.*w.setting).value, w.value);
+    for (auto w : want) EXPECT_EQ((s.*w.setting).value, w.value);
 }
 
 TEST_F(SettingResets, VideoResetKeepsTheZoom) {

@@ -12,10 +12,24 @@ TEST(StateText, EntriesShowTheStateTimeOrDashes) {
         bool used;
         const char *want;
     } cases[] = {
-        {0, 3725 * 60, true, "FILE \x10" "1  01\x11:\x10" "02\x11:\x10" "05"},
-        {7, 59, true, "FILE \x10" "8  00\x11:\x10" "00\x11:\x10" "00"},
-        {2, 100u * 3600 * 60, true, "FILE \x10" "3  100\x11:\x10" "00\x11:\x10" "00"},
-        {3, 0, false, "FILE \x10" "4  --\x11:\x10--\x11:\x10--"},
+        {0, 3725 * 60, true,
+         "FILE \x10"
+         "1  01\x11:\x10"
+         "02\x11:\x10"
+         "05"},
+        {7, 59, true,
+         "FILE \x10"
+         "8  00\x11:\x10"
+         "00\x11:\x10"
+         "00"},
+        {2, 100u * 3600 * 60, true,
+         "FILE \x10"
+         "3  100\x11:\x10"
+         "00\x11:\x10"
+         "00"},
+        {3, 0, false,
+         "FILE \x10"
+         "4  --\x11:\x10--\x11:\x10--"},
     };
     for (const Case &c : cases) {
         StateSlot slot{};

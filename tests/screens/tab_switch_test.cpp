@@ -33,7 +33,7 @@ TEST(TabSwitch, ChoicesWhileAPageIsClosing) {
     TabSwitch t;
     t.choose(TAB_AUDIO);
     t.opened();
-    t.choose(TAB_GUI);       // audio closes, GUI pending
+    t.choose(TAB_GUI);  // audio closes, GUI pending
     t.closing(TAB_AUDIO);
     expectAction(t.choose(TAB_PCFX), TabAction::NONE, 0);  // only recorded
     EXPECT_EQ(t.pendingTab, TAB_PCFX);
@@ -60,8 +60,7 @@ TEST(TabSwitch, PadTabsOpenAtOnceAndBackIsRefusedWhilePendingOrMoving) {
     // The pad panel's page is no docked page: the next choice opens at once.
     expectAction(t.choose(TAB_KEYBOARD), TabAction::OPEN, TAB_KEYBOARD);
     t.opened();
-    for (i32 state : {3, 4, 5, 6, 7})
-        EXPECT_FALSE(t.mayClose(state)) << state;
+    for (i32 state : {3, 4, 5, 6, 7}) EXPECT_FALSE(t.mayClose(state)) << state;
     EXPECT_TRUE(t.mayClose(1));
     // Tab command 328 gives the value 5: opened, but no page answers it.
     expectAction(t.choose(328 - kTabCommandBase), TabAction::OPEN, TAB_UNUSED);

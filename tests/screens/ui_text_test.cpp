@@ -151,8 +151,7 @@ std::string undrawable(const char *text) {
 }
 
 TEST_F(UiTextTest, JapaneseTextsAreDrawableByTheEmbeddedFonts) {
-    for (int id = 0; id < UI_TEXT_COUNT; ++id)
-        EXPECT_EQ(undrawable(entry(2, id)), "") << id;
+    for (int id = 0; id < UI_TEXT_COUNT; ++id) EXPECT_EQ(undrawable(entry(2, id)), "") << id;
     // The check itself: the blank custom codes and a lone lead byte fail.
     EXPECT_NE(undrawable("\xEB\x9F"), "");
     EXPECT_NE(undrawable("\x82"), "");

@@ -21,8 +21,7 @@ std::vector<std::pair<std::string, i32>> items(int custom, int count, int max = 
     ModeItem out[128];
     int n = videoModeItems(out, max, custom, count, lookup);
     std::vector<std::pair<std::string, i32>> v;
-    for (int i = 0; i < n; ++i)
-        v.emplace_back(out[i].text, out[i].value);
+    for (int i = 0; i < n; ++i) v.emplace_back(out[i].text, out[i].value);
     return v;
 }
 }  // namespace
@@ -46,9 +45,9 @@ TEST(VideoModes, CaptionsOfDisplayModeCodes) {
         int custom;
         const char *want;  // null: caption unchanged
     } cases[] = {
-        {0x10, 0, "WINDOWED"}, {0x11, 1, "WINDOWED"}, {0x20, 0, "DESKTOP"},
-        {0x103, 0, "1024x768x32"}, {0x103, 1, "CUSTOM"}, {0x102, 0, "FULLSCREEN"},
-        {0x1ff, 0, "FULLSCREEN"}, {0x000, 0, nullptr}, {0x30, 0, nullptr},
+        {0x10, 0, "WINDOWED"},     {0x11, 1, "WINDOWED"}, {0x20, 0, "DESKTOP"},
+        {0x103, 0, "1024x768x32"}, {0x103, 1, "CUSTOM"},  {0x102, 0, "FULLSCREEN"},
+        {0x1ff, 0, "FULLSCREEN"},  {0x000, 0, nullptr},   {0x30, 0, nullptr},
     };
     for (const Case &c : cases) {
         char out[32] = "old";

@@ -79,7 +79,8 @@ TEST_F(PcfxCli, OptionsAndMistakes) {
         std::string what = c.env;
         for (const std::string &a : c.args) what += " " + a;
         EXPECT_EQ(o.code, c.code) << what << "\n" << o.err;
-        EXPECT_NE((c.stream == "out" ? o.out : o.err).find(c.says), std::string::npos) << what << "\n" << o.out << o.err;
+        EXPECT_NE((c.stream == "out" ? o.out : o.err).find(c.says), std::string::npos) << what << "\n"
+                                                                                       << o.out << o.err;
     }
 }
 

@@ -46,9 +46,14 @@ std::vector<Size> sizes(const std::vector<DisplayMode> &modes) {
 TEST(SdlModes, DesktopFirstThenEachSizeOnceFromSmallToLarge) {
     // SDL's order: large first, the highest refresh of a size first.
     std::vector<SDL_DisplayMode> sdl = {
-        mode(1920, 1080, SDL_PIXELFORMAT_RGB888, 144), mode(1920, 1080, SDL_PIXELFORMAT_RGB888, 60),
-        mode(1280, 720), mode(800, 600, SDL_PIXELFORMAT_RGB565), mode(800, 600),
-        mode(640, 480, SDL_PIXELFORMAT_RGB24), mode(640, 480, SDL_PIXELFORMAT_INDEX8), mode(0, 480),
+        mode(1920, 1080, SDL_PIXELFORMAT_RGB888, 144),
+        mode(1920, 1080, SDL_PIXELFORMAT_RGB888, 60),
+        mode(1280, 720),
+        mode(800, 600, SDL_PIXELFORMAT_RGB565),
+        mode(800, 600),
+        mode(640, 480, SDL_PIXELFORMAT_RGB24),
+        mode(640, 480, SDL_PIXELFORMAT_INDEX8),
+        mode(0, 480),
     };
     std::vector<DisplayMode> list = buildModeList(sdl.data(), static_cast<int>(sdl.size()), sdl[0]);
     EXPECT_EQ(sizes(list), (std::vector<Size>{{1920, 1080, 32}, {800, 600, 32}, {800, 600, 16}, {1280, 720, 32}}));
@@ -73,20 +78,55 @@ TEST(SdlKeys, ScancodesReachTheCoreKeyNumbers) {
         int keyCode;
     };
     const Row rows[] = {
-        {SDL_SCANCODE_A, 64}, {SDL_SCANCODE_Z, 89}, {SDL_SCANCODE_1, 49}, {SDL_SCANCODE_9, 57},
-        {SDL_SCANCODE_0, 48}, {SDL_SCANCODE_F1, 32}, {SDL_SCANCODE_F12, 43}, {SDL_SCANCODE_RETURN, 19},
-        {SDL_SCANCODE_ESCAPE, 16}, {SDL_SCANCODE_BACKSPACE, 18}, {SDL_SCANCODE_TAB, 17}, {SDL_SCANCODE_SPACE, 30},
-        {SDL_SCANCODE_UP, 26}, {SDL_SCANCODE_DOWN, 27}, {SDL_SCANCODE_LEFT, 28}, {SDL_SCANCODE_RIGHT, 29},
-        {SDL_SCANCODE_INSERT, 20}, {SDL_SCANCODE_DELETE, 21}, {SDL_SCANCODE_HOME, 22}, {SDL_SCANCODE_END, 23},
-        {SDL_SCANCODE_PAGEUP, 24}, {SDL_SCANCODE_PAGEDOWN, 25}, {SDL_SCANCODE_LSHIFT, 1}, {SDL_SCANCODE_RSHIFT, 2},
-        {SDL_SCANCODE_LCTRL, 3}, {SDL_SCANCODE_RCTRL, 4}, {SDL_SCANCODE_LALT, 5}, {SDL_SCANCODE_RALT, 6},
-        {SDL_SCANCODE_CAPSLOCK, 11}, {SDL_SCANCODE_MINUS, 96}, {SDL_SCANCODE_EQUALS, 97},
-        {SDL_SCANCODE_LEFTBRACKET, 98}, {SDL_SCANCODE_RIGHTBRACKET, 99}, {SDL_SCANCODE_SEMICOLON, 100},
-        {SDL_SCANCODE_APOSTROPHE, 101}, {SDL_SCANCODE_GRAVE, 102}, {SDL_SCANCODE_BACKSLASH, 103},
-        {SDL_SCANCODE_COMMA, 104}, {SDL_SCANCODE_PERIOD, 105}, {SDL_SCANCODE_SLASH, 106},
-        {SDL_SCANCODE_KP_0, 112}, {SDL_SCANCODE_KP_1, 113}, {SDL_SCANCODE_KP_9, 121},
-        {SDL_SCANCODE_KP_PERIOD, 122}, {SDL_SCANCODE_KP_PLUS, 123}, {SDL_SCANCODE_KP_MINUS, 124},
-        {SDL_SCANCODE_KP_MULTIPLY, 125}, {SDL_SCANCODE_KP_DIVIDE, 126}, {SDL_SCANCODE_KP_ENTER, 128},
+        {SDL_SCANCODE_A, 64},
+        {SDL_SCANCODE_Z, 89},
+        {SDL_SCANCODE_1, 49},
+        {SDL_SCANCODE_9, 57},
+        {SDL_SCANCODE_0, 48},
+        {SDL_SCANCODE_F1, 32},
+        {SDL_SCANCODE_F12, 43},
+        {SDL_SCANCODE_RETURN, 19},
+        {SDL_SCANCODE_ESCAPE, 16},
+        {SDL_SCANCODE_BACKSPACE, 18},
+        {SDL_SCANCODE_TAB, 17},
+        {SDL_SCANCODE_SPACE, 30},
+        {SDL_SCANCODE_UP, 26},
+        {SDL_SCANCODE_DOWN, 27},
+        {SDL_SCANCODE_LEFT, 28},
+        {SDL_SCANCODE_RIGHT, 29},
+        {SDL_SCANCODE_INSERT, 20},
+        {SDL_SCANCODE_DELETE, 21},
+        {SDL_SCANCODE_HOME, 22},
+        {SDL_SCANCODE_END, 23},
+        {SDL_SCANCODE_PAGEUP, 24},
+        {SDL_SCANCODE_PAGEDOWN, 25},
+        {SDL_SCANCODE_LSHIFT, 1},
+        {SDL_SCANCODE_RSHIFT, 2},
+        {SDL_SCANCODE_LCTRL, 3},
+        {SDL_SCANCODE_RCTRL, 4},
+        {SDL_SCANCODE_LALT, 5},
+        {SDL_SCANCODE_RALT, 6},
+        {SDL_SCANCODE_CAPSLOCK, 11},
+        {SDL_SCANCODE_MINUS, 96},
+        {SDL_SCANCODE_EQUALS, 97},
+        {SDL_SCANCODE_LEFTBRACKET, 98},
+        {SDL_SCANCODE_RIGHTBRACKET, 99},
+        {SDL_SCANCODE_SEMICOLON, 100},
+        {SDL_SCANCODE_APOSTROPHE, 101},
+        {SDL_SCANCODE_GRAVE, 102},
+        {SDL_SCANCODE_BACKSLASH, 103},
+        {SDL_SCANCODE_COMMA, 104},
+        {SDL_SCANCODE_PERIOD, 105},
+        {SDL_SCANCODE_SLASH, 106},
+        {SDL_SCANCODE_KP_0, 112},
+        {SDL_SCANCODE_KP_1, 113},
+        {SDL_SCANCODE_KP_9, 121},
+        {SDL_SCANCODE_KP_PERIOD, 122},
+        {SDL_SCANCODE_KP_PLUS, 123},
+        {SDL_SCANCODE_KP_MINUS, 124},
+        {SDL_SCANCODE_KP_MULTIPLY, 125},
+        {SDL_SCANCODE_KP_DIVIDE, 126},
+        {SDL_SCANCODE_KP_ENTER, 128},
     };
     for (const Row &row : rows) {
         int scancode = hostScancode(row.sdl);
@@ -146,8 +186,8 @@ TEST(SdlPads, ValuesOfSticksTriggersDpadAndButtons) {
         {"stick right", [](PadRaw &p) { p.axes[SDL_CONTROLLER_AXIS_LEFTX] = 32767; }, "LEFT X", 1000},
         {"stick half down", [](PadRaw &p) { p.axes[SDL_CONTROLLER_AXIS_LEFTY] = 16384; }, "LEFT Y", 500},
         {"trigger", [](PadRaw &p) { p.axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT] = 32767; }, "RIGHT TRIGGER", 1000},
-        {"d-pad left steers the stick", [](PadRaw &p) { p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = true; },
-         "LEFT X", -1000},
+        {"d-pad left steers the stick", [](PadRaw &p) { p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = true; }, "LEFT X",
+         -1000},
         {"d-pad up over a stick held down",
          [](PadRaw &p) {
              p.buttons[SDL_CONTROLLER_BUTTON_DPAD_UP] = true;
@@ -165,7 +205,9 @@ TEST(SdlPads, ValuesOfSticksTriggersDpadAndButtons) {
          [](PadRaw &p) { p.buttons[SDL_CONTROLLER_BUTTON_DPAD_UP] = p.buttons[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] = true; },
          "D-PAD", 45},
         {"hat down-left",
-         [](PadRaw &p) { p.buttons[SDL_CONTROLLER_BUTTON_DPAD_DOWN] = p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = true; },
+         [](PadRaw &p) {
+             p.buttons[SDL_CONTROLLER_BUTTON_DPAD_DOWN] = p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = true;
+         },
          "D-PAD", 225},
         {"hat left", [](PadRaw &p) { p.buttons[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = true; }, "D-PAD", 270},
         {"button", [](PadRaw &p) { p.buttons[SDL_CONTROLLER_BUTTON_START] = true; }, "START", 1000},
@@ -263,8 +305,8 @@ TEST_F(SdlFront, DisplayModesAndSwitches) {
         int w, h, code;
     };
     // A window larger than the renderer makes screens is refused after the window grew.
-    for (Refused r : {Refused{333, 222, 0x100}, Refused{640, 480, 0x030}, Refused{0, 0, 0x010},
-                      Refused{9000, 480, 0x010}}) {
+    for (Refused r :
+         {Refused{333, 222, 0x100}, Refused{640, 480, 0x030}, Refused{0, 0, 0x010}, Refused{9000, 480, 0x010}}) {
         EXPECT_FALSE(table.hostSetDisplayMode(r.w, r.h, 32, 60, r.code, r.code == 0x100, 0)) << r.code;
         screen(&w, &h);
         EXPECT_EQ(w, 640) << r.code;

@@ -358,7 +358,9 @@ TEST_F(PcfxWindow, MenuOptionOpensTheMainMenu) {
     ASSERT_EQ(height, refHeight);
     // The backdrop scrolls behind the menu's see-through panel; the entries'
     // white letters stand still, and the window shows them where the headless run did.
-    auto letter = [](u32 rgb) { return ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0; };
+    auto letter = [](u32 rgb) {
+        return ((rgb >> 16) & 0xFF) > 0xC0 && ((rgb >> 8) & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0;
+    };
     long differ = 0, ink = 0;
     for (int y = 64; y < 256; ++y)
         for (int xx = 64; xx < 196; ++xx) {

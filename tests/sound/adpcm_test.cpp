@@ -178,7 +178,9 @@ TEST_F(Adpcm, StateChunkRefusesDamage) {
     adpcmUnitSaveState(&gAdpcmUnit, &out);
     ASSERT_TRUE(out.close());
     auto load = [](const std::string &file) {
-        return loadChunk(file, [](ChunkFile *f, const char *tag, u32 version, u32 flags) { return adpcmUnitLoadState(&gAdpcmUnit, f, tag, version, flags); });
+        return loadChunk(file, [](ChunkFile *f, const char *tag, u32 version, u32 flags) {
+            return adpcmUnitLoadState(&gAdpcmUnit, f, tag, version, flags);
+        });
     };
     ASSERT_EQ(machineReset(&gMachine, 0), 1);
     EXPECT_EQ(load(path), CHUNK_OK);

@@ -34,18 +34,21 @@ const u8 kWaveB[32] = {9, 9, 9, 9};
 TEST_F(PsgLog, RecordsChangesOnlyAndPlaysThemBack) {
     ASSERT_EQ(psgLogRecordOpen(&gSound), 0);
     SoundRig::waveVoice(2, kWaveA, 0x345);
-    soundFrame(&gSound, 0);                        // first record, delay 1
+    soundFrame(&gSound, 0);                                // first record, delay 1
     for (int i = 0; i < 299; ++i) soundFrame(&gSound, 0);  // nothing changes
     SoundRig::waveVoice(2, kWaveB, 0x345);
-    soundFrame(&gSound, 0);                        // 300 frames later: wave B, new
+    soundFrame(&gSound, 0);  // 300 frames later: wave B, new
     SoundRig::waveVoice(2, kWaveA, 0x345);
-    soundFrame(&gSound, 0);                        // wave A again: its id alone
+    soundFrame(&gSound, 0);  // wave A again: its id alone
     psgLogRecordClose(&gSound);
 
     std::string b = bytes(logPath());
     ASSERT_GE(b.size(), 16u);
     EXPECT_EQ(b.substr(0, 16), std::string("BV10PSG 10\0\0\0\0\0\0", 16));
-    EXPECT_EQ(b.substr(b.size() - 6), std::string("\x01\x00" "BV10", 6)) << "the end record";
+    EXPECT_EQ(b.substr(b.size() - 6), std::string("\x01\x00"
+                                                  "BV10",
+                                                  6))
+        << "the end record";
     std::string delay300("\x00\x00\x01\x2C", 4);
     EXPECT_NE(b.find(delay300), std::string::npos) << "a delay of 300 frames";
     // Ids in order of first appearance: 0 the silent voices' empty wave, 1 A, 2 B.

@@ -172,7 +172,7 @@ TEST(PsgSettings, InterpolationAndNoiseFollowTheirRules) {
         i32 mode, level;
         u32 wantMode, wantLevel, wantMask;
     } cases[] = {
-        {2, 9 / 2, 2, 4, 0xF000}, {2, 1 / 2, 2, 0, 0},  {1, 1, 1, 1, 0x8000},
+        {2, 9 / 2, 2, 4, 0xF000}, {2, 1 / 2, 2, 0, 0},   {1, 1, 1, 1, 0x8000},
         {-1, 3, 1, 3, 0xE000},    {7, -1, 3, 3, 0xE000}, {-5, -5, 3, 4, 0xF000},
     };
     for (const Case &c : cases) {
@@ -232,7 +232,9 @@ TEST_F(Psg, StateChunkRoundTripsAndDamagedChunksAreRefused) {
     PsgRegisters saved3 = regs(3);
 
     auto load = [](const std::string &file) {
-        return loadChunk(file, [](ChunkFile *f, const char *tag, u32 version, u32 flags) { return psgLoadState(&gSound, f, tag, version, flags); });
+        return loadChunk(file, [](ChunkFile *f, const char *tag, u32 version, u32 flags) {
+            return psgLoadState(&gSound, f, tag, version, flags);
+        });
     };
     psgReset(&gSound, 0);
     EXPECT_EQ(load(path), CHUNK_OK);

@@ -17,7 +17,9 @@ const bool kRampMade = [] {
 }();
 
 // The position step of frequency f at 44100 Hz: 3579561.5 / f wave samples a second.
-u32 increment(u32 f) { return static_cast<u32>((static_cast<u64>(458183872u / 44100) << 16) / (static_cast<u64>(f) << 7)); }
+u32 increment(u32 f) {
+    return static_cast<u32>((static_cast<u64>(458183872u / 44100) << 16) / (static_cast<u64>(f) << 7));
+}
 
 // The sink's sample of an 8-bit expanded wave sample at 0 dB.
 int atFullScale(int e8) { return e8 * 256; }

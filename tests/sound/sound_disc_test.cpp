@@ -129,7 +129,8 @@ TEST(SoundDisc, ToneAndCdTrackReachTheWavAndAPauseLosesNothing) {
         for (int f = 0; f < 60; ++f) ASSERT_TRUE(machine.runFrame(&error)) << error;
         std::string lines;
         for (const std::string &l : machine.log()) lines += l + "\n";
-        ASSERT_EQ(gCddaPlayer.playing.load(), 1) << "the game's PLAY AUDIO started the player\n" << lines << "pc " << gCpu.pc;
+        ASSERT_EQ(gCddaPlayer.playing.load(), 1) << "the game's PLAY AUDIO started the player\n"
+                                                 << lines << "pc " << gCpu.pc;
         // As the emulator view pauses and resumes.
         gCddaPlayer.pause();
         soundPauseAll(&gSound);

@@ -28,7 +28,10 @@ inline std::vector<Pair> readWavPairs(const std::string &path) {
     std::string b = s.str();
     std::vector<Pair> out;
     for (size_t at = 44; at + 4 <= b.size(); at += 4) {
-        auto half = [&](size_t i) { return static_cast<int>(static_cast<int16_t>(static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8)); };
+        auto half = [&](size_t i) {
+            return static_cast<int>(static_cast<int16_t>(static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1])
+                                                                                          << 8));
+        };
         out.push_back({half(at), half(at + 2)});
     }
     return out;

@@ -46,13 +46,26 @@ TEST(SoundStress, PauseResumeAndQueuesWithTheAudioThread) {
         kingAdpcmFrameOutput(samples, 526, 1, 0);
         kingAdpcmFrameOutput(samples, 263, 2, 1);
         switch (random() % 12) {
-        case 0: soundPauseAll(&gSound); kingAdpcmPause(gKing); break;
-        case 1: soundResumeAll(&gSound); kingAdpcmResume(gKing); break;
-        case 2: gCddaPlayer.play(audio, audio + static_cast<i32>(random() % 50), 0, audio + 300, random() % 2 ? 1 : 3); break;
+        case 0:
+            soundPauseAll(&gSound);
+            kingAdpcmPause(gKing);
+            break;
+        case 1:
+            soundResumeAll(&gSound);
+            kingAdpcmResume(gKing);
+            break;
+        case 2:
+            gCddaPlayer.play(audio, audio + static_cast<i32>(random() % 50), 0, audio + 300, random() % 2 ? 1 : 3);
+            break;
         case 3: gCddaPlayer.pause(); break;
-        case 4: gCddaPlayer.prefetch(); gCddaPlayer.resume(); break;
+        case 4:
+            gCddaPlayer.prefetch();
+            gCddaPlayer.resume();
+            break;
         case 5: gCddaPlayer.setStop(audio + static_cast<i32>(random() % 300)); break;
-        case 6: if (random() % 4 == 0) gCddaPlayer.reset(); break;
+        case 6:
+            if (random() % 4 == 0) gCddaPlayer.reset();
+            break;
         case 7: gCddaPlayer.position(nullptr, nullptr); break;
         case 8: kingAdpcmReset(gKing, 1); break;
         default: break;

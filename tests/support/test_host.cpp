@@ -33,10 +33,8 @@ struct Wrapped<Slot, R (*)(A...)> {
         long n = gState.calls[Slot].fetch_add(1);
         long after = gState.failAfter[Slot].load();
         if (after >= 0 && n >= after) {
-            if constexpr (std::is_void_v<R>)
-                return;
-            else
-                return R{};
+            if constexpr (std::is_void_v<R>) return;
+            else return R{};
         }
         R (*fn)(A...);
         std::memcpy(&fn, reinterpret_cast<const char *>(gState.inner) + Slot * sizeof(void *), sizeof fn);
@@ -87,8 +85,7 @@ TestHost::TestHost(const TestHostOptions &options) {
     }
     posixBase_ = linuxHostBaseDirPosix();
     gState.inner = &inner;
-#define PCFX_WRAP_SLOT(name) \
-    outer_.name = &Wrapped<PCFX_HOST_SLOT_INDEX(name), decltype(HostServices::name)>::call;
+#define PCFX_WRAP_SLOT(name) outer_.name = &Wrapped<PCFX_HOST_SLOT_INDEX(name), decltype(HostServices::name)>::call;
     PCFX_HOST_SLOTS(PCFX_WRAP_SLOT)
 #undef PCFX_WRAP_SLOT
     hostInstall(&outer_);
@@ -113,9 +110,7 @@ void TestHost::clearFailures() {
     for (auto &f : gState.failAfter) f.store(-1);
 }
 
-long TestHost::calls(int slot) const {
-    return slot >= 0 && slot < kHostSlotCount ? gState.calls[slot].load() : 0;
-}
+long TestHost::calls(int slot) const { return slot >= 0 && slot < kHostSlotCount ? gState.calls[slot].load() : 0; }
 
 void TestHost::resetCalls() {
     for (int i = 0; i < kHostSlotCount; ++i) {

@@ -63,11 +63,15 @@ public:
     }
     void failSlot(int slot, long afterCalls = 0);
     template <typename M>
-    void failSlot(M HostServices::*member, long afterCalls = 0) { failSlot(slot(member), afterCalls); }
+    void failSlot(M HostServices::*member, long afterCalls = 0) {
+        failSlot(slot(member), afterCalls);
+    }
     void clearFailures();
     long calls(int slot) const;
     template <typename M>
-    long calls(M HostServices::*member) const { return calls(slot(member)); }
+    long calls(M HostServices::*member) const {
+        return calls(slot(member));
+    }
     void resetCalls();
 
     void postEvent(u32 code, intptr_t a, intptr_t b);

@@ -127,4 +127,3 @@ void ChipRig::vram(int which, u32 address, const std::vector<u16> &words) {
     vdcPortWrite16(which ? 0x500 : 0x400, VDC_VWR);
     for (u16 w : words) vdcPortWrite16(which ? 0x504 : 0x404, w);
 }
-

@@ -18,7 +18,7 @@ struct ColourTest : ::testing::Test {
         host.inner.hostPreferredFormat = [](int) { return 10; };
         gConfigStore.construct();
         ASSERT_EQ(gConfigStore->init(0, nullptr), 1);
-        ASSERT_EQ(machineFresh(&gMachine), 1); // the encoder's neutral adjustments, generation 1
+        ASSERT_EQ(machineFresh(&gMachine), 1);  // the encoder's neutral adjustments, generation 1
     }
     void TearDown() override {
         machineShutdown(&gMachine);
@@ -32,10 +32,10 @@ TEST_F(ColourTest, NeutralConversionByHand) {
         u32 opaque;
         u32 rgba;
     } cases[] = {
-        {0x0088, 1, 0xFF000000},      // Y 0, U and V at the midpoint: black
-        {0xFF88, 1, 0xFFFFFFFF},      // white
-        {0x80F8, 1, 0xFFFF5980},      // R 128, G 128 - 38.5 = 89, B 326.5 clamped to 255
-        {0x8088, 0, 0x00808080},      // grey 128, transparent
+        {0x0088, 1, 0xFF000000},  // Y 0, U and V at the midpoint: black
+        {0xFF88, 1, 0xFFFFFFFF},  // white
+        {0x80F8, 1, 0xFFFF5980},  // R 128, G 128 - 38.5 = 89, B 326.5 clamped to 255
+        {0x8088, 0, 0x00808080},  // grey 128, transparent
         // V' = 112, U' = 0: R = 128 + 157 clamped to 255, G = 128 - 79.98 = 48, B = 128.
         {0x808F, 1, 0xFF8030FF},
     };
@@ -74,9 +74,9 @@ TEST_F(ColourTest, PaletteConvertsOnlyChangedBlocks) {
     u32 generation = 0;
     EXPECT_EQ(vcePaletteToHost(&gVce, out, cached, 0x100, 10, &generation), 0xFFFFu);
     EXPECT_EQ(generation, gVce.adjustGeneration);
-    EXPECT_EQ(out[0] >> 24, 0u);    // entry 0 of each block transparent
+    EXPECT_EQ(out[0] >> 24, 0u);  // entry 0 of each block transparent
     EXPECT_EQ(out[16] >> 24, 0u);
-    EXPECT_EQ(out[17], 0xFF111111u); // palette 0x111 = grey 0x11
+    EXPECT_EQ(out[17], 0xFF111111u);  // palette 0x111 = grey 0x11
 
     std::memset(out, 0, sizeof out);
     gVce.palette[0x100 + 35] = 0xFF88;
@@ -114,4 +114,4 @@ TEST_F(ColourTest, PaletteFollowsHostFormat) {
     EXPECT_EQ(vcePaletteToHost(&gVce, out11, cached, 0, 10, nullptr), 0u);
 }
 
-} // namespace
+}  // namespace

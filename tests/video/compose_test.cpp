@@ -30,7 +30,7 @@ struct Compose : ::testing::Test {
     }
     void background() {
         rig.vdc(0, VDC_CR, 0x80);
-        rig.vram(0, 0x1000, std::vector<u16>(16, 0x00FF)); // tile 0x100
+        rig.vram(0, 0x1000, std::vector<u16>(16, 0x00FF));  // tile 0x100
         rig.vdc(0, VDC_MAWR, 0);
         vdcPortWrite16(0x400, VDC_VWR);
         for (int k = 0; k < 1024; k++) vdcPortWrite16(0x404, 0x100);
@@ -46,7 +46,7 @@ TEST_F(Compose, NoLayersDrawOnlyTheFills) {
     compose();
     EXPECT_EQ(count(DL_FILL_RECT), 1);
     ASSERT_GE(count(DL_COLOUR), 1);
-    rig.vce(VCE_CELLOPHANE, 0x8000); // mode 2 adds the fixed-colour fill first
+    rig.vce(VCE_CELLOPHANE, 0x8000);  // mode 2 adds the fixed-colour fill first
     compose();
     EXPECT_EQ(count(DL_FILL_RECT), 2);
 }
@@ -57,7 +57,7 @@ TEST_F(Compose, LinesMergeIntoQuadsWhileTheScrollRunsOn) {
     struct Case {
         const char *name;
         std::function<void(u32)> beforeLine;
-        int quads; // per pass (marks, colours)
+        int quads;  // per pass (marks, colours)
     } cases[] = {
         {"static", nullptr, 1},
         {"y every line", [&](u32) { rig.vdc(0, VDC_BYR, 0); }, 224},
@@ -92,4 +92,4 @@ TEST_F(Compose, BandsFollowControlAndPriorityWords) {
     EXPECT_EQ(tests, 2);
 }
 
-} // namespace
+}  // namespace

@@ -78,9 +78,9 @@ Played play(bool fold) {
     for (int f = 0; f < kFrames; ++f) {
         rig.runFrame([&](u32 line) {
             if (line == 0 && f == 5) rig.palette(2, 0x9A17);
-            if (line == 0 && f == 12) rig.vce(VCE_CELLOPHANE, 0xC000);       // an overlay before the picture
+            if (line == 0 && f == 12) rig.vce(VCE_CELLOPHANE, 0xC000);  // an overlay before the picture
             if (line == 0 && f == 13) rig.vce(VCE_CELLOPHANE, 0);
-            if (line == 120 && f == 24) rig.vce(VCE_CELLOPHANE, 0x8001);     // a layer blend during it
+            if (line == 120 && f == 24) rig.vce(VCE_CELLOPHANE, 0x8001);  // a layer blend during it
             if (line == 0 && f == 25) rig.vce(VCE_CELLOPHANE, 0);
             if (line == 150 && f == 34) gConfigStore->color_correction.value = 64;
             if (line == 60 && f == 36) rig.palette(0x23, grey(10));
@@ -117,4 +117,4 @@ TEST(CorrectionFold, FramesMatchTheFramePass) {
     EXPECT_NE(plain.frames[10], plain.frames[12]);
 }
 
-} // namespace
+}  // namespace

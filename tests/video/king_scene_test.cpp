@@ -11,13 +11,13 @@
 
 namespace {
 
-constexpr u32 kMapAddress = 0;        // BG0's tile map (register 0x20 = 0)
-constexpr u32 kTileAddress = 0x400;   // BG0's tiles (register 0x21 = 1: 1024 half-words)
-constexpr u32 kBitmapAddress = 0x800; // BG1's bitmap (register 0x25 = 2)
+constexpr u32 kMapAddress = 0;         // BG0's tile map (register 0x20 = 0)
+constexpr u32 kTileAddress = 0x400;    // BG0's tiles (register 0x21 = 1: 1024 half-words)
+constexpr u32 kBitmapAddress = 0x800;  // BG1's bitmap (register 0x25 = 2)
 constexpr u32 kPictureAddress = 0x1000;
 
-constexpr u32 kVdcStripeTile = 0x103; // VDC tile: pixels 0-3 colour 1, 4-7 transparent
-constexpr u32 kVdcFullTile = 0x100;   // VDC tile: every pixel colour 1
+constexpr u32 kVdcStripeTile = 0x103;  // VDC tile: pixels 0-3 colour 1, 4-7 transparent
+constexpr u32 kVdcFullTile = 0x100;    // VDC tile: every pixel colour 1
 
 // A 4-bit tile: eight rows of the same eight nibbles (pixel 0 in the top nibble of the first word).
 std::vector<u16> kingTile(u16 left, u16 right) {
@@ -66,7 +66,7 @@ struct KingScene : ::testing::Test {
         rig.king(0x21, kTileAddress >> 10);
         rig.kram(kMapAddress, std::vector<u16>(32 * 32, 0x0000));
         rig.kram(kTileAddress, kingTile(left, right));
-        rig.vce(VCE_BG01_PALETTES, 0x2010); // BG0 from 0x20, BG1 from 0x40
+        rig.vce(VCE_BG01_PALETTES, 0x2010);  // BG0 from 0x20, BG1 from 0x40
     }
     // BG1: a 64 x 64 8-bit bitmap, pixel value given by `value`.
     void bg1Bitmap(const std::function<u8(int x, int y)> &value) {
@@ -103,8 +103,8 @@ struct KingScene : ::testing::Test {
 
 TEST_F(KingScene, TilePlaneOfFourBitTiles) {
     bg0Tiles(0x1111, 0x1111);
-    rig.kram(kTileAddress + 16, kingTile(0x1230, 0x0000)); // tile 1: colours 1, 2, 3, then transparent
-    rig.kram(kMapAddress + 3 * 32 + 2, {0x1001});          // map column 2, row 3: tile 1, sub-palette 1
+    rig.kram(kTileAddress + 16, kingTile(0x1230, 0x0000));  // tile 1: colours 1, 2, 3, then transparent
+    rig.kram(kMapAddress + 3 * 32 + 2, {0x1001});           // map column 2, row 3: tile 1, sub-palette 1
     kingModes(0x0001);
     rig.palette(0x21, grey(64));
     rig.palette(0x31, grey(100));
@@ -116,9 +116,8 @@ TEST_F(KingScene, TilePlaneOfFourBitTiles) {
     struct Case {
         int x, y, grey;
     };
-    const Case plain[] = {{0, 0, 64},    {15, 16, 64}, {16, 16, 100}, {17, 16, 150}, {18, 23, 200},
-                          {19, 16, 0},   {23, 20, 0},  {24, 16, 64},  {16, 15, 64},  {16, 24, 64},
-                          {255, 223, 64}, {256, 10, 0}};
+    const Case plain[] = {{0, 0, 64},  {15, 16, 64}, {16, 16, 100}, {17, 16, 150}, {18, 23, 200},  {19, 16, 0},
+                          {23, 20, 0}, {24, 16, 64}, {16, 15, 64},  {16, 24, 64},  {255, 223, 64}, {256, 10, 0}};
     for (const Case &c : plain) EXPECT_EQ(level(c.x, c.y), c.grey) << c.x << "," << c.y;
 
     // Scroll (10, 20): line v shows row v + 28, pixel x column x + 10; past the plane's right
@@ -126,7 +125,7 @@ TEST_F(KingScene, TilePlaneOfFourBitTiles) {
     rig.king(0x30, 10);
     rig.king(0x31, 20);
     frame();
-    const Case scrolled[] = {{6, 0, 100}, {7, 0, 150}, {8, 3, 200}, {9, 0, 0},
+    const Case scrolled[] = {{6, 0, 100}, {7, 0, 150}, {8, 3, 200},    {9, 0, 0},
                              {6, 4, 64},  {5, 0, 64},  {245, 100, 64}, {246, 100, 0}};
     for (const Case &c : scrolled) EXPECT_EQ(level(c.x, c.y), c.grey) << c.x << "," << c.y;
     rig.king(0x16, 0x0001);
@@ -138,8 +137,8 @@ TEST_F(KingScene, TilePlaneOfFourBitTiles) {
     // 7 MHz: KING's dots are four frame pixels wide.
     rig.vce(VCE_CONTROL, 0x0408);
     frame();
-    const Case wide[] = {{24, 0, 100}, {27, 0, 100}, {28, 0, 150}, {32, 3, 200}, {36, 0, 0}, {23, 0, 64},
-                         {1023, 100, 64}};
+    const Case wide[] = {{24, 0, 100}, {27, 0, 100}, {28, 0, 150},   {32, 3, 200},
+                         {36, 0, 0},   {23, 0, 64},  {1023, 100, 64}};
     for (const Case &c : wide) EXPECT_EQ(level(c.x, c.y), c.grey) << c.x << "," << c.y;
 }
 
@@ -157,7 +156,7 @@ TEST_F(KingScene, EightBitBitmapWithScrollClippedAndWrapped) {
     };
     // No wrap: x shows column x + 40 (to x 23), line v row v + 8 (to line 55).
     frame();
-    const Case clipped[] = {{0, 0, 120}, {23, 0, 120}, {24, 0, 0}, {0, 2, 180}, {23, 2, 180},
+    const Case clipped[] = {{0, 0, 120}, {23, 0, 120}, {24, 0, 0}, {0, 2, 180},  {23, 2, 180},
                             {0, 3, 120}, {0, 55, 120}, {0, 56, 0}, {100, 100, 0}};
     for (const Case &c : clipped) EXPECT_EQ(level(c.x, c.y), c.grey) << c.x << "," << c.y;
 
@@ -165,7 +164,7 @@ TEST_F(KingScene, EightBitBitmapWithScrollClippedAndWrapped) {
     rig.king(0x16, 0x0002);
     rig.king(0x33, 100);
     frame();
-    const Case wrapped[] = {{0, 0, 120},  {23, 0, 120}, {24, 0, 60},  {55, 0, 60},   {56, 0, 120},
+    const Case wrapped[] = {{0, 0, 120},   {23, 0, 120}, {24, 0, 60},  {55, 0, 60},   {56, 0, 120},
                             {24, 30, 180}, {0, 30, 180}, {0, 31, 120}, {30, 94, 180}, {200, 223, 120}};
     for (const Case &c : wrapped) EXPECT_EQ(level(c.x, c.y), c.grey) << c.x << "," << c.y;
 }
@@ -180,7 +179,7 @@ TEST_F(KingScene, KingBackgroundInFrontOfAndBehindTheVdcBackground) {
     struct Case {
         const char *name;
         u32 vdcPriority, bg0Priority;
-        int column[4]; // x % 8 = 0, 2, 4, 6
+        int column[4];  // x % 8 = 0, 2, 4, 6
     };
     const Case cases[] = {
         {"BG0 in front", 1, 2, {64, 160, 160, 0}},
@@ -211,7 +210,7 @@ TEST_F(KingScene, KingPriorityRanksDecideBetweenKingLayers) {
     struct Case {
         const char *name;
         u32 kingPriorities;
-        int column[4]; // x % 8 = 0, 2, 4, 6
+        int column[4];  // x % 8 = 0, 2, 4, 6
     };
     const Case cases[] = {
         {"BG1 over BG0", 0x0001 | 2u << 3, {60, 60, 160, 0}},
@@ -248,17 +247,32 @@ TEST_F(KingScene, CellophaneAcrossChips) {
     struct Case {
         const char *name;
         u32 control, vdcPriority, kingPriorities, vcePriorities, cellophane;
-        int column[4]; // x % 8 = 0, 2, 4, 6
+        int column[4];  // x % 8 = 0, 2, 4, 6
     };
     const Case cases[] = {
-        {"BG0 of another chip over the VDC: through its record", 0x0500, 0, 0x0001, 0x0001, 0x0010,
+        {"BG0 of another chip over the VDC: through its record",
+         0x0500,
+         0,
+         0x0001,
+         0x0001,
+         0x0010,
          {200, half100 + half200, half100, 0}},
         {"the same with selector 0: opaque", 0x0500, 0, 0x0001, 0x0001, 0x0000, {200, 100, 100, 0}},
-        {"the VDC over KING: the VDC through its record", 0x0500, 1, 0x0001, 0x0000, 0x0001,
+        {"the VDC over KING: the VDC through its record",
+         0x0500,
+         1,
+         0x0001,
+         0x0000,
+         0x0001,
          {half200, half200 + half100, 100, 0}},
         // BG1 is in front by KING's ranks; both are KING layers, so both stay opaque.
         {"two KING layers: one chip, opaque", 0x0C00, 0, 0x0001 | 2u << 3, 0x0010, 0x0050, {60, 60, 100, 0}},
-        {"mode 2: over the fixed colour from the first layer on", 0x0400, 0, 0x0001, 0x0000, 0x8010,
+        {"mode 2: over the fixed colour from the first layer on",
+         0x0400,
+         0,
+         0x0001,
+         0x0000,
+         0x8010,
          {40, half100 + half40, half100 + half40, 40}},
     };
     for (const Case &c : cases) {
@@ -280,18 +294,18 @@ TEST_F(KingScene, PictureLayerDecodedByKingOverAndUnderTheVdc) {
     for (int row = 0; row < 16; row++) picture.insert(picture.end(), {0x10, 0x7F, 0x00, 0x7F});
     rig.kram(kPictureAddress, halves(picture));
     rig.king(0x41, kPictureAddress);
-    rig.king(0x42, 14); // decoded at raster line 14: its first row is on visible line 0
+    rig.king(0x42, 14);  // decoded at raster line 14: its first row is on visible line 0
     rig.king(0x43, 1);
     rig.king(0x40, 1);
-    rig.vce(VCE_PICTURE_PALETTE, 0x30); // palette from 0x60
+    rig.vce(VCE_PICTURE_PALETTE, 0x30);  // palette from 0x60
     rig.palette(0x61, grey(220));
     vdcBackground(kVdcStripeTile, grey(64));
     rig.vce(VCE_CONTROL, 0x4100);
     struct Case {
         const char *name;
-        u32 priorities; // register 8: VDC background bits 0-3, picture bits 8-11
+        u32 priorities;  // register 8: VDC background bits 0-3, picture bits 8-11
         u32 scroll;
-        int left, right; // first and last frame column of the picture
+        int left, right;  // first and last frame column of the picture
         bool front;
     };
     const Case cases[] = {
@@ -338,8 +352,7 @@ TEST_F(KingScene, RedrawFromSnapshotsGivesTheSameBytes) {
     for (PatternCache *cache : gKing.caches) {
         if (!cache || !cache->surface) continue;
         std::vector<u32> junk(static_cast<size_t>(cache->width) * cache->height, 0xFF00FFFFu);
-        cache->surface->writePixels(0, 0, static_cast<i32>(cache->width), static_cast<i32>(cache->height),
-                                    junk.data());
+        cache->surface->writePixels(0, 0, static_cast<i32>(cache->width), static_cast<i32>(cache->height), junk.data());
     }
     kingReset(gKing, 1);
     vdcPairReset(gVdcPair.get(), 1);
@@ -347,4 +360,4 @@ TEST_F(KingScene, RedrawFromSnapshotsGivesTheSameBytes) {
     EXPECT_EQ(rig.framePixels(), shown);
 }
 
-} // namespace
+}  // namespace

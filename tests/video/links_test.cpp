@@ -53,8 +53,10 @@ BusHandlerBlock gBlocks[4];
 size_t gRefuse;  // the request the bus refuses
 
 TEST_F(VdcLinksTest, InitTakesItsPagesAndRegionsThroughTheBusLink) {
-    const std::vector<std::pair<u32, int>> order = {
-        {0x400, BUS_SLOT_IO_PAGE}, {0x500, BUS_SLOT_IO_PAGE}, {0xB4000000, BUS_SLOT_REGION}, {0xB8000000, BUS_SLOT_REGION}};
+    const std::vector<std::pair<u32, int>> order = {{0x400, BUS_SLOT_IO_PAGE},
+                                                    {0x500, BUS_SLOT_IO_PAGE},
+                                                    {0xB4000000, BUS_SLOT_REGION},
+                                                    {0xB8000000, BUS_SLOT_REGION}};
     struct Case {
         const char *what;
         size_t refuse;

@@ -40,7 +40,7 @@ struct CacheTest : ::testing::Test {
         gVce.adjustGeneration = 1;
         gVce.gamma = gVce.contrast = gVce.brightness = 1.0f;
         gVce.saturation = 0.5f;
-        for (u32 k = 0; k < 512; k++) gVce.palette[k] = (k & 0xFF) << 8 | 0x88; // grey k
+        for (u32 k = 0; k < 512; k++) gVce.palette[k] = (k & 0xFF) << 8 | 0x88;  // grey k
         std::memset(granules, 1, sizeof granules);
         std::memset(granules2, 1, sizeof granules2);
         cache = coreNew<PatternCache>();
@@ -76,30 +76,29 @@ struct CacheTest : ::testing::Test {
 u32 greyPixel(u32 y) { return 0xFF000000u | y << 16 | y << 8 | y; }
 
 TEST_F(CacheTest, RequestsOfOneRowMergeAndFlushOnTheNextRow) {
-    cache->markTilesDirty(0, 24, 8); // row 3
+    cache->markTilesDirty(0, 24, 8);  // row 3
     cache->markTilesDirty(0, 25, 8);
     cache->markTilesDirty(0, 26, 8);
     EXPECT_EQ(gUploads.size(), 0u);
-    cache->markTilesDirty(0, 32, 8); // row 4 flushes row 3
+    cache->markTilesDirty(0, 32, 8);  // row 4 flushes row 3
     ASSERT_EQ(gUploads.size(), 1u);
     EXPECT_EQ(gUploads[0].y, 24);
     cache->flushDirtyTiles();
     ASSERT_EQ(gUploads.size(), 2u);
     EXPECT_EQ(gUploads[1].y, 32);
-    cache->flushDirtyTiles(); // nothing pending
+    cache->flushDirtyTiles();  // nothing pending
     EXPECT_EQ(gUploads.size(), 2u);
 }
 
 TEST_F(CacheTest, RequestSpansPickColumns) {
     struct Case {
         u32 x, width;
-        std::vector<int> columns; // upload x / 8 in order
+        std::vector<int> columns;  // upload x / 8 in order
     } cases[] = {
-        {0, 2000, {}},          // wider than the surface: the whole row
-        {248, 16, {31, 0}},     // wraps at the right edge
-        {3, 4, {0}},            // inside one column
-        {12, 9, {1, 2}},
-        {0, 0, {0}},
+        {0, 2000, {}},       // wider than the surface: the whole row
+        {248, 16, {31, 0}},  // wraps at the right edge
+        {3, 4, {0}},         // inside one column
+        {12, 9, {1, 2}},    {0, 0, {0}},
     };
     for (u32 k = 0; k < 32; k++) cases[0].columns.push_back(static_cast<int>(k));
     u32 row = 0;
@@ -124,7 +123,7 @@ TEST_F(CacheTest, UnchangedTilesAreNotDecodedAgain) {
     EXPECT_EQ(gUploads.size(), 0u);
     // A write into the tile's granule decodes the tile at every place it is used.
     granules[0x200]++;
-    words()[0x200 * 16] = 0x0000; // row 0: plane 0 and 1 clear
+    words()[0x200 * 16] = 0x0000;  // row 0: plane 0 and 1 clear
     requestRow(0);
     EXPECT_EQ(gUploads.size(), 32u);
     EXPECT_EQ(pixel(5, 0), PATTERN_TRANSPARENT);
@@ -158,7 +157,7 @@ TEST_F(CacheTest, PaletteChangeReachesOnlyItsSubPalette) {
 }
 
 TEST_F(CacheTest, ZeroTileIsTransparentAndSkippedOnPaletteChange) {
-    for (u32 c = 0; c < 32; c++) map(c, 0, 0x1300); // tile 0x300: all zero
+    for (u32 c = 0; c < 32; c++) map(c, 0, 0x1300);  // tile 0x300: all zero
     requestRow(0);
     for (int y = 0; y < 8; y++)
         for (int x = 0; x < 8; x++) EXPECT_EQ(pixel(x, y), PATTERN_TRANSPARENT);
@@ -172,8 +171,8 @@ TEST_F(CacheTest, ZeroTileIsTransparentAndSkippedOnPaletteChange) {
 // uploaded, or uploaded under another layout, is never taken as transparent.
 TEST_F(CacheTest, QuadsOverTransparentTilesAreKnown) {
     const int row0[4] = {0, 0, 256, 8};
-    EXPECT_FALSE(cache->texelsClear(row0)); // nothing uploaded yet
-    for (u32 c = 0; c < 32; c++) map(c, 0, 0x1300); // tile 0x300: all zero
+    EXPECT_FALSE(cache->texelsClear(row0));          // nothing uploaded yet
+    for (u32 c = 0; c < 32; c++) map(c, 0, 0x1300);  // tile 0x300: all zero
     requestRow(0);
     EXPECT_TRUE(cache->texelsClear(row0));
     const int repeated[4] = {-300, 0, 700, 8};
@@ -190,13 +189,12 @@ TEST_F(CacheTest, QuadsOverTransparentTilesAreKnown) {
         int uv[4];
         bool clear;
     } cases[] = {
-        {{0, 0, 160, 8}, true},     // up to column 19
-        {{0, 0, 161, 8}, false},    // one texel of column 20
-        {{168, 0, 256, 8}, true},
-        {{167, 0, 256, 8}, false},
-        {{416, 0, 420, 2}, false},  // column 20 again, one surface width on
-        {{163, 0, 163, 8}, false},  // both corners equal: that texel
-        {{170, 0, 256 + 150, 8}, true}, // wraps round to column 18
+        {{0, 0, 160, 8}, true},   // up to column 19
+        {{0, 0, 161, 8}, false},  // one texel of column 20
+        {{168, 0, 256, 8}, true},       {{167, 0, 256, 8}, false},
+        {{416, 0, 420, 2}, false},       // column 20 again, one surface width on
+        {{163, 0, 163, 8}, false},       // both corners equal: that texel
+        {{170, 0, 256 + 150, 8}, true},  // wraps round to column 18
     };
     for (const auto &c : cases) EXPECT_EQ(cache->texelsClear(c.uv), c.clear) << c.uv[0] << " " << c.uv[2];
 
@@ -213,14 +211,14 @@ TEST_F(CacheTest, OneTileTwoSubPalettes) {
     cache->flushDirtyTiles();
     EXPECT_EQ(pixel(0, 0), greyPixel(0x12));
     EXPECT_EQ(pixel(8, 0), greyPixel(0x22));
-    EXPECT_EQ(cache->tileRecords[5].key1 & 0xF000, 0x2000u); // the last decode stays
+    EXPECT_EQ(cache->tileRecords[5].key1 & 0xF000, 0x2000u);  // the last decode stays
 }
 
 TEST_F(CacheTest, ModeChangesEmptySlots) {
     solidTile(words(), 0x200, 1);
     requestRow(0);
     gUploads.clear();
-    cache->setMode(PATTERN_TILES_4BIT); // same mode: nothing happens
+    cache->setMode(PATTERN_TILES_4BIT);  // same mode: nothing happens
     requestRow(0);
     EXPECT_EQ(gUploads.size(), 0u);
     cache->setMode(PATTERN_TILES_2BIT);
@@ -230,7 +228,7 @@ TEST_F(CacheTest, ModeChangesEmptySlots) {
     requestRow(0);
     EXPECT_EQ(gUploads.size(), 32u);
 
-    cache->setSize(2048, 512); // too wide: the default size
+    cache->setSize(2048, 512);  // too wide: the default size
     ASSERT_EQ(cache->realloc(), 1);
     EXPECT_EQ(cache->width, 256u);
     EXPECT_EQ(cache->height, 256u);
@@ -244,14 +242,14 @@ TEST_F(CacheTest, PaletteTransparencyPerMode) {
     // 8-bit tiles: only entry 0 (at the offset) is transparent.
     cache->setMode(PATTERN_TILES_8BIT);
     cache->setPaletteOffset(0x100);
-    u32 t = 0x40; // 64-byte tiles
+    u32 t = 0x40;  // 64-byte tiles
     for (u32 r = 0; r < 8; r++)
-        for (u32 w = 0; w < 4; w++) words()[t * 32 + r * 4 + w] = static_cast<u16>(0x0010); // pixels 0x00, 0x10
+        for (u32 w = 0; w < 4; w++) words()[t * 32 + r * 4 + w] = static_cast<u16>(0x0010);  // pixels 0x00, 0x10
     map(0, 0, static_cast<u16>(t));
     cache->markTilesDirty(0, 0, 8);
     cache->flushDirtyTiles();
-    EXPECT_EQ(pixel(0, 0), PATTERN_TRANSPARENT);     // high byte first: value 0
-    EXPECT_EQ(pixel(1, 0), greyPixel(0x10));         // palette 0x110
+    EXPECT_EQ(pixel(0, 0), PATTERN_TRANSPARENT);  // high byte first: value 0
+    EXPECT_EQ(pixel(1, 0), greyPixel(0x10));      // palette 0x110
 }
 
 TEST_F(CacheTest, PackedAndTwoBitTiles) {
@@ -269,13 +267,12 @@ TEST_F(CacheTest, PackedAndTwoBitTiles) {
     cache->markTilesDirty(0, 0, 8);
     cache->flushDirtyTiles();
     const u32 expect[8] = {0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27, 0};
-    for (int x = 0; x < 8; x++)
-        EXPECT_EQ(pixel(x, 3), expect[x] ? greyPixel(expect[x]) : PATTERN_TRANSPARENT) << x;
+    for (int x = 0; x < 8; x++) EXPECT_EQ(pixel(x, 3), expect[x] ? greyPixel(expect[x]) : PATTERN_TRANSPARENT) << x;
 
     // 2-bit tiles: eight values per word, sub-palettes of 4.
     cache->setMode(PATTERN_TILES_2BIT);
     t = 0x600;
-    for (u32 r = 0; r < 8; r++) words()[t * 8 + r] = 0x1B1B; // 00 01 10 11 00 01 10 11
+    for (u32 r = 0; r < 8; r++) words()[t * 8 + r] = 0x1B1B;  // 00 01 10 11 00 01 10 11
     map(0, 0, static_cast<u16>(t | 0x3000));
     cache->markTilesDirty(0, 0, 8);
     cache->flushDirtyTiles();
@@ -296,7 +293,7 @@ TEST_F(CacheTest, BitmapModes) {
         {PATTERN_BITMAP_4BIT, 0x0F21, {0, greyPixel(15), greyPixel(2), greyPixel(1)}},
         {PATTERN_BITMAP_8BIT, 0x8001, {greyPixel(0x80), greyPixel(1)}},
         {PATTERN_BITMAP_YUV, 0x80F8, {0xFFFF5980u}},
-        {PATTERN_BITMAP_YUV, 0x00F8, {0u}}, // Y 0: transparent
+        {PATTERN_BITMAP_YUV, 0x00F8, {0u}},  // Y 0: transparent
     };
     for (const Case &c : cases) {
         cache->setMode(c.mode);
@@ -313,13 +310,13 @@ TEST_F(CacheTest, BitmapModes) {
     // Y, Y, V, U words: two pixels share their chroma; Y 0 is transparent whatever the chroma.
     cache->setMode(PATTERN_BITMAP_YYVU);
     for (u32 k = 0; k < 0x8000; k += 2) {
-        words()[k] = 0x8000;     // Y1 0x80, Y2 0
-        words()[k + 1] = 0xF080; // U 0xF0, V 0x80
+        words()[k] = 0x8000;      // Y1 0x80, Y2 0
+        words()[k + 1] = 0xF080;  // U 0xF0, V 0x80
     }
     for (u8 &g : granules) g++;
     cache->markTilesDirty(0, 0, 16);
     cache->flushDirtyTiles();
-    EXPECT_EQ(pixel(0, 0), 0xFFFF5980u | 0); // R 128, G 128 - 38.5, B 255 (U' = 112)
+    EXPECT_EQ(pixel(0, 0), 0xFFFF5980u | 0);  // R 128, G 128 - 38.5, B 255 (U' = 112)
     EXPECT_EQ(pixel(1, 0), 0u);
 }
 
@@ -329,10 +326,10 @@ TEST_F(CacheTest, BitmapModes) {
 TEST_F(CacheTest, EightBitBitmapTilesFollowTheirOwnPaletteEntries) {
     struct Case {
         bool own;
-        u32 entry, value;     // the palette entry changed and its new grey
-        size_t uploads;       // tiles decoded again
+        u32 entry, value;  // the palette entry changed and its new grey
+        size_t uploads;    // tiles decoded again
     } cases[] = {
-        {true, 0x53, 0x77, 1}, {true, 0x21, 0x66, 1}, {true, 0x90, 0x55, 0},
+        {true, 0x53, 0x77, 1},  {true, 0x21, 0x66, 1},  {true, 0x90, 0x55, 0},
         {false, 0x53, 0x77, 2}, {false, 0x90, 0x55, 2},
     };
     for (const Case &c : cases) {
@@ -342,8 +339,8 @@ TEST_F(CacheTest, EightBitBitmapTilesFollowTheirOwnPaletteEntries) {
         cache->setSource(memory, sizeof memory, sizeof memory - 1, granules, 0);
         cache->setMode(PATTERN_BITMAP_8BIT);
         for (u32 line = 0; line < 2; line++) {
-            std::memset(memory + line * 256, 0x21, 32);      // column 0: group 2
-            std::memset(memory + line * 256 + 32, 0x53, 32); // column 1: group 5
+            std::memset(memory + line * 256, 0x21, 32);       // column 0: group 2
+            std::memset(memory + line * 256 + 32, 0x53, 32);  // column 1: group 5
         }
         cache->markTilesDirty(0, 0, 64);
         cache->flushDirtyTiles();
@@ -416,4 +413,4 @@ TEST_F(CacheTest, ReadsStayInsideTheSourceNearItsEnd) {
     EXPECT_EQ(pixel(0, 200), greyPixel(0x11));
 }
 
-} // namespace
+}  // namespace

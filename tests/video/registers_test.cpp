@@ -23,8 +23,8 @@ TEST_F(Registers, VceStatusPortAndRegisterReads) {
     // Register 3 reads consecutive entries; the address keeps counting past 511.
     rig.vce(VCE_PALETTE_ADDRESS, 511);
     vcePortWrite16(0x300, VCE_PALETTE_WRITE);
-    vcePortWrite16(0x304, 0x1111); // entry 511
-    vcePortWrite16(0x304, 0x2222); // address 512: entry 0
+    vcePortWrite16(0x304, 0x1111);  // entry 511
+    vcePortWrite16(0x304, 0x2222);  // address 512: entry 0
     rig.vce(VCE_PALETTE_ADDRESS, 511);
     vcePortWrite16(0x300, VCE_PALETTE_READ);
     EXPECT_EQ(vcePortRead16(0x304), 0x1111u);
@@ -32,7 +32,7 @@ TEST_F(Registers, VceStatusPortAndRegisterReads) {
     EXPECT_EQ(gVce.registers[VCE_PALETTE_ADDRESS], 513u);
     vcePortWrite16(0x300, VCE_PALETTE_WRITE);
     EXPECT_EQ(vcePortRead16(0x304), 0u);
-    EXPECT_EQ(gVce.registers[VCE_PALETTE_WRITE], 0u); // the data register keeps its old word
+    EXPECT_EQ(gVce.registers[VCE_PALETTE_WRITE], 0u);  // the data register keeps its old word
 
     // Indexes above 21 read 0 and ignore writes; the region acts as port 0x304.
     rig.vce(22, 0x1234);
@@ -50,7 +50,7 @@ TEST_F(Registers, VcePaletteDoubleWriteAndOffsets) {
     EXPECT_EQ(gVce.palette[0x40], 0xAAAAu);
     EXPECT_EQ(gVce.palette[0x41], 0xBBBBu);
     vcePortWrite16(0x300, VCE_FIXED_COLOUR);
-    vcePortWrite32(0x304, 0x12345678); // not the data register: nothing changes
+    vcePortWrite32(0x304, 0x12345678);  // not the data register: nothing changes
     EXPECT_EQ(gVce.registers[VCE_FIXED_COLOUR], 0u);
     EXPECT_EQ(gVce.palette[0x42], 0u);
 
@@ -108,7 +108,7 @@ TEST_F(Registers, VceWidths) {
 
 TEST_F(Registers, VdcVramAccess) {
     Vdc &a = rig.a();
-    rig.vdc(0, VDC_CR, 2 << 11); // increment 64
+    rig.vdc(0, VDC_CR, 2 << 11);  // increment 64
     rig.vram(0, 0x100, {0x1111, 0x2222});
     EXPECT_EQ(a.vram[0x100], 0x1111);
     EXPECT_EQ(a.vram[0x140], 0x2222);
@@ -121,7 +121,7 @@ TEST_F(Registers, VdcVramAccess) {
     rig.vdc(0, VDC_MARR, 0x100);
     EXPECT_EQ(a.registerWords[VDC_READ_LATCH], 0x1111u);
     vdcPortWrite16(0x400, VDC_VWR);
-    EXPECT_EQ(vdcPortRead16(0x404), 0x1111u); // the latch, then the next word is loaded
+    EXPECT_EQ(vdcPortRead16(0x404), 0x1111u);  // the latch, then the next word is loaded
     EXPECT_EQ(vdcPortRead16(0x404), a.vram[0x101]);
     EXPECT_EQ(a.registerWords[VDC_MARR], 0x103u);
     vdcPortWrite16(0x400, VDC_CR);
@@ -147,11 +147,11 @@ TEST_F(Registers, VdcDma) {
     struct Case {
         u32 dcr, source, dest, length;
         u32 endSource, endDest;
-        u32 firstMarked, lastMarked; // granules counted up by one
+        u32 firstMarked, lastMarked;  // granules counted up by one
     } cases[] = {
         {0x0, 0x1000, 0x2000, 0, 0x1001, 0x2001, 0x200, 0x200},
         {0x0, 0x1000, 0x2008, 31, 0x1020, 0x2028, 0x200, 0x202},
-        {0x8, 0x1000, 0x2010, 15, 0x1010, 0x2000, 0x200, 0x201}, // marked from the final DESR + 1
+        {0x8, 0x1000, 0x2010, 15, 0x1010, 0x2000, 0x200, 0x201},  // marked from the final DESR + 1
         {0xC, 0x1010, 0x2010, 0, 0x100F, 0x200F, 0x201, 0x201},
     };
     Vdc &a = rig.a();
@@ -182,16 +182,16 @@ TEST_F(Registers, VdcSatbAndSpriteList) {
     struct Entry {
         u16 y, x, pattern, attributes;
     } satb[] = {
-        {64, 32, 0x100, 0x0080},  // top line, front: listed, bottom line index 16
-        {0, 32, 0x100, 0x0000},   // bottom above the display: not listed
-        {100, 32, 0x107, 0x3100}, // 32 x 64: pattern bits 0-2 cleared, behind
-        {64, 0, 0x100, 0x0000},   // x - 32 + 16 < 0: not listed
+        {64, 32, 0x100, 0x0080},   // top line, front: listed, bottom line index 16
+        {0, 32, 0x100, 0x0000},    // bottom above the display: not listed
+        {100, 32, 0x107, 0x3100},  // 32 x 64: pattern bits 0-2 cleared, behind
+        {64, 0, 0x100, 0x0000},    // x - 32 + 16 < 0: not listed
     };
     std::vector<u16> words;
     for (const Entry &e : satb) words.insert(words.end(), {e.y, e.x, e.pattern, e.attributes});
     rig.vram(0, 0x7F00, words);
     rig.vdc(0, VDC_DCR, 0x01);
-    rig.vdc(0, VDC_DVSSR, 0x7F40); // low byte ignored: transfer from 0x7F00
+    rig.vdc(0, VDC_DVSSR, 0x7F40);  // low byte ignored: transfer from 0x7F00
     for (u32 line = 0; line < 3; line++) vdcLineStep(gVdcPair.get(), line);
     EXPECT_EQ(a.satb[0], 64);
     EXPECT_EQ(a.status & VDC_STATUS_SATB_DONE, VDC_STATUS_SATB_DONE);
@@ -264,4 +264,4 @@ TEST_F(Registers, VdcWindowPerDotClock) {
     }
 }
 
-} // namespace
+}  // namespace

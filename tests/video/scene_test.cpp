@@ -60,7 +60,8 @@ TEST_F(Scene, BackgroundTilePlane) {
     // Visible line L shows map line L + 8 (the Y counter runs from raster line 21).
     struct Case {
         int x, y, grey;
-    } cases[] = {{0, 0, 64}, {7, 7, 64}, {8, 0, 160}, {15, 7, 160}, {16, 0, 64}, {8, 8, 64}, {255, 223, 64}, {256, 10, 0}};
+    } cases[] = {{0, 0, 64},  {7, 7, 64}, {8, 0, 160},    {15, 7, 160},
+                 {16, 0, 64}, {8, 8, 64}, {255, 223, 64}, {256, 10, 0}};
     for (const Case &c : cases) {
         Rgb p = rig.pixel(c.x, c.y);
         EXPECT_EQ(p.r, c.grey) << c.x << "," << c.y;
@@ -73,7 +74,7 @@ TEST_F(Scene, BackgroundTilePlane) {
 TEST_F(Scene, SpriteInFrontOfAndBehindTheBackground) {
     struct Case {
         u32 attributes;
-        int overOpaque, overClear; // x 44 (opaque background) and x 52 (clear background)
+        int overOpaque, overClear;  // x 44 (opaque background) and x 52 (clear background)
     } cases[] = {{0x0080, 192, 192}, {0x0000, 64, 192}};
     for (const Case &c : cases) {
         setUpVdc(0);
@@ -81,7 +82,7 @@ TEST_F(Scene, SpriteInFrontOfAndBehindTheBackground) {
         for (u32 row = 0; row < 32; row++)
             for (u32 col = 0; col < 6; col++) mapAt(0, col, row, kBgTile);
         rig.palette(1, grey(64));
-        rig.vce(VCE_VDC_PALETTES, 0x8000); // sprites from palette 0x100
+        rig.vce(VCE_VDC_PALETTES, 0x8000);  // sprites from palette 0x100
         rig.palette(0x101, grey(192));
         rig.vce(VCE_CONTROL, 0x0300);
         // Screen x = sprite x - 32, visible line = sprite y - 72.
@@ -104,7 +105,7 @@ TEST_F(Scene, SpritePatternIsTakenAfterItsLastLine) {
     rig.palette(0x101, grey(192));
     rig.palette(0x102, grey(80));
     rig.vce(VCE_CONTROL, 0x0200);
-    rig.sprite(0, 0, 72, 92, kSpriteCell, 0x80); // visible lines 20 to 35
+    rig.sprite(0, 0, 72, 92, kSpriteCell, 0x80);  // visible lines 20 to 35
     // While the sprite is on screen its cell turns to colour 2.
     std::vector<u16> planes(32, 0);
     for (int r = 0; r < 16; r++) planes[16 + r] = 0xFFFF;
@@ -126,9 +127,9 @@ TEST_F(Scene, TwoVdcs) {
     rig.vce(VCE_CONTROL, 0x0100);
     rig.runFrame();
     rig.show();
-    EXPECT_EQ(level(0, 0), 64);   // B's stripe pixel 0 has colour 1 too: same grey
+    EXPECT_EQ(level(0, 0), 64);  // B's stripe pixel 0 has colour 1 too: same grey
     rig.palette(1, grey(64));
-    rig.vram(1, kStripeTile * 16, planarTile(0, 0xF0, 0, 0)); // B's stripes in colour 2
+    rig.vram(1, kStripeTile * 16, planarTile(0, 0xF0, 0, 0));  // B's stripes in colour 2
     rig.palette(2, grey(128));
     rig.runFrame();
     rig.show();
@@ -160,8 +161,8 @@ TEST_F(Scene, MergedSpritesDrawOnceFromBothPatterns) {
     for (int r = 0; r < 16; r++) cellB[16 + r] = 0xFF00;
     rig.vram(1, kSpriteCell * 64, cellB);
     rig.vce(VCE_VDC_PALETTES, 0x8000);
-    rig.palette(0x112, grey(90));  // (A 1 << 4) | B 2
-    rig.palette(0x101, grey(250)); // A's own colour, if it were drawn alone
+    rig.palette(0x112, grey(90));   // (A 1 << 4) | B 2
+    rig.palette(0x101, grey(250));  // A's own colour, if it were drawn alone
     rig.vce(VCE_CONTROL, 0x0200 | 0x80);
     rig.sprite(0, 0, 72, 92, kSpriteCell, 0x80);
     rig.sprite(1, 0, 72, 92, kSpriteCell, 0x80);
@@ -169,7 +170,7 @@ TEST_F(Scene, MergedSpritesDrawOnceFromBothPatterns) {
     rig.show();
     EXPECT_EQ(level(40, 20), 90);
     EXPECT_EQ(level(47, 35), 90);
-    EXPECT_EQ(level(48, 20), 0); // B nibble 0: transparent, and A's copy is not drawn
+    EXPECT_EQ(level(48, 20), 0);  // B nibble 0: transparent, and A's copy is not drawn
     EXPECT_NE(gVdcPair->a.sprites[0][SPRITE_ATTRIBUTES] & VDC_SPRITE_HIDDEN, 0u);
 }
 
@@ -178,8 +179,8 @@ TEST_F(Scene, CellophaneModes) {
     fillMap(0, kStripeTile);
     rig.palette(1, grey(192));
     rig.vce(VCE_CONTROL, 0x0100);
-    rig.vce(VCE_COEFFICIENT_0, 0x0400);     // alpha nibble 4: 127
-    rig.vce(VCE_COEFFICIENT_0 + 1, 0x0400); // level nibble 4: 127
+    rig.vce(VCE_COEFFICIENT_0, 0x0400);      // alpha nibble 4: 127
+    rig.vce(VCE_COEFFICIENT_0 + 1, 0x0400);  // level nibble 4: 127
 
     // Mode 3: the fixed colour (white) over everything at the end:
     // dst = 255 * 127 / 255 + dst * 127 / 255.
@@ -221,14 +222,14 @@ TEST_F(Scene, SpriteCellophaneFollowsThePaletteMask) {
     setUpVdc(0);
     fillMap(0, kClearTile);
     rig.vce(VCE_VDC_PALETTES, 0x8000);
-    rig.palette(0x101, grey(192)); // sprite palette 0
-    rig.palette(0x111, grey(192)); // sprite palette 1
+    rig.palette(0x101, grey(192));  // sprite palette 0
+    rig.palette(0x111, grey(192));  // sprite palette 1
     rig.vce(VCE_CONTROL, 0x0200);
     rig.vce(VCE_FIXED_COLOUR, grey(64));
-    rig.vce(VCE_CELLOPHANE, 0x8000 | 0x0004); // mode 2, sprites through selector 1
+    rig.vce(VCE_CELLOPHANE, 0x8000 | 0x0004);  // mode 2, sprites through selector 1
     rig.vce(VCE_COEFFICIENT_0, 0x0400);
     rig.vce(VCE_COEFFICIENT_0 + 1, 0x0400);
-    rig.vce(VCE_SPRITE_CELLOPHANE, 0x0001);    // only palette 0 takes part
+    rig.vce(VCE_SPRITE_CELLOPHANE, 0x0001);  // only palette 0 takes part
     rig.sprite(0, 0, 72, 92, kSpriteCell, 0x80);
     rig.sprite(0, 1, 72 + 32, 92, kSpriteCell, 0x81);
     rig.runFrame();
@@ -268,7 +269,10 @@ TEST_F(Scene, PerLineScroll) {
     // Y scroll rewritten on every line: each line shows map line 1.
     fillMap(0, kRowTile);
     rig.vdc(0, VDC_BXR, 0);
-    rig.runFrame([&](u32 line) { rig.vdc(0, VDC_BYR, 0); (void)line; });
+    rig.runFrame([&](u32 line) {
+        rig.vdc(0, VDC_BYR, 0);
+        (void)line;
+    });
     rig.show();
     for (int y : {0, 1, 77, 223}) EXPECT_EQ(level(3, y), 64) << y;
 }
@@ -319,7 +323,7 @@ TEST_F(Scene, FullVramClearLeavesNoStaleTile) {
     // of the rewritten tile data can bring the new pixels to the screen.
     struct Case {
         const char *name;
-        int kind; // 0 VWR words, 1 32-bit writes, 2 DMA
+        int kind;  // 0 VWR words, 1 32-bit writes, 2 DMA
     } cases[] = {{"words", 0}, {"doubles", 1}, {"dma", 2}};
     for (const Case &c : cases) {
         setUpVdc(0);
@@ -353,4 +357,4 @@ TEST_F(Scene, FullVramClearLeavesNoStaleTile) {
     }
 }
 
-} // namespace
+}  // namespace

@@ -44,7 +44,7 @@ struct StateTest : ::testing::Test {
         std::string posix = corePath;
         for (char &c : posix)
             if (c == '\\') c = '/';
-        posix = posix.substr(2); // "C:"
+        posix = posix.substr(2);  // "C:"
         std::ifstream in(posix, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
@@ -202,4 +202,4 @@ TEST_F(StateTest, DamagedChunksAreClampedAndStayInside) {
     EXPECT_EQ(gVdcPair->a.spriteCount, count);
 }
 
-} // namespace
+}  // namespace

@@ -55,14 +55,14 @@ void VideoRig::king(u32 reg, u32 value) {
 
 void VideoRig::kram(u32 address, const std::vector<u16> &halves) {
     kingPortWrite16(0x600, 0x0D);
-    kingPortWrite32(0x604, 1u << 18 | address); // increment 1
+    kingPortWrite32(0x604, 1u << 18 | address);  // increment 1
     kingPortWrite16(0x600, 0x0E);
     for (u16 h : halves) kingPortWrite16(0x604, h);
 }
 
 void VideoRig::sprite(int which, u32 entry, u32 x, u32 y, u32 pattern, u32 attributes) {
-    vram(which, 0x7F00 + entry * 4, {static_cast<u16>(y), static_cast<u16>(x), static_cast<u16>(pattern << 1),
-                                     static_cast<u16>(attributes)});
+    vram(which, 0x7F00 + entry * 4,
+         {static_cast<u16>(y), static_cast<u16>(x), static_cast<u16>(pattern << 1), static_cast<u16>(attributes)});
     vdc(which, VDC_DVSSR, 0x7F00);
 }
 

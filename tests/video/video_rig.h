@@ -26,7 +26,7 @@ public:
     ~VideoRig();
 
     TestHost host;
-    Surface *frame = nullptr; // the machine's frame surface
+    Surface *frame = nullptr;  // the machine's frame surface
 
     // Ports as the games see them.
     void vce(u32 reg, u32 value);

@@ -37,13 +37,15 @@ inline const char *modeName(Mode m) {
 
 struct Track {
     Mode mode;
-    unsigned sectors;        // from INDEX 01 on
-    unsigned pregap;         // INDEX 00 sectors stored in the file before INDEX 01
+    unsigned sectors;           // from INDEX 01 on
+    unsigned pregap;            // INDEX 00 sectors stored in the file before INDEX 01
     std::vector<uint8_t> blob;  // user data of the sectors from INDEX 01, back to back; short = zero-filled
 };
 
 // A recognisable byte of any sector: tests compute what a read must return.
-inline uint8_t patternByte(int lba, unsigned offset) { return static_cast<uint8_t>(lba * 7 + offset * 13 + (offset >> 8)); }
+inline uint8_t patternByte(int lba, unsigned offset) {
+    return static_cast<uint8_t>(lba * 7 + offset * 13 + (offset >> 8));
+}
 inline std::vector<uint8_t> patternSector(int lba, unsigned size) {
     std::vector<uint8_t> s(size);
     for (unsigned i = 0; i < size; ++i) s[i] = patternByte(lba, i);

@@ -12,8 +12,10 @@
 
 int main(int argc, char **argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <folder> <base> [--iso] [--per-track] [--pattern] "
-                             "[--sector <lba> <file>] audio|mode1|raw1|raw2:<sectors>[:<pregap>]...\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <folder> <base> [--iso] [--per-track] [--pattern] "
+                     "[--sector <lba> <file>] audio|mode1|raw1|raw2:<sectors>[:<pregap>]...\n",
+                     argv[0]);
         return 2;
     }
     discimage::Disc disc;
@@ -41,7 +43,9 @@ int main(int argc, char **argv) {
             std::string kind = a.substr(0, colon);
             unsigned sectors = static_cast<unsigned>(std::strtoul(a.c_str() + colon + 1, nullptr, 10));
             size_t second = a.find(':', colon + 1);
-            unsigned pregap = second == std::string::npos ? 0 : static_cast<unsigned>(std::strtoul(a.c_str() + second + 1, nullptr, 10));
+            unsigned pregap = second == std::string::npos
+                                  ? 0
+                                  : static_cast<unsigned>(std::strtoul(a.c_str() + second + 1, nullptr, 10));
             discimage::Mode m;
             if (kind == "audio") m = discimage::Mode::Audio;
             else if (kind == "mode1") m = discimage::Mode::Mode1_2048;
@@ -59,7 +63,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     try {
-        std::string path = iso ? discimage::writeIso(disc, argv[1], argv[2]) : discimage::writeCue(disc, argv[1], argv[2], files);
+        std::string path = iso ? discimage::writeIso(disc, argv[1], argv[2])
+                               : discimage::writeCue(disc, argv[1], argv[2], files);
         std::printf("%s\n", path.c_str());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -11,29 +11,29 @@ namespace v810as {
 namespace {
 
 enum class Kind {
-    RegReg,    // op reg1, reg2 (with an imm5 form when immOpcode >= 0)
-    Jmp,       // jmp [reg1]
-    Setf,      // setf cond, reg2
-    Ldsr,      // ldsr reg2, sysreg
-    Stsr,      // stsr sysreg, reg2
-    Bare,      // no operands, 16 bits
-    Trap,      // trap imm5
-    BitString, // no operands, sub-op in the reg1 field
-    Branch,    // bcond label
-    Imm16,     // op imm16, reg1, reg2
-    Jump26,    // jr/jal label
-    Load,      // op disp[reg1], reg2
-    Store,     // op reg2, disp[reg1]
-    Float,     // op reg1, reg2 with the sub-op in the second halfword
-    Bios,      // bios code
-    Data,      // .word .half .byte
+    RegReg,     // op reg1, reg2 (with an imm5 form when immOpcode >= 0)
+    Jmp,        // jmp [reg1]
+    Setf,       // setf cond, reg2
+    Ldsr,       // ldsr reg2, sysreg
+    Stsr,       // stsr sysreg, reg2
+    Bare,       // no operands, 16 bits
+    Trap,       // trap imm5
+    BitString,  // no operands, sub-op in the reg1 field
+    Branch,     // bcond label
+    Imm16,      // op imm16, reg1, reg2
+    Jump26,     // jr/jal label
+    Load,       // op disp[reg1], reg2
+    Store,      // op reg2, disp[reg1]
+    Float,      // op reg1, reg2 with the sub-op in the second halfword
+    Bios,       // bios code
+    Data,       // .word .half .byte
 };
 
 struct Mnemonic {
     const char *name;
     Kind kind;
     int opcode;
-    int extra; // imm5 opcode, condition, sub-op or data size
+    int extra;  // imm5 opcode, condition, sub-op or data size
 };
 
 // clang-format off
@@ -75,8 +75,8 @@ const Mnemonic kMnemonics[] = {
 };
 // clang-format on
 
-const char *const kConditions[] = {"v", "c", "z", "nh", "n", "t", "lt", "le",
-                                   "nv", "nc", "nz", "h", "p", "f", "ge", "gt"};
+const char *const kConditions[] = {"v",  "c",  "z",  "nh", "n", "t", "lt", "le",
+                                   "nv", "nc", "nz", "h",  "p", "f", "ge", "gt"};
 
 struct SystemRegisterName {
     const char *name;
@@ -291,7 +291,8 @@ private:
         std::string t = lower(text);
         for (const SystemRegisterName &sr : kSystemRegisters)
             if (t == sr.name) return sr.number;
-        if (t.size() > 2 && t.compare(0, 2, "sr") == 0) return static_cast<int>(value(t.substr(2), 0, 31, "system register"));
+        if (t.size() > 2 && t.compare(0, 2, "sr") == 0)
+            return static_cast<int>(value(t.substr(2), 0, 31, "system register"));
         return static_cast<int>(value(text, 0, 31, "system register"));
     }
 
@@ -368,7 +369,8 @@ private:
             } else {
                 expectCount(ops, 1);
                 disp = expression(ops[0]) - here();
-                if (pass_ == 2 && (disp < -256 || disp > 254 || (disp & 1))) throw Failure("branch out of range: " + ops[0]);
+                if (pass_ == 2 && (disp < -256 || disp > 254 || (disp & 1)))
+                    throw Failure("branch out of range: " + ops[0]);
             }
             half(0x8000u | static_cast<std::uint32_t>(m.extra) << 9 | (static_cast<std::uint32_t>(disp) & 0x1FF));
             break;
@@ -383,7 +385,8 @@ private:
         case Kind::Jump26: {
             expectCount(ops, 1);
             std::int64_t disp = expression(ops[0]) - here();
-            if (pass_ == 2 && (disp < -(1 << 25) || disp >= (1 << 25) || (disp & 1))) throw Failure("jump out of range: " + ops[0]);
+            if (pass_ == 2 && (disp < -(1 << 25) || disp >= (1 << 25) || (disp & 1)))
+                throw Failure("jump out of range: " + ops[0]);
             std::uint32_t d = static_cast<std::uint32_t>(disp) & 0x3FFFFFF;
             half(static_cast<std::uint32_t>(m.opcode) << 10 | d >> 16);
             half(d & 0xFFFF);
@@ -417,7 +420,8 @@ private:
                 std::int64_t low = m.extra == 4 ? -2147483648LL : -(1LL << (8 * m.extra - 1));
                 std::int64_t high = m.extra == 4 ? 0xFFFFFFFFLL : (1LL << (8 * m.extra)) - 1;
                 if (pass_ == 2 && (v < low || v > high)) throw Failure("value out of range: " + op);
-                for (int i = 0; i < m.extra; ++i) bytes_.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
+                for (int i = 0; i < m.extra; ++i)
+                    bytes_.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(v) >> (8 * i)));
             }
             break;
         }
@@ -429,8 +433,8 @@ private:
     std::map<std::string, std::uint32_t> labels_;
 };
 
-} // namespace
+}  // namespace
 
 Result assemble(const std::string &source, std::uint32_t origin) { return Assembler(origin).run(source); }
 
-} // namespace v810as
+}  // namespace v810as

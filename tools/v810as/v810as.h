@@ -21,11 +21,11 @@ namespace v810as {
 
 struct Result {
     bool ok = false;
-    std::vector<std::uint8_t> bytes;         // code and data from the origin on
+    std::vector<std::uint8_t> bytes;  // code and data from the origin on
     std::map<std::string, std::uint32_t> labels;
-    std::string error;                       // "line N: message" when !ok
+    std::string error;  // "line N: message" when !ok
 };
 
 Result assemble(const std::string &source, std::uint32_t origin = 0);
 
-} // namespace v810as
+}  // namespace v810as

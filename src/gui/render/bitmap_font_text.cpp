@@ -60,7 +60,8 @@ int BitmapFont::create(const char *face, i32 height, i32 flagA, i32 flagB, i32 f
     for (i32 c = first; c < last; ++c) {
         const u8 *rows = fontGlyph(static_cast<u32>(c), 0, FONT_ANK12);
         bool fits = packY + 12 <= atlas->height;
-        if (rows && fits && drawable(lock.format)) renderGlyph(lock.at(packX, packY), lock.pitch, lock.format, rows, 6, 12);
+        if (rows && fits && drawable(lock.format))
+            renderGlyph(lock.at(packX, packY), lock.pitch, lock.format, rows, 6, 12);
         d.glyphs[c] = {packX, packY, packX + 6, packY + 12, 6, 12};
         d.advances[c] = kAnkAdvance;
         packX += kAnkAdvance;

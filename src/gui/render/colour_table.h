@@ -6,8 +6,8 @@
 #include "core/types.h"
 
 struct ColourTable {
-    u32 generation;          // 1 after init, +1 per recomputation
-    u8 entries[512][4];      // three colour bytes in the host's order, then 0
+    u32 generation;                               // 1 after init, +1 per recomputation
+    u8 entries[512][4];                           // three colour bytes in the host's order, then 0
     i32 gamma, saturation, contrast, brightness;  // 20 is neutral
 
     void init();

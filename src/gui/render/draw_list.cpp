@@ -285,17 +285,14 @@ void DrawList::texturedQuad(i32 x, i32 y, i32 w, i32 h, const i32 *texels) {
     for (int i = 0; i < 4; ++i) c->word[4 + i] = static_cast<u32>(texels[i]);
 }
 
-void DrawList::texturedSprite(i32 x, i32 y, const i32 *sprite) {
-    texturedQuad(x, y, sprite[4], sprite[5], sprite);
-}
+void DrawList::texturedSprite(i32 x, i32 y, const i32 *sprite) { texturedQuad(x, y, sprite[4], sprite[5], sprite); }
 
 void DrawList::drawSurface(i32 x, i32 y, i32 w, i32 h, const Surface *surface) {
     i32 texels[4] = {0, 0, surface ? surface->width : 0, surface ? surface->height : 0};
     drawSurfaceRect(x, y, w, h, surface, texels);
 }
 
-void DrawList::drawSurfaceRect(i32 x, i32 y, i32 w, i32 h, const Surface *surface,
-                               const i32 *texels) {
+void DrawList::drawSurfaceRect(i32 x, i32 y, i32 w, i32 h, const Surface *surface, const i32 *texels) {
     beginTextured(PRIM_QUADS, surface);
     texturedQuad(x, y, w, h, texels);
     end();
@@ -345,10 +342,6 @@ void DrawList::writeReserved15(const u32 *words) {
 }
 
 // The two slots read no arguments; the values are dropped at the door.
-int DrawList::callUnused105(u32, u32, u32, u32) {
-    return gHost->hostUnused105 ? gHost->hostUnused105() : 0;
-}
+int DrawList::callUnused105(u32, u32, u32, u32) { return gHost->hostUnused105 ? gHost->hostUnused105() : 0; }
 
-int DrawList::callUnused107(u32, u32, u32, u32, u32) {
-    return gHost->hostUnused107 ? gHost->hostUnused107() : 0;
-}
+int DrawList::callUnused107(u32, u32, u32, u32, u32) { return gHost->hostUnused107 ? gHost->hostUnused107() : 0; }

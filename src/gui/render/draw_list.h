@@ -78,7 +78,7 @@ public:
     void fillRectColour(i32 x, i32 y, i32 w, i32 h, u32 colour);
     void fillRectColourAlpha(i32 x, i32 y, i32 w, i32 h, u32 colour, i32 alpha);
     void texturedQuad(i32 x, i32 y, i32 w, i32 h, const i32 *texels);  // sx0, sy0, sx1, sy1
-    void texturedSprite(i32 x, i32 y, const i32 *sprite);  // sx0, sy0, sx1, sy1, w, h
+    void texturedSprite(i32 x, i32 y, const i32 *sprite);              // sx0, sy0, sx1, sy1, w, h
     void drawSurface(i32 x, i32 y, i32 w, i32 h, const Surface *surface);
     void drawSurfaceRect(i32 x, i32 y, i32 w, i32 h, const Surface *surface, const i32 *texels);
 
@@ -100,15 +100,15 @@ public:
 
     // Fields, in the list's order
     u32 inPrimitive;
-    i32 cachedBlend;        // -1: none cached
+    i32 cachedBlend;  // -1: none cached
     u32 batching;
-    i32 cachedTexturing;    // -1: none cached
-    u32 cachedTexture;      // 0: none
-    u32 translucentMask;    // bit i: theme colour i has alpha < 255
+    i32 cachedTexturing;  // -1: none cached
+    u32 cachedTexture;    // 0: none
+    u32 translucentMask;  // bit i: theme colour i has alpha < 255
     u32 themeColours[kThemeColours];
     i32 storedRect[4];
-    i32 writePosition;      // index of the next free record
-    u32 openPrimitive;      // kind of the open primitive, for re-opening after a full buffer
+    i32 writePosition;  // index of the next free record
+    u32 openPrimitive;  // kind of the open primitive, for re-opening after a full buffer
     DrawCommand records[kDrawListRecords];
 
 private:

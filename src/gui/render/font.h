@@ -61,7 +61,9 @@ public:
     i32 printf(i32 x, i32 y, const char *format, ...) __attribute__((format(printf, 4, 5)));
 
     // Text forms of draw and measure.
-    i32 draw(i32 x, i32 y, i32 maxWidth, const char *text) { return draw(x, y, maxWidth, reinterpret_cast<const u8 *>(text)); }
+    i32 draw(i32 x, i32 y, i32 maxWidth, const char *text) {
+        return draw(x, y, maxWidth, reinterpret_cast<const u8 *>(text));
+    }
     i32 measure(const char *text) { return measure(reinterpret_cast<const u8 *>(text)); }
 
     // Operations nothing in the system calls

@@ -99,10 +99,8 @@ u32 jisToSjis(u32 jis) {
     if (hi < 0x21 || hi > 0x7E || lo < 0x21 || lo > 0x7E) return 0;
     u32 lead = (hi + 1) / 2 + (hi <= 0x5E ? 0x70 : 0xB0);
     u32 trail;
-    if (hi & 1)
-        trail = lo + (lo <= 0x5F ? 0x1F : 0x20);
-    else
-        trail = lo + 0x7E;
+    if (hi & 1) trail = lo + (lo <= 0x5F ? 0x1F : 0x20);
+    else trail = lo + 0x7E;
     return lead << 8 | trail;
 }
 

@@ -15,7 +15,7 @@ struct KanjiStore {
 
 extern KanjiStore gKanjiStore;
 
-int kanjiCacheInit();   // always 1
+int kanjiCacheInit();  // always 1
 void kanjiCacheFree();
 // Reads a text font of type 0 (16x16) or 1 (12x12); exports into dest when given. 1 / 0.
 int kanjiLoadText(const char *path, i32 type, u8 *dest, u32 size);

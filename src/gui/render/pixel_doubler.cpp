@@ -237,8 +237,8 @@ int PixelDoubler::scale(Surface *source, i32 w, i32 h) {
         u32 *top = static_cast<u32 *>(dst) + static_cast<std::ptrdiff_t>(2 * y) * (dstPitch / 4);
         u32 *bottom = top + dstPitch / 4;
         for (i32 x = 0; x < w; ++x) {
-            const u32 nb[8] = {at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1), at(x - 1, y),
-                               at(x + 1, y),     at(x - 1, y + 1), at(x, y + 1), at(x + 1, y + 1)};
+            const u32 nb[8] = {at(x - 1, y - 1), at(x, y - 1),     at(x + 1, y - 1), at(x - 1, y),
+                               at(x + 1, y),     at(x - 1, y + 1), at(x, y + 1),     at(x + 1, y + 1)};
             u32 block[4];
             doublePixel(at(x, y), nb, block);
             top[2 * x] = block[0];

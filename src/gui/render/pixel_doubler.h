@@ -18,7 +18,7 @@ public:
     int scale(Surface *source, i32 w, i32 h);
     void getResult(Surface **surface, i32 *w, i32 *h) const;
 
-    void *buffer = nullptr;        // nothing fills these two
+    void *buffer = nullptr;  // nothing fills these two
     Surface *spare = nullptr;
     Surface *target = nullptr;
     u32 unused[2] = {0, 0};

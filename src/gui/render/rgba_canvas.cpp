@@ -29,8 +29,7 @@ void RgbaCanvas::fill(u32 colour) {
 // Colour c over d with weight w (0..255); d's alpha stays.
 static u32 mixRgb(u32 d, u32 c, u32 w) {
     u32 out = d & 0xFF000000u;
-    for (int s = 0; s < 24; s += 8)
-        out |= ((((d >> s) & 0xFF) * (255 - w) + ((c >> s) & 0xFF) * w) >> 8) << s;
+    for (int s = 0; s < 24; s += 8) out |= ((((d >> s) & 0xFF) * (255 - w) + ((c >> s) & 0xFF) * w) >> 8) << s;
     return out;
 }
 
@@ -79,8 +78,12 @@ void RgbaCanvas::vline(i32 x, i32 y, i32 length, u32 colour) {
 // Both end points are painted; pixels off the canvas are skipped.
 void RgbaCanvas::line(i32 x0, i32 y0, i32 x1, i32 y1, u32 colour) {
     if (x1 < x0) {
-        i32 t = x0; x0 = x1; x1 = t;
-        t = y0; y0 = y1; y1 = t;
+        i32 t = x0;
+        x0 = x1;
+        x1 = t;
+        t = y0;
+        y0 = y1;
+        y1 = t;
     }
     i32 dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy, sy = dy < 0 ? -1 : 1;
     if (ady <= dx) {
@@ -117,8 +120,12 @@ i32 canvasLineWeight(u32 alpha, double distance) {
 
 void RgbaCanvas::aaLine(i32 x0, i32 y0, i32 x1, i32 y1, u32 colour, u32 flags) {
     if (x1 < x0) {
-        i32 t = x0; x0 = x1; x1 = t;
-        t = y0; y0 = y1; y1 = t;
+        i32 t = x0;
+        x0 = x1;
+        x1 = t;
+        t = y0;
+        y0 = y1;
+        y1 = t;
     }
     const u32 a = colour >> 24;
     i32 dx = x1 - x0, dy = y1 - y0, ady = dy < 0 ? -dy : dy, sy = dy < 0 ? -1 : 1;

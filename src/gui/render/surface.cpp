@@ -85,13 +85,9 @@ int Surface::createWith(bool target, i32 w, i32 h, i32 format) {
     return 1;
 }
 
-int Surface::create(i32 w, i32 h, i32 format) {
-    return createWith(false, w, h, format);
-}
+int Surface::create(i32 w, i32 h, i32 format) { return createWith(false, w, h, format); }
 
-int Surface::createTarget(i32 w, i32 h, i32 format) {
-    return createWith(true, w, h, format);
-}
+int Surface::createTarget(i32 w, i32 h, i32 format) { return createWith(true, w, h, format); }
 
 int Surface::lock(void **pixels, int *pitch, i32 *format) {
     return lockRect(pixels, pitch, format, 0, 0, width, height);
@@ -233,8 +229,7 @@ int Surface::allocRect(i32 *rect, i32 w, i32 h, i32 gap) {
 // Pool -----------------------------------------------------------------------
 
 SurfacePool::SurfacePool()
-    : current(0), pageCount(0), pageWidth(256), pageHeight(256), pageFormat(SURFACE_ALPHA),
-      pages{} {}
+    : current(0), pageCount(0), pageWidth(256), pageHeight(256), pageFormat(SURFACE_ALPHA), pages{} {}
 
 SurfacePool::~SurfacePool() { clear(); }
 

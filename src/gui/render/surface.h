@@ -52,8 +52,8 @@ public:
 
     // Decodes an image (a path, or a whole PNG file in memory with its
     // length) into the surface; see surface_image.cpp. 1 / 0.
-    int loadImage(const char *path, const void *memory, u32 memoryLength, u32 colourKey, u32 flags,
-                  i32 *outWidth, i32 *outHeight);
+    int loadImage(const char *path, const void *memory, u32 memoryLength, u32 colourKey, u32 flags, i32 *outWidth,
+                  i32 *outHeight);
     int loadBmp(const char *path, u32 colourKey, u32 unused, i32 rowOffset, u32 flags);
     int loadPcx(const char *path, u32 colourKey, i32 *outWidth, i32 *outHeight);
 
@@ -68,15 +68,15 @@ public:
     int allocRect(i32 *rect, i32 w, i32 h, i32 gap);  // rect: 6 words
 
     // Fields, in order
-    u32 handle;        // host surface, 0 none
+    u32 handle;  // host surface, 0 none
     i32 refCount;
     i32 width, height;
-    i32 pixelFormat;   // the real format reported by the host
-    i32 alpha;         // 0..256, last given to setColour
+    i32 pixelFormat;  // the real format reported by the host
+    i32 alpha;        // 0..256, last given to setColour
     u32 unusedWord;
     i32 hint;
     i32 filter;
-    u32 colour;        // last given to setColour
+    u32 colour;  // last given to setColour
     i32 packX, packY, packRowHeight;
     u32 slot130Values[2];
 

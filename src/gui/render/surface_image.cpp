@@ -57,8 +57,8 @@ void halveRows(u8 *out, const u8 *a, const u8 *b, int n, u32 key) {
 
 }  // namespace
 
-int Surface::loadImage(const char *path, const void *memory, u32 memoryLength, u32 colourKey,
-                       u32 flags, i32 *outWidth, i32 *outHeight) {
+int Surface::loadImage(const char *path, const void *memory, u32 memoryLength, u32 colourKey, u32 flags, i32 *outWidth,
+                       i32 *outHeight) {
     if (!hostImageOpen(path, memory, memoryLength)) return 0;
     i32 w = hostImageWidth(), h = hostImageHeight();
     if (w > kImageMaxWidth || w < 1 || h < 1) {
@@ -101,15 +101,15 @@ int Surface::loadImage(const char *path, const void *memory, u32 memoryLength, u
         if (halve) {
             if (inPair == 2 && outRow < height) {
                 int halfN = n < w / 2 ? n : w / 2;
-                halveRows(static_cast<u8 *>(pixels) + static_cast<std::ptrdiff_t>(outRow) * pitch,
-                          rows[0], rows[1], halfN, colourKey);
+                halveRows(static_cast<u8 *>(pixels) + static_cast<std::ptrdiff_t>(outRow) * pitch, rows[0], rows[1],
+                          halfN, colourKey);
                 ++outRow;
             }
             continue;
         }
         for (int r = 0; r < inPair && outRow < height; ++r, ++outRow)
-            convertRow(static_cast<u8 *>(pixels) + static_cast<std::ptrdiff_t>(outRow) * pitch,
-                       rows[r], n, fmt, colourKey, maskOffset);
+            convertRow(static_cast<u8 *>(pixels) + static_cast<std::ptrdiff_t>(outRow) * pitch, rows[r], n, fmt,
+                       colourKey, maskOffset);
     }
     unlock(1);
     if (gDrawList) gDrawList->forgetTexture();
@@ -217,8 +217,7 @@ int Surface::loadPcx(const char *path, u32 colourKey, i32 *outWidth, i32 *outHei
     i32 xmax = static_cast<i32>(le16(header + 8)), ymax = static_cast<i32>(le16(header + 10));
     i32 w = xmax - xmin + 1, h = ymax - ymin + 1;
     u32 lineBytes = le16(header + 66);
-    if (w < 1 || h < 1 || w > kImageMaxWidth || lineBytes < static_cast<u32>(w) || lineBytes > 4096)
-        return 0;
+    if (w < 1 || h < 1 || w > kImageMaxWidth || lineBytes < static_cast<u32>(w) || lineBytes > 4096) return 0;
     if (h > height) h = height;
     void *pixels = nullptr;
     int pitch = 0;

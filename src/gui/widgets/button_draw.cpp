@@ -90,7 +90,8 @@ void Button::drawCheckBox(i32 bx, i32 by, i32 a) {
     Desktop *root = guiRoot();
     Surface *picture = nullptr;
     i32 rect[6] = {};
-    if (root && root->getIcon(&picture, rect, 0) && picture) paintQuad(picture, bx + 4, by + 3, 8, 8, rect, 0x58ffffff, a);
+    if (root && root->getIcon(&picture, rect, 0) && picture)
+        paintQuad(picture, bx + 4, by + 3, 8, 8, rect, 0x58ffffff, a);
 }
 
 void Button::drawSwatch(i32 bx, i32 by, i32 a) {

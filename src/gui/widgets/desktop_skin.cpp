@@ -36,7 +36,8 @@ struct EndPainter {
         else canvas->vline(cx(k), cy(0) < cy(kRows - 1) ? cy(0) : cy(kRows - 1), kRows, colour);
     }
     void slantOver(i32 k, u32 colour) const {
-        if (slanted) canvas->aaLineOver(cx(edge(0) + k), cy(0), cx(edge(kRows - 1) + k), cy(kRows - 1), kBorder, colour, 0);
+        if (slanted)
+            canvas->aaLineOver(cx(edge(0) + k), cy(0), cx(edge(kRows - 1) + k), cy(kRows - 1), kBorder, colour, 0);
         else slant(k, colour);
     }
 

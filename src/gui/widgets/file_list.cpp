@@ -266,9 +266,7 @@ int FileList::onKeyDown(i32 keyCode) {
     case KEY_RETURN: onCommand(CMD_NAV_RUN, 0); break;
     case KEY_UP: onCommand(CMD_NAV_UP, 0); break;
     case KEY_DOWN: onCommand(CMD_NAV_DOWN, 0); break;
-    case KEY_HOME:
-        moveSelection(current == topRow ? topRow - (rowsThatFit - 1) : topRow);
-        break;
+    case KEY_HOME: moveSelection(current == topRow ? topRow - (rowsThatFit - 1) : topRow); break;
     case KEY_END: {
         i32 last = topRow + rowsThatFit - 1;
         moveSelection(current == last ? last + rowsThatFit - 1 : last);

@@ -10,7 +10,9 @@ GroupBox::GroupBox(Widget *ownerWidget, i32 style) : Control(ownerWidget), frame
 
 GroupBox::~GroupBox() = default;
 
-void GroupBox::setCaption(const char *text) { captionLength = static_cast<i32>(copyTextCut(caption, sizeof caption, text)); }
+void GroupBox::setCaption(const char *text) {
+    captionLength = static_cast<i32>(copyTextCut(caption, sizeof caption, text));
+}
 
 namespace {
 

@@ -23,8 +23,12 @@ public:
     void setStyle(u32 bits);
     void setFrameWidth(i32 pixels);
     void setColour(u32 argb) { colour = argb; }
-    void setColourFrom(const u32 *argb) { if (argb) colour = *argb; }
-    void getImageRect(i32 **out) { if (out) *out = fitted; }
+    void setColourFrom(const u32 *argb) {
+        if (argb) colour = *argb;
+    }
+    void getImageRect(i32 **out) {
+        if (out) *out = fitted;
+    }
 
     // The fitted rectangle for the present size, relative to the view.
     void fit(i32 *rect) const;

@@ -197,7 +197,8 @@ void MenuList::checkItem(i32 index) {
     item.flags |= ITEM_CHECKED;
     if (!isRadio(item.type) || !(item.flags & ITEM_ENABLED)) return;
     for (i32 i = 0; i < count; ++i)
-        if (i != index && (items[i].type & ITEM_GROUP_MASK) == (item.type & ITEM_GROUP_MASK)) items[i].flags &= ~ITEM_CHECKED;
+        if (i != index && (items[i].type & ITEM_GROUP_MASK) == (item.type & ITEM_GROUP_MASK))
+            items[i].flags &= ~ITEM_CHECKED;
 }
 
 int MenuList::isItemChecked(i32 index) const {

@@ -18,7 +18,7 @@ enum MenuItemType : u32 {
     ITEM_RADIO_MASK = 0x0000FF00,  // non-zero: radio item, group = low 16 bits
     ITEM_GROUP_MASK = 0x0000FFFF,
     ITEM_SUBMENU_MASK = 0x00FF0000,
-    ITEM_ICON_MASK = 0xFF000000,   // icon number << 24
+    ITEM_ICON_MASK = 0xFF000000,  // icon number << 24
 };
 
 enum MenuItemFlags : u32 { ITEM_ENABLED = 0x1, ITEM_CHECKED = 0x2 };

@@ -14,8 +14,8 @@ class Background;
 enum PanelSides : u32 { SIDE_TOP = 0x1, SIDE_BOTTOM = 0x2, SIDE_LEFT = 0x4, SIDE_RIGHT = 0x8 };
 
 enum TabPlacement : u32 {
-    TABS_TOP = 0x1,         // else the bottom edge
-    TABS_AT_BOTTOM = 0x2,   // strip rectangle at the bottom
+    TABS_TOP = 0x1,        // else the bottom edge
+    TABS_AT_BOTTOM = 0x2,  // strip rectangle at the bottom
     TABS_FLUSH_LEFT = 0x4,
     TABS_FLUSH_RIGHT = 0x8,
 };

@@ -68,9 +68,11 @@ void Panel::paintPanel(i32 px, i32 py, i32 alpha) {
             paintHLine(s.from, bodyBottom - 1, s.length(), darkColour, a);
         }
         if (bottom) paintHLine(bottomBand.from, bodyBottom - b, bottomBand.length(), lightColour, a);
-        if (right) paintVLine(px + width - b, bodyY + (top ? b : 0), bodyH - (top ? b : 0) - (bottom ? b : 0), lightColour, a);
+        if (right)
+            paintVLine(px + width - b, bodyY + (top ? b : 0), bodyH - (top ? b : 0) - (bottom ? b : 0), lightColour, a);
         if (top) paintHLine(topBand.from, bodyY + b - 1, topBand.length(), darkColour, a);
-        if (left) paintVLine(px + b - 1, bodyY + (top ? b : 0), bodyH - (top ? b : 0) - (bottom ? b : 0), darkColour, a);
+        if (left)
+            paintVLine(px + b - 1, bodyY + (top ? b : 0), bodyH - (top ? b : 0) - (bottom ? b : 0), darkColour, a);
         if (top && stripTopEdge && cut > 0) {
             if (flushLeft) paintVLine(topBand.from, bodyY, b, lightColour, a);
             else paintVLine(topBand.to - 1, bodyY, b, darkColour, a);

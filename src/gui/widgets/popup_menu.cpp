@@ -82,7 +82,8 @@ void PopupMenu::forgetReferences(Widget *dying) {
 }
 
 int PopupMenu::open(i32 index, i32 ax, i32 ay, i32 aw, i32 ah, i32 below) {
-    MenuList *page = index == 0 ? rootPage : (index > 0 && index <= pageCount && index < kPopupEntries ? pages[index] : nullptr);
+    MenuList *page = index == 0 ? rootPage
+                                : (index > 0 && index <= pageCount && index < kPopupEntries ? pages[index] : nullptr);
     // A refused open leaves the stack as it was.
     if (!page) return 0;
     if (index != 0 && depth >= kPopupEntries - 1) return 0;
@@ -145,9 +146,7 @@ int PopupMenu::onCommand(i32 code, i32 value) {
     case CMD_WHEEL_DOWN:
         if (top) top->onCommand(code, value);
         return 1;
-    case CMD_ITEM_HOVERED:
-        notifyOwner(MSG_COMMAND, CMD_ITEM_HOVERED, value);
-        return 1;
+    case CMD_ITEM_HOVERED: notifyOwner(MSG_COMMAND, CMD_ITEM_HOVERED, value); return 1;
     case CMD_ITEM_CHOSEN: {
         for (i32 i = 1; i <= pageCount && i < kPopupEntries; ++i) {
             if (!pages[i] || codes[i] != value) continue;
@@ -175,9 +174,7 @@ int PopupMenu::onCommand(i32 code, i32 value) {
         return 1;
     }
     case CMD_NAV_BACK:
-    case CMD_MAIN_MENU:
-        close(1);
-        return 1;
+    case CMD_MAIN_MENU: close(1); return 1;
     default: return 0;
     }
 }

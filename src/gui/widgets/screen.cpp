@@ -14,8 +14,8 @@ const u32 kDefaultTheme[kThemeColours] = {
 };
 
 // Pad button bits in the order of their navigation commands.
-const i32 kPadCommands[8] = {CMD_NAV_OK,   CMD_NAV_BACK,  CMD_NAV_SELECT, CMD_NAV_RUN,
-                             CMD_NAV_UP,   CMD_NAV_RIGHT, CMD_NAV_DOWN,   CMD_NAV_LEFT};
+const i32 kPadCommands[8] = {CMD_NAV_OK, CMD_NAV_BACK,  CMD_NAV_SELECT, CMD_NAV_RUN,
+                             CMD_NAV_UP, CMD_NAV_RIGHT, CMD_NAV_DOWN,   CMD_NAV_LEFT};
 
 constexpr i32 kMaxPads = 5;
 

@@ -62,7 +62,9 @@ public:
     void setRange(i32 newPosition, i32 newPage, i32 low, i32 high);
     void setArrows(u32 bits);
     void setFrameSides(u32 bits) { frameSides = bits; }
-    void setStep(i32 units) { if (units > 0) step = units; }
+    void setStep(i32 units) {
+        if (units > 0) step = units;
+    }
     void dragTo(i32 px, i32 py);
 
     i32 track() const { return height - topArrowHeight - bottomArrowHeight; }

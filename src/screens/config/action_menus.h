@@ -9,7 +9,7 @@
 struct ActionMenuEntry {
     const char *text;  // null ends a table
     i32 value;
-    u32 type;          // kActionSubmenu marks an item that opens a page
+    u32 type;  // kActionSubmenu marks an item that opens a page
 };
 
 constexpr u32 kActionSubmenu = 0x10000;

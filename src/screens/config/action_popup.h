@@ -15,9 +15,9 @@ class Widget;
 struct ActionPopup {
     PopupMenu *popup = nullptr;
     MenuList *padFunctionRoot = nullptr;
-    MenuList *hotkeyRoot = nullptr;   // keyboard only
-    MenuList *axisPage = nullptr;     // controller only
-    MenuList *hatPage = nullptr;      // controller only
+    MenuList *hotkeyRoot = nullptr;  // keyboard only
+    MenuList *axisPage = nullptr;    // controller only
+    MenuList *hatPage = nullptr;     // controller only
     MenuList *subPages[kActionSubmenus] = {};
     i32 gamepad = 0;
 

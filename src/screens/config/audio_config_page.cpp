@@ -68,14 +68,12 @@ int AudioConfigPage::build() {
         ok = (volumeSliders[i] = new Slider(this)) && ok;
     }
     ok = (resetButton = new Button(this, 2, 2, kValueReset)) && ok;
-    if (!ok)
-        return 0;
+    if (!ok) return 0;
     applyConfigLook(this);
     disable();
     hide();
     setTexts();
-    for (int i = 0; i < 6; ++i)
-        channelButtons[i]->setCaption(kChannelText[i]);
+    for (int i = 0; i < 6; ++i) channelButtons[i]->setCaption(kChannelText[i]);
 
     ConfigStore &cfg = *gConfigStore;
     adpcmButtons[0]->bindSetting(&cfg.adpcm_interpolation);
@@ -96,11 +94,9 @@ int AudioConfigPage::build() {
         noiseSliders[i]->bindSetting(&(cfg.*kNoise[i]));
         noiseSliders[i]->setRange(0, i == 0 ? 4 : 9);
     }
-    for (Button *b : interpolationButtons)
-        interpolationGroup->addChild(b);
+    for (Button *b : interpolationButtons) interpolationGroup->addChild(b);
     interpolationGroup->bindSetting(&cfg.interpolation_mode);
-    for (int i = 0; i < 6; ++i)
-        channelGroup->addChildAt(channelButtons[i], 18 * i, 0, 13, 16);
+    for (int i = 0; i < 6; ++i) channelGroup->addChildAt(channelButtons[i], 18 * i, 0, 13, 16);
     channelGroup->bindSetting(&cfg.psg_channels_mask);
 
     for (int i = 0; i < 3; ++i) {
@@ -111,14 +107,12 @@ int AudioConfigPage::build() {
     panels[INTERPOLATION]->addChild(cubicLevel);
     panels[INTERPOLATION]->addChild(interpolationGroup);
     panels[PSG]->addChild(channelGroup);
-    for (Button *b : adpcmButtons)
-        panels[ADPCM]->addChild(b);
+    for (Button *b : adpcmButtons) panels[ADPCM]->addChild(b);
     for (int i = 0; i < 4; ++i) {
         panels[VOLUME]->addChild(enableButtons[i]);
         panels[VOLUME]->addChild(volumeSliders[i]);
     }
-    for (int p : {INTERPOLATION, NOISE, PSG, ADPCM, VOLUME})
-        addChild(panels[p]);
+    for (int p : {INTERPOLATION, NOISE, PSG, ADPCM, VOLUME}) addChild(panels[p]);
     addChild(resetButton);
     layout();
     return 1;
@@ -135,8 +129,7 @@ void AudioConfigPage::setTexts() {
 
 void AudioConfigPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return;
+    if (!getFont(&font, 0, 8) || !font) return;
     auto m = [&](i32 id) { return font->measure(uiText(id)); };
     auto place = [](Widget *w, i32 px, i32 py, i32 pw, i32 ph) {
         w->moveTo(px, py);
@@ -184,22 +177,17 @@ void AudioConfigPage::resetToDefaults() {
 int AudioConfigPage::onCommand(i32 code, i32 value) {
     static const i32 kOtherTabs[1] = {CMD_VIDEO_CONFIG_MENU};
     switch (code) {
-    case CMD_RADIO_SELECTED:
-        return 1;
+    case CMD_RADIO_SELECTED: return 1;
     case CMD_CLICKED:
         if (value >= kValueEnableFirst && value < kValueEnableFirst + 4) {
             i32 row = value - kValueEnableFirst;
-            if (enableButtons[row]->isChecked())
-                volumeSliders[row]->enable();
-            else
-                volumeSliders[row]->disable();
+            if (enableButtons[row]->isChecked()) volumeSliders[row]->enable();
+            else volumeSliders[row]->disable();
         } else if (value == kValueReset) {
-            if (theQuestionBox)
-                theQuestionBox->ask(this, nullptr, uiText(124), uiText(128));
+            if (theQuestionBox) theQuestionBox->ask(this, nullptr, uiText(124), uiText(128));
         }
         return 1;
-    default:
-        return commonCommand(code, kOtherTabs, 1);
+    default: return commonCommand(code, kOtherTabs, 1);
     }
 }
 

@@ -23,12 +23,10 @@ int ConfigPage::open(i32 mode) {
     if (mode == PAGE_DOCKED) {
         i32 shift;
         dockedHome(displayWidth, width, &homeX, &homeY, &shift);
-        if (shift && theConfigTabBar)
-            sendMessage(theConfigTabBar, MSG_SHIFT_LEFT, shift, 0);
+        if (shift && theConfigTabBar) sendMessage(theConfigTabBar, MSG_SHIFT_LEFT, shift, 0);
     } else {
         centredHome(displayWidth, displayHeight, width, height, &homeX, &homeY);
-        if (mode == PAGE_STANDALONE && pausesHost)
-            hostEnterPause();
+        if (mode == PAGE_STANDALONE && pausesHost) hostEnterPause();
     }
     state = SCREEN_OPENING;
     moveTo(offRight(displayWidth, homeX, 15), homeY);
@@ -41,8 +39,7 @@ int ConfigPage::open(i32 mode) {
 
 int ConfigPage::close(i32) {
     if (pageMode == PAGE_DOCKED) {
-        if (theConfigTabBar)
-            sendMessage(theConfigTabBar, MSG_CLOSING, tab, 0);
+        if (theConfigTabBar) sendMessage(theConfigTabBar, MSG_CLOSING, tab, 0);
     } else if (pageMode == PAGE_STANDALONE && pausesHost) {
         hostLeavePause();
     }
@@ -55,14 +52,12 @@ int ConfigPage::close(i32) {
 int ConfigPage::onMoveFinished() {
     if (state == SCREEN_OPENING) {
         state = SCREEN_OPEN;
-        if (pageMode == PAGE_DOCKED && theConfigTabBar)
-            sendMessage(theConfigTabBar, MSG_OPENED, tab, 0);
+        if (pageMode == PAGE_DOCKED && theConfigTabBar) sendMessage(theConfigTabBar, MSG_OPENED, tab, 0);
     } else if (state == SCREEN_CLOSING) {
         state = SCREEN_CLOSED;
         hide();
         if (pageMode == PAGE_DOCKED) {
-            if (theConfigTabBar)
-                sendMessage(theConfigTabBar, MSG_CLOSED, tab, 0);
+            if (theConfigTabBar) sendMessage(theConfigTabBar, MSG_CLOSED, tab, 0);
         } else if (pageMode == PAGE_STANDALONE && pausesHost) {
             leaveTemporaryMode(&gDisplayState);
         }
@@ -72,20 +67,16 @@ int ConfigPage::onMoveFinished() {
 
 int ConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (answersReset && msg == MSG_ANSWER) {
-        if (a == 1)
-            resetToDefaults();
+        if (a == 1) resetToDefaults();
         return 1;
     }
-    if (answersReset && msg == MSG_UNSENT_422)
-        return 1;
-    if (msg != MSG_PAD_BUTTONS)
-        return Screen::onMessage(msg, a, b);
+    if (answersReset && msg == MSG_UNSENT_422) return 1;
+    if (msg != MSG_PAD_BUTTONS) return Screen::onMessage(msg, a, b);
     // Only the core's own pad words are read.
     const u32 *words = reinterpret_cast<const u32 *>(a);
     i32 dx, dy;
     i32 command = padRule.apply(words, b, &padWaitRelease, displayWidth > 799, &dx, &dy);
-    if (command)
-        sendMessage(this, MSG_COMMAND, command, 0);
+    if (command) sendMessage(this, MSG_COMMAND, command, 0);
     if (dx || dy) {
         i32 px, py;
         guiGetPointer(&px, &py);
@@ -115,10 +106,8 @@ int ConfigPage::commonCommand(i32 code, const i32 *others, int otherCount) {
         return 1;
     }
     for (int i = 0; i < otherCount; ++i) {
-        if (code != others[i])
-            continue;
-        if (pageMode == PAGE_DOCKED && theConfigTabBar)
-            sendMessage(theConfigTabBar, MSG_COMMAND, code, 0);
+        if (code != others[i]) continue;
+        if (pageMode == PAGE_DOCKED && theConfigTabBar) sendMessage(theConfigTabBar, MSG_COMMAND, code, 0);
         return 1;
     }
     if (code == CMD_NAV_OK || code == CMD_NAV_RUN) {
@@ -134,16 +123,14 @@ int setDropDownMark(Button *button) {
     Desktop *desk = guiRoot();
     Surface *icons = nullptr;
     i32 rect[6];  // the icon rectangle and its two inline metrics
-    if (!desk || !desk->getIcon(&icons, rect, 1) || !icons)
-        return 0;
+    if (!desk || !desk->getIcon(&icons, rect, 1) || !icons) return 0;
     button->setIcon(icons, 0, 88, 7, 14);
     return 1;
 }
 
 void captionFromItem(Button *button, const MenuList *list, i32 value) {
     char text[64];
-    if (list->getItemTextByValue(text, 32, value))
-        button->setCaption(text);
+    if (list->getItemTextByValue(text, 32, value)) button->setCaption(text);
 }
 
 void placeClosed(Screen *window, i32 px, i32 py, i32 w, i32 h) {
@@ -167,8 +154,7 @@ void stepMorph(Screen *window, RectMorph &morph, MenuList *list) {
         morph.rect(r);
         window->moveTo(r[0], r[1]);
         window->setSize(r[2], r[3]);
-        for (i32 i = 0; list && i < list->count && i < morph.items; ++i)
-            list->setItemAlpha(i, morph.itemAlpha(i));
+        for (i32 i = 0; list && i < list->count && i < morph.items; ++i) list->setItemAlpha(i, morph.itemAlpha(i));
     }
     if (morph.finished) {
         morph.finished = 0;
@@ -180,20 +166,15 @@ int forwardListNavigation(MenuList *list, i32 code, i32 value, int wheelAsSteps)
     switch (code) {
     case CMD_WHEEL_UP:
     case CMD_WHEEL_DOWN:
-        if (wheelAsSteps)
-            code = code == CMD_WHEEL_UP ? CMD_NAV_UP : CMD_NAV_DOWN;
+        if (wheelAsSteps) code = code == CMD_WHEEL_UP ? CMD_NAV_UP : CMD_NAV_DOWN;
         [[fallthrough]];
     case CMD_NAV_UP:
     case CMD_NAV_DOWN:
     case CMD_NAV_OK:
-    case CMD_NAV_RUN:
-        sendMessage(list, MSG_COMMAND, code, value);
-        return 1;
+    case CMD_NAV_RUN: sendMessage(list, MSG_COMMAND, code, value); return 1;
     case CMD_NAV_RIGHT:
     case CMD_NAV_LEFT:
-    case CMD_NAV_SELECT:
-        return 1;
-    default:
-        return 0;
+    case CMD_NAV_SELECT: return 1;
+    default: return 0;
     }
 }

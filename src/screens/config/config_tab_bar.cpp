@@ -36,10 +36,8 @@ ConfigTabBar::~ConfigTabBar() {
 
 int ConfigTabBar::build() {
     menu = new MenuList(this, 0);
-    if (!menu)
-        return 0;
-    for (const TabEntry &t : configTabs)
-        menu->addItemById(t.textId, t.tab, 0);
+    if (!menu) return 0;
+    for (const TabEntry &t : configTabs) menu->addItemById(t.textId, t.tab, 0);
     placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     addChild(menu);
     remeasure();
@@ -48,12 +46,10 @@ int ConfigTabBar::build() {
 
 void ConfigTabBar::remeasure() {
     Font *font = nullptr;
-    if (!getFont(&font, 1, 0) || !font)
-        return;
+    if (!getFont(&font, 1, 0) || !font) return;
     menu->font = font;
     // The texts are measured again in the bar's own font.
-    for (int i = 0; i < 6; ++i)
-        menu->setItemText(i, uiText(configTabs[i].textId));
+    for (int i = 0; i < 6; ++i) menu->setItemText(i, uiText(configTabs[i].textId));
     i32 w, h;
     menu->layout(&w, &h);
     menu->moveTo(8, 8);
@@ -85,8 +81,7 @@ int ConfigTabBar::open(i32 motion) {
         enable();
         show();
         tabs.reset();
-        for (i32 i = 0; i < menu->count; ++i)
-            menu->setItemAlpha(i, 0);
+        for (i32 i = 0; i < menu->count; ++i) menu->setItemAlpha(i, 0);
     } else if (motion == TABBAR_SLIDE) {
         state = TABBAR_SLIDING_IN;
         i32 off = offLeft(homeRect[0], width, 15);
@@ -102,8 +97,7 @@ int ConfigTabBar::open(i32 motion) {
         }
     } else if (motion == TABBAR_SHIFT) {
         animateMove(homeRect[0], homeRect[1], 8);
-        if (theMainMenu)
-            theMainMenu->animateMove(theMainMenu->homeX, theMainMenu->homeY, 8);
+        if (theMainMenu) theMainMenu->animateMove(theMainMenu->homeX, theMainMenu->homeY, 8);
     }
     return 1;
 }
@@ -123,8 +117,7 @@ int ConfigTabBar::close(i32 motion) {
         animateMove(off, homeRect[1], 15);
         menu->hoverFrozen = 1;
         disable();
-        if (theMainMenu)
-            theMainMenu->animateMove(theMainMenu->homeX - (homeRect[0] - off), theMainMenu->homeY, 15);
+        if (theMainMenu) theMainMenu->animateMove(theMainMenu->homeX - (homeRect[0] - off), theMainMenu->homeY, 15);
     } else if (motion == TABBAR_SHIFT) {
         animateMove(shiftTarget[0], shiftTarget[1], 8);
         if (theMainMenu)
@@ -149,16 +142,13 @@ int ConfigTabBar::onMoveFinished() {
         disable();
         hide();
         break;
-    case TABBAR_SLIDING_OUT:
-        state = TABBAR_SLID_OUT;
-        break;
+    case TABBAR_SLIDING_OUT: state = TABBAR_SLID_OUT; break;
     case TABBAR_SLIDING_IN:
         state = SCREEN_OPEN;
         menu->hoverFrozen = 0;
         enable();
         break;
-    default:
-        break;
+    default: break;
     }
     return 1;
 }
@@ -168,20 +158,15 @@ void ConfigTabBar::openTab(i32 tab, i32 fromClosed) {
     case TAB_GAMEPAD:
     case TAB_KEYBOARD:
         close(TABBAR_SLIDE);
-        if (thePadPanel)
-            thePadPanel->open(tab == TAB_GAMEPAD ? 1 : fromClosed ? 0 : 2);
-        if (theStatusBar)
-            theStatusBar->close(1);
+        if (thePadPanel) thePadPanel->open(tab == TAB_GAMEPAD ? 1 : fromClosed ? 0 : 2);
+        if (theStatusBar) theStatusBar->close(1);
         break;
     case TAB_VIDEO:
-        if (theBackdrop)
-            theBackdrop->fadeOut(40);
-        if (theVideoPage)
-            theVideoPage->open(PAGE_DOCKED);
+        if (theBackdrop) theBackdrop->fadeOut(40);
+        if (theVideoPage) theVideoPage->open(PAGE_DOCKED);
         break;
     default:
-        if (Screen *page = pageOfTab(tab))
-            page->open(PAGE_DOCKED);
+        if (Screen *page = pageOfTab(tab)) page->open(PAGE_DOCKED);
         break;
     }
 }
@@ -189,8 +174,7 @@ void ConfigTabBar::openTab(i32 tab, i32 fromClosed) {
 void ConfigTabBar::chooseTab(i32 tab) {
     TabAction a = tabs.choose(tab);
     if (a.kind == TabAction::CLOSE_PAGE) {
-        if (Screen *page = pageOfTab(a.tab))
-            page->close(1);
+        if (Screen *page = pageOfTab(a.tab)) page->close(1);
     } else if (a.kind == TabAction::OPEN) {
         openTab(a.tab, 0);
     }
@@ -198,20 +182,15 @@ void ConfigTabBar::chooseTab(i32 tab) {
 
 int ConfigTabBar::onMessage(u32 msg, intptr_t a, intptr_t b) {
     switch (msg) {
-    case MSG_OPENED:
-        tabs.opened();
-        return 1;
+    case MSG_OPENED: tabs.opened(); return 1;
     case MSG_CLOSING:
         tabs.closing(static_cast<i32>(a));
-        if (a == TAB_VIDEO && theBackdrop)
-            theBackdrop->fadeIn(20);
-        if (isDockedTab(static_cast<i32>(a)))
-            open(TABBAR_SHIFT);
+        if (a == TAB_VIDEO && theBackdrop) theBackdrop->fadeIn(20);
+        if (isDockedTab(static_cast<i32>(a))) open(TABBAR_SHIFT);
         return 1;
     case MSG_CLOSED: {
         TabAction next = tabs.closed(static_cast<i32>(a));
-        if (next.kind == TabAction::OPEN)
-            openTab(next.tab, next.fromClosed);
+        if (next.kind == TabAction::OPEN) openTab(next.tab, next.fromClosed);
         return 1;
     }
     case MSG_SHIFT_LEFT:
@@ -219,33 +198,26 @@ int ConfigTabBar::onMessage(u32 msg, intptr_t a, intptr_t b) {
         shiftTarget[1] = y - static_cast<i32>(b);
         close(TABBAR_SHIFT);
         return 1;
-    default:
-        return Screen::onMessage(msg, a, b);
+    default: return Screen::onMessage(msg, a, b);
     }
 }
 
 int ConfigTabBar::onCommand(i32 code, i32 value) {
     switch (code) {
-    case CMD_ITEM_CHOSEN:
-        chooseTab(value);
-        return 1;
+    case CMD_ITEM_CHOSEN: chooseTab(value); return 1;
     case CMD_NAV_BACK:
     case CMD_MAIN_MENU:
         if (tabs.mayClose(state)) {
             tabs.reset();
-            if (GuiManager *root = guiManager())
-                root->showScreen(SCREEN_CONFIG, 0);
+            if (GuiManager *root = guiManager()) root->showScreen(SCREEN_CONFIG, 0);
         }
         return 1;
     case CMD_AUDIO_CONFIG_MENU:
     case CMD_VIDEO_CONFIG_MENU:
     case CMD_TAB5_CONFIG_MENU:
     case CMD_FX_CONFIG_MENU:
-    case CMD_GUI_CONFIG_MENU:
-        chooseTab(code - kTabCommandBase);
-        return 1;
-    default:
-        return forwardListNavigation(menu, code, value, 0);
+    case CMD_GUI_CONFIG_MENU: chooseTab(code - kTabCommandBase); return 1;
+    default: return forwardListNavigation(menu, code, value, 0);
     }
 }
 

@@ -6,13 +6,11 @@ int cpuClockChoices(i32 current, i32 *out) {
     bool placed = false;
     for (i32 mhz : kStandard) {
         if (!placed && current <= mhz) {
-            if (current != mhz)
-                out[n++] = current;
+            if (current != mhz) out[n++] = current;
             placed = true;
         }
         out[n++] = mhz;
     }
-    if (!placed)
-        out[n++] = current;
+    if (!placed) out[n++] = current;
     return n;
 }

@@ -29,23 +29,19 @@ FxOptionsPage::~FxOptionsPage() {
     }
 }
 
-int FxOptionsPage::getFont(Font **out, i32, i32) {
-    return parent ? parent->getFont(out, 0, 8) : 0;
-}
+int FxOptionsPage::getFont(Font **out, i32, i32) { return parent ? parent->getFont(out, 0, 8) : 0; }
 
 int FxOptionsPage::build() {
     for (int i = 0; i < 3; ++i) {
         lists[i] = new MenuList(this, 1);
         buttons[i] = new Button(this, 7, 0, 1);
         labels[i] = new Label(this);
-        if (!lists[i] || !buttons[i] || !labels[i])
-            return 0;
+        if (!lists[i] || !buttons[i] || !labels[i]) return 0;
     }
     placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return 0;
+    if (!getFont(&font, 0, 8) || !font) return 0;
     ConfigStore &cfg = *gConfigStore;
     i32 clocks[5];
     int n = cpuClockChoices(cfg.cpu_clock.value, clocks);
@@ -55,9 +51,9 @@ int FxOptionsPage::build() {
         lists[0]->addItem(text, clocks[i], 0);
     }
     for (int p = 1; p < 3; ++p)
-        for (int k = 0; k < 3; ++k)
-            lists[p]->addItemById(kPortText[k], (p == 1 ? kPort1Base : PORT2_BASE) + k, 0);
-    const i32 current[3] = {cfg.cpu_clock.value, kPort1Base + cfg.input_port_1.value, PORT2_BASE + cfg.input_port_2.value};
+        for (int k = 0; k < 3; ++k) lists[p]->addItemById(kPortText[k], (p == 1 ? kPort1Base : PORT2_BASE) + k, 0);
+    const i32 current[3] = {cfg.cpu_clock.value, kPort1Base + cfg.input_port_1.value,
+                            PORT2_BASE + cfg.input_port_2.value};
     for (int i = 0; i < 3; ++i) {
         labels[i]->setText(uiText(kLabelTextIds[i]));
         lists[i]->font = font;
@@ -73,11 +69,9 @@ int FxOptionsPage::build() {
 
 void FxOptionsPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return;
+    if (!getFont(&font, 0, 8) || !font) return;
     i32 labelWidth = 64;
-    for (i32 id : kLabelTextIds)
-        labelWidth = maxOf(labelWidth, font->measure(uiText(id)));
+    for (i32 id : kLabelTextIds) labelWidth = maxOf(labelWidth, font->measure(uiText(id)));
     i32 clockWidth = maxOf(40, font->measure("99 MHz")) + 18;
     i32 portWidth = maxOf(64, font->measure(uiText(123))) + 18;
     for (int i = 0; i < 3; ++i) {
@@ -113,20 +107,16 @@ int FxOptionsPage::onCommand(i32 code, i32 value) {
         }
         return 1;
     case CMD_RADIO_SELECTED:
-    case CMD_CLICKED:
-        return 1;
-    default:
-        return commonCommand(code, kOtherTabs, 3);
+    case CMD_CLICKED: return 1;
+    default: return commonCommand(code, kOtherTabs, 3);
     }
 }
 
 int FxOptionsPage::onLanguageChanged(i32) {
     ConfigStore &cfg = *gConfigStore;
-    for (int i = 0; i < 3; ++i)
-        labels[i]->setText(uiText(kLabelTextIds[i]));
+    for (int i = 0; i < 3; ++i) labels[i]->setText(uiText(kLabelTextIds[i]));
     for (int p = 1; p < 3; ++p)
-        for (int k = 0; k < 3; ++k)
-            lists[p]->setItemText(k, uiText(kPortText[k]));
+        for (int k = 0; k < 3; ++k) lists[p]->setItemText(k, uiText(kPortText[k]));
     captionFromItem(buttons[1], lists[1], kPort1Base + cfg.input_port_1.value);
     captionFromItem(buttons[2], lists[2], PORT2_BASE + cfg.input_port_2.value);
     layout();

@@ -21,7 +21,7 @@ public:
     int onCommand(i32 code, i32 value) override;
     int onLanguageChanged(i32 language) override;
 
-    MenuList *lists[3] = {};   // clock, port 1, port 2
+    MenuList *lists[3] = {};  // clock, port 1, port 2
     Button *buttons[3] = {};
     Label *labels[3] = {};
 };

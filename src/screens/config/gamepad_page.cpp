@@ -37,8 +37,7 @@ i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 
 InputDevice *deviceAt(i32 index) {
     InputDevice *d = nullptr;
-    if (index < 0 || !gCoreApp.live() || !gCoreApp->devices.device(&d, static_cast<u32>(index)))
-        return nullptr;
+    if (index < 0 || !gCoreApp.live() || !gCoreApp->devices.device(&d, static_cast<u32>(index))) return nullptr;
     return d;
 }
 
@@ -63,8 +62,7 @@ ButtonAssignList::~ButtonAssignList() {
 
 int ButtonAssignList::buildActionMenus() {
     scrollBar = new ScrollBar(this);
-    if (!scrollBar || !popup.build(this, parent ? parent : owner, 1))
-        return 0;
+    if (!scrollBar || !popup.build(this, parent ? parent : owner, 1)) return 0;
     scrollBar->hide();
     addChild(scrollBar);
     return 1;
@@ -73,8 +71,7 @@ int ButtonAssignList::buildActionMenus() {
 void ButtonAssignList::portColours(u32 port) {
     portColour = slotLabelColours[port < 5 ? port : 5];
     popup.setSlot(static_cast<i32>(port < 5 ? port : 5));
-    if (device)
-        device->setMarks(portColour, slotLabelColours[5]);
+    if (device) device->setMarks(portColour, slotLabelColours[5]);
 }
 
 void ButtonAssignList::rebuildRows(i32 index) {
@@ -83,8 +80,7 @@ void ButtonAssignList::rebuildRows(i32 index) {
     deviceIndex = index;
     device = deviceAt(index);
     nameWidth = firstRow = pageRows = 0;
-    if (scrollBar)
-        scrollBar->hide();
+    if (scrollBar) scrollBar->hide();
     DevicePicture *picture = nullptr;
     if (device && device->picture(&picture) && picture) {
         hasPicture = 1;
@@ -94,8 +90,7 @@ void ButtonAssignList::rebuildRows(i32 index) {
         for (u32 kind = 1; kind <= 4 && rowCount < 60; ++kind) {
             for (i32 i = device->controlCount() - 1; i >= 0 && rowCount < kRows; --i) {
                 HostDeviceInput *input = nullptr;
-                if (!device->controlAt(&input, i) || !input || input->kind != kind)
-                    continue;
+                if (!device->controlAt(&input, i) || !input || input->kind != kind) continue;
                 rows[rowCount++] = {kind, input, 0, 0, 0, 0};
                 if (font) {
                     char name[64];
@@ -119,16 +114,14 @@ void ButtonAssignList::rebuildRows(i32 index) {
 }
 
 void ButtonAssignList::setPort(i32 port) {
-    if (port < 0 || port > 4 || deviceIndex < 0 || deviceIndex > 4)
-        return;
+    if (port < 0 || port > 4 || deviceIndex < 0 || deviceIndex > 4) return;
     setPadRoute(static_cast<u32>(deviceIndex), static_cast<u32>(port));
     portColours(static_cast<u32>(port));
 }
 
 void ButtonAssignList::setSize(i32 w, i32 h) {
     Container::setSize(w, h);
-    if (!rowCount || !scrollBar)
-        return;
+    if (!rowCount || !scrollBar) return;
     Font *font = nullptr;
     i32 line = getFont(&font, 2, 0) && font ? font->lineHeight() : 12;
     pageRows = (clientHeight - 10) / (line + 2);
@@ -139,8 +132,7 @@ void ButtonAssignList::setSize(i32 w, i32 h) {
 
 void ButtonAssignList::hovered(HostDeviceInput *input) {
     hoveredInput = input;
-    if (parent)
-        sendMessage(parent, MSG_COMMAND, CMD_INPUT_HOVERED, reinterpret_cast<intptr_t>(input));
+    if (parent) sendMessage(parent, MSG_COMMAND, CMD_INPUT_HOVERED, reinterpret_cast<intptr_t>(input));
 }
 
 int ButtonAssignList::onMessage(u32 msg, intptr_t a, intptr_t b) {
@@ -152,8 +144,7 @@ int ButtonAssignList::onMessage(u32 msg, intptr_t a, intptr_t b) {
         popupOpen = 0;
         hoveredInput = nullptr;
         highlightPadButton(0);
-        if (theGamepadPage)
-            theGamepadPage->showActionDescription(0);
+        if (theGamepadPage) theGamepadPage->showActionDescription(0);
         return 1;
     }
     return Container::onMessage(msg, a, b);
@@ -167,14 +158,10 @@ int ButtonAssignList::onCommand(i32 code, i32 value) {
     }
     if (code == CMD_ITEM_HOVERED) {
         u32 shown = 0;
-        if (value == -1)
-            shown = hoveredInput && hoveredInput->control ? hoveredInput->control->code & 0xffff : 0;
-        else if (value < 0x990)
-            shown = static_cast<u32>(value);
-        if (shown)
-            shown |= routeOf(deviceIndex) << 16;
-        if (theGamepadPage)
-            theGamepadPage->showActionDescription(shown);
+        if (value == -1) shown = hoveredInput && hoveredInput->control ? hoveredInput->control->code & 0xffff : 0;
+        else if (value < 0x990) shown = static_cast<u32>(value);
+        if (shown) shown |= routeOf(deviceIndex) << 16;
+        if (theGamepadPage) theGamepadPage->showActionDescription(shown);
         highlightPadButton(shown);
         return 1;
     }
@@ -183,15 +170,13 @@ int ButtonAssignList::onCommand(i32 code, i32 value) {
 
 int ButtonAssignList::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (getFont(&font, 0, 8) && font)
-        popup.onLanguageChanged(font);
+    if (getFont(&font, 0, 8) && font) popup.onLanguageChanged(font);
     rebuildRows(deviceIndex);
     return 1;
 }
 
 int ButtonAssignList::onPointerMoveInside(i32 px, i32 py) {
-    if (popupOpen)
-        return 1;
+    if (popupOpen) return 1;
     HostDeviceInput *hit = nullptr;
     if (device && hasPicture) {
         Rect r{};
@@ -216,20 +201,17 @@ int ButtonAssignList::onPointerMoveInside(i32 px, i32 py) {
 
 int ButtonAssignList::onPointerLeave() {
     Widget::onPointerLeave();
-    if (!popupOpen)
-        hovered(nullptr);
+    if (!popupOpen) hovered(nullptr);
     return 1;
 }
 
 int ButtonAssignList::onClick(i32, i32) {
-    if (!hoveredInput)
-        return 1;
-    MenuList *root = hoveredInput->kind == 3                           ? popup.padFunctionRoot
+    if (!hoveredInput) return 1;
+    MenuList *root = hoveredInput->kind == 3                              ? popup.padFunctionRoot
                      : hoveredInput->kind == 1 || hoveredInput->kind == 4 ? popup.axisPage
-                     : hoveredInput->kind == 2                         ? popup.hatPage
-                                                                       : nullptr;
-    if (!root)
-        return 1;
+                     : hoveredInput->kind == 2                            ? popup.hatPage
+                                                                          : nullptr;
+    if (!root) return 1;
     popupOpen = 1;
     i32 dx, dy;
     getDesktopPosition(&dx, &dy);
@@ -245,8 +227,7 @@ int ButtonAssignList::draw(i32 px, i32 py, i32 alpha) {
     gDrawList->blendForThemeMask(0x10a0, alpha);
     gDrawList->beginThemed(0, 7, alpha);
     gDrawList->hline(px, py + h - 1, w);
-    if (!rowCount)
-        gDrawList->vline(px + w - 1, py, h);
+    if (!rowCount) gDrawList->vline(px + w - 1, py, h);
     gDrawList->end();
     gDrawList->beginThemed(0, 5, alpha);
     gDrawList->hline(px, py, w);
@@ -266,15 +247,13 @@ int ButtonAssignList::draw(i32 px, i32 py, i32 alpha) {
         drawDevicePicture(device, 0, px, py, clientWidth, h, alpha);
     } else {
         Font *rowFont = nullptr, *actionFont = nullptr;
-        if (!getFont(&rowFont, 2, 0) || !rowFont || !getFont(&actionFont, 0, 8) || !actionFont)
-            return 1;
+        if (!getFont(&rowFont, 2, 0) || !rowFont || !getFont(&actionFont, 0, 8) || !actionFont) return 1;
         i32 line = rowFont->lineHeight(), step = line + 2, third = clientWidth / 3;
         i32 nameCol = minOf(nameWidth, third), ry = py + 5, rx = px + 5;
         i32 last = minOf(rowCount, firstRow + pageRows);
         for (i32 i = firstRow; i < last; ++i) {
             InputRow &row = rows[i];
-            if (!row.input)
-                continue;
+            if (!row.input) continue;
             gDrawList->beginThemed(0, 7, alpha);
             gDrawList->frame(rx + 2, ry + 2, 12, 12);
             gDrawList->end();
@@ -343,25 +322,21 @@ GamepadConfigPage::~GamepadConfigPage() {
 }
 
 int GamepadConfigPage::getFont(Font **out, i32 kind, i32 size) {
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     return kind == 0 ? parent->getFont(out, 0, 8) : parent->getFont(out, kind, size);
 }
 
 int GamepadConfigPage::build() {
     deviceTabs = new ChoiceList(this, 1);
     assignList = new ButtonAssignList(this);
-    if (!deviceTabs || !assignList)
-        return 0;
+    if (!deviceTabs || !assignList) return 0;
     assignList->parent = this;
-    if (!assignList->buildActionMenus())
-        return 0;
+    if (!assignList->buildActionMenus()) return 0;
     bool ok = true;
     for (int i = 0; i < 5; ++i) ok = (portButtons[i] = new Button(this, 6, 1, i)) && ok;
     ok = (resetButton = new Button(this, 2, 2, 0)) && ok;
     ok = (descriptionCaption = new Label(this)) && (descriptionLine = new Label(this)) && ok;
-    if (!ok)
-        return 0;
+    if (!ok) return 0;
     placeClosed(this, 240, 24, 380, 384);
     setTabPlacement(10);
     addTab(uiText(133), 0);
@@ -397,17 +372,14 @@ int GamepadConfigPage::build() {
 void GamepadConfigPage::checkRoute(i32 index) {
     u32 route = routeOf(index);
     for (u32 i = 0; i < 5; ++i) {
-        if (i == route)
-            portButtons[i]->check();
-        else
-            portButtons[i]->uncheck();
+        if (i == route) portButtons[i]->check();
+        else portButtons[i]->uncheck();
     }
 }
 
 void GamepadConfigPage::layoutRows() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return;
+    if (!getFont(&font, 0, 8) || !font) return;
     auto place = [](Widget *wid, i32 px, i32 py, i32 pw, i32 ph) {
         wid->moveTo(px, py);
         wid->setSize(pw, ph);
@@ -427,8 +399,7 @@ void GamepadConfigPage::layoutRows() {
 }
 
 void GamepadConfigPage::selectDevice(i32 index) {
-    if (index < 0 || index > 4)
-        return;
+    if (index < 0 || index > 4) return;
     deviceTabs->setCurrent(index);
     assignList->rebuildRows(index);
     checkRoute(index);
@@ -439,12 +410,10 @@ void GamepadConfigPage::showActionDescription(u32 code) { describeAction(descrip
 
 int GamepadConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_ANSWER) {
-        if (a == 1)
-            bindGamepadDeviceEntry(gConfigStore->gamepad_config.value, static_cast<u32>(currentDevice));
+        if (a == 1) bindGamepadDeviceEntry(gConfigStore->gamepad_config.value, static_cast<u32>(currentDevice));
         return 1;
     }
-    if (msg == MSG_UNSENT_422 || msg == MSG_PAD_BUTTONS)
-        return 1;
+    if (msg == MSG_UNSENT_422 || msg == MSG_PAD_BUTTONS) return 1;
     return PadPage::onMessage(msg, a, b);
 }
 
@@ -452,15 +421,12 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_TAB_SELECTED:
         open(PADPAGE_EXPANDED);
-        if (theKeyboardPage)
-            theKeyboardPage->close(PADPAGE_RETRACTED);
+        if (theKeyboardPage) theKeyboardPage->close(PADPAGE_RETRACTED);
         return 1;
     case CMD_RADIO_SELECTED:
-        if (value < 0 || value > 4)
-            return 1;
+        if (value < 0 || value > 4) return 1;
         for (int i = 0; i < 5; ++i)
-            if (i != value)
-                portButtons[i]->uncheck();
+            if (i != value) portButtons[i]->uncheck();
         assignList->setPort(value);
         return 1;
     case CMD_CLICKED:
@@ -469,9 +435,7 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
             theQuestionBox->ask(this, rect, uiText(127), uiText(128));
         }
         return 1;
-    case CMD_CHOICE_SELECTED:
-        selectDevice(value);
-        return 1;
+    case CMD_CHOICE_SELECTED: selectDevice(value); return 1;
     case CMD_INPUT_HOVERED: {
         // Only the list sends this, with one of the current device's inputs.
         HostDeviceInput *input = reinterpret_cast<HostDeviceInput *>(static_cast<intptr_t>(value));
@@ -482,8 +446,7 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
         highlightPadButton(shown);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

@@ -39,16 +39,13 @@ int GuiOptionsPage::build() {
     languageLabel = new Label(this);
     optionsFrame = new GroupPanel(this, 0);
     scrollingCheck = new Button(this, 5, 2, 1);
-    if (!languageList || !languageButton || !languageLabel || !optionsFrame || !scrollingCheck)
-        return 0;
+    if (!languageList || !languageButton || !languageLabel || !optionsFrame || !scrollingCheck) return 0;
     placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return 0;
+    if (!getFont(&font, 0, 8) || !font) return 0;
     languageList->font = font;
-    for (i32 lang = 0; lang < 3; ++lang)
-        languageList->addItemById(38 + lang, lang, 0);
+    for (i32 lang = 0; lang < 3; ++lang) languageList->addItemById(38 + lang, lang, 0);
     i32 w, h;
     languageList->layout(&w, &h);
     languageList->setSize(128, h);
@@ -66,8 +63,7 @@ int GuiOptionsPage::build() {
 
 void GuiOptionsPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return;
+    if (!getFont(&font, 0, 8) || !font) return;
     i32 w = maxOf(58, font->measure(uiText(37)));
     languageLabel->moveTo(8, 8);
     languageLabel->setSize(w, 16);
@@ -88,20 +84,16 @@ int GuiOptionsPage::onCommand(i32 code, i32 value) {
         gConfigStore->language.set(value);
         return 1;
     case CMD_RADIO_SELECTED:
-    case CMD_CLICKED:
-        return 1;
-    default:
-        return commonCommand(code, kOtherTabs, 4);
+    case CMD_CLICKED: return 1;
+    default: return commonCommand(code, kOtherTabs, 4);
     }
 }
 
 int GuiOptionsPage::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return 0;
+    if (!getFont(&font, 0, 8) || !font) return 0;
     languageList->font = font;
-    for (i32 lang = 0; lang < 3; ++lang)
-        languageList->setItemText(lang, uiText(38 + lang));
+    for (i32 lang = 0; lang < 3; ++lang) languageList->setItemText(lang, uiText(38 + lang));
     setTexts();
     layout();
     return 1;

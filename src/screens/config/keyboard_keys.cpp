@@ -122,26 +122,21 @@ const KeyRect *keyAt(const KeyboardScale &scale, i32 px, i32 py) {
         i32 top = scale.y0 + (((key->y - 2) * scale.sy + 128) >> 8);
         i32 width = ((key->width + 4) * scale.sx + 128) >> 8;
         i32 height = ((key->height + 4) * scale.sy + 128) >> 8;
-        if (px >= left && py >= top && px < left + width && py < top + height)
-            return key;
+        if (px >= left && py >= top && px < left + width && py < top + height) return key;
     }
     return nullptr;
 }
 
 u32 keyMarkColour(u32 code) {
     static const u32 kMarks[6] = {0x80ff9090, 0x8090ffff, 0x8090ff90, 0x80ff90ff, 0x80ffff90, 0x809090ff};
-    if ((code & 0xff) == 0)
-        return 0;
-    if ((code & 0xff00) == 0x300)
-        return kMarks[5];
+    if ((code & 0xff) == 0) return 0;
+    if ((code & 0xff00) == 0x300) return kMarks[5];
     u32 slot = code >> 16;
     return slot < 5 ? kMarks[slot] : kMarks[5];
 }
 
 u32 hoveredActionCode(i32 value, i32 slot, u32 boundCode) {
-    if (value == -1)
-        return boundCode;
-    if (value >= 0x990)
-        return 0;
+    if (value == -1) return boundCode;
+    if (value >= 0x990) return 0;
     return slotActionCode(value, slot);
 }

@@ -31,8 +31,7 @@ const u32 kSlotColour1[6] = {0xffef8080, 0xff80efef, 0xff80ef80, 0xffef80ef, 0xf
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 
 u32 boundCode(u32 keyCode) {
-    if (!gInputManager.live())
-        return 0;
+    if (!gInputManager.live()) return 0;
     KeyBinding *binding = gInputManager->bindingAt(keyCode);
     return binding ? binding->targetCode() : 0;
 }
@@ -61,8 +60,7 @@ int KeyboardMapView::build() {
 }
 
 void KeyboardMapView::setSlot(i32 slot) {
-    if (slot < 0 || slot > 5)
-        return;
+    if (slot < 0 || slot > 5) return;
     slotBits = slot << 16;
     hoverColour = slotLabelColours[slot];
     popup.setSlot(slot);
@@ -92,8 +90,7 @@ int KeyboardMapView::draw(i32 px, i32 py, i32 alpha) {
     KeyboardScale s = scale();
     for (const KeyRect *key = keyRects; key->keyCode; ++key) {
         u32 colour = keyMarkColour(boundCode(static_cast<u32>(key->keyCode)));
-        if (!colour)
-            continue;
+        if (!colour) continue;
         i32 r[4];
         s.keyRect(*key, r);
         gDrawList->blendForColour(colour, alpha);
@@ -126,8 +123,7 @@ int KeyboardMapView::draw(i32 px, i32 py, i32 alpha) {
 }
 
 int KeyboardMapView::onPointerMoveInside(i32 px, i32 py) {
-    if (actionMenuOpen)
-        return 1;
+    if (actionMenuOpen) return 1;
     hoveredKey = keyAt(scale(), px, py);
     sendMessage(page, MSG_COMMAND, CMD_KEY_HOVERED, hoveredKey ? hoveredKey->keyCode : 0);
     return 1;
@@ -143,8 +139,7 @@ int KeyboardMapView::onPointerLeave() {
 }
 
 int KeyboardMapView::onClick(i32, i32) {
-    if (!hoveredKey)
-        return 1;
+    if (!hoveredKey) return 1;
     actionMenuOpen = 1;
     i32 dx, dy, r[4];
     getDesktopPosition(&dx, &dy);
@@ -184,8 +179,7 @@ int KeyboardMapView::onMessage(u32 msg, intptr_t a, intptr_t b) {
 
 int KeyboardMapView::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (page->getFont(&font, 0, 8) && font)
-        popup.onLanguageChanged(font);
+    if (page->getFont(&font, 0, 8) && font) popup.onLanguageChanged(font);
     return 1;
 }
 
@@ -205,8 +199,7 @@ KeyboardConfigPage::~KeyboardConfigPage() {
 }
 
 int KeyboardConfigPage::getFont(Font **out, i32 kind, i32 size) {
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     return kind == 0 ? parent->getFont(out, 0, 8) : parent->getFont(out, kind, size);
 }
 
@@ -214,15 +207,13 @@ int KeyboardConfigPage::build() {
     layoutList = new MenuList(this, 1);
     layoutButton = new Button(this, 7, 0, 9);
     mapView = new KeyboardMapView(this);
-    if (!layoutList || !layoutButton || !mapView || !mapView->build())
-        return 0;
+    if (!layoutList || !layoutButton || !mapView || !mapView->build()) return 0;
     bool ok = true;
     for (int i = 0; i < 6; ++i) ok = (slotButtons[i] = new Button(this, 6, 1, i)) && ok;
     ok = (resetButton = new Button(this, 2, 0, 0)) && ok;
     ok = (descriptionCaption = new Label(this)) && (descriptionLine = new Label(this)) && ok;
     Font *font = nullptr;
-    if (!ok || !getFont(&font, 0, 8) || !font)
-        return 0;
+    if (!ok || !getFont(&font, 0, 8) || !font) return 0;
     placeClosed(this, 20, 156, 600, 304);
     setTabPlacement(9);
     addTab(uiText(135), 0);
@@ -239,8 +230,7 @@ int KeyboardConfigPage::build() {
     mapView->setSlot(0);
     resetButton->setCaption(uiText(56));
     layoutList->font = font;
-    for (i32 n = 0; n < 6; ++n)
-        layoutList->addItemById(48 + n, n, 0);
+    for (i32 n = 0; n < 6; ++n) layoutList->addItemById(48 + n, n, 0);
     i32 w, h;
     layoutList->layout(&w, &h);
     layoutList->setSize(84, h);
@@ -262,8 +252,7 @@ int KeyboardConfigPage::build() {
 
 void KeyboardConfigPage::layoutRows() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return;
+    if (!getFont(&font, 0, 8) || !font) return;
     auto m = [&](const char *t) { return font->measure(t); };
     auto place = [](Widget *wid, i32 px, i32 py, i32 pw, i32 ph) {
         wid->moveTo(px, py);
@@ -279,8 +268,7 @@ void KeyboardConfigPage::layoutRows() {
     Desktop *desk = guiRoot();
     mapView->setFrameWidth(desk && desk->width < 800 ? 5 : 8);
     i32 b = 70;
-    for (i32 id = 48; id <= 53; ++id)
-        b = maxOf(b, m(uiText(id)));
+    for (i32 id = 48; id <= 53; ++id) b = maxOf(b, m(uiText(id)));
     b += 21;
     place(layoutButton, cw - b - 10, 9, b, 16);
     layoutList->font = font;
@@ -290,8 +278,7 @@ void KeyboardConfigPage::layoutRows() {
     i32 s = m(slotButtons[4]->getCaption()) + 19, gap = s / 2 < 8 ? s / 2 : 8, x0 = 10;
     for (int i : {0, 1, 5}) {
         slotButtons[i]->moveTo(x0, 10);
-        if (i < 5)
-            slotButtons[i]->setSize(s, 13);
+        if (i < 5) slotButtons[i]->setSize(s, 13);
         x0 += s + gap;
     }
     slotButtons[5]->setSize(m(uiText(55)) + 19, 13);
@@ -307,14 +294,11 @@ void KeyboardConfigPage::showActionDescription(u32 code) { describeAction(descri
 
 int KeyboardConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
     if (msg == MSG_ANSWER) {
-        if (a == 1)
-            applyKeyboardPresetEntry(static_cast<u32>(gConfigStore->config.value));
+        if (a == 1) applyKeyboardPresetEntry(static_cast<u32>(gConfigStore->config.value));
         return 1;
     }
-    if (msg == MSG_UNSENT_422)
-        return 1;
-    if (msg == MSG_ACTIVATE || msg == MSG_PAD_BUTTONS)
-        return PadPage::onMessage(msg, a, b);
+    if (msg == MSG_UNSENT_422) return 1;
+    if (msg == MSG_ACTIVATE || msg == MSG_PAD_BUTTONS) return PadPage::onMessage(msg, a, b);
     return 0;
 }
 
@@ -326,22 +310,17 @@ int KeyboardConfigPage::onCommand(i32 code, i32 value) {
             theQuestionBox->ask(this, rect, uiText(126), uiText(128));
         }
         return 1;
-    case CMD_ITEM_CHOSEN:
-        selectLayout(value);
-        return 1;
+    case CMD_ITEM_CHOSEN: selectLayout(value); return 1;
     case CMD_RADIO_SELECTED:
-        if (value < 0 || value > 5)
-            return 1;
+        if (value < 0 || value > 5) return 1;
         for (int i = 0; i < 6; ++i)
-            if (i != value)
-                slotButtons[i]->uncheck();
+            if (i != value) slotButtons[i]->uncheck();
         selectedSlot = value;
         mapView->setSlot(value);
         return 1;
     case CMD_TAB_SELECTED:
         open(PADPAGE_EXPANDED);
-        if (theGamepadPage)
-            theGamepadPage->close(PADPAGE_RETRACTED);
+        if (theGamepadPage) theGamepadPage->close(PADPAGE_RETRACTED);
         return 1;
     case CMD_NAV_UP:  // the pad's step up: nothing is under the pointer any more
         value = 0;
@@ -352,8 +331,7 @@ int KeyboardConfigPage::onCommand(i32 code, i32 value) {
         highlightPadButton(shown);
         return 1;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -361,8 +339,7 @@ int KeyboardConfigPage::onDisplayMode(i32, i32, i32) { return 1; }
 
 int KeyboardConfigPage::onLanguageChanged(i32 lang) {
     mapView->onLanguageChanged(lang);
-    for (i32 n = 0; n < 6; ++n)
-        layoutList->setItemText(n, uiText(48 + n));
+    for (i32 n = 0; n < 6; ++n) layoutList->setItemText(n, uiText(48 + n));
     captionFromItem(layoutButton, layoutList, gConfigStore->config.value);
     setTabText(0, uiText(135));
     slotButtons[5]->setCaption(uiText(55));

@@ -2,22 +2,19 @@
 
 // tools/pictures draws the pad picture with its buttons on these spots.
 const PadSpot padButtonSpots[16] = {
-    {0, 0},
-    {204, 130},  // RUN
-    {174, 130},  // SELECT
-    {313, 104},  // II
-    {346, 94},   // I
-    {44, 95},    // LEFT
-    {70, 122},   // DOWN
-    {96, 95},    // RIGHT
-    {70, 68},    // UP
-    {333, 58},   // VI
-    {300, 69},   // V
-    {269, 84},   // IV
-    {282, 119},  // III
-    {0, 0},
-    {0, 0},
-    {0, 0},
+    {0, 0},     {204, 130},  // RUN
+    {174, 130},              // SELECT
+    {313, 104},              // II
+    {346, 94},               // I
+    {44, 95},                // LEFT
+    {70, 122},               // DOWN
+    {96, 95},                // RIGHT
+    {70, 68},                // UP
+    {333, 58},               // VI
+    {300, 69},               // V
+    {269, 84},               // IV
+    {282, 119},              // III
+    {0, 0},     {0, 0},     {0, 0},
 };
 
 const u32 padSlotColours[6] = {0xffef4040, 0xff40efef, 0xff40ef40, 0xffef40ef, 0xffefef40, 0xff4040ef};
@@ -31,15 +28,13 @@ void PadHighlight::request(i32 code) {
 int PadHighlight::buttons(i32 *out) const {
     // 13 to 15 stand for an axis or the hat: each marks its directions.
     static const i32 kGroups[3][5] = {{2, 5, 7}, {2, 8, 6}, {4, 5, 7, 8, 6}};
-    if (button <= 0 || button > 15)
-        return 0;
+    if (button <= 0 || button > 15) return 0;
     if (button <= 12) {
         out[0] = button;
         return 1;
     }
     const i32 *group = kGroups[button - 13];
-    for (i32 i = 0; i < group[0]; ++i)
-        out[i] = group[i + 1];
+    for (i32 i = 0; i < group[0]; ++i) out[i] = group[i + 1];
     return group[0];
 }
 
@@ -55,8 +50,7 @@ void PadHighlight::pulse() {
 }
 
 int padScreenLayout(i32 width, i32 height, PadScreenLayout *out) {
-    if (width <= 0 || height <= 0)
-        return 0;
+    if (width <= 0 || height <= 0) return 0;
     i32 ratio = width * 256 / height;
     i32 mx = width / 32, my = height / 16;
     if (ratio >= 352) {

@@ -16,8 +16,7 @@ void describeAction(Label *line, u32 code, int longText) {
     }
     u32 kind = code & 0xff00;
     u32 k = kind == 0x100 || kind == 0x200 ? code >> 16 : 5;
-    if (k > 5)
-        k = 5;
+    if (k > 5) k = 5;
     // The colour bytes, lowest first, follow the colour code in the template.
     u32 c = slotLabelColours[k];
     char text[80];
@@ -27,8 +26,7 @@ void describeAction(Label *line, u32 code, int longText) {
 }
 
 void highlightPadButton(u32 code) {
-    if (thePadPanel)
-        sendMessage(thePadPanel, MSG_COMMAND, CMD_PAD_HIGHLIGHT, static_cast<i32>(code));
+    if (thePadPanel) sendMessage(thePadPanel, MSG_COMMAND, CMD_PAD_HIGHLIGHT, static_cast<i32>(code));
 }
 
 void PadPage::slideTo(i32 mode) {
@@ -65,8 +63,7 @@ int PadPage::close(i32 mode) {
     disable();
     forgetHover();
     highlightPadButton(0);
-    if (descriptionLine)
-        descriptionLine->setText(nullptr);
+    if (descriptionLine) descriptionLine->setText(nullptr);
     noChildHits = 0;
     glowOn = 0;
     return 1;
@@ -90,8 +87,7 @@ int PadPage::onClick(i32, i32) {
         glowLevel = 4096;
         setHighlight(256);
         open(PADPAGE_EXPANDED);
-        if (PadPage *other = otherPage())
-            other->close(PADPAGE_RETRACTED);
+        if (PadPage *other = otherPage()) other->close(PADPAGE_RETRACTED);
     }
     return 1;
 }

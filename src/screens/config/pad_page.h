@@ -28,8 +28,8 @@ public:
     Label *descriptionLine = nullptr;
 
 protected:
-    virtual i32 offY() const = 0;       // beyond the display edge, whole 20-pixel steps from home
-    virtual i32 retractedY() const = 0; // only the tab strip shows
+    virtual i32 offY() const = 0;        // beyond the display edge, whole 20-pixel steps from home
+    virtual i32 retractedY() const = 0;  // only the tab strip shows
     virtual PadPage *otherPage() const = 0;
     virtual void forgetHover() {}
 

@@ -30,10 +30,8 @@ int PadPanel::build() {
     markerSurface = new Surface();
     pictureView = new ImageView(this);
     frame = new GroupPanel(this, 0);
-    if (!picture || !markerSurface || !pictureView || !frame)
-        return 0;
-    if (!markerCanvas.create(128, 64) || !markerSurface->create(128, 64, 10))
-        return 0;
+    if (!picture || !markerSurface || !pictureView || !frame) return 0;
+    if (!markerCanvas.create(128, 64) || !markerSurface->create(128, 64, 10)) return 0;
     markerSurface->setFilter(1);
     if (!picture->create(512, 256, 10) ||
         !picture->loadImage(nullptr, kPadPicturePng, kPadPicturePngSize, 0xff00ff, 0, nullptr, nullptr))
@@ -58,8 +56,7 @@ void PadPanel::layoutInside() {
     pictureView->setSize(width - 24, height - 31);
     i32 *fitted = nullptr;
     pictureView->getImageRect(&fitted);
-    if (!fitted)
-        return;
+    if (!fitted) return;
     imageRect[0] = 12 + fitted[0];
     imageRect[1] = 19 + fitted[1];
     imageRect[2] = fitted[2];
@@ -67,14 +64,12 @@ void PadPanel::layoutInside() {
 }
 
 int PadPanel::getFont(Font **out, i32 kind, i32 size) {
-    if (!parent)
-        return 0;
+    if (!parent) return 0;
     return kind == 0 ? parent->getFont(out, 0, 8) : parent->getFont(out, kind, size);
 }
 
 int PadPanel::onMessage(u32 msg, intptr_t a, intptr_t b) {
-    if (msg == MSG_PAD_BUTTONS)
-        return 1;  // the pad does nothing to the menus here
+    if (msg == MSG_PAD_BUTTONS) return 1;  // the pad does nothing to the menus here
     return Screen::onMessage(msg, a, b);
 }
 
@@ -99,8 +94,7 @@ int PadPanel::draw(i32 px, i32 py, i32 alpha) {
     Screen::draw(px, py, alpha);
     i32 marked[4];
     int n = gPadHighlight.buttons(marked);
-    if (n == 0 || imageRect[2] <= 0 || imageRect[3] <= 0)
-        return 1;
+    if (n == 0 || imageRect[2] <= 0 || imageRect[3] <= 0) return 1;
     i32 sx = imageRect[2] * 256 / kPadPictureWidth, sy = imageRect[3] * 256 / kPadPictureHeight;
     i32 d = padMarkerDiameter(imageRect[2]);
     if (d != markerSize) {
@@ -136,10 +130,8 @@ int PadPanel::open(i32 mode) {
     moveTo(startX(), homeY);
     animateMove(homeX, homeY, 15);
     bool gamepad = mode == 1;
-    if (theGamepadPage)
-        theGamepadPage->open(gamepad ? PADPAGE_EXPANDED : PADPAGE_RETRACTED);
-    if (theKeyboardPage)
-        theKeyboardPage->open(gamepad ? PADPAGE_RETRACTED : PADPAGE_EXPANDED);
+    if (theGamepadPage) theGamepadPage->open(gamepad ? PADPAGE_EXPANDED : PADPAGE_RETRACTED);
+    if (theKeyboardPage) theKeyboardPage->open(gamepad ? PADPAGE_RETRACTED : PADPAGE_EXPANDED);
     enable();
     show();
     padMode = mode;
@@ -149,10 +141,8 @@ int PadPanel::open(i32 mode) {
 int PadPanel::close(i32) {
     state = SCREEN_CLOSING;
     animateMove(startX(), homeY, 15);
-    if (theKeyboardPage)
-        theKeyboardPage->close(PADPAGE_EXPANDED);
-    if (theGamepadPage)
-        theGamepadPage->close(PADPAGE_EXPANDED);
+    if (theKeyboardPage) theKeyboardPage->close(PADPAGE_EXPANDED);
+    if (theGamepadPage) theGamepadPage->close(PADPAGE_EXPANDED);
     return 1;
 }
 
@@ -165,8 +155,7 @@ int PadPanel::tick() {
 int PadPanel::onMoveFinished() {
     if (state == SCREEN_OPENING) {
         state = SCREEN_OPEN;
-        if (theConfigTabBar)
-            sendMessage(theConfigTabBar, MSG_OPENED, padMode, 0);
+        if (theConfigTabBar) sendMessage(theConfigTabBar, MSG_OPENED, padMode, 0);
     } else if (state == SCREEN_CLOSING) {
         state = SCREEN_CLOSED;
         disable();
@@ -181,8 +170,7 @@ int PadPanel::onMoveFinished() {
 
 void layoutPadScreen(i32 w, i32 h) {
     PadScreenLayout l;
-    if (!padScreenLayout(w, h, &l))
-        return;
+    if (!padScreenLayout(w, h, &l)) return;
     if (PadPanel *panel = thePadPanel) {
         panel->homeX = l.panel[0];
         panel->homeY = l.panel[1];

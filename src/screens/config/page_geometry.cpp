@@ -31,8 +31,7 @@ i32 offTop(i32 homeY, i32 height, i32 frames) {
 
 i32 PadRule::apply(const u32 *words, intptr_t count, i32 *waitRelease, i32 wide, i32 *dx, i32 *dy) {
     u32 all = 0;
-    for (intptr_t i = 0; words && i < count && i < 5; ++i)
-        all |= words[i];
+    for (intptr_t i = 0; words && i < count && i < 5; ++i) all |= words[i];
     i32 selection = 0;
     switch (all & 0xff) {
     case 0x01: selection = CMD_NAV_OK; break;
@@ -43,8 +42,7 @@ i32 PadRule::apply(const u32 *words, intptr_t count, i32 *waitRelease, i32 wide,
     }
     i32 command = 0;
     if (*waitRelease) {
-        if (selection == 0)
-            *waitRelease = 0;
+        if (selection == 0) *waitRelease = 0;
     } else if (selection != lastSelection) {
         command = selection;
     }

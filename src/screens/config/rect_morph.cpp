@@ -13,15 +13,13 @@ void RectMorph::animate(const i32 now[4], const i32 to[4], i32 count, i32 newTag
         same = same && now[i] == to[i];
     }
     if (same || count <= 1) {
-        for (int i = 0; i < 4; ++i)
-            current[i] = goal[i];
+        for (int i = 0; i < 4; ++i) current[i] = goal[i];
         hCounter = vCounter = itemFade = 0;
         finished = 1;
         return;
     }
     bool reverse = count == frames && (hCounter > 0 || vCounter > 0 || itemFade);
-    for (int i = 0; i < 4 && reverse; ++i)
-        reverse = goal[i] == start[i];
+    for (int i = 0; i < 4 && reverse; ++i) reverse = goal[i] == start[i];
     if (reverse) {
         for (int i = 0; i < 4; ++i) {
             step[i] = -step[i];
@@ -31,14 +29,11 @@ void RectMorph::animate(const i32 now[4], const i32 to[4], i32 count, i32 newTag
         }
         direction = -direction;
         itemStep = -itemStep;
-        if (hCounter > 0)
-            hCounter = hLength - hCounter;
-        else if (vCounter > 0)
-            vCounter = vLength - vCounter;
+        if (hCounter > 0) hCounter = hLength - hCounter;
+        else if (vCounter > 0) vCounter = vLength - vCounter;
         finished = 0;
         // A phase reversed at its very start has nothing left to run.
-        if (hCounter == 0 && vCounter == 0 && !itemFade)
-            finished = 1;
+        if (hCounter == 0 && vCounter == 0 && !itemFade) finished = 1;
         return;
     }
     for (int i = 0; i < 4; ++i) {
@@ -64,41 +59,34 @@ void RectMorph::animate(const i32 now[4], const i32 to[4], i32 count, i32 newTag
         itemStep = -32;
         itemFade = 1;
         hCounter = 0;
-        for (int i = 0; i < items; ++i)
-            levels[i] = 512 + 32 * i;
-        if (items == 0)
-            startVertical();
+        for (int i = 0; i < items; ++i) levels[i] = 512 + 32 * i;
+        if (items == 0) startVertical();
     } else {
         direction = 1;
         itemStep = 32;
         itemFade = 0;
-        for (int i = 0; i < items; ++i)
-            levels[i] = 256 - 32 * i;
+        for (int i = 0; i < items; ++i) levels[i] = 256 - 32 * i;
         startHorizontal();
     }
 }
 
 void RectMorph::startHorizontal() {
     hCounter = hLength;
-    if (hCounter == 0)
-        endHorizontal();
+    if (hCounter == 0) endHorizontal();
 }
 
 void RectMorph::startVertical() {
     itemFade = 0;
     vCounter = vLength;
-    if (vCounter == 0)
-        endVertical();
+    if (vCounter == 0) endVertical();
 }
 
 void RectMorph::endHorizontal() {
     hCounter = 0;
     current[0] = target[0];
     current[2] = target[2];
-    if (direction < 0)
-        finished = 1;
-    else
-        startVertical();
+    if (direction < 0) finished = 1;
+    else startVertical();
 }
 
 void RectMorph::endVertical() {
@@ -153,13 +141,11 @@ int RectMorph::tick() {
 }
 
 void RectMorph::rect(i32 *out) const {
-    for (int i = 0; i < 4; ++i)
-        out[i] = current[i] >> 4;
+    for (int i = 0; i < 4; ++i) out[i] = current[i] >> 4;
 }
 
 i32 RectMorph::itemAlpha(int i) const {
-    if (i < 0 || i >= items)
-        return 256;
+    if (i < 0 || i >= items) return 256;
     i32 level = levels[i];
     return level <= 256 ? 0 : level >= 512 ? 256 : level - 256;
 }

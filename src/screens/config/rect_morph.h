@@ -12,13 +12,13 @@ struct RectMorph {
     i32 start[4] = {}, target[4] = {}, current[4] = {}, step[4] = {};  // x, y, width, height
     i32 hCounter = 0, hLength = 0;
     i32 vCounter = 0, vLength = 0;
-    i32 direction = 0;   // +1 growing, -1 shrinking
-    i32 itemStep = 0;    // +32 or -32
+    i32 direction = 0;  // +1 growing, -1 shrinking
+    i32 itemStep = 0;   // +32 or -32
     i32 itemFade = 0;
     i32 items = 0;
     i32 levels[kMorphItems] = {};
     i32 frames = 0, tag = 0;
-    i32 finished = 0;    // the morph ended; the owner's move-finished call follows
+    i32 finished = 0;  // the morph ended; the owner's move-finished call follows
 
     // Morph from the rectangle now shown (pixels) to the target (pixels)
     // over frames; itemCount items fade (at most kMorphItems).

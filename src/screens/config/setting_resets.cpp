@@ -9,8 +9,7 @@ struct SettingValue {
 };
 
 void apply(ConfigStore &store, const SettingValue *values, int count) {
-    for (int i = 0; i < count; ++i)
-        (store.*values[i].setting).set(values[i].value);
+    for (int i = 0; i < count; ++i) (store.*values[i].setting).set(values[i].value);
 }
 
 const SettingValue kAudio[] = {
@@ -33,11 +32,11 @@ const SettingValue kAudio[] = {
 };
 
 const SettingValue kVideo[] = {
-    {&ConfigStore::scanlines, 0},    {&ConfigStore::gamma, 20},      {&ConfigStore::contrast, 20},
-    {&ConfigStore::saturation, 20},  {&ConfigStore::brightness, 20}, {&ConfigStore::custom_resolution, 0},
-    {&ConfigStore::vsync, 0},        {&ConfigStore::filter, 0},      {&ConfigStore::high_res, 0},
-    {&ConfigStore::fps_counter, 0},  {&ConfigStore::psg_vu_meter, 0}, {&ConfigStore::wide, 0},
-    {&ConfigStore::fullscreen, 0},   {&ConfigStore::screen_ratio, 1},
+    {&ConfigStore::scanlines, 0},   {&ConfigStore::gamma, 20},       {&ConfigStore::contrast, 20},
+    {&ConfigStore::saturation, 20}, {&ConfigStore::brightness, 20},  {&ConfigStore::custom_resolution, 0},
+    {&ConfigStore::vsync, 0},       {&ConfigStore::filter, 0},       {&ConfigStore::high_res, 0},
+    {&ConfigStore::fps_counter, 0}, {&ConfigStore::psg_vu_meter, 0}, {&ConfigStore::wide, 0},
+    {&ConfigStore::fullscreen, 0},  {&ConfigStore::screen_ratio, 1},
 };
 }  // namespace
 

@@ -6,10 +6,8 @@ const TabEntry configTabs[6] = {
 
 TabAction TabSwitch::choose(i32 tab) {
     TabAction action;
-    if (tab == pendingTab)
-        return action;
-    if (tab == currentTab && pendingTab == 0 && closingTab == 0)
-        return action;
+    if (tab == pendingTab) return action;
+    if (tab == currentTab && pendingTab == 0 && closingTab == 0) return action;
     if (closingTab != 0 && closingTab != tab) {
         pendingTab = tab;  // opens when the closing page reports closed
         return action;

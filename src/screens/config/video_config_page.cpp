@@ -29,8 +29,8 @@ struct IconRow {
     i32 sx, sy, y, hint;
 };
 const IconRow kIcons[8] = {
-    {99, 75, 6, 79},  {99, 3, 25, 80},  {99, 27, 44, 81}, {99, 51, 63, 82},
-    {35, 3, 81, 83},  {3, 3, 99, 84},   {67, 51, 117, 85}, {67, 27, 135, 86},
+    {99, 75, 6, 79}, {99, 3, 25, 80}, {99, 27, 44, 81},  {99, 51, 63, 82},
+    {35, 3, 81, 83}, {3, 3, 99, 84},  {67, 51, 117, 85}, {67, 27, 135, 86},
 };
 const i32 kSliderY[5] = {65, 83, 101, 119, 137};
 const i32 kSliderHint[5] = {82, 83, 84, 85, 86};
@@ -38,9 +38,8 @@ const i32 kRatioValues[4] = {0x300, 0x301, 0x302, 0x305};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 
-IntSetting ConfigStore::*const kSliderSettings[5] = {&ConfigStore::scanlines, &ConfigStore::gamma,
-                                                     &ConfigStore::contrast, &ConfigStore::saturation,
-                                                     &ConfigStore::brightness};
+IntSetting ConfigStore::*const kSliderSettings[5] = {&ConfigStore::scanlines, &ConfigStore::gamma, &ConfigStore::contrast,
+                                                     &ConfigStore::saturation, &ConfigStore::brightness};
 
 int hostMode(int index, const DisplayMode **mode) { return hostGetDisplayMode(index, mode); }
 
@@ -58,8 +57,7 @@ void widen(MenuList *list, Font *font, i32 atLeast) {
 }  // namespace
 
 void screenModeText(VideoConfigPage *page, i32 code) {
-    if (!page || !page->modeButton)
-        return;
+    if (!page || !page->modeButton) return;
     char text[32];
     if (screenModeCaption(text, sizeof text, code, gConfigStore->custom_resolution.value, hostMode))
         page->modeButton->setCaption(text);
@@ -69,9 +67,9 @@ VideoConfigPage::VideoConfigPage(Widget *ownerWidget) : ConfigPage(ownerWidget, 
 
 VideoConfigPage::~VideoConfigPage() {
     unlinkChildren(&children, this);
-    Widget *all[] = {modeButton, zoomButton,   ratioButton, modeList,      zoomList,    ratioList,
-                     vsyncLabel, descriptionLabel, vsyncButtons[0], vsyncButtons[1], filterButton, fpsButton,
-                     vuButton,   highResButton, resetButton};
+    Widget *all[] = {modeButton,   zoomButton, ratioButton,      modeList,        zoomList,
+                     ratioList,    vsyncLabel, descriptionLabel, vsyncButtons[0], vsyncButtons[1],
+                     filterButton, fpsButton,  vuButton,         highResButton,   resetButton};
     for (Widget *w : all) delete w;
     for (Slider *s : sliders) delete s;
     for (ImageView *v : icons) delete v;
@@ -92,14 +90,12 @@ int VideoConfigPage::build() {
     ok = (ratioList = new MenuList(this, 1)) && (ratioButton = new Button(this, 7, 2, 22)) && ok;
     for (Slider *&s : sliders) ok = (s = new Slider(this)) && ok;
     ok = (descriptionLabel = new Label(this)) && (resetButton = new Button(this, 2, 2, kValueReset)) && ok;
-    if (!ok)
-        return 0;
+    if (!ok) return 0;
     Font *font = nullptr;
     Surface *iconPicture = nullptr;
     i32 iconRect[6];
     Desktop *desk = guiRoot();
-    if (!getFont(&font, 0, 8) || !font || !desk || !desk->getIcon(&iconPicture, iconRect, 0) || !iconPicture)
-        return 0;
+    if (!getFont(&font, 0, 8) || !font || !desk || !desk->getIcon(&iconPicture, iconRect, 0) || !iconPicture) return 0;
     for (int i = 0; i < 8; ++i) {
         icons[i]->setImage(iconPicture, kIcons[i].sx, kIcons[i].sy, 18, 18);
         icons[i]->setHint(uiText(kIcons[i].hint));
@@ -111,10 +107,8 @@ int VideoConfigPage::build() {
     int offerCustom = cfg.resolvedMode[RES_256] && cfg.resolvedMode[RES_336] && cfg.resolvedMode[RES_GUI];
     int hostModes = hostDisplayModeCount();
     int n = videoModeItems(items, kMenuItems, offerCustom, hostModes, hostMode);
-    for (int i = 0; i < n; ++i)
-        modeList->addItem(items[i].text, items[i].value, 0);
-    if (hostModes > 0)
-        modeList->setVisibleRows(12);
+    for (int i = 0; i < n; ++i) modeList->addItem(items[i].text, items[i].value, 0);
+    if (hostModes > 0) modeList->setVisibleRows(12);
     modeButton->setCaption(uiText(87));
     modeButton->setHint(uiText(79));
     modeButton->setPopupMenu(modeList);
@@ -145,15 +139,13 @@ int VideoConfigPage::build() {
         b.button->bindSetting(b.setting);
     }
     zoomList->font = font;
-    for (i32 z = 0; z < 6; ++z)
-        zoomList->addItemById(106 + z, kZoomItemBase + z, 0);
+    for (i32 z = 0; z < 6; ++z) zoomList->addItemById(106 + z, kZoomItemBase + z, 0);
     zoomButton->setCaption(uiText(106));
     zoomButton->setHint(uiText(81));
     zoomButton->setPopupMenu(zoomList);
     setDropDownMark(zoomButton);
     ratioList->font = font;
-    for (int r = 0; r < 4; ++r)
-        ratioList->addItemById(113 + r, kRatioValues[r], 0);
+    for (int r = 0; r < 4; ++r) ratioList->addItemById(113 + r, kRatioValues[r], 0);
     ratioButton->setCaption(uiText(113));
     ratioButton->setHint(uiText(112));
     ratioButton->setPopupMenu(ratioList);
@@ -174,14 +166,12 @@ int VideoConfigPage::build() {
     addChild(vsyncLabel);
     addChild(vsyncButtons[0]);
     addChild(vsyncButtons[1]);
-    for (int i = 0; i < 8; ++i)
-        addChildAt(this, icons[i], 7, kIcons[i].y, 18, 18);
+    for (int i = 0; i < 8; ++i) addChildAt(this, icons[i], 7, kIcons[i].y, 18, 18);
     addChild(filterButton);
     addChild(fpsButton);
     addChild(vuButton);
     addChild(zoomButton);
-    for (int i = 0; i < SLIDERS; ++i)
-        addChildAt(this, sliders[i], 27, kSliderY[i], 170, 16);
+    for (int i = 0; i < SLIDERS; ++i) addChildAt(this, sliders[i], 27, kSliderY[i], 170, 16);
     addChild(descriptionLabel);
     addChild(resetButton);
     // HI-RES is built and bound but stays off the page: its hotkey and
@@ -199,8 +189,7 @@ void VideoConfigPage::captionZoomAndRatio() {
 
 void VideoConfigPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font)
-        return;
+    if (!getFont(&font, 0, 8) || !font) return;
     auto m = [&](i32 id) { return font->measure(uiText(id)); };
     i32 modeW = maxOf(maxOf(70, maxOf(m(87), m(88))), maxOf(maxOf(m(89), m(90)), font->measure("1600x1200x32 ")));
     i32 mw = maxOf(36, maxOf(m(91), m(93))) + 4;
@@ -215,16 +204,12 @@ void VideoConfigPage::layout() {
     i32 labelW = maxOf(40, maxOf(m(103), m(99)));
     i32 vuW = maxOf(maxOf(29, m(101)), 2 * font->measure("2") + 8) + 4;
     i32 ratioW = maxOf(59, maxOf(m(113), m(116))) + 14;
-    if (ratioW & 1)
-        ++ratioW;
+    if (ratioW & 1) ++ratioW;
     if (labelW + vuW < ratioW) {
         i32 h = ratioW / 2;
-        if (h < labelW)
-            vuW += labelW - h;
-        else if (h < vuW)
-            labelW += vuW - h;
-        else
-            labelW = vuW = h;
+        if (h < labelW) vuW += labelW - h;
+        else if (h < vuW) labelW += vuW - h;
+        else labelW = vuW = h;
     }
     i32 c2 = rowW + 35, c3 = rowW + labelW + 35;
     place(vsyncLabel, c2, 8, labelW, 16);
@@ -263,8 +248,7 @@ void VideoConfigPage::resetToDefaults() {
     if ((code & 0xf00) == kModeFullscreen) {
         int found = 0;
         const DisplayMode *mode = nullptr;
-        if (!findDisplayMode(&found, &mode, 640, 480, 32))
-            found = kModeFullscreen;
+        if (!findDisplayMode(&found, &mode, 640, 480, 32)) found = kModeFullscreen;
         setDisplayMode(&gDisplayState, found, 0, 0);
         screenModeText(this, found);
     } else {
@@ -272,8 +256,7 @@ void VideoConfigPage::resetToDefaults() {
         EmulatorView *v = currentView;
         setDisplayMode(&gDisplayState, kModeWindowed, v ? v->displayWidth() : 0, v ? v->displayHeight() : 0);
     }
-    if (setPictureAdjust(&gMachine, 20, 20, 20, 20))
-        machineRedraw(&gMachine);
+    if (setPictureAdjust(&gMachine, 20, 20, 20, 20)) machineRedraw(&gMachine);
     if (vsyncButtons[0]->isChecked()) vsyncButtons[0]->uncheck();
     if (vsyncButtons[1]->isChecked()) vsyncButtons[1]->uncheck();
     resetVideoPictureSettings(*gConfigStore);
@@ -314,14 +297,12 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
             int button = value - VALUE_VSYNC_1;
             int uncheckOther = 0;
             i32 v = vsyncClick(button + 1, vsyncButtons[button]->isChecked(), &uncheckOther);
-            if (uncheckOther)
-                vsyncButtons[1 - button]->uncheck();
+            if (uncheckOther) vsyncButtons[1 - button]->uncheck();
             cfg.vsync.set(v);
             return 1;
         }
         if (value == kValueReset) {
-            if (theQuestionBox)
-                theQuestionBox->ask(this, nullptr, uiText(125), uiText(128));
+            if (theQuestionBox) theQuestionBox->ask(this, nullptr, uiText(125), uiText(128));
             return 1;
         }
         return 0;
@@ -345,8 +326,7 @@ int VideoConfigPage::onMoveFinished() {
     if (state == SCREEN_CLOSING && pageMode == PAGE_OVER_GAME) {
         state = SCREEN_CLOSED;
         hide();
-        if (currentView)
-            currentView->setPaused(0);
+        if (currentView) currentView->setPaused(0);
         leaveTemporaryMode(&gDisplayState);
         return 1;
     }
@@ -354,12 +334,10 @@ int VideoConfigPage::onMoveFinished() {
 }
 
 int VideoConfigPage::onLanguageChanged(i32) {
-    for (int i = 0; i < 8; ++i)
-        icons[i]->setHint(uiText(kIcons[i].hint));
+    for (int i = 0; i < 8; ++i) icons[i]->setHint(uiText(kIcons[i].hint));
     modeList->setItemText(0, uiText(87));
     modeList->setItemText(1, uiText(88));
-    if (modeList->count > 2 && modeList->getItemValue(2) == kModeCustom)
-        modeList->setItemText(2, uiText(89));
+    if (modeList->count > 2 && modeList->getItemValue(2) == kModeCustom) modeList->setItemText(2, uiText(89));
     modeButton->setHint(uiText(79));
     screenModeText(this, gDisplayState.code);
     vsyncLabel->setText(uiText(103));
@@ -371,15 +349,12 @@ int VideoConfigPage::onLanguageChanged(i32) {
         buttons[i]->setCaption(uiText(texts[i][0]));
         buttons[i]->setHint(uiText(texts[i][1]));
     }
-    for (i32 z = 0; z < 6; ++z)
-        zoomList->setItemText(z, uiText(106 + z));
+    for (i32 z = 0; z < 6; ++z) zoomList->setItemText(z, uiText(106 + z));
     zoomButton->setHint(uiText(81));
-    for (int r = 0; r < 4; ++r)
-        ratioList->setItemText(r, uiText(113 + r));
+    for (int r = 0; r < 4; ++r) ratioList->setItemText(r, uiText(113 + r));
     ratioButton->setHint(uiText(112));
     captionZoomAndRatio();
-    for (int i = 0; i < SLIDERS; ++i)
-        sliders[i]->setHint(uiText(kSliderHint[i]));
+    for (int i = 0; i < SLIDERS; ++i) sliders[i]->setHint(uiText(kSliderHint[i]));
     resetButton->setCaption(uiText(117));
     layout();
     return 1;

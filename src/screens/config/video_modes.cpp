@@ -8,19 +8,16 @@
 int videoModeItems(ModeItem *out, int max, int offerCustom, int hostModes, DisplayModeLookup lookup) {
     int n = 0;
     auto add = [&](const char *text, i32 value) {
-        if (n >= max)
-            return;
+        if (n >= max) return;
         copyText(out[n].text, sizeof out[n].text, text);
         out[n++].value = value;
     };
     add(uiText(87), kModeWindowed);
     add(uiText(88), kModeDesktop);
-    if (offerCustom)
-        add(uiText(89), kModeCustom);
+    if (offerCustom) add(uiText(89), kModeCustom);
     for (int i = 1; i < hostModes && n < max; ++i) {
         const DisplayMode *mode = nullptr;
-        if (!lookup || !lookup(i, &mode) || !mode)
-            continue;
+        if (!lookup || !lookup(i, &mode) || !mode) continue;
         char text[32];
         // 0x10 prints the numbers in fixed cells, 0x1f the depth proportionally.
         coreFormat(text, sizeof text, "\x10% 4i x % 4i  \x1f(%i-bit)", static_cast<int>(mode->width),
@@ -31,14 +28,10 @@ int videoModeItems(ModeItem *out, int max, int offerCustom, int hostModes, Displ
 }
 
 int screenModeCaption(char *out, u32 size, i32 code, int customResolution, DisplayModeLookup lookup) {
-    if ((code & 0xff0) == kModeWindowed)
-        return copyText(out, size, uiText(87)), 1;
-    if ((code & 0xff0) == kModeDesktop)
-        return copyText(out, size, uiText(88)), 1;
-    if ((code & 0xf00) != kModeFullscreen)
-        return 0;
-    if (customResolution)
-        return copyText(out, size, uiText(89)), 1;
+    if ((code & 0xff0) == kModeWindowed) return copyText(out, size, uiText(87)), 1;
+    if ((code & 0xff0) == kModeDesktop) return copyText(out, size, uiText(88)), 1;
+    if ((code & 0xf00) != kModeFullscreen) return 0;
+    if (customResolution) return copyText(out, size, uiText(89)), 1;
     const DisplayMode *mode = nullptr;
     if (lookup && lookup(code & 0xff, &mode) && mode) {
         coreFormat(out, size < 32 ? size : 32, "%ix%ix%i", static_cast<int>(mode->width),

@@ -184,11 +184,14 @@ void setClearDrawnOnly(bool on) {
     setHoldFrames(on);
 }
 
-void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
+namespace {
+
+// Grows a rectangle to take in another, clipped to the surface.
+template <typename Rect>
+void growClipped(Rect &d, i64 l, i64 t, i64 r, i64 b, int width, int height) {
     l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
     r = std::min<i64>(r, width), b = std::min<i64>(b, height);
     if (l >= r || t >= b) return;
-    auto &d = sinceClear;
     if (d.left >= d.right || d.top >= d.bottom) {
         d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r),
         d.bottom = static_cast<int>(b);
@@ -197,6 +200,10 @@ void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) {
     d.left = std::min(d.left, static_cast<int>(l)), d.top = std::min(d.top, static_cast<int>(t));
     d.right = std::max(d.right, static_cast<int>(r)), d.bottom = std::max(d.bottom, static_cast<int>(b));
 }
+
+}  // namespace
+
+void SoftSurface::touched(i64 l, i64 t, i64 r, i64 b) { growClipped(sinceClear, l, t, r, b, width, height); }
 
 namespace {
 
@@ -210,19 +217,7 @@ void fillWords(u32 *p, int n, u32 colour) {
 
 }  // namespace
 
-void SoftSurface::marksTouched(i64 l, i64 t, i64 r, i64 b) {
-    l = std::max<i64>(l, 0), t = std::max<i64>(t, 0);
-    r = std::min<i64>(r, width), b = std::min<i64>(b, height);
-    if (l >= r || t >= b) return;
-    auto &d = marksDrawn;
-    if (d.left >= d.right || d.top >= d.bottom) {
-        d.left = static_cast<int>(l), d.top = static_cast<int>(t), d.right = static_cast<int>(r),
-        d.bottom = static_cast<int>(b);
-        return;
-    }
-    d.left = std::min(d.left, static_cast<int>(l)), d.top = std::min(d.top, static_cast<int>(t));
-    d.right = std::max(d.right, static_cast<int>(r)), d.bottom = std::max(d.bottom, static_cast<int>(b));
-}
+void SoftSurface::marksTouched(i64 l, i64 t, i64 r, i64 b) { growClipped(marksDrawn, l, t, r, b, width, height); }
 
 bool SoftSurface::rowPending(int y, int left, int right) const {
     const auto &p = pending;

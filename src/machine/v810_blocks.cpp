@@ -491,29 +491,16 @@ bool writesRegister(u32 h) {
                 break;
             }
             case 0x38:
-                handler = H_INB;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
             case 0x39:
-                handler = H_INH;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
             case 0x3B:
-                handler = H_INW;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
             case 0x3C:
-                handler = H_OUTB;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
             case 0x3D:
-                handler = H_OUTH;
+            case 0x3F: {  // IN.B/H/W, OUT.B/H/W
+                static constexpr u8 kPort[8] = {H_INB, H_INH, 0, H_INW, H_OUTB, H_OUTH, 0, H_OUTW};
+                handler = kPort[op - 0x38];
                 o.imm = static_cast<u32>(signExtend16(low));
                 break;
-            case 0x3F:
-                handler = H_OUTW;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
+            }
             default: handler = H_REFERENCE; break;
             }
         }

@@ -452,32 +452,17 @@ bool writesRegister(u32 h) {
                 o.imm = low << 16;
                 break;
             case 0x30:
-                handler = H_LDB;
-                o.imm = static_cast<u32>(signExtend16(low));
-                own = 2;
-                break;
             case 0x31:
-                handler = H_LDH;
-                o.imm = static_cast<u32>(signExtend16(low));
-                own = 2;
-                break;
             case 0x33:
-                handler = H_LDW;
-                o.imm = static_cast<u32>(signExtend16(low));
-                own = 2;
-                break;
             case 0x34:
-                handler = H_STB;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
             case 0x35:
-                handler = H_STH;
+            case 0x37: {  // LD.B/H/W, ST.B/H/W
+                static constexpr u8 kMemory[8] = {H_LDB, H_LDH, 0, H_LDW, H_STB, H_STH, 0, H_STW};
+                handler = kMemory[op - 0x30];
                 o.imm = static_cast<u32>(signExtend16(low));
+                if (op < 0x34) own = 2;
                 break;
-            case 0x37:
-                handler = H_STW;
-                o.imm = static_cast<u32>(signExtend16(low));
-                break;
+            }
             case 0x3E: {  // the floating-point group: the sub-opcodes that do not halt
                 static const struct {
                     u8 handler;

@@ -52,6 +52,16 @@ protected:
         ASSERT_TRUE(machine.start(config, &error)) << error;
         run(40);
     }
+    // A menu run of hexview whose files live in a fresh folder.
+    HeadlessConfig menuRunIn(const std::string &dir) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        HeadlessConfig config;
+        config.disc = discImage("hexview");
+        config.dataDir = dir;
+        config.menu = true;
+        return config;
+    }
     // Presses pad 1's buttons for three frames, then lets go.
     void press(const char *buttons) {
         script(std::to_string(frame + 1) + " 1 " + buttons + "\n" + std::to_string(frame + 4) + " 1 -\n");
@@ -154,13 +164,8 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
 
 TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
     std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-data";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    HeadlessConfig config;
-    config.disc = discImage("hexview");
+    HeadlessConfig config = menuRunIn(dir);
     ASSERT_FALSE(config.disc.empty());
-    config.dataDir = dir;
-    config.menu = true;
     std::string error;
     ASSERT_TRUE(machine.start(config, &error)) << error;
     run(40);
@@ -188,13 +193,8 @@ TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
 
 TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
     std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-keys";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    HeadlessConfig config;
-    config.disc = discImage("hexview");
+    HeadlessConfig config = menuRunIn(dir);
     ASSERT_FALSE(config.disc.empty());
-    config.dataDir = dir;
-    config.menu = true;
     std::string error;
     ASSERT_TRUE(machine.start(config, &error)) << error;
     run(40);

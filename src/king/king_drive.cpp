@@ -239,6 +239,12 @@ void audioSearch(King &king) {
     }
 }
 
+// The pending status of an audio play in mode 1 or 2 becomes good status.
+void completePlayStatus(King &king) {
+    const bool waits = king.cdda.mode == 1 || king.cdda.mode == 2;
+    if (waits && king.signals == PHASE_STATUS_WAIT && king.lastCommand == 0xD9) scsiGoodStatus(king);
+}
+
 void audioPlay(King &king) {
     const u8 *c = king.cdb;
     const u32 mode = c[1] & 7;
@@ -268,8 +274,10 @@ void audioPlay(King &king) {
         king.cdda.state = CDDA_PLAYING;
     }
     if (mode == 1 || mode == 2) {
-        // The status stays pending while the play runs; nothing completes it.
+        // These modes answer once the play runs; it does from here on.
         king.signals = PHASE_STATUS_WAIT;
+        king.lastCommand = 0xD9;
+        completePlayStatus(king);
         return;
     }
     scsiGoodStatus(king);

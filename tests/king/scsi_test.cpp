@@ -287,6 +287,51 @@ TEST(Scsi, CdAudioCommandsDriveThePlayer) {
     EXPECT_EQ(rig.halts, 1);
 }
 
+// The vendor play in modes 1 and 2 answers once the play runs, whatever ran before.
+TEST(Scsi, AudioPlayInModesOneAndTwoReachesItsStatus) {
+    using Cdb = std::vector<uint8_t>;
+    const Cdb searchOnly = {0xD8, 0, 0, 0x00, 0x03, 0xE8, 0, 0, 0, 0x00};  // start at LBA 1000, no play
+    const Cdb playTrack = {0x48, 0, 0, 0, 2, 1, 0, 3, 1, 0};
+    const Cdb pause = {0xDA, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    struct Case {
+        const char *what;
+        std::vector<Cdb> before;
+        uint8_t mode;
+        bool fails;
+        int status;
+        std::vector<std::string> calls;  // besides a new play
+    } cases[] = {
+        {"idle, mode 1", {searchOnly}, 1, false, 0, {}},
+        {"idle, mode 2", {searchOnly}, 2, false, 0, {}},
+        {"playing, mode 1", {playTrack}, 1, false, 0, {"mode 1", "stop at 8000"}},
+        {"paused, mode 2", {playTrack, pause}, 2, false, 0, {"pause", "resume", "mode 2", "stop at 8000"}},
+        {"idle, the play fails", {searchOnly}, 1, true, 2, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KingRig rig;
+        for (const Cdb &cdb : c.before) ASSERT_EQ(rig.transaction(cdb, nullptr), 0);
+        rig.playFails = c.fails;
+        EXPECT_EQ(rig.transaction({0xD9, c.mode, 0, 0, 0x1F, 0x40, 0, 0, 0, 0x00}, nullptr), c.status);
+        EXPECT_EQ(rig.playerCalls, c.calls);
+        ASSERT_EQ(rig.plays.size(), 1u);  // by the play track command, else by this one
+        EXPECT_EQ(gKing.cdda.endSector, 8000u);
+        EXPECT_EQ(gKing.cdda.mode, c.mode);
+        if (c.fails) {
+            EXPECT_EQ(rig.halts, 1);
+            continue;
+        }
+        EXPECT_EQ(gKing.cdda.state, uint32_t(CDDA_PLAYING));
+        if (c.calls.empty()) {
+            EXPECT_EQ(rig.plays[0].start, 1000u);
+            EXPECT_EQ(rig.plays[0].end, 8000u);
+            EXPECT_EQ(rig.plays[0].mode, c.mode);
+        }
+        // The bus is free again for the next command.
+        EXPECT_EQ(rig.transaction({0x00, 0, 0, 0, 0, 0}, nullptr), 0);
+    }
+}
+
 TEST(Scsi, DiscInformation) {
     struct Case {
         uint8_t sub, track;

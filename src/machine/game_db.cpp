@@ -16,10 +16,12 @@ const u8 kAaMegamiSamaA[36] = {
 };
 
 // The games in table order. Only what is known of each row is filled in: a row
-// without TOC bytes is never found by a disc, and unknown texts stay null.
+// without a TOC CRC and length is never found by a disc, and unknown texts stay
+// null. The four magazine volumes close the games; their place among them is not
+// known.
 const GameDbRecord kRows[] = {
-    {"Aa! Megami Sama - Disc A", "Aa! Megami Sama - Disc A", "Aa Megami Sama", "Aa Megami Sama", 0x81, 0xD8C65869, kAaMegamiSamaA, "Aa Megami Sama"},
-    {"Aa! Megami Sama - Disc B", "Aa! Megami Sama - Disc B", "Aa Megami Sama", "Aa Megami Sama", 0x81, 0xD0974678, nullptr, "Aa Megami Sama"},
+    {"Aa! Megami Sama - Disc A", "Aa! Megami Sama - Disc A", "Aa Megami Sama", "Aa Megami Sama", 0x81, 0xD8C65869, kAaMegamiSamaA, "Aa Megami Sama", 36},
+    {"Aa! Megami Sama - Disc B", "Aa! Megami Sama - Disc B", "Aa Megami Sama", "Aa Megami Sama", 0x81, 0xD0974678, nullptr, "Aa Megami Sama", 36},
     {"Akazukin Cha Cha", "Akazukin Cha Cha", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"All Japan Female Pro Wrestle - Queen of Queens - Disc A", "All Japan Female Pro Wrestle - Queen of Queens - Disc A", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"All Japan Female Pro Wrestle - Queen of Queens - Disc B", "All Japan Female Pro Wrestle - Queen of Queens - Disc B", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
@@ -39,9 +41,9 @@ const GameDbRecord kRows[] = {
     {"Blue Breaker", "Blue Breaker", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Blue Chicago Blues - Disc A", "Blue Chicago Blues - Disc A", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Blue Chicago Blues - Disc B", "Blue Chicago Blues - Disc B", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
-    {"Boundary Gate - Daughter of Kingdom", "Boundary Gate - Daughter of Kingdom", "Boundary Gate", "Boundary Gate", 0x81, 0xDB8822C5, nullptr, "Boundary Gate Daughter of Kingdom"},
+    {"Boundary Gate - Daughter of Kingdom", "Boundary Gate - Daughter of Kingdom", "Boundary Gate", "Boundary Gate", 0x81, 0xDB8822C5, nullptr, "Boundary Gate Daughter of Kingdom", 740},
     {"Can Can Bunny Extra DX", "Can Can Bunny Extra DX", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
-    {"Chip-chan Kick!", "Chip-chan Kick!", "Chip-chan Kick", "Chip-chan Kick", 0x81, 0xB2BD355D, nullptr, "Chip-chan Kick"},
+    {"Chip-chan Kick!", "Chip-chan Kick!", "Chip-chan Kick", "Chip-chan Kick", 0x81, 0xB2BD355D, nullptr, "Chip-chan Kick", 196},
     {"Comic Road", "Comic Road", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Cutey Honey FX", "Cutey Honey FX", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Deep Blue Fleet", "Deep Blue Fleet", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
@@ -53,7 +55,7 @@ const GameDbRecord kRows[] = {
     {"First Kiss Monogatari", "First Kiss Monogatari", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Fushigi no Kuni no Angelique", "Fushigi no Kuni no Angelique", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Ginga Ojousama Densetsu Yuna FX - Kanashimi no Selene Taikenban", "Ginga Ojousama Densetsu Yuna FX - Kanashimi no Selene Taikenban", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
-    {"Ginga Ojousama Densetsu Yuna FX - Kanashimi no Selene", "Ginga Ojousama Densetsu Yuna FX - Kanashimi no Selene", "Yuna FX", "Yuna FX", 0x81, 0x488A95D1, nullptr, "Yuna FX - Kanashimi no Selene"},
+    {"Ginga Ojousama Densetsu Yuna FX - Kanashimi no Selene", "Ginga Ojousama Densetsu Yuna FX - Kanashimi no Selene", "Yuna FX", "Yuna FX", 0x81, 0x488A95D1, nullptr, "Yuna FX - Kanashimi no Selene", 28},
     {"Graduation Real", "Graduation Real", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Kishin Douji Zenki FX", "Kishin Douji Zenki FX", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Kokuu Hyouryuu Nirgends", "Kokuu Hyouryuu Nirgends", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
@@ -88,13 +90,28 @@ const GameDbRecord kRows[] = {
     {"Voice Paradise - Disc B", "Voice Paradise - Disc B", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Wakusei Koukitai Little Cats", "Wakusei Koukitai Little Cats", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {"Zoku Hatsukoi Monogatari - Disc A", "Zoku Hatsukoi Monogatari - Disc A", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
-    {"Zoku Hatsukoi Monogatari - Disc B", "Zoku Hatsukoi Monogatari - Disc B", "Zoku Hatsukoi Monogatari", "Zoku Hatsukoi Monogatari", 0x81, 0xEEEC581B, nullptr, "Zoku Hatsukoi Monogatari"},
+    {"Zoku Hatsukoi Monogatari - Disc B", "Zoku Hatsukoi Monogatari - Disc B", "Zoku Hatsukoi Monogatari", "Zoku Hatsukoi Monogatari", 0x81, 0xEEEC581B, nullptr, "Zoku Hatsukoi Monogatari", 28},
+    {"Console magazine special CD-ROM Vol.2", "Console magazine special CD-ROM Vol.2", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
+    {"Console magazine special CD-ROM Vol.3", "Console magazine special CD-ROM Vol.3", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
+    {"Console magazine special CD-ROM Deluxe Vol.1", "Console magazine special CD-ROM Deluxe Vol.1", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
+    {"Console magazine special CD-ROM Deluxe Vol.2", "Console magazine special CD-ROM Deluxe Vol.2", nullptr, nullptr, 0x81, 0, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr},
     {nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr, nullptr},
 };
 // clang-format on
 
 i32 tocLength(const u8 *toc) { return toc[0] * 256 + toc[1] + 2; }
+
+// A row's own bytes carry their length; a row without them has it in a field.
+i32 rowLength(const GameDbRecord &row) { return row.tocBytes ? tocLength(row.tocBytes) : row.tocLength; }
+
+bool rowMatches(const GameDbRecord &row, const u8 *toc, i32 length, u32 crc) {
+    if (row.tocCrc != crc || rowLength(row) != length) return false;
+    if (!row.tocBytes) return true;
+    for (i32 k = 0; k < length; ++k)
+        if (row.tocBytes[k] != toc[k]) return false;
+    return true;
+}
 
 }  // namespace
 
@@ -123,10 +140,7 @@ i32 gameDbFindByToc(const GameDb &db, const GameDbRecord **record, u8 *toc, i32 
     u32 crc = crc32(coreCrcTable(), toc, 0, static_cast<u32>(length), 0);
     for (i32 i = 0; i < db.count; ++i) {
         const GameDbRecord &row = db.rows[i];
-        if (row.tocCrc != crc || !row.tocBytes || tocLength(row.tocBytes) != length) continue;
-        bool same = true;
-        for (i32 k = 0; k < length && same; ++k) same = row.tocBytes[k] == toc[k];
-        if (!same) continue;
+        if (!rowMatches(row, toc, length, crc)) continue;
         if (record) *record = &row;
         return GAME_DB_BY_TOC;
     }

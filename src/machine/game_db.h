@@ -11,6 +11,7 @@ struct GameDbRecord {
     u32 tocCrc;          // CRC-32 of the normalised TOC bytes
     const u8 *tocBytes;  // normalised READ TOC reply; its first two bytes the big-endian data length
     const char *stem;    // the game name used for files
+    i32 tocLength = 0;   // length of the normalised TOC; a row with bytes takes theirs
 };
 
 struct GameDb {
@@ -31,7 +32,9 @@ extern const GameDb gGameDb;  // the shipped table
 
 i32 gameDbInit();
 void gameDbShutdown();
-// Normalises toc in place (length 0: from its length word) and looks it up.
+// Normalises toc in place (length 0: from its length word) and looks it up. A row
+// with TOC bytes matches them byte for byte; a row with only a TOC CRC and length
+// matches on those two.
 i32 gameDbFindByToc(const GameDb &db, const GameDbRecord **record, u8 *toc, i32 length, u32 sectorCrc);
 i32 gameDbFindById(const GameDb &db, const GameDbRecord **record, u32 tocCrc, u32 sectorCrc);
 // Clears what differs between drives: reserved bytes, ADR, the lead-out's control.

@@ -90,11 +90,15 @@ void InputManager::freeMaps() {
     for (u32 n = 0; n < KEY_MAPS; ++n) freeMap(n);
 }
 
-int InputManager::selectMap(u32 n) {
-    if (n >= KEY_MAPS || !maps[n]) return 0;
+void InputManager::resetBindings() {
     if (currentMap < KEY_MAPS && maps[currentMap])
         for (KeyBinding *binding : maps[currentMap]->bindings)
             if (binding) binding->reset();
+}
+
+int InputManager::selectMap(u32 n) {
+    if (n >= KEY_MAPS || !maps[n]) return 0;
+    resetBindings();
     for (u8 &key : prevKeyState) key = 0;
     modifierMask = 0;
     currentMap = n;

@@ -72,6 +72,13 @@ public:
     }
     // 1, or 0 when the current map does not exist.
     int pollKeyboard();
+
+    // Operations nothing in the system calls
+    // Every binding of the current map takes its share out of its control.
+    void resetBindings();
+    // selectMap of the current map: bindings reset, keys and modifiers forgotten.
+    void reselectMap() { selectMap(currentMap); }
+    u32 modifiers() const { return modifierMask; }
 };
 
 extern CoreGlobal<InputManager> gInputManager;

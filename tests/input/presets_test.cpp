@@ -48,6 +48,38 @@ TEST_F(Presets, HotrodShiftDrivesRunAndCountsAsAModifier) {
     EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{command(CMD_MAIN_MENU, 0)}));
 }
 
+// Resetting the current map's bindings lifts what held keys press but keeps
+// the keys and modifiers seen; selecting the map again forgets those too, so
+// keys still held press nothing until they are let go and pressed again.
+TEST_F(Presets, ResetAndReselectOfTheCurrentMap) {
+    build();
+    applyKeyboardPreset(2);
+    ASSERT_TRUE(selectKeyMap(2));
+    ASSERT_TRUE(gInputManager->pollKeyboard());
+    key(1, true);  // left Shift: RUN
+    key(3, true);  // left Ctrl: II
+    EXPECT_EQ(keyboardWords[0], PAD_RUN | PAD_II);
+    EXPECT_EQ(gInputManager->modifiers(), 0x5u);
+
+    gInputManager->resetBindings();
+    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gInputManager->modifiers(), 0x5u);
+    key(5, true);  // left Alt: I, the bindings still work
+    EXPECT_EQ(keyboardWords[0], PAD_I);
+    EXPECT_EQ(gInputManager->modifiers(), 0x15u);
+
+    gInputManager->reselectMap();
+    EXPECT_EQ(gInputManager->currentMap, 2u);
+    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gInputManager->modifiers(), 0u);
+    ASSERT_TRUE(gInputManager->pollKeyboard());  // the held keys are taken as they are
+    key(3, false);
+    key(3, true);
+    EXPECT_EQ(keyboardWords[0], PAD_II);
+    EXPECT_EQ(gInputManager->modifiers(), 0x4u);
+    EXPECT_TRUE(takeEvents().empty());
+}
+
 struct PadShape {
     u32 axes, hats, buttons;
 };

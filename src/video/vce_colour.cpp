@@ -84,7 +84,7 @@ u32 vceYuvToHost(const Vce *vce, u32 colour, int opaque) {
 }
 
 u32 vceYuvToHostSwapped(const Vce *vce, u32 colour, int opaque) {
-    return vceConvert(vce, colour, opaque ? 0xFF : 0, 1);
+    return vceConvertCorrected(vce, colour, opaque ? 0xFF : 0, 1);
 }
 
 u32 vcePaletteToHost(const Vce *vce, u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot) {

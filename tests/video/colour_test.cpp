@@ -46,6 +46,26 @@ TEST_F(ColourTest, NeutralConversionByHand) {
     }
 }
 
+// Both host formats carry the colour correction folded into the conversion,
+// so a host preferring either one shows the same colours.
+TEST_F(ColourTest, BothFormatsCarryTheFoldedCorrection) {
+    const u32 colours[] = {0x0088, 0x80F8, 0x808F, 0x4C55, 0xFF88};
+    for (u32 folded : {0u, 0x20u, 0x80u}) {
+        gVce.correctionFolded = folded;
+        for (u32 yuv : colours) {
+            for (int opaque : {0, 1}) {
+                SCOPED_TRACE(::testing::Message() << std::hex << "correction " << folded << " colour " << yuv);
+                const u32 rgba = vceYuvToHost(&gVce, yuv, opaque);
+                const u32 bgra = (rgba & 0xFF00FF00) | (rgba & 0xFF) << 16 | ((rgba >> 16) & 0xFF);
+                EXPECT_EQ(vceYuvToHostSwapped(&gVce, yuv, opaque), bgra);
+            }
+        }
+        // Black lifts to the correction's level when it is folded in.
+        EXPECT_EQ(vceYuvToHostSwapped(&gVce, 0x0088, 1), 0xFF000000u | folded * 0x010101u);
+    }
+    gVce.correctionFolded = 0;
+}
+
 TEST_F(ColourTest, AdjustmentsChangeGenerationOnlyWhenValuesChange) {
     EXPECT_EQ(vceSetAdjustments(&gVce, 1.0f, 0.5f, 1.0f, 1.0f), 0);
     EXPECT_EQ(gVce.adjustGeneration, 1u);

@@ -218,8 +218,19 @@ TEST_F(FontTest, BitmapFontMeasuresShiftJis) {
     ASSERT_EQ(font.create("arial", 13, 0, 0, 32, 127), 1);
     static const u8 kana[] = {0xA0, 0xB1, 0xB6, 0xDE, 0xDF, 0};
     ASSERT_EQ(font.addGlyphs(kana), 1);
-    EXPECT_EQ(font.measure("\x88\x9f"), 13);
-    EXPECT_EQ(font.measure("\x88\x9f\x88\x9f"), 27);
+    // The last kanji of a text is one pixel narrower, whatever control codes follow it.
+    struct Case {
+        const char *text;
+        i32 width;
+    } cases[] = {
+        {"\x88\x9f", 13},
+        {"\x88\x9f\x88\x9f", 27},
+        {"\x88\x9f\x1f", 13},
+        {"\x13\x88\x9f\x1f", 13},
+        {"\x12\x10\x20\x30\xff\x88\x9f\x1f\x1f", 13},
+        {"\x88\x9f\x1fY", 14 + font.descriptor.glyphs['Y'].width},
+    };
+    for (const Case &c : cases) EXPECT_EQ(font.measure(c.text), c.width) << testing::PrintToString(c.text);
     // ga inside a kanji group: ka and the voicing mark, 8 + 6.
     EXPECT_EQ(font.measure("\x13\x83\x4b\x1f"), 14);
     EXPECT_EQ(font.measure("\x83\x4b"), 13);

@@ -158,6 +158,6 @@ int BitmapFont::measureKanji(u32 lead, const u8 **cursor, i32 kanji, i32 *width)
         for (*width = 0; half; half >>= 8) *width += advance(half & 0xFF);
         return 1;
     }
-    *width = **cursor ? kKanjiAdvance : kKanjiAdvance - 1;
+    *width = lastCharacter(*cursor) ? kKanjiAdvance - 1 : kKanjiAdvance;
     return 1;
 }

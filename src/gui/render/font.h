@@ -100,6 +100,9 @@ protected:
     void dropAtlas();
     // Measuring with Shift-JIS pairs when sjis is set (the bitmap font).
     i32 measureText(const u8 *text, bool sjis);
+    // Whether no printable character follows (control codes and their
+    // parameter bytes do not count).
+    static bool lastCharacter(const u8 *p);
     // Width of a two-byte character starting with lead; moves *cursor past
     // its trail byte. 0 when it is no known character.
     virtual int measureKanji(u32 lead, const u8 **cursor, i32 kanji, i32 *width);

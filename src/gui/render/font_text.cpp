@@ -65,9 +65,9 @@ bool takeColour(const u8 *&p, u32 *out) {
     return true;
 }
 
-// Whether no printable character follows (control codes and their
-// parameter bytes do not count).
-bool lastCharacter(const u8 *p) {
+}  // namespace
+
+bool Font::lastCharacter(const u8 *p) {
     while (u32 c = *p++) {
         if (c >= 0x20) return false;
         if (c == TEXT_COLOUR) {
@@ -78,8 +78,6 @@ bool lastCharacter(const u8 *p) {
     }
     return true;
 }
-
-}  // namespace
 
 // One text being drawn: the pen, the open primitive and its texture.
 struct TextPen {

@@ -21,10 +21,17 @@ namespace {
 constexpr u32 kSector = 2048;
 
 // The game database's stem for the disc's table of contents, else "FX_%08X".
+// The lookup normalises a copy: the table keeps the drive's reply for the states.
 void nameGame(Machine *machine) {
     const GameDbRecord *record = nullptr;
     i32 found = GAME_DB_UNKNOWN;
-    if (gCdToc.rawLength > 0) found = gameDbFindByToc(gGameDb, &record, gCdToc.rawReply, gCdToc.rawLength, 0);
+    const u8 *raw = nullptr;
+    const i32 length = gCdToc.raw(&raw);
+    if (length > 0 && length <= kCdTocMaxReply) {
+        u8 toc[kCdTocMaxReply];
+        std::memcpy(toc, raw, static_cast<size_t>(length));
+        found = gameDbFindByToc(gGameDb, &record, toc, length, 0);
+    }
     if (found != GAME_DB_UNKNOWN && record && record->stem) {
         std::strncpy(machine->gameName, record->stem, sizeof machine->gameName - 1);
         machine->gameName[sizeof machine->gameName - 1] = 0;

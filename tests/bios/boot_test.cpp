@@ -190,6 +190,36 @@ TEST_F(Boot, UpdateGameNameKeepsTheGameId) {
     EXPECT_EQ(updateGameName(&gMachine), 0);
 }
 
+// The lookup of the game's name leaves the drive's reply as it was: the
+// table keeps its ADR bits and a saved state's CDTOC chunk holds that reply.
+TEST_F(Boot, TheDrivesTocReplySurvivesTheNamingIntoTheState) {
+    MadeDisc m = makeDisc(true, 3, 0x10000, 0x10000);
+    insert(discimage::writeCue(m.disc, host.baseDir(), "raw", discimage::Files::PerTrack));
+    ASSERT_EQ(gCdDrive.loadDisc(), 0);
+    const u8 *raw = nullptr;
+    i32 length = gCdToc.raw(&raw);
+    ASSERT_EQ(length, 4 + 4 * 8);
+    const std::vector<u8> reply(raw, raw + length);
+    EXPECT_EQ(reply[5], 0x10) << "the drive reports ADR 1";
+
+    ASSERT_EQ(bootCdGame(&gMachine), 1);
+    ASSERT_EQ(gCdToc.raw(&raw), length);
+    EXPECT_EQ(std::vector<u8>(raw, raw + length), reply);
+    ASSERT_EQ(updateGameName(&gMachine), 1);
+    ASSERT_EQ(gCdToc.raw(&raw), length);
+    EXPECT_EQ(std::vector<u8>(raw, raw + length), reply);
+
+    gConfigStore->compress_state_file.value = 0;
+    ASSERT_EQ(saveGameState(&gMachine, 0), 1);
+    const std::string state = slurp(host.posixPath(unknownName(gMachine.gameId) + ".bv1"));
+    const size_t chunk = state.find(std::string("CDTOC\0\0\0", 8));
+    ASSERT_NE(chunk, std::string::npos);
+    ASSERT_GE(state.size(), chunk + 20 + length);
+    const u8 *body = reinterpret_cast<const u8 *>(state.data()) + chunk + 16;
+    EXPECT_EQ(memLoad32(body), static_cast<u32>(length));
+    EXPECT_EQ(std::vector<u8>(body + 4, body + 4 + length), reply);
+}
+
 }  // namespace
 
 namespace {

@@ -303,6 +303,24 @@ TEST(SoftRenderer, SmoothSamplingMixesTheFourTexelsAroundEachPixel) {
     }
 }
 
+// A frame repeated as it was is kept, not drawn again; a filter flag changed
+// between the two makes it another frame.
+TEST(SoftRenderer, TheSameFrameAfterTheFilterFlagChangedIsSampledAnew) {
+    RenderHost host;
+    const u32 texels[2] = {rgba(0, 0, 0, 255), rgba(255, 0, 0, 255)};
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 8, 1, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 2, 1, 10));
+    hostWriteSurfacePixels(texture, 0, 0, 2, 1, texels);
+    hostSetRenderTarget(target);
+    for (int filter : {0, 1, 0}) {
+        hostSetSurfaceFilter(texture, filter);
+        hostClear(&kWhite);
+        submit({bind(texture), texturing(true), blend(0), colour(kWhite), quad(0, 0, 8, 1, 0, 0, 2, 1)});
+        EXPECT_EQ(pixelAt(target, 4, 0), filter ? rgba(159, 0, 0, 255) : texels[1]) << "filter " << filter;
+    }
+}
+
 TEST(SoftRenderer, TexelsOfEveryFormat) {
     RenderHost host;
     u32 target = 0;

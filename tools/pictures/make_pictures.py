@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the menus' two built-in pictures as 128x128 RGB PNG files, with
-0xFF00FF (magenta) for the transparent pixels:
+0xFF00FF (magenta) for the transparent pixels, and the toolkit's cursor:
 
   icons.png          the GUI's small pictures; the inline icons lie at fixed
                      places: 0 the check mark (0,72) 8x8, 1 the arrow (0,88)
@@ -11,6 +11,10 @@
                      scanlines (99,51), screen mode (99,75)
   backdrop_logo.png  the logo three times in white on black, tiled by the
                      backdrop behind the menus
+  cursor.png         128x64, written to src/gui/pictures: the pointer arrow in
+                     the top-left 32x32 of its left half, tip at (0,0), and in
+                     the right half its opacity as grey (the toolkit loads it
+                     with the alpha-from-the-right-half flag)
 
 Run from anywhere: python3 tools/pictures/make_pictures.py [output folder]
 (default: src/screens/pictures). Only the standard library is used."""
@@ -31,12 +35,13 @@ def canvas(fill):
 
 def write_png(path, rows):
     raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in rows)
+    width, height = len(rows[0]), len(rows)
 
     def chunk(tag, data):
         body = tag + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 2, 0, 0, 0)  # 8-bit RGB
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)  # 8-bit RGB
     data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
     with open(path, "wb") as out:
         out.write(data)
@@ -243,12 +248,50 @@ def logo():
     return rows
 
 
+# The pointer: 'X' outline, 'o' fill.
+CURSOR = [
+    "X...........",
+    "XX..........",
+    "XoX.........",
+    "XooX........",
+    "XoooX.......",
+    "XooooX......",
+    "XoooooX.....",
+    "XooooooX....",
+    "XoooooooX...",
+    "XooooooooX..",
+    "XoooooooooX.",
+    "XooooooXXXXX",
+    "XoooXooX....",
+    "XooXXooX....",
+    "XoX..XooX...",
+    "XX...XooX...",
+    "X.....XooX..",
+    "......XooX..",
+    ".......XX...",
+]
+
+
+def cursor():
+    rows = [[KEY for _ in range(128)] for _ in range(64)]
+    for y, line in enumerate(CURSOR):
+        for x, c in enumerate(line):
+            if c == ".":
+                continue
+            rows[y][x] = BLACK if c == "X" else WHITE
+            rows[y][64 + x] = WHITE  # fully opaque
+    return rows
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "..", "src", "screens", "pictures")
     os.makedirs(out, exist_ok=True)
     write_png(os.path.join(out, "icons.png"), icons())
     write_png(os.path.join(out, "backdrop_logo.png"), logo())
+    gui = os.path.join(here, "..", "..", "src", "gui", "pictures") if len(sys.argv) <= 1 else out
+    os.makedirs(gui, exist_ok=True)
+    write_png(os.path.join(gui, "cursor.png"), cursor())
 
 
 if __name__ == "__main__":

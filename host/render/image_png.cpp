@@ -8,7 +8,7 @@
 
 #include "files/atomic_file.h"
 #include "files/paths.h"
-#include "input/pad_pictures.h"
+#include "input/controller_pictures.h"
 #include "render/soft_render.h"
 
 namespace render {

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "input/pad_pictures.h"
+#include "input/controller_pictures.h"
 #include "linux_host.h"
 
 namespace sdlhost {
@@ -57,7 +57,7 @@ struct Slot {
     std::array<HostDeviceInput, kPadInputCount> inputs{};
     bool valid = false;
     HostDevicePicture picture{};
-    std::array<HostDeviceRegion, linuxhost::kPadPictureRegionsMax> regions{};
+    std::array<HostDeviceRegion, linuxhost::kControllerRegionsMax> regions{};
 };
 
 std::array<Slot, kPadSlotsMax> gSlots;
@@ -149,7 +149,7 @@ void padsStart() {
         Slot &slot = gSlots[i];
         bool sticks = !slot.pad || SDL_GameControllerHasAxis(slot.pad, SDL_CONTROLLER_AXIS_LEFTX) ||
                       SDL_GameControllerHasAxis(slot.pad, SDL_CONTROLLER_AXIS_RIGHTX);
-        linuxhost::padPictureRecords(sticks ? linuxhost::PadPicture::Full : linuxhost::PadPicture::Flat,
+        linuxhost::controllerPictureRecords(sticks ? linuxhost::ControllerPicture::Full : linuxhost::ControllerPicture::Flat,
                                      &slot.inputs[0], &slot.picture, &slot.regions[0]);
     }
     publish();

@@ -24,6 +24,9 @@
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/audio_config_page.h"
 #include "screens/config/fx_options_page.h"
+#include "input/controller_layout.h"
+#include "input/controller_pictures.h"
+#include "input/input_device.h"
 #include "screens/config/gamepad_page.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/keyboard_page.h"
@@ -160,6 +163,58 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     EXPECT_TRUE(shows(theGamepadPage->resetButton, "RESET"));
     EXPECT_FALSE(shows(theGamepadPage->resetButton, "RESEND"));
     savePng("config-pad.png");
+}
+
+// A controller with the host's picture of the standard layout: the gamepad
+// page shows the picture (its green A button among the pixels), not the
+// list. Writes config-pad-picture.png.
+TEST_F(ConfigPagesRun, AControllerWithAPictureShowsItOnTheGamepadPage) {
+    // The records outlive the run: the core's shut-down still reads them.
+    static std::vector<HostDeviceInput> inputs;
+    static HostDevicePicture picture;
+    static HostDeviceRegion regions[linuxhost::kControllerRegionsMax];
+    inputs.assign(std::size(kControllerRegionsFull), HostDeviceInput{});
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        std::snprintf(inputs[i].name, sizeof inputs[i].name, "%s", kControllerRegionsFull[i].input);
+        inputs[i].kind = INPUT_BUTTON;
+        inputs[i].index = static_cast<u32>(i);
+        inputs[i].id = static_cast<u32>(i + 1);
+        inputs[i].next = i + 1 < inputs.size() ? &inputs[i + 1] : nullptr;
+    }
+    ASSERT_EQ(linuxhost::controllerPictureRecords(linuxhost::ControllerPicture::Full, inputs.data(), &picture, regions), 18);
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    HeadlessConfig config;
+    config.disc = disc;
+    config.menu = true;
+    LinuxHostDevice pad;
+    pad.inputs = inputs.data();
+    pad.pictures = &picture;
+    pad.regions = regions;
+    config.devices.push_back(pad);
+    std::string error;
+    ASSERT_TRUE(machine.start(config, &error)) << error;
+    run(40);
+    guiManager()->showScreen(SCREEN_CONFIG, 1);
+    run(30);
+    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
+    run(40);
+    ASSERT_EQ(theGamepadPage->state, SCREEN_OPEN);
+    ButtonAssignList *list = theGamepadPage->assignList;
+    ASSERT_NE(list->device, nullptr);
+    EXPECT_TRUE(list->hasPicture);
+    EXPECT_EQ(list->rowCount, 0);
+    savePng("config-pad-picture.png");
+    HeadlessFrame f = machine.frame();
+    i32 x = 0, y = 0;
+    list->getDesktopPosition(&x, &y);
+    int green = 0;
+    for (int py = y; py < y + list->height; ++py)
+        for (int px = x; px < x + list->width; ++px) {
+            u32 c = f.at(px, py);
+            green += (c & 0xFF) < 100 && ((c >> 8) & 0xFF) > 160 && ((c >> 16) & 0xFF) < 120;
+        }
+    EXPECT_GT(green, 50) << "the A button";
 }
 
 TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {

@@ -5,8 +5,8 @@
 
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
-#include "input/pad_picture_layout.h"
-#include "input/pad_pictures.h"
+#include "input/controller_layout.h"
+#include "input/controller_pictures.h"
 #include "input_rig.h"
 #include "render/image_png.h"
 
@@ -223,23 +223,23 @@ TEST_F(Devices, APictureThatCannotBeLoadedLeavesTheDeviceWithoutOne) {
 // hands them over: the built-in image loads, and every input with a region
 // is found under its label (unbound: "  ...  ", 46 x 12 with the fixed font).
 TEST_F(Devices, TheHostsControllerPicturesLoadAndEveryLabelIsHitWhereItIsDrawn) {
-    std::vector<HostDeviceInput> inputs(std::size(kPadRegionsFull));
+    std::vector<HostDeviceInput> inputs(std::size(kControllerRegionsFull));
     for (size_t i = 0; i < inputs.size(); ++i) {
-        std::snprintf(inputs[i].name, sizeof inputs[i].name, "%s", kPadRegionsFull[i].input);
+        std::snprintf(inputs[i].name, sizeof inputs[i].name, "%s", kControllerRegionsFull[i].input);
         inputs[i].kind = INPUT_BUTTON;
         inputs[i].index = static_cast<u32>(i);
         inputs[i].id = static_cast<u32>(i + 10);
         inputs[i].next = i + 1 < inputs.size() ? &inputs[i + 1] : nullptr;
     }
     struct Case {
-        linuxhost::PadPicture which;
+        linuxhost::ControllerPicture which;
         int regions;
-    } cases[] = {{linuxhost::PadPicture::Full, 18}, {linuxhost::PadPicture::Flat, 10}};
+    } cases[] = {{linuxhost::ControllerPicture::Full, 18}, {linuxhost::ControllerPicture::Flat, 10}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.regions);
         HostDevicePicture picture;
-        HostDeviceRegion regions[linuxhost::kPadPictureRegionsMax];
-        ASSERT_EQ(linuxhost::padPictureRecords(c.which, inputs.data(), &picture, regions), c.regions);
+        HostDeviceRegion regions[linuxhost::kControllerRegionsMax];
+        ASSERT_EQ(linuxhost::controllerPictureRecords(c.which, inputs.data(), &picture, regions), c.regions);
         LinuxHostDevice d;
         d.inputs = inputs.data();
         d.pictures = &picture;
@@ -250,12 +250,12 @@ TEST_F(Devices, TheHostsControllerPicturesLoadAndEveryLabelIsHitWhereItIsDrawn) 
         ASSERT_TRUE(gCoreApp->devices.device(&device, 0));
         DevicePicture *p = nullptr;
         ASSERT_TRUE(device->picture(&p));
-        EXPECT_EQ(p->image.imageWidth, kPadPictureWidth);
-        EXPECT_EQ(p->image.imageHeight, kPadPictureHeight);
+        EXPECT_EQ(p->image.imageWidth, kControllerPictureWidth);
+        EXPECT_EQ(p->image.imageHeight, kControllerPictureHeight);
         EXPECT_EQ(p->regionCount, c.regions);
         setDeviceLabelFont(&font);
         // A box that holds the picture at scale 256, inside its 4-pixel margin.
-        const i32 boxW = kPadPictureWidth + 8, boxH = kPadPictureHeight + 8;
+        const i32 boxW = kControllerPictureWidth + 8, boxH = kControllerPictureHeight + 8;
         std::vector<u32> found;
         for (int r = 0; r < c.regions; ++r) {
             const HostDeviceRegion &g = regions[r];

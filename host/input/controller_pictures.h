@@ -6,22 +6,22 @@
 
 namespace linuxhost {
 
-enum class PadPicture { Full, Flat };  // Flat: no sticks, no triggers
+enum class ControllerPicture { Full, Flat };  // Flat: no sticks, no triggers
 
-constexpr int kPadPictureRegionsMax = 18;
+constexpr int kControllerRegionsMax = 18;
 
 // One picture record and its regions for a device with these inputs; each
 // region refers to the input of its name (a region whose input the device
 // lacks is left out). The records are linked; the count of regions.
-int padPictureRecords(PadPicture which, const HostDeviceInput *inputs, HostDevicePicture *picture,
-                      HostDeviceRegion regions[kPadPictureRegionsMax]);
+int controllerPictureRecords(ControllerPicture which, const HostDeviceInput *inputs, HostDevicePicture *picture,
+                      HostDeviceRegion regions[kControllerRegionsMax]);
 
 // The PNG file of a built-in picture named by path; false for other paths.
 bool builtInPicture(const char *path, const u8 **png, u32 *size);
 
 }  // namespace linuxhost
 
-// Embedded at build time from host/input/pad_pictures.
+// Embedded at build time from host/input/controller_pictures.
 extern const u8 kControllerPicturePng[];
 extern const u32 kControllerPicturePngSize;
 extern const u8 kControllerFlatPicturePng[];

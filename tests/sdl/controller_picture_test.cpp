@@ -11,7 +11,7 @@
 #include <iterator>
 #include <string>
 
-#include "input/pad_picture_layout.h"
+#include "input/controller_layout.h"
 #include "linux_host.h"
 #include "sdl/sdl_front.h"
 #include "sdl/sdl_pads.h"
@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace sdlhost;
 
-class SdlPadPictures : public ::testing::Test {
+class SdlControllerPictures : public ::testing::Test {
 protected:
     HostServices table{};
     fs::path base;
@@ -43,16 +43,16 @@ protected:
     }
 };
 
-TEST_F(SdlPadPictures, EachSlotShowsThePictureOfTheControllerItStartsWith) {
+TEST_F(SdlControllerPictures, EachSlotShowsThePictureOfTheControllerItStartsWith) {
     struct Case {
         const char *what;
         int axes;
         const char *image;
-        const PadPictureRegion *first, *end;
+        const ControllerRegion *first, *end;
     } cases[] = {
-        {"with sticks", SDL_CONTROLLER_AXIS_MAX, "pcfx:controller.png", std::begin(kPadRegionsFull),
-         std::end(kPadRegionsFull)},
-        {"without sticks", 0, "pcfx:controller_flat.png", std::begin(kPadRegionsFlat), std::end(kPadRegionsFlat)},
+        {"with sticks", SDL_CONTROLLER_AXIS_MAX, "pcfx:controller.png", std::begin(kControllerRegionsFull),
+         std::end(kControllerRegionsFull)},
+        {"without sticks", 0, "pcfx:controller_flat.png", std::begin(kControllerRegionsFlat), std::end(kControllerRegionsFlat)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,11 +76,11 @@ TEST_F(SdlPadPictures, EachSlotShowsThePictureOfTheControllerItStartsWith) {
         EXPECT_STREQ(picture->image, c.image);
         EXPECT_EQ(picture->next, nullptr);
         ASSERT_TRUE(table.hostImageOpen(picture->image, nullptr, 0));
-        EXPECT_EQ(table.hostImageWidth(), kPadPictureWidth);
-        EXPECT_EQ(table.hostImageHeight(), kPadPictureHeight);
+        EXPECT_EQ(table.hostImageWidth(), kControllerPictureWidth);
+        EXPECT_EQ(table.hostImageHeight(), kControllerPictureHeight);
         table.hostImageClose();
         // One region per row of the layout, in its order, each on the input of that name.
-        const PadPictureRegion *row = c.first;
+        const ControllerRegion *row = c.first;
         for (HostDeviceRegion *r = regions; r; r = r->next, ++row) {
             ASSERT_NE(row, c.end);
             EXPECT_EQ(r->pictureId, picture->pictureId);

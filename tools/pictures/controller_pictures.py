@@ -2,20 +2,19 @@
 """Draws the host's two game-controller pictures and writes their label
 regions as a C++ table, so that the picture and the regions always agree.
 
-  host/input/pad_pictures/controller.png        the standard layout: sticks,
-                                                triggers, shoulders, d-pad,
-                                                four face buttons, back,
-                                                start and guide
-  host/input/pad_pictures/controller_flat.png   the same pad without sticks
-                                                and triggers
-  host/input/pad_picture_layout.h               the regions of both
+  host/input/controller_pictures/controller.png       the standard layout:
+      sticks, triggers, shoulders, d-pad, four face buttons, back, start
+      and guide
+  host/input/controller_pictures/controller_flat.png  the same pad without
+      sticks and triggers
+  host/input/controller_layout.h                      the regions of both
 
 Both pictures are 400x240 RGBA, transparent around the pad. A region names
 its input by the name the host gives it, has a label area beside the pad
 (the left column's labels end at its right edge, the right column's begin
 at its left edge) and a leader line from that edge to the control.
 
-    python3 tools/pictures/pad_pictures.py
+    python3 tools/pictures/controller_pictures.py
 """
 import os
 import sys
@@ -24,8 +23,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from screens_pictures import Canvas  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
-OUT = os.path.join(ROOT, "host", "input", "pad_pictures")
-LAYOUT = os.path.join(ROOT, "host", "input", "pad_picture_layout.h")
+OUT = os.path.join(ROOT, "host", "input", "controller_pictures")
+LAYOUT = os.path.join(ROOT, "host", "input", "controller_layout.h")
 
 WIDTH, HEIGHT = 400, 240
 LEFT_EDGE, RIGHT_EDGE = 104, 296  # where the label columns meet the pad
@@ -136,7 +135,7 @@ def picture(sticks):
 
 
 def table(name, rows):
-    lines = ["const PadPictureRegion %s[] = {" % name]
+    lines = ["const ControllerRegion %s[] = {" % name]
     for n, l, t, r, b, align, points in (region(*row) for row in rows):
         pts = ", ".join("{%d, %d}" % p for p in points)
         lines.append('    {"%s", %d, %d, %d, %d, %d, {%s}, %d},' % (n, l, t, r, b, align, pts, len(points)))
@@ -150,12 +149,12 @@ def main():
         with open(os.path.join(OUT, name), "wb") as f:
             f.write(picture(sticks).png(True))
     header = "\n".join([
-        "// Made by tools/pictures/pad_pictures.py with the pictures in pad_pictures/:",
+        "// Made by tools/pictures/controller_pictures.py with the pictures in controller_pictures/:",
         "// the label regions of the two controller pictures, in picture pixels.",
         "#pragma once",
         '#include "core/types.h"',
         "",
-        "struct PadPictureRegion {",
+        "struct ControllerRegion {",
         "    const char *input;  // the input's name",
         "    i32 left, top, right, bottom;",
         "    u32 alignment;",
@@ -163,11 +162,11 @@ def main():
         "    u32 pointCount;",
         "};",
         "",
-        "constexpr i32 kPadPictureWidth = %d, kPadPictureHeight = %d;" % (WIDTH, HEIGHT),
+        "constexpr i32 kControllerPictureWidth = %d, kControllerPictureHeight = %d;" % (WIDTH, HEIGHT),
         "",
-        table("kPadRegionsFull", FULL),
+        table("kControllerRegionsFull", FULL),
         "",
-        table("kPadRegionsFlat", FLAT),
+        table("kControllerRegionsFlat", FLAT),
         "",
     ])
     with open(LAYOUT, "w") as f:

@@ -1,10 +1,10 @@
-#include "input/pad_pictures.h"
+#include "input/controller_pictures.h"
 
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "input/pad_picture_layout.h"
+#include "input/controller_layout.h"
 
 namespace linuxhost {
 
@@ -17,16 +17,16 @@ constexpr u32 kPictureId = 1;
 
 }  // namespace
 
-int padPictureRecords(PadPicture which, const HostDeviceInput *inputs, HostDevicePicture *picture,
-                      HostDeviceRegion regions[kPadPictureRegionsMax]) {
-    const bool full = which == PadPicture::Full;
+int controllerPictureRecords(ControllerPicture which, const HostDeviceInput *inputs, HostDevicePicture *picture,
+                      HostDeviceRegion regions[kControllerRegionsMax]) {
+    const bool full = which == ControllerPicture::Full;
     *picture = HostDevicePicture{};
     std::snprintf(picture->image, sizeof picture->image, "%s", full ? kFullName : kFlatName);
     picture->pictureId = kPictureId;
-    const PadPictureRegion *first = full ? std::begin(kPadRegionsFull) : std::begin(kPadRegionsFlat);
-    const PadPictureRegion *end = full ? std::end(kPadRegionsFull) : std::end(kPadRegionsFlat);
+    const ControllerRegion *first = full ? std::begin(kControllerRegionsFull) : std::begin(kControllerRegionsFlat);
+    const ControllerRegion *end = full ? std::end(kControllerRegionsFull) : std::end(kControllerRegionsFlat);
     int count = 0;
-    for (const PadPictureRegion *r = first; r != end && count < kPadPictureRegionsMax; ++r) {
+    for (const ControllerRegion *r = first; r != end && count < kControllerRegionsMax; ++r) {
         const HostDeviceInput *input = inputs;
         while (input && std::strcmp(input->name, r->input) != 0) input = input->next;
         if (!input) continue;

@@ -1,9 +1,9 @@
-// Made by tools/pictures/pad_pictures.py with the pictures in pad_pictures/:
+// Made by tools/pictures/controller_pictures.py with the pictures in controller_pictures/:
 // the label regions of the two controller pictures, in picture pixels.
 #pragma once
 #include "core/types.h"
 
-struct PadPictureRegion {
+struct ControllerRegion {
     const char *input;  // the input's name
     i32 left, top, right, bottom;
     u32 alignment;
@@ -11,9 +11,9 @@ struct PadPictureRegion {
     u32 pointCount;
 };
 
-constexpr i32 kPadPictureWidth = 400, kPadPictureHeight = 240;
+constexpr i32 kControllerPictureWidth = 400, kControllerPictureHeight = 240;
 
-const PadPictureRegion kPadRegionsFull[] = {
+const ControllerRegion kControllerRegionsFull[] = {
     {"LEFT TRIGGER", 0, 6, 104, 22, 2, {{104, 14}, {140, 31}}, 2},
     {"LEFT SHOULDER", 0, 28, 104, 44, 2, {{104, 36}, {116, 46}}, 2},
     {"BACK", 0, 54, 104, 70, 2, {{104, 62}, {184, 92}}, 2},
@@ -34,7 +34,7 @@ const PadPictureRegion kPadRegionsFull[] = {
     {"RIGHT Y", 296, 206, 400, 222, 1, {{296, 214}, {224, 166}}, 2},
 };
 
-const PadPictureRegion kPadRegionsFlat[] = {
+const ControllerRegion kControllerRegionsFlat[] = {
     {"LEFT SHOULDER", 0, 28, 104, 44, 2, {{104, 36}, {116, 46}}, 2},
     {"BACK", 0, 54, 104, 70, 2, {{104, 62}, {184, 92}}, 2},
     {"D-PAD", 0, 96, 104, 112, 2, {{104, 104}, {128, 104}}, 2},

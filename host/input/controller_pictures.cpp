@@ -18,7 +18,7 @@ constexpr u32 kPictureId = 1;
 }  // namespace
 
 int controllerPictureRecords(ControllerPicture which, const HostDeviceInput *inputs, HostDevicePicture *picture,
-                      HostDeviceRegion regions[kControllerRegionsMax]) {
+                             HostDeviceRegion regions[kControllerRegionsMax]) {
     const bool full = which == ControllerPicture::Full;
     *picture = HostDevicePicture{};
     std::snprintf(picture->image, sizeof picture->image, "%s", full ? kFullName : kFlatName);

@@ -14,7 +14,7 @@ constexpr int kControllerRegionsMax = 18;
 // region refers to the input of its name (a region whose input the device
 // lacks is left out). The records are linked; the count of regions.
 int controllerPictureRecords(ControllerPicture which, const HostDeviceInput *inputs, HostDevicePicture *picture,
-                      HostDeviceRegion regions[kControllerRegionsMax]);
+                             HostDeviceRegion regions[kControllerRegionsMax]);
 
 // The PNG file of a built-in picture named by path; false for other paths.
 bool builtInPicture(const char *path, const u8 **png, u32 *size);

@@ -149,8 +149,9 @@ void padsStart() {
         Slot &slot = gSlots[i];
         bool sticks = !slot.pad || SDL_GameControllerHasAxis(slot.pad, SDL_CONTROLLER_AXIS_LEFTX) ||
                       SDL_GameControllerHasAxis(slot.pad, SDL_CONTROLLER_AXIS_RIGHTX);
-        linuxhost::controllerPictureRecords(sticks ? linuxhost::ControllerPicture::Full : linuxhost::ControllerPicture::Flat,
-                                     &slot.inputs[0], &slot.picture, &slot.regions[0]);
+        linuxhost::controllerPictureRecords(sticks ? linuxhost::ControllerPicture::Full
+                                                   : linuxhost::ControllerPicture::Flat,
+                                            &slot.inputs[0], &slot.picture, &slot.regions[0]);
     }
     publish();
 }

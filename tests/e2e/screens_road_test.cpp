@@ -181,7 +181,8 @@ TEST_F(ConfigPagesRun, AControllerWithAPictureShowsItOnTheGamepadPage) {
         inputs[i].id = static_cast<u32>(i + 1);
         inputs[i].next = i + 1 < inputs.size() ? &inputs[i + 1] : nullptr;
     }
-    ASSERT_EQ(linuxhost::controllerPictureRecords(linuxhost::ControllerPicture::Full, inputs.data(), &picture, regions), 18);
+    ASSERT_EQ(linuxhost::controllerPictureRecords(linuxhost::ControllerPicture::Full, inputs.data(), &picture, regions),
+              18);
     std::string disc = discImage("hexview");
     ASSERT_FALSE(disc.empty());
     HeadlessConfig config;

@@ -52,7 +52,8 @@ TEST_F(SdlControllerPictures, EachSlotShowsThePictureOfTheControllerItStartsWith
     } cases[] = {
         {"with sticks", SDL_CONTROLLER_AXIS_MAX, "pcfx:controller.png", std::begin(kControllerRegionsFull),
          std::end(kControllerRegionsFull)},
-        {"without sticks", 0, "pcfx:controller_flat.png", std::begin(kControllerRegionsFlat), std::end(kControllerRegionsFlat)},
+        {"without sticks", 0, "pcfx:controller_flat.png", std::begin(kControllerRegionsFlat),
+         std::end(kControllerRegionsFlat)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

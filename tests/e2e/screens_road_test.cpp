@@ -24,9 +24,8 @@
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/audio_config_page.h"
 #include "screens/config/fx_options_page.h"
-#include "input/controller_layout.h"
+#include "support/controller_inputs.h"
 #include "input/controller_pictures.h"
-#include "input/input_device.h"
 #include "screens/config/gamepad_page.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/keyboard_page.h"
@@ -43,12 +42,13 @@ namespace {
 
 class ScreensRun : public DiscRun {
 protected:
-    void startInMenu() {
+    void startInMenu(const std::vector<LinuxHostDevice> &devices = {}) {
         std::string disc = discImage("hexview");
         ASSERT_FALSE(disc.empty());
         HeadlessConfig config;
         config.disc = disc;
         config.menu = true;
+        config.devices = devices;
         config.scriptPads = true;
         for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
         std::string error;
@@ -173,29 +173,15 @@ TEST_F(ConfigPagesRun, AControllerWithAPictureShowsItOnTheGamepadPage) {
     static std::vector<HostDeviceInput> inputs;
     static HostDevicePicture picture;
     static HostDeviceRegion regions[linuxhost::kControllerRegionsMax];
-    inputs.assign(std::size(kControllerRegionsFull), HostDeviceInput{});
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        std::snprintf(inputs[i].name, sizeof inputs[i].name, "%s", kControllerRegionsFull[i].input);
-        inputs[i].kind = INPUT_BUTTON;
-        inputs[i].index = static_cast<u32>(i);
-        inputs[i].id = static_cast<u32>(i + 1);
-        inputs[i].next = i + 1 < inputs.size() ? &inputs[i + 1] : nullptr;
-    }
+    controllerInputs(inputs);
     ASSERT_EQ(linuxhost::controllerPictureRecords(linuxhost::ControllerPicture::Full, inputs.data(), &picture, regions),
               18);
-    std::string disc = discImage("hexview");
-    ASSERT_FALSE(disc.empty());
-    HeadlessConfig config;
-    config.disc = disc;
-    config.menu = true;
     LinuxHostDevice pad;
     pad.inputs = inputs.data();
     pad.pictures = &picture;
     pad.regions = regions;
-    config.devices.push_back(pad);
-    std::string error;
-    ASSERT_TRUE(machine.start(config, &error)) << error;
-    run(40);
+    startInMenu({pad});
+    ASSERT_FALSE(HasFatalFailure());
     guiManager()->showScreen(SCREEN_CONFIG, 1);
     run(30);
     sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);

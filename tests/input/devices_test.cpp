@@ -6,6 +6,7 @@
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "input/controller_layout.h"
+#include "support/controller_inputs.h"
 #include "input/controller_pictures.h"
 #include "input_rig.h"
 #include "render/image_png.h"
@@ -223,14 +224,8 @@ TEST_F(Devices, APictureThatCannotBeLoadedLeavesTheDeviceWithoutOne) {
 // hands them over: the built-in image loads, and every input with a region
 // is found under its label (unbound: "  ...  ", 46 x 12 with the fixed font).
 TEST_F(Devices, TheHostsControllerPicturesLoadAndEveryLabelIsHitWhereItIsDrawn) {
-    std::vector<HostDeviceInput> inputs(std::size(kControllerRegionsFull));
-    for (size_t i = 0; i < inputs.size(); ++i) {
-        std::snprintf(inputs[i].name, sizeof inputs[i].name, "%s", kControllerRegionsFull[i].input);
-        inputs[i].kind = INPUT_BUTTON;
-        inputs[i].index = static_cast<u32>(i);
-        inputs[i].id = static_cast<u32>(i + 10);
-        inputs[i].next = i + 1 < inputs.size() ? &inputs[i + 1] : nullptr;
-    }
+    std::vector<HostDeviceInput> inputs;
+    controllerInputs(inputs);
     struct Case {
         linuxhost::ControllerPicture which;
         int regions;

@@ -83,6 +83,13 @@ protected:
         const char *kTabs[] = {"GAMEPAD", "KEYBOARD", "AUDIO", "VIDEO", "PC-FX", "GUI"};
         for (int i = 0; i < 6; ++i) EXPECT_TRUE(shows(theConfigTabBar->menu, i, kTabs[i])) << i;
     }
+    // The configuration screen, then one of its tabs, each given time to open.
+    void openConfigTab(i32 tab) {
+        guiManager()->showScreen(SCREEN_CONFIG, 1);
+        run(30);
+        sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, tab);
+        run(40);
+    }
     void savePng(const std::string &name) {
         std::string error;
         EXPECT_TRUE(machine.savePng(std::string(PCFX_BINARY_DIR) + "/" + name, &error)) << error;
@@ -182,10 +189,7 @@ TEST_F(ConfigPagesRun, AControllerWithAPictureShowsItOnTheGamepadPage) {
     pad.regions = regions;
     startInMenu({pad});
     ASSERT_FALSE(HasFatalFailure());
-    guiManager()->showScreen(SCREEN_CONFIG, 1);
-    run(30);
-    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
-    run(40);
+    openConfigTab(TAB_GAMEPAD);
     ASSERT_EQ(theGamepadPage->state, SCREEN_OPEN);
     ButtonAssignList *list = theGamepadPage->assignList;
     ASSERT_NE(list->device, nullptr);
@@ -211,10 +215,7 @@ TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
     std::string error;
     ASSERT_TRUE(machine.start(config, &error)) << error;
     run(40);
-    guiManager()->showScreen(SCREEN_CONFIG, 1);
-    run(30);
-    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_AUDIO);
-    run(40);
+    openConfigTab(TAB_AUDIO);
     ASSERT_EQ(theAudioPage->state, SCREEN_OPEN);
     ASSERT_EQ(gConfigStore->adpcm_lowpass.value, 1);
     // A click on the low-pass box, through the host queue as the pad's OK would.
@@ -242,10 +243,7 @@ TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
     run(40);
     const u32 kF1 = 32;
     ASSERT_NE(gInputManager->bindingAt(kF1) ? gInputManager->bindingAt(kF1)->targetCode() : 0u, 0x10104u);
-    guiManager()->showScreen(SCREEN_CONFIG, 1);
-    run(30);
-    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_KEYBOARD);
-    run(40);
+    openConfigTab(TAB_KEYBOARD);
     ASSERT_EQ(theKeyboardPage->state, SCREEN_OPEN);
     // Point at F1 on the picture, then choose player 2's BUTTON I in the pop-up.
     KeyboardMapView *view = theKeyboardPage->mapView;

@@ -433,6 +433,10 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     for (size_t i = 0; i < texels.size(); ++i)
         texels[i] = static_cast<u32>(i * 2654435761u) | (i % 5 ? 0xFF000000u : 0);
     hostWriteSurfacePixels(texture, 0, 0, 64, 32, texels.data());
+    u32 smooth = 0;  // the same texels, filtered
+    ASSERT_TRUE(hostCreateSurface(&smooth, 64, 32, 10));
+    hostWriteSurfacePixels(smooth, 0, 0, 64, 32, texels.data());
+    hostSetSurfaceFilter(smooth, 1);
     auto draw = [&] {
         hostSetRenderTarget(target);
         hostClear(&kBlack);
@@ -456,7 +460,10 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
                 blend(2),
                 level(200),
                 colour(rgba(255, 255, 255, 100)),
-                quad(0, 0, 512, 300, 0, 0, 512, 300)});
+                quad(0, 0, 512, 300, 0, 0, 512, 300),
+                bind(smooth),
+                colour(rgba(200, 255, 100, 160)),
+                quad(7, 3, 500, 290, 0, 0, 64, 32)});
         const u32 *p = nullptr;
         int w = 0, h = 0;
         hostRenderPixels(target, &p, &w, &h);

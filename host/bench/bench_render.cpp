@@ -1,6 +1,7 @@
 // Fill rates of the software renderer on a 1024 x 256 target, the size of the
 // machine's frame surface: opaque fills, blend-3 textured quads as the video
-// layers draw them, and quads drawn through the mark test.
+// layers draw them, quads drawn through the mark test, and the picture scaled
+// onto the screen, nearest and smooth.
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -54,7 +55,7 @@ void runRender(double seconds) {
     u32 black = 0xFF000000u;
     hostClear(&black);
     const double frame = 1024.0 * 256.0;
-    double part = seconds / 6;
+    double part = seconds / 7;
 
     std::vector<DrawCommand> fill = {
         command(5, {0}), command(6, {0}), command(13, {0xFF336699u}), command(3, {1}), command(16, {0, 0, 1024, 256}),
@@ -105,6 +106,10 @@ void runRender(double seconds) {
                                        command(17, {0, 0, 1280, 960, 0, 0, 320, 224}),
                                        command(4, {})};
     benchPrint("render.quad_scaled", measure(scaled, 1280.0 * 960.0, part), "Mpx/s");
+    // The same with filtering on: every pixel mixes four texels.
+    hostSetSurfaceFilter(texture, 1);
+    benchPrint("render.quad_scaled_smooth", measure(scaled, 1280.0 * 960.0, part), "Mpx/s");
+    hostSetSurfaceFilter(texture, 0);
     hostSetRenderTarget(target);
 
     // Text: one primitive of 64 glyph quads (8 x 16) from an alpha atlas, blended.

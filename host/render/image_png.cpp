@@ -8,6 +8,7 @@
 
 #include "files/atomic_file.h"
 #include "files/paths.h"
+#include "input/controller_pictures.h"
 #include "render/soft_render.h"
 
 namespace render {
@@ -75,7 +76,11 @@ int imageOpen(const char *path, const void *memory, u32 memoryLength) {
     imageClose();
     OpenImage img;
     bool ok;
-    if (path) {
+    const u8 *builtIn = nullptr;
+    u32 builtInSize = 0;
+    if (linuxhost::builtInPicture(path, &builtIn, &builtInSize)) {
+        ok = decode(builtIn, builtInSize, img);
+    } else if (path) {
         std::vector<u8> bytes;
         std::string posix = hostPathFromCore(path);
         ok = !posix.empty() && readFile(posix, bytes) && decode(bytes.data(), bytes.size(), img);

@@ -19,6 +19,10 @@ const u8 *hostRenderMarks(u32 surface, int *width, int *height);
 const u32 *hostRenderPresented(int *width, int *height);
 int hostRenderPresentCount();
 
+// 1 when the core asks for the emulated picture to be scaled smoothly: the
+// filter flag it last gave a render target (its picture surface); 0 until then.
+int hostRenderPictureFiltered();
+
 // Releases every surface and restores a black 640 x 480 screen as target.
 void hostRenderReset();
 

@@ -3,10 +3,12 @@
 // change what is drawn go to the render worker in order; calls that read the
 // renderer or hand out its memory wait for it first.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "host_parts.h"
 #include "render/image_png.h"
+#include "render/render_dump.h"
 #include "render/render_worker.h"
 #include "render/soft_render.h"
 
@@ -199,9 +201,18 @@ void setSurfaceRect(u32 surface, int, int, int width, int height) {
     });
 }
 
+std::atomic<int> gPictureFiltered{0};
+
 void setSurfaceFilter(u32 surface, int on) {
     post([surface, on] {
-        if (SoftSurface *s = surfaceOf(surface)) s->filter = on;
+        // a frame drawn from the surface samples it otherwise now
+        SoftSurface *s = surfaceOf(surface);
+        if (s && s->filter != on) {
+            releaseHeld();
+            s->filter = on;
+            s->changed();
+        }
+        if (s && s->target) gPictureFiltered = on ? 1 : 0;
     });
 }
 
@@ -264,3 +275,5 @@ void hostFillRender(HostServices &t) {
 
     t.hostSetDisplayMode = setDisplayMode;
 }
+
+int hostRenderPictureFiltered() { return gPictureFiltered.load(); }

@@ -378,6 +378,28 @@ bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32
     return any != 0;
 }
 
+namespace {
+
+// p and q mixed by w / 256 of q on all four bytes, rounded.
+inline u32 mix(u32 p, u32 q, u32 w) {
+    const u32 lanes = 0x00FF00FFu, v = 256 - w;
+    const u32 rb = (((p & lanes) * v + (q & lanes) * w + 0x00800080u) >> 8) & lanes;
+    const u32 ga = ((((p >> 8) & lanes) * v + ((q >> 8) & lanes) * w + 0x00800080u) >> 8) & lanes;
+    return rb | ga << 8;
+}
+
+}  // namespace
+
+void smoothRow(const u32 *upper, const u32 *lower, int lo, int hi, u32 wy, const int *c0, const int *c1, const u8 *wx,
+               int n, u32 *mixed, u32 *out) {
+    if (!wy) {
+        for (int i = 0; i < n; ++i) out[i] = mix(upper[c0[i]], upper[c1[i]], wx[i]);
+        return;
+    }
+    for (int c = lo; c <= hi; ++c) mixed[c - lo] = mix(upper[c], lower[c], wy);
+    for (int i = 0; i < n; ++i) out[i] = mix(mixed[c0[i] - lo], mixed[c1[i] - lo], wx[i]);
+}
+
 void modulate(const u32 *texels, int n, u32 colour, u32 *out) {
     const int whole = n - n % kChunk;
     if (whole) {

@@ -44,6 +44,12 @@ bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32
 void copyOverColour(u32 *dst, const u8 *marks, const u32 *tex, const int *cols, int n, bool tested, u32 ref, u32 mask,
                     u32 colour);
 
+// Smooth sampling: the upper and lower rows mixed by wy (the lower one's
+// share, 0..255) over texels lo..hi into mixed (hi - lo + 1 words; not used
+// when wy is 0), then out[i] = texels c0[i] and c1[i] of that mixed by wx[i].
+void smoothRow(const u32 *upper, const u32 *lower, int lo, int hi, u32 wy, const int *c0, const int *c1, const u8 *wx,
+               int n, u32 *mixed, u32 *out);
+
 // Texels times the colour, channel by channel (round(t * c / 255)).
 void modulate(const u32 *texels, int n, u32 colour, u32 *out);
 

@@ -458,6 +458,57 @@ struct Sampler {
     }
 };
 
+// Smooth sampling along one axis, for pixels from .. from + count - 1 of n
+// across [s0, s1): the two texels on either side of the point under the
+// pixel's centre, and the second one's share in 256ths. Texels beyond the
+// quad's own rectangle repeat its edge; outside the surface they wrap.
+void smoothAxis(i64 from, i64 count, i64 n, i64 s0, i64 s1, i64 size, int *first, int *second, u8 *share) {
+    const i64 lo = std::min(s0, s1), hi = std::max(lo, std::max(s0, s1) - 1);
+    for (i64 k = 0; k < count; ++k) {
+        __int128 a = static_cast<__int128>(2 * (from + k) + 1) * (s1 - s0) * 256, b = 2 * n;
+        __int128 q = a / b;
+        if (a % b != 0 && a < 0) --q;
+        const i64 at = s0 * 256 + static_cast<i64>(q) - 128;  // texel centres lie at whole numbers
+        const i64 texel = at >> 8;
+        share[k] = static_cast<u8>(at & 255);
+        first[k] = static_cast<int>(wrap(std::clamp(texel, lo, hi), size));
+        second[k] = static_cast<int>(wrap(std::clamp(texel + 1, lo, hi), size));
+    }
+}
+
+// A quad of a surface whose filter flag is set, scaled: each pixel mixes the
+// four texels around the point under its centre.
+void drawSmoothQuad(Frame &f, const DrawState &s, const u32 *texels, i64 tw, i64 th, const i64 quad[4],
+                    const i64 src[4], i64 l, i64 tp, i64 b, int n) {
+    SoftSurface *t = f.target;
+    t->settle();
+    const i64 rows = b - tp;
+    thread_local std::vector<int> columns, lines;
+    thread_local std::vector<u8> shares;
+    columns.resize(2 * static_cast<size_t>(n));
+    lines.resize(2 * static_cast<size_t>(rows));
+    shares.resize(static_cast<size_t>(n + rows));
+    int *c0 = columns.data(), *c1 = c0 + n, *r0 = lines.data(), *r1 = r0 + rows;
+    u8 *wx = shares.data(), *wy = wx + n;
+    smoothAxis(l - quad[0], n, quad[2] - quad[0], src[0], src[2], tw, c0, c1, wx);
+    smoothAxis(tp - quad[1], rows, quad[3] - quad[1], src[1], src[3], th, r0, r1, wy);
+    const int lo = std::min(*std::min_element(c0, c0 + n), *std::min_element(c1, c1 + n));
+    const int hi = std::max(*std::max_element(c0, c0 + n), *std::max_element(c1, c1 + n));
+    const bool white = s.colour == 0xFFFFFFFFu;
+    forRows(tp, b, n, [&](i64 y0, i64 y1) {
+        thread_local std::vector<u32> rowBuffer, mixedBuffer;
+        rowBuffer.resize(n);
+        mixedBuffer.resize(static_cast<size_t>(hi - lo + 1));
+        u32 *row = rowBuffer.data();
+        for (i64 y = y0; y < y1; ++y) {
+            const i64 k = y - tp;
+            smoothRow(texels + r0[k] * tw, texels + r1[k] * tw, lo, hi, wy[k], c0, c1, wx, n, mixedBuffer.data(), row);
+            if (!white) modulate(row, n, s.colour, row);
+            runSpan(f, f.textured, static_cast<int>(l), static_cast<int>(y), n, row);
+        }
+    });
+}
+
 void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *t = f.target;
     i64 left = static_cast<i32>(w[0]), top = static_cast<i32>(w[1]);
@@ -487,6 +538,11 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     if (tex == t) {  // drawing a target into itself reads it as it was before the quad
         rd.selfCopy.assign(texels, texels + tw * th);
         texels = rd.selfCopy.data();
+    }
+    if (tex->filter && (qw != std::abs(s1 - s0) || qh != std::abs(t1 - t0))) {
+        const i64 quad[4] = {left, top, right, bottom}, src[4] = {s0, t0, s1, t1};
+        drawSmoothQuad(f, s, texels, tw, th, quad, src, l, tp, b, n);
+        return;
     }
 
     rd.columnTable.resize(n);

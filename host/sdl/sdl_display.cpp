@@ -134,6 +134,8 @@ void present() {
         }
     }
     show();
+    // the window scales as the core scales the emulated picture: smoothly with filtering on
+    SDL_SetTextureScaleMode(gTexture, hostRenderPictureFiltered() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_UpdateTexture(gTexture, nullptr, pixels, w * 4);
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
@@ -183,7 +185,6 @@ bool displayStart(bool vsync, std::string *error) {
         return false;
     }
     // The core's screen is scaled to the window with its own aspect, bars beside it.
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_RenderSetLogicalSize(gRenderer, 640, 480);
     std::lock_guard<std::mutex> lock(gStatsLock);
     gPresents = 0;

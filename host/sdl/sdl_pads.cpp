@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "input/controller_pictures.h"
 #include "linux_host.h"
 
 namespace sdlhost {
@@ -55,6 +56,8 @@ struct Slot {
     SDL_JoystickID id = -1;
     std::array<HostDeviceInput, kPadInputCount> inputs{};
     bool valid = false;
+    HostDevicePicture picture{};
+    std::array<HostDeviceRegion, linuxhost::kControllerRegionsMax> regions{};
 };
 
 std::array<Slot, kPadSlotsMax> gSlots;
@@ -64,6 +67,8 @@ void publish() {
     LinuxHostDevice devices[kPadSlotsMax];
     for (int i = 0; i < gSlotCount; ++i) {
         devices[i].inputs = &gSlots[i].inputs[0];
+        devices[i].pictures = &gSlots[i].picture;
+        devices[i].regions = &gSlots[i].regions[0];
         devices[i].valid = gSlots[i].valid;
     }
     linuxHostSetDevices(devices, gSlotCount);
@@ -138,6 +143,16 @@ void padsStart() {
     }
     for (int j = 0; j < joysticks; ++j)
         if (SDL_IsGameController(j)) padsAdded(j);
+    // The core loads the pictures once: each slot shows the controller it
+    // starts with, the whole layout when that has sticks or when there is none.
+    for (int i = 0; i < gSlotCount; ++i) {
+        Slot &slot = gSlots[i];
+        bool sticks = !slot.pad || SDL_GameControllerHasAxis(slot.pad, SDL_CONTROLLER_AXIS_LEFTX) ||
+                      SDL_GameControllerHasAxis(slot.pad, SDL_CONTROLLER_AXIS_RIGHTX);
+        linuxhost::controllerPictureRecords(sticks ? linuxhost::ControllerPicture::Full
+                                                   : linuxhost::ControllerPicture::Flat,
+                                            &slot.inputs[0], &slot.picture, &slot.regions[0]);
+    }
     publish();
 }
 

@@ -3,7 +3,8 @@
 // means the same on every controller. Slots are made at start-up, one per
 // controller then connected and at least one; a controller plugged in later
 // takes a free slot and its bindings. An unplugged controller's slot keeps
-// its bindings and goes invalid, so the core releases what it held.
+// its bindings and goes invalid, so the core releases what it held. Each
+// slot also has a picture of a controller with a label region per input.
 #pragma once
 #include <SDL.h>
 

@@ -2,6 +2,7 @@
 // messages with an exit code (never a crash) for bad images and bad input.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -41,6 +42,20 @@ std::string withSectorCount(std::string image, u32 count) {
 std::string withStartSector(std::string image, u32 sector) {
     for (int i = 0; i < 4; ++i) image[2048 + 0x20 + i] = static_cast<char>(sector >> (8 * i));
     return image;
+}
+
+// The pixels of a PNG file as colour words; empty when it cannot be read.
+std::vector<u32> pngPixels(const std::string &png, int *width, int *height) {
+    if (!render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) return {};
+    int w = render::imageWidth(), h = render::imageHeight();
+    std::vector<u32> pixels(static_cast<size_t>(w) * h);
+    std::vector<u8 *> rows(h);
+    for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
+    bool ok = render::imageRead(rows.data());
+    render::imageClose();
+    *width = w;
+    *height = h;
+    return ok ? pixels : std::vector<u32>();
 }
 
 class HeadlessCli : public ::testing::Test {
@@ -267,14 +282,9 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     } shots[] = {{"a.png", "0000000", "0000000"}, {"b.png", "0000001", "0000000"}, {"c.png", "0000000", "0000002"}};
     for (const Shot &shot : shots) {
         SCOPED_TRACE(shot.name);
-        std::string png = slurp(dir / shot.name);
-        ASSERT_TRUE(render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) << shot.name;
-        int w = render::imageWidth(), h = render::imageHeight();
-        std::vector<u32> pixels(static_cast<size_t>(w) * h);
-        std::vector<u8 *> rows(h);
-        for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
-        ASSERT_TRUE(render::imageRead(rows.data()));
-        render::imageClose();
+        int w = 0, h = 0;
+        std::vector<u32> pixels = pngPixels(slurp(dir / shot.name), &w, &h);
+        ASSERT_FALSE(pixels.empty()) << shot.name;
         // The presented window: the visible lines and the width at twice their size.
         EXPECT_EQ(h, 448);
         EXPECT_GE(w, 504);
@@ -313,6 +323,33 @@ TEST_F(HeadlessCli, SavesFramesSoundAndDataOfAScriptedRun) {
     EXPECT_EQ(word(4), 0xB127D943u);
     EXPECT_EQ(word(8), 0xFBF8EDF3u);
     EXPECT_EQ(word(12), 1u);
+}
+
+// The emulated picture is magnified onto the screen; with filtering its
+// letters get smooth edges: the same size, other pixels, more colours.
+TEST_F(HeadlessCli, FilteringSmoothsTheMagnifiedPicture) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    struct Shot {
+        int width = 0, height = 0;
+        std::vector<u32> pixels;
+        size_t colours = 0;
+    } plain, smooth;
+    for (Shot *shot : {&plain, &smooth}) {
+        std::vector<std::string> args = {disc, "--frames", "60", "--png", "60:" + (dir / "shot.png").string()};
+        if (shot == &smooth) args.insert(args.end(), {"--set", "[video]filter=1,1"});
+        Outcome o = run(args);
+        ASSERT_EQ(o.code, 0) << o.err;
+        shot->pixels = pngPixels(slurp(dir / "shot.png"), &shot->width, &shot->height);
+        ASSERT_FALSE(shot->pixels.empty());
+        std::vector<u32> sorted = shot->pixels;
+        std::sort(sorted.begin(), sorted.end());
+        shot->colours = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
+    }
+    EXPECT_EQ(smooth.width, plain.width);
+    EXPECT_EQ(smooth.height, plain.height);
+    EXPECT_NE(smooth.pixels, plain.pixels);
+    EXPECT_GT(smooth.colours, 4 * plain.colours) << plain.colours << " colours without filtering";
 }
 
 TEST_F(HeadlessCli, TheTemporaryDataFolderIsRemoved) {

@@ -24,6 +24,8 @@
 #include "screens/config/config_tab_bar.h"
 #include "screens/config/audio_config_page.h"
 #include "screens/config/fx_options_page.h"
+#include "support/controller_inputs.h"
+#include "input/controller_pictures.h"
 #include "screens/config/gamepad_page.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/keyboard_page.h"
@@ -40,12 +42,13 @@ namespace {
 
 class ScreensRun : public DiscRun {
 protected:
-    void startInMenu() {
+    void startInMenu(const std::vector<LinuxHostDevice> &devices = {}) {
         std::string disc = discImage("hexview");
         ASSERT_FALSE(disc.empty());
         HeadlessConfig config;
         config.disc = disc;
         config.menu = true;
+        config.devices = devices;
         config.scriptPads = true;
         for (const char *const *line = kHeadlessPlainPicture; *line; ++line) config.overrides.push_back(*line);
         std::string error;
@@ -79,6 +82,13 @@ protected:
     void expectTabNames() {
         const char *kTabs[] = {"GAMEPAD", "KEYBOARD", "AUDIO", "VIDEO", "PC-FX", "GUI"};
         for (int i = 0; i < 6; ++i) EXPECT_TRUE(shows(theConfigTabBar->menu, i, kTabs[i])) << i;
+    }
+    // The configuration screen, then one of its tabs, each given time to open.
+    void openConfigTab(i32 tab) {
+        guiManager()->showScreen(SCREEN_CONFIG, 1);
+        run(30);
+        sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, tab);
+        run(40);
     }
     void savePng(const std::string &name) {
         std::string error;
@@ -162,6 +172,42 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     savePng("config-pad.png");
 }
 
+// A controller with the host's picture of the standard layout: the gamepad
+// page shows the picture (its green A button among the pixels), not the
+// list. Writes config-pad-picture.png.
+TEST_F(ConfigPagesRun, AControllerWithAPictureShowsItOnTheGamepadPage) {
+    // The records outlive the run: the core's shut-down still reads them.
+    static std::vector<HostDeviceInput> inputs;
+    static HostDevicePicture picture;
+    static HostDeviceRegion regions[linuxhost::kControllerRegionsMax];
+    controllerInputs(inputs);
+    ASSERT_EQ(linuxhost::controllerPictureRecords(linuxhost::ControllerPicture::Full, inputs.data(), &picture, regions),
+              18);
+    LinuxHostDevice pad;
+    pad.inputs = inputs.data();
+    pad.pictures = &picture;
+    pad.regions = regions;
+    startInMenu({pad});
+    ASSERT_FALSE(HasFatalFailure());
+    openConfigTab(TAB_GAMEPAD);
+    ASSERT_EQ(theGamepadPage->state, SCREEN_OPEN);
+    ButtonAssignList *list = theGamepadPage->assignList;
+    ASSERT_NE(list->device, nullptr);
+    EXPECT_TRUE(list->hasPicture);
+    EXPECT_EQ(list->rowCount, 0);
+    savePng("config-pad-picture.png");
+    HeadlessFrame f = machine.frame();
+    i32 x = 0, y = 0;
+    list->getDesktopPosition(&x, &y);
+    int green = 0;
+    for (int py = y; py < y + list->height; ++py)
+        for (int px = x; px < x + list->width; ++px) {
+            u32 c = f.at(px, py);
+            green += (c & 0xFF) < 100 && ((c >> 8) & 0xFF) > 160 && ((c >> 16) & 0xFF) < 120;
+        }
+    EXPECT_GT(green, 50) << "the A button";
+}
+
 TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
     std::string dir = std::string(PCFX_BINARY_DIR) + "/screens-road-data";
     HeadlessConfig config = menuRunIn(dir);
@@ -169,10 +215,7 @@ TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
     std::string error;
     ASSERT_TRUE(machine.start(config, &error)) << error;
     run(40);
-    guiManager()->showScreen(SCREEN_CONFIG, 1);
-    run(30);
-    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_AUDIO);
-    run(40);
+    openConfigTab(TAB_AUDIO);
     ASSERT_EQ(theAudioPage->state, SCREEN_OPEN);
     ASSERT_EQ(gConfigStore->adpcm_lowpass.value, 1);
     // A click on the low-pass box, through the host queue as the pad's OK would.
@@ -200,10 +243,7 @@ TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
     run(40);
     const u32 kF1 = 32;
     ASSERT_NE(gInputManager->bindingAt(kF1) ? gInputManager->bindingAt(kF1)->targetCode() : 0u, 0x10104u);
-    guiManager()->showScreen(SCREEN_CONFIG, 1);
-    run(30);
-    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_KEYBOARD);
-    run(40);
+    openConfigTab(TAB_KEYBOARD);
     ASSERT_EQ(theKeyboardPage->state, SCREEN_OPEN);
     // Point at F1 on the picture, then choose player 2's BUTTON I in the pop-up.
     KeyboardMapView *view = theKeyboardPage->mapView;

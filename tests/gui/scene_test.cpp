@@ -9,6 +9,7 @@
 #include "gui/render/bitmap_font.h"
 #include "gui/render/surface.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/file_list.h"
 #include "gui/widgets/image_view.h"
 #include "gui/widgets/menu_list.h"
 #include "gui/widgets/popup_menu.h"
@@ -164,6 +165,51 @@ TEST_F(GuiFixture, DesktopSceneRendersReadableText) {
     int kanjiInk = countInk(p, w, 40 + screen->clientOriginX + 300, 30 + screen->clientOriginY + 180,
                             40 + screen->clientOriginX + 450, 30 + screen->clientOriginY + 198, body);
     EXPECT_GT(kanjiInk, 60) << "the bitmap font's kanji";
+}
+
+// A desktop with a pointer picture and a cursor sprite attached: the
+// built-in arrow is drawn with its tip at the pointer, its faint shadow three
+// pixels to the right.
+class CursorDesktop : public Desktop {
+public:
+    CursorDesktop() : Desktop(nullptr) {
+        setSize(640, 480);
+        cursorImage = new Surface();
+        cursorWidget = new CursorSprite(this);
+    }
+};
+
+TEST_F(GuiFixture, TheCursorSpriteDrawsTheBuiltInArrowAtThePointer) {
+    guiSetRootFactory([]() -> Desktop * { return new CursorDesktop(); });
+    ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
+    Desktop *root = guiRoot();
+    ASSERT_EQ(setDisplayMode(&gDisplayState, 0x010, 640, 480), 1);
+    ASSERT_EQ(static_cast<CursorSprite *>(root->cursorWidget)->picture, root->cursorImage);
+    root->moveCursor(200, 100);
+
+    const u32 grey = 0xFF808080u;
+    ASSERT_EQ(gDrawList->beginScene(), 1);
+    gDrawList->clear(grey);
+    guiDraw();
+    gDrawList->endScene();
+    gDrawList->present();
+    int w = 0, h = 0;
+    const u32 *p = hostRenderPresented(&w, &h);
+    ASSERT_NE(p, nullptr);
+    struct Spot {
+        const char *what;
+        int dx, dy;
+        u32 colour;
+    } spots[] = {
+        {"the tip, outlined", 0, 0, 0xFF000000u},
+        {"inside the arrow", 1, 5, 0xFFFFFFFFu},
+        {"the outline down the left edge", 0, 12, 0xFF000000u},
+        // grey under black at 0x28: 128 * 215 / 255 = 108
+        {"the shadow beside the tip", 3, 0, 0xFF6C6C6Cu},
+        {"beside the arrow, nothing", 20, 2, grey},
+        {"left of the pointer, nothing", -2, 5, grey},
+    };
+    for (const Spot &s : spots) EXPECT_EQ(pixel(p, w, 200 + s.dx, 100 + s.dy), s.colour) << s.what;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Game controllers: textures, the fitted picture, labels and the hit test.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
+#include "input/controller_layout.h"
+#include "support/controller_inputs.h"
+#include "input/controller_pictures.h"
 #include "input_rig.h"
 #include "render/image_png.h"
 
@@ -214,6 +218,60 @@ TEST_F(Devices, APictureThatCannotBeLoadedLeavesTheDeviceWithoutOne) {
     host.failSlot(&HostServices::hostGetDeviceInputs);  // no inputs: the start-up's 215
     EXPECT_EQ(loadInputDevices(gCoreApp->devices), 0);
     host.clearFailures();
+}
+
+// The host's own controller pictures, through the device slots as a front end
+// hands them over: the built-in image loads, and every input with a region
+// is found under its label (unbound: "  ...  ", 46 x 12 with the fixed font).
+TEST_F(Devices, TheHostsControllerPicturesLoadAndEveryLabelIsHitWhereItIsDrawn) {
+    std::vector<HostDeviceInput> inputs;
+    controllerInputs(inputs);
+    struct Case {
+        linuxhost::ControllerPicture which;
+        int regions;
+    } cases[] = {{linuxhost::ControllerPicture::Full, 18}, {linuxhost::ControllerPicture::Flat, 10}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.regions);
+        HostDevicePicture picture;
+        HostDeviceRegion regions[linuxhost::kControllerRegionsMax];
+        ASSERT_EQ(linuxhost::controllerPictureRecords(c.which, inputs.data(), &picture, regions), c.regions);
+        LinuxHostDevice d;
+        d.inputs = inputs.data();
+        d.pictures = &picture;
+        d.regions = regions;
+        linuxHostSetDevices(&d, 1);
+        ASSERT_EQ(loadInputDevices(gCoreApp->devices), 1);
+        InputDevice *device = nullptr;
+        ASSERT_TRUE(gCoreApp->devices.device(&device, 0));
+        DevicePicture *p = nullptr;
+        ASSERT_TRUE(device->picture(&p));
+        EXPECT_EQ(p->image.imageWidth, kControllerPictureWidth);
+        EXPECT_EQ(p->image.imageHeight, kControllerPictureHeight);
+        EXPECT_EQ(p->regionCount, c.regions);
+        setDeviceLabelFont(&font);
+        // A box that holds the picture at scale 256, inside its 4-pixel margin.
+        const i32 boxW = kControllerPictureWidth + 8, boxH = kControllerPictureHeight + 8;
+        std::vector<u32> found;
+        for (int r = 0; r < c.regions; ++r) {
+            const HostDeviceRegion &g = regions[r];
+            i32 x = g.alignment & 1 ? g.left + 2 : g.alignment & 2 ? g.right - 3 : (g.left + g.right) / 2;
+            HostDeviceInput *hit = nullptr;
+            Rect rect;
+            ASSERT_EQ(device->hitTest(&hit, &rect, 4 + x, 4 + (g.top + g.bottom) / 2, boxW, boxH), 1) << r;
+            EXPECT_EQ(hit->id, g.inputId) << hit->name;
+            EXPECT_EQ(rect.right - rect.left, 46);
+            found.push_back(hit->id);
+        }
+        std::sort(found.begin(), found.end());
+        EXPECT_EQ(std::unique(found.begin(), found.end()), found.end());  // one label per input
+        gDrawList = new DrawList();
+        gDrawList->open();
+        EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, boxW, boxH, 256), 1);
+        delete gDrawList;
+        gDrawList = nullptr;
+        setDeviceLabelFont(nullptr);
+        releaseInputDevices(gCoreApp->devices);
+    }
 }
 
 TEST_F(Devices, TheFrameFeedHandsOnChangesAndLetsGoOfWhatIsGone) {

@@ -258,6 +258,69 @@ TEST(SoftRenderer, MirroredAndRepeatedRows) {
     }
 }
 
+// A 2 x 2 texture magnified four times onto 8 x 8 pixels. Pixel i of 8 over
+// 2 texels lies at 256ths (2i + 1) * 32 - 128 past texel 0's centre: pixels
+// 2..5 mix texels 0 and 1 by 32, 96, 160 and 224; 0, 1, 6 and 7 lie beyond
+// the centres and take the edge texel. Filtering off: pixels 0..3 show
+// texel 0, 4..7 texel 1.
+TEST(SoftRenderer, SmoothSamplingMixesTheFourTexelsAroundEachPixel) {
+    RenderHost host;
+    const u32 A = rgba(0, 100, 200, 255), B = rgba(255, 0, 40, 255), C = rgba(0, 0, 0, 255), D = rgba(0, 255, 0, 255);
+    const u32 texels[4] = {A, B, C, D};
+    struct Case {
+        const char *what;
+        bool filter;
+        DrawCommand quad;
+        int x, y;
+        u32 expected;
+    };
+    const Case cases[] = {
+        // r = (255 * 96 + 128) >> 8 = 96, g = (100 * 160 + 128) >> 8 = 63, b = (200 * 160 + 40 * 96 + 128) >> 8 = 140
+        {"between two texels, a third of the way", true, quad(0, 0, 8, 8, 0, 0, 2, 2), 3, 0, rgba(96, 63, 140, 255)},
+        // r = (255 * 160 + 128) >> 8 = 159, g = (100 * 96 + 128) >> 8 = 38, b = (200 * 96 + 40 * 160 + 128) >> 8 = 100
+        {"between two texels, two thirds of the way", true, quad(0, 0, 8, 8, 0, 0, 2, 2), 4, 0, rgba(159, 38, 100, 255)},
+        {"beyond the last centre, the edge texel", true, quad(0, 0, 8, 8, 0, 0, 2, 2), 7, 0, B},
+        // across: upper row A..B, lower row C..D at 160; then down by 160:
+        // r = (159 * 96 + 0 * 160 + 128) >> 8 = 60, g = (38 * 96 + 159 * 160 + 128) >> 8 = 114,
+        // b = (100 * 96 + 0 + 128) >> 8 = 38
+        {"between four texels", true, quad(0, 0, 8, 8, 0, 0, 2, 2), 4, 4, rgba(60, 114, 38, 255)},
+        {"mirrored, the same mix from the other side", true, quad(0, 0, 8, 8, 2, 0, 0, 2), 3, 0, rgba(159, 38, 100, 255)},
+        {"texels beyond the quad's rectangle do not bleed in", true, quad(0, 0, 8, 8, 0, 0, 1, 1), 5, 5, A},
+        {"one texel per pixel stays the plain copy", true, quad(0, 0, 2, 2, 0, 0, 2, 2), 1, 1, D},
+        {"filtering off: the nearest texel", false, quad(0, 0, 8, 8, 0, 0, 2, 2), 3, 0, A},
+        {"filtering off: the next one", false, quad(0, 0, 8, 8, 0, 0, 2, 2), 4, 0, B},
+    };
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 8, 8, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 2, 2, 10));
+    hostWriteSurfacePixels(texture, 0, 0, 2, 2, texels);
+    hostSetRenderTarget(target);
+    for (const Case &c : cases) {
+        hostSetSurfaceFilter(texture, c.filter ? 1 : 0);
+        hostClear(&kWhite);
+        submit({bind(texture), texturing(true), blend(0), colour(kWhite), c.quad});
+        EXPECT_EQ(pixelAt(target, c.x, c.y), c.expected) << c.what;
+    }
+}
+
+// A frame repeated as it was is kept, not drawn again; a filter flag changed
+// between the two makes it another frame.
+TEST(SoftRenderer, TheSameFrameAfterTheFilterFlagChangedIsSampledAnew) {
+    RenderHost host;
+    const u32 texels[2] = {rgba(0, 0, 0, 255), rgba(255, 0, 0, 255)};
+    u32 target = 0, texture = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 8, 1, 10));
+    ASSERT_TRUE(hostCreateSurface(&texture, 2, 1, 10));
+    hostWriteSurfacePixels(texture, 0, 0, 2, 1, texels);
+    hostSetRenderTarget(target);
+    for (int filter : {0, 1, 0}) {
+        hostSetSurfaceFilter(texture, filter);
+        hostClear(&kWhite);
+        submit({bind(texture), texturing(true), blend(0), colour(kWhite), quad(0, 0, 8, 1, 0, 0, 2, 1)});
+        EXPECT_EQ(pixelAt(target, 4, 0), filter ? rgba(159, 0, 0, 255) : texels[1]) << "filter " << filter;
+    }
+}
+
 TEST(SoftRenderer, TexelsOfEveryFormat) {
     RenderHost host;
     u32 target = 0;
@@ -370,6 +433,10 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
     for (size_t i = 0; i < texels.size(); ++i)
         texels[i] = static_cast<u32>(i * 2654435761u) | (i % 5 ? 0xFF000000u : 0);
     hostWriteSurfacePixels(texture, 0, 0, 64, 32, texels.data());
+    u32 smooth = 0;  // the same texels, filtered
+    ASSERT_TRUE(hostCreateSurface(&smooth, 64, 32, 10));
+    hostWriteSurfacePixels(smooth, 0, 0, 64, 32, texels.data());
+    hostSetSurfaceFilter(smooth, 1);
     auto draw = [&] {
         hostSetRenderTarget(target);
         hostClear(&kBlack);
@@ -393,7 +460,10 @@ TEST(SoftRenderer, HelperThreadsDrawTheSamePicture) {
                 blend(2),
                 level(200),
                 colour(rgba(255, 255, 255, 100)),
-                quad(0, 0, 512, 300, 0, 0, 512, 300)});
+                quad(0, 0, 512, 300, 0, 0, 512, 300),
+                bind(smooth),
+                colour(rgba(200, 255, 100, 160)),
+                quad(7, 3, 500, 290, 0, 0, 64, 32)});
         const u32 *p = nullptr;
         int w = 0, h = 0;
         hostRenderPixels(target, &p, &w, &h);

@@ -5,7 +5,9 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "gui/gui_host.h"
+#include "gui/render/surface.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/image_view.h"
 #include "gui/widgets/menu_list.h"
 #include "gui/widgets/popup_menu.h"
 #include "gui/widgets/slider.h"
@@ -151,6 +153,27 @@ TEST_F(ConfigScreens, VideoPageRatioZoomAndVsyncChoices) {
     command(theVideoPage, CMD_CLICKED, 17);
     EXPECT_EQ(s.vsync.value, 2);
     EXPECT_FALSE(theVideoPage->vsyncButtons[0]->isChecked());
+}
+
+// Each row of the video page shows its icon: the 18 x 18 cell of the icon
+// picture that it takes holds a picture, not only the transparent key.
+TEST_F(ConfigScreens, VideoPageRowIconsArePictures) {
+    Surface *picture = nullptr;
+    ASSERT_TRUE(root->getIcon(&picture, nullptr, 0));
+    void *pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(picture->lock(&pixels, &pitch, nullptr));
+    for (ImageView *icon : theVideoPage->icons) {
+        ASSERT_EQ(icon->picture, picture);
+        ASSERT_EQ(icon->sourceRight - icon->sourceLeft, 18);
+        ASSERT_EQ(icon->sourceBottom - icon->sourceTop, 18);
+        int opaque = 0;
+        for (i32 y = icon->sourceTop; y < icon->sourceBottom; ++y)
+            for (i32 x = icon->sourceLeft; x < icon->sourceRight; ++x)
+                opaque += static_cast<const u8 *>(pixels)[y * pitch + x * 4 + 3] != 0;
+        EXPECT_GT(opaque, 30) << "the icon at " << icon->sourceLeft << "," << icon->sourceTop;
+    }
+    picture->unlock(0);
 }
 
 TEST_F(ConfigScreens, FxAndGuiPagesWriteTheirSettings) {

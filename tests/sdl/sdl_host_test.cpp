@@ -1,14 +1,16 @@
 // The SDL host under SDL's dummy video and audio drivers: the display-mode
 // list and switches, the key table, the controller mapping with hot plug,
-// and what the event pump hands the core.
+// the controllers' pictures, and what the event pump hands the core.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
+#include "input/controller_layout.h"
 #include "input/scancodes.h"
 #include "linux_host.h"
 #include "sdl/sdl_display.h"
@@ -442,6 +444,63 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     EXPECT_EQ(start->value, 0);
     EXPECT_EQ(start->control, boundControl);
     SDL_JoystickDetachVirtual(index);
+}
+
+// A controller with sticks gets the whole picture, one without the picture
+// without sticks; every region names the input of its label by the host's
+// own input names.
+TEST_F(SdlFront, EachSlotShowsThePictureOfTheControllerItStartsWith) {
+    struct Case {
+        const char *what;
+        int axes;
+        const char *image;
+        const ControllerRegion *first, *end;
+    } cases[] = {
+        {"with sticks", SDL_CONTROLLER_AXIS_MAX, "pcfx:controller.png", std::begin(kControllerRegionsFull),
+         std::end(kControllerRegionsFull)},
+        {"without sticks", 0, "pcfx:controller_flat.png", std::begin(kControllerRegionsFlat),
+         std::end(kControllerRegionsFlat)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = static_cast<Uint16>(c.axes);
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        padsStart();  // the slots as the front end makes them at start-up
+        ASSERT_EQ(padsConnected(), 1);
+
+        HostDeviceInput *inputs = nullptr;
+        HostDevicePicture *picture = nullptr;
+        HostDeviceRegion *regions = nullptr;
+        ASSERT_TRUE(table.hostGetDeviceInputs(&inputs, 0));
+        ASSERT_TRUE(table.hostGetDevicePicture(&picture, 0));
+        table.hostGetDeviceRegions(&regions, 0);
+        EXPECT_STREQ(picture->image, c.image);
+        EXPECT_EQ(picture->next, nullptr);
+        ASSERT_TRUE(table.hostImageOpen(picture->image, nullptr, 0));
+        EXPECT_EQ(table.hostImageWidth(), kControllerPictureWidth);
+        EXPECT_EQ(table.hostImageHeight(), kControllerPictureHeight);
+        table.hostImageClose();
+        // One region per row of the layout, in its order, each on the input of that name.
+        const ControllerRegion *row = c.first;
+        for (HostDeviceRegion *r = regions; r; r = r->next, ++row) {
+            ASSERT_NE(row, c.end);
+            EXPECT_EQ(r->pictureId, picture->pictureId);
+            const HostDeviceInput *input = inputs;
+            while (input && input->id != r->inputId) input = input->next;
+            ASSERT_NE(input, nullptr) << row->input;
+            EXPECT_STREQ(input->name, row->input);
+            EXPECT_EQ(r->left, row->left);
+            EXPECT_EQ(r->pointCount, row->pointCount);
+        }
+        EXPECT_EQ(row, c.end);
+        SDL_JoystickDetachVirtual(index);
+    }
 }
 
 }  // namespace

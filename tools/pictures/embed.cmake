@@ -1,6 +1,6 @@
 # Writes the built-in pictures as byte arrays into one C++ file.
 #   cmake -DOUT=pictures.cpp -DPICTURES="name1=file1.png;name2=file2.png" [-DHEADER=screens/x.h] -P embed.cmake
-set(_text "// Made by tools/pictures/embed.cmake from the PNG files of src/screens/pictures.\n")
+set(_text "// Made by tools/pictures/embed.cmake from built-in PNG pictures.\n")
 if(NOT HEADER)
   set(HEADER screens/pictures.h)
 endif()

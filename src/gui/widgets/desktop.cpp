@@ -1,5 +1,6 @@
 #include "gui/widgets/desktop.h"
 
+#include "gui/gui_pictures.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/rgba_canvas.h"
 #include "gui/render/surface.h"
@@ -56,8 +57,10 @@ int Desktop::draw(i32 px, i32 py, i32 alpha) {
 
 int Desktop::createResources() {
     if (cursorImage) {
-        // No cursor picture is embedded: nothing in this system attaches one.
-        if (!cursorImage->create(64, 64, SURFACE_RGBA)) return 0;
+        if (!cursorImage->create(64, 64, SURFACE_RGBA) ||
+            !cursorImage->loadImage(nullptr, kCursorPicturePng, kCursorPicturePngSize, kImageColourKey,
+                                    IMAGE_ALPHA_FROM_RIGHT_HALF, nullptr, nullptr))
+            return 0;
         cursorImage->setFilter(0);
         if (cursorWidget && cursorWidget->kind() == KIND_CURSOR_SPRITE)
             static_cast<CursorSprite *>(cursorWidget)->picture = cursorImage;

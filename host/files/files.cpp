@@ -29,6 +29,7 @@ struct OpenFile {
     std::FILE *file = nullptr;
     bool reading = false;
     std::string path;  // POSIX
+    bool lock = false;  // a "wbl" lock file: removed by its holder at the close
 };
 
 std::mutex gFilesLock;
@@ -47,15 +48,32 @@ std::FILE *fileOf(u32 handle, bool *reading = nullptr) {
 // How long "wbl" waits for another holder of the lock, in real time.
 constexpr int kLockWaitMs = 10000;
 
-// Waits for the exclusive lock of the open file; the kernel drops it when the
-// holder closes the file or ends, so a lock is never left behind.
-bool lockFile(int fd) {
-    for (int waited = 0;; waited += 5) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (waited >= kLockWaitMs) return false;
-        ::usleep(5000);
+// Opens the lock file and waits for its exclusive lock. The kernel drops a
+// lock when its holder closes the file or ends, so a lock is never broken
+// while it is held; the holder removes the name before it lets go, so a lock
+// taken on a name already removed is taken again on the new file.
+int openLocked(const char *posix) {
+    for (int waited = 0; waited <= kLockWaitMs;) {
+        int fd = ::open(posix, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        struct stat held, named;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (::stat(posix, &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) return fd;
+            ::close(fd);
+            ++waited;
+            continue;
+        }
+        int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EINTR) return -1;
+        ::usleep(5000);  // real time: a virtual clock would break the lock at once
+        waited += 5;
     }
+    return -1;
 }
 
 // Files only: a FIFO, a device or a folder is refused before anything waits on it.
@@ -66,7 +84,7 @@ u32 fileOpen(const char *path, const char *mode) {
     if (!mode || !corePathToPosix(path, posix, sizeof posix)) return 0;
     bool reading;
     bool locking = false;
-    int flags;
+    int flags = 0;
     if (!std::strcmp(mode, "rb")) {
         reading = true;
         flags = O_RDONLY;
@@ -79,15 +97,13 @@ u32 fileOpen(const char *path, const char *mode) {
     } else if (!std::strcmp(mode, "wbl")) {
         reading = false;
         locking = true;
-        flags = O_WRONLY | O_CREAT;
     } else {
         return 0;
     }
-    int fd = ::open(posix, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = locking ? openLocked(posix) : ::open(posix, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return 0;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!reading && !locking && ::ftruncate(fd, 0) != 0) ||
-        (locking && !lockFile(fd))) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!reading && !locking && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return 0;
     }
@@ -100,7 +116,7 @@ u32 fileOpen(const char *path, const char *mode) {
         ::close(fd);  // nothing was written through it
         return 0;
     }
-    gFiles[slot] = OpenFile{file, reading, posix};
+    gFiles[slot] = OpenFile{file, reading, posix, locking};
     return static_cast<u32>(slot + 1);
 }
 
@@ -108,15 +124,16 @@ u32 fileOpen(const char *path, const char *mode) {
 // flush, sync and close are each checked.
 int fileClose(u32 handle) {
     if (handle == 0 || handle > kMaxFiles) return 0;
-    std::FILE *file;
-    bool reading;
+    OpenFile entry;
     {
         std::lock_guard<std::mutex> lock(gFilesLock);
-        file = gFiles[handle - 1].file;
-        reading = gFiles[handle - 1].reading;
+        entry = gFiles[handle - 1];
         gFiles[handle - 1] = OpenFile{};
     }
+    std::FILE *file = entry.file;
+    bool reading = entry.reading;
     if (!file) return 0;
+    if (entry.lock) ::unlink(entry.path.c_str());  // still held: nobody else has it
     bool whole = reading || (std::fflush(file) == 0 && ::fsync(fileno(file)) == 0);
     if (std::fclose(file) != 0) whole = false;
     return whole ? 1 : 0;

@@ -76,7 +76,7 @@ private:
     int writing_ = 0;
     int plain_ = 0;
     int inMemory_ = 0;
-    char temp_[kNameSize + 8] = {};  // the temporary being written
+    char temp_[kNameSize] = {};  // the temporary being written
     u8 *memory_ = nullptr;
     u32 memorySize_ = 0, memoryCapacity_ = 0, memoryAt_ = 0;
     u32 put(const void *data, u32 size);

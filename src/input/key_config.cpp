@@ -179,7 +179,7 @@ bool parseChunks(const u8 *data, u32 size, Staged &st, const char *path) {
             if (pos + kHeaderBytes > size) pos = size;
             if (!keepRawChunk(data + start, pos - start, lastKnown, kind)) return false;
             if (kind < 0) {
-                logLine("loading config : \"%s\"... chunk \"%s\" kept as it is", path, tag);
+                logLine("loading config : \"%s\"... chunk \"%s\" skipped (kept as it is)", path, tag);
             } else {
                 logLine("loading config : \"%s\"... chunk \"%s\" of version 0x%x kept as it is; its defaults are "
                         "used",

@@ -108,7 +108,7 @@ TEST_F(KeyConfig, PairsBindUnbindAndAreRefusedPastTheLastKey) {
     ASSERT_EQ(saveKeyConfig(), 1);
     CfgFile expected;
     expected.header("KEYBOARD").words({70, hotkey(HOTKEY_SLOW_30), 0, 0});
-    expected.header("KB_2").words({0, 0}).header("KB_3").words({0, 0});
+    expected.header("KB_2", 0xff).header("KB_3").words({0, 0});  // kept as the file had it
     expected.header("KB_4").words({16, hotkey(HOTKEY_MAIN_MENU), 0, 0});
     expected.header("KB_5").words({0, 0}).header("KB_6").words({0, 0});
     expected.plainGamepad({0, 0, 0, 0, 0});

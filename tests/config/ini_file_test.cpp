@@ -159,7 +159,7 @@ TEST_F(IniFile, ListsAndPathsAreReadByTheirKind) {
     EXPECT_STREQ(s.sramDir(), "C:\\my games\\sram\\");
     EXPECT_STREQ(s.savedGamesDir(), "C:\\my\\");  // unquoted: ends at the blank
     EXPECT_STREQ(s.systemCardPath(0), host.corePath("cards\\a.pce").c_str());
-    EXPECT_STREQ(s.patchesDir(), host.corePath("ppf\\").c_str());
+    EXPECT_STREQ(s.patchesDir(), "C:\\ppf\\");  // a POSIX absolute path, as the user means it
     EXPECT_STREQ(s.pathText(74), "\\ppf\\");
     i32 a = 0, b = 0;
     EXPECT_STREQ(s.romsPath(&a, &b), "C:\\games\\");

@@ -339,8 +339,10 @@ int saveGameState(Machine *machine, int slot) {
     }
     StateSlot &record = gStateSlots.slots[slot];
     int written = writeState(machine, &file, &record);
-    // The new file replaces the old one only when complete; a failure keeps the old.
-    int replaced = written ? file.close() : (file.closeAfterError(), 0);
+    // The new file replaces the old one only when complete; a failure keeps
+    // the old one and is logged by the close.
+    if (!written && file.status() == CHUNK_OK) file.fail();
+    int replaced = file.close();
     if (!replaced) {
         logLine("saving game state %i : \"%s\"... error!", slot + 1, path);
         // The slot shows what is on disk again (its picture may have changed).

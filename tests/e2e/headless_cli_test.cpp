@@ -2,6 +2,7 @@
 // messages with an exit code (never a crash) for bad images and bad input.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -29,6 +30,24 @@ std::string slurp(const fs::path &path) {
 void spit(const fs::path &path, const std::string &data) {
     std::ofstream out(path, std::ios::binary);
     out << data;
+}
+
+// The pixels of a PNG file, empty when it does not decode.
+std::vector<u32> pngPixels(const fs::path &path) {
+    std::string png = slurp(path);
+    if (!render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) return {};
+    int w = render::imageWidth(), h = render::imageHeight();
+    std::vector<u32> pixels(static_cast<size_t>(w) * h);
+    std::vector<u8 *> rows(h);
+    for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
+    bool read = render::imageRead(rows.data());
+    render::imageClose();
+    return read ? pixels : std::vector<u32>{};
+}
+
+u32 wordAt(const std::string &bytes, size_t at) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + at;
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
 }
 
 // The image with another sector count in its boot header (offset 0x24 of sector 1).
@@ -347,7 +366,16 @@ TEST_F(HeadlessCli, AHangUpEndsTheRunCleanly) {
     u32 dataSize = 0;
     for (int i = 0; i < 4; ++i) dataSize |= static_cast<u32>(static_cast<unsigned char>(bytes[40 + i])) << (8 * i);
     EXPECT_EQ(dataSize, bytes.size() - 44);
-    EXPECT_TRUE(fs::exists(data / "time.dat"));
+    // This game's record, as a run that ends by itself writes it, with the seconds it ran.
+    fs::path plain = dir / "plain";
+    ASSERT_EQ(run({disc, "--frames", "60", "--data", plain.string()}).code, 0);
+    std::string times = slurp(data / "time.dat"), wanted = slurp(plain / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    ASSERT_EQ(wanted.size(), 16u);
+    EXPECT_EQ(times.substr(0, 12), wanted.substr(0, 12));
+    EXPECT_EQ(wordAt(times, 0), 2u);
+    EXPECT_EQ(wordAt(times, 8), 0xFBF8EDF3u);
+    EXPECT_GE(wordAt(times, 12), 1u);
     EXPECT_FALSE(fs::exists(wav + ".TMP"));
 }
 
@@ -377,10 +405,15 @@ TEST_F(HeadlessCli, AFailedRunTouchesNoOutputOfTheUser) {
     // A PNG path that is a link keeps its link; a FIFO stays a FIFO and fails the run.
     std::string target = file("target.png", "old");
     fs::create_symlink(target, dir / "link.png");
-    o = run({disc, "--frames", "2", "--png", "2:" + (dir / "link.png").string()});
+    o = run({disc, "--frames", "60", "--png", "60:" + (dir / "link.png").string(), "--png",
+             "60:" + (dir / "plain.png").string()});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
-    EXPECT_EQ(slurp(target).substr(1, 3), "PNG");
+    // The picture through the link is the picture of the run.
+    std::vector<u32> linked = pngPixels(target), plain = pngPixels(dir / "plain.png");
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(linked, plain);
+    EXPECT_NE(std::count(plain.begin(), plain.end(), plain[0]), static_cast<long>(plain.size()));  // not blank
     std::string pipe = fifo("pipe.png");
     o = run({disc, "--frames", "2", "--png", "2:" + pipe});
     EXPECT_EQ(o.code, 1) << o.err;

@@ -436,3 +436,29 @@ TEST_F(HeadlessCli, AnUnreadablePlayTimeLogIsKept) {
 }
 
 }  // namespace
+
+namespace {
+
+// Eight runs at once on one data folder: time.dat holds the sum of their play
+// time to the second, and none of them loses a write of pcfx.ini or time.dat.
+TEST_F(HeadlessCli, EightRunsAtOnceRecordTheExactSum) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    fs::path data = dir / "data";
+    ASSERT_EQ(run({disc, "--frames", "60", "--data", data.string()}).code, 0);  // 1 s, and the folder made
+    constexpr int kRuns = 8;
+    std::string command;
+    for (int i = 0; i < kRuns; ++i)
+        command += "'" + kProgram + "' '" + disc + "' --frames 300 --data '" + data.string() + "' 2>'" +
+                   (dir / ("err" + std::to_string(i))).string() + "' >/dev/null & ";
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < kRuns; ++i) EXPECT_EQ(slurp(dir / ("err" + std::to_string(i))), "") << "run " << i;
+    std::string times = slurp(data / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    EXPECT_EQ(wordAt(times, 12), 1u + kRuns * 5u);
+    EXPECT_TRUE(fs::exists(data / "pcfx.ini"));
+    for (const auto &entry : fs::directory_iterator(data)) EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+}
+
+}  // namespace

@@ -107,6 +107,9 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"video", "screen_width=abc", &ConfigStore::screen_width, 0},
         {"video", "screen_width=123456789012345678901234567890", &ConfigStore::screen_width, 640},
         {"emulation", "frame_delay=20000", &ConfigStore::frame_delay, 16712},  // the default, not 18000
+        {"emulation", "frame_delay=18000", &ConfigStore::frame_delay, 18000},  // at the limits: kept
+        {"emulation", "frame_delay=15000", &ConfigStore::frame_delay, 15000},
+        {"emulation", "frame_delay=18001", &ConfigStore::frame_delay, 16712},
         {"audio", "master_audio_volume=40", &ConfigStore::master_audio_volume, 20},
         {"cdrom", "speed=8 ; fast", &ConfigStore::speed, 8},
         {"cdrom", "cache=Yes", &ConfigStore::cache, 1},

@@ -54,21 +54,19 @@ int ChunkFile::openMemory(int kind) {
     name[0] = 0;
     inMemory_ = 1;
     writing_ = 1;
-    plain_ = 0;
     status_ = CHUNK_OK;
     const char *kindText = kindName(kind);
-    if (!kindText) {
-        plain_ = 1;
-        return 1;
-    }
+    plain_ = kindText ? 0 : 1;
+    return plain_ || writeKind(kindText);
+}
+
+int ChunkFile::writeKind(const char *kindText) {
     u8 header[16];
     encodeHeader(header, kindText, 0x100, 0);
-    if (put(kSignature, 4) != 4 || put(header, 16) != 16) {
-        freeMemory();
-        status_ = CHUNK_FAILED;
-        return 0;
-    }
-    return 1;
+    if (put(kSignature, 4) == 4 && put(header, 16) == 16) return 1;
+    closeAfterError();
+    status_ = CHUNK_FAILED;
+    return 0;
 }
 
 int ChunkFile::rewindMemory() {
@@ -143,16 +141,8 @@ int ChunkFile::open(const char *path, int mode, int kind) {
         plain_ = 1;
         return 1;
     }
+    if (writing_) return writeKind(kindText);
     u8 header[16];
-    if (writing_) {
-        encodeHeader(header, kindText, 0x100, 0);
-        if (file.write(kSignature, 4) != 4 || file.write(header, 16) != 16) {
-            closeAfterError();
-            status_ = CHUNK_FAILED;
-            return 0;
-        }
-        return 1;
-    }
     u8 signature[4];
     if (file.read(signature, 4) != 4 || std::memcmp(signature, kSignature, 4) != 0 || file.read(header, 16) != 16) {
         file.close();

@@ -84,6 +84,8 @@ private:
     u32 putCompressed(const void *data, u32 size, u32 *stored);
     u32 getCompressed(void *data, u32 size);
     void freeMemory();
+    // The signature and the kind chunk of a new file; 0 (status failed, closed) when they fail.
+    int writeKind(const char *kindText);
     void readArray(void *destination, u64 bytes, u32 flags);
     void writeArray(const void *source, u64 bytes, u32 flags);
     void discardTemp();

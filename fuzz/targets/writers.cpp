@@ -124,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     playTimeFree(&log);
 
     if (temporaryBeside(target)) std::abort();
-    if (gLost && saved) std::abort();                          // a cut file reported as saved
-    if (!saved && readAll(target) != old) std::abort();        // the old file changed
+    if (gLost && saved) std::abort();                    // a cut file reported as saved
+    if (!saved && readAll(target) != old) std::abort();  // the old file changed
     return 0;
 }

@@ -28,7 +28,7 @@ constexpr int kMaxFiles = 256;
 struct OpenFile {
     std::FILE *file = nullptr;
     bool reading = false;
-    std::string path;  // POSIX
+    std::string path;   // POSIX
     bool lock = false;  // a "wbl" lock file: removed by its holder at the close
 };
 

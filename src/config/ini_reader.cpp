@@ -383,8 +383,8 @@ void ConfigStore::applyPath(i32 keyId, const char *value) {
     bool relative = !std::strchr(normal, ':');
     bool rooted = relative && normal[0] == '\\' && baseDir_[0] && baseDir_[1] == ':';
     char drive[3] = {baseDir_[0], ':', 0};
-    if (!copyText(resolved, sizeof resolved, rooted ? drive : relative ? baseDir_ : "") ||
-        !appendText(resolved, sizeof resolved, normal)) {
+    const char *start = rooted ? drive : relative ? baseDir_ : "";
+    if (!copyText(resolved, sizeof resolved, start) || !appendText(resolved, sizeof resolved, normal)) {
         logLine("settings: the %s path does not fit under the base folder; it keeps %s", name,
                 path_[keyId - KEY_PATH_FIRST]);
         return;

@@ -181,9 +181,8 @@ bool parseChunks(const u8 *data, u32 size, Staged &st, const char *path) {
             if (kind < 0) {
                 logLine("loading config : \"%s\"... chunk \"%s\" skipped (kept as it is)", path, tag);
             } else {
-                logLine("loading config : \"%s\"... chunk \"%s\" of version 0x%x kept as it is; its defaults are "
-                        "used",
-                        path, tag, version);
+                logLine("loading config : \"%s\"... chunk \"%s\" of version 0x%x kept; its defaults used", path, tag,
+                        version);
                 st.defaults[kind] = 1;
                 lastKnown = kind;
             }

@@ -67,8 +67,8 @@ TEST_F(FullDisc, EveryWriterKeepsTheOldFileAndSaysSo) {
          }},
         {"screenshot", host.posixPath("shot-001.png"),
          [&] {
-             return render::savePng(host.posixPath("shot-001.png"), pixels.data(), 320 * 4, 320, 240, 1,
-                                    SURFACE_RGBA) == 1;
+             return render::savePng(host.posixPath("shot-001.png"), pixels.data(), 320 * 4, 320, 240, 1, SURFACE_RGBA) ==
+                    1;
          }},
     };
     for (const Writer &w : writers) {
@@ -87,7 +87,8 @@ TEST_F(FullDisc, EveryWriterKeepsTheOldFileAndSaysSo) {
             EXPECT_FALSE(temporaryLeft(w.path)) << w.name << " cut at " << at;
             told = told || userTold();
         }
-        if (std::string(w.name) != "screenshot") EXPECT_TRUE(told) << w.name;  // the runner reports that one
+        // The screenshot's caller reports it (the view, the headless runner).
+        EXPECT_TRUE(told || std::string(w.name) == "screenshot") << w.name;
         EXPECT_TRUE(w.save()) << w.name;  // nothing left in the way
     }
     playTimeFree(&log);

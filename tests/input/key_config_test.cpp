@@ -129,7 +129,7 @@ TEST_F(KeyConfig, ChunksItCannotReadComeBackByteForByte) {
         ASSERT_EQ(saveKeyConfig(), 1);
         EXPECT_EQ(read(), c.file);
     }
-    EXPECT_TRUE(host.logged("chunk \"KEYBOARD\" of version 0x80 kept as it is; its defaults are used"));
+    EXPECT_TRUE(host.logged("chunk \"KEYBOARD\" of version 0x80 kept; its defaults used"));
 }
 
 TEST_F(KeyConfig, PairsBindUnbindAndAreRefusedPastTheLastKey) {

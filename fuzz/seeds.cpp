@@ -135,6 +135,24 @@ int main(int argc, char **argv) {
     }
     seed("time_dat", "three_games", times);
 
+    // Writers: saver, failing at the close or the write, the failing byte, the old file.
+    auto writer = [](int saver, int atClose, uint32_t at, const std::vector<uint8_t> &old) {
+        std::vector<uint8_t> out{static_cast<uint8_t>(saver), static_cast<uint8_t>(atClose), static_cast<uint8_t>(at),
+                                 static_cast<uint8_t>(at >> 8), static_cast<uint8_t>(at >> 16)};
+        out.insert(out.end(), old.begin(), old.end());
+        return out;
+    };
+    const std::string ini = "[video]\nzoom=Y\n";
+    const std::vector<uint8_t> iniBytes(ini.begin(), ini.end()), state{'B', 'V', '1', '0', 'o', 'l', 'd'};
+    seed("writers", "ini_close_inside_last_buffer", writer(0, 1, 3000, iniBytes));
+    seed("writers", "ini_write_early", writer(0, 0, 40, iniBytes));
+    seed("writers", "time_close", writer(1, 1, 20, times));
+    seed("writers", "time_write", writer(1, 0, 0, times));
+    seed("writers", "time_whole", writer(1, 0, 100000, times));
+    seed("writers", "state_close_last_kb", writer(2, 1, 200000, state));
+    seed("writers", "state_write", writer(2, 0, 5000, state));
+    seed("writers", "state_whole", writer(2, 0, 0xFFFFFF, state));
+
     std::vector<uint8_t> toc(8 + 12, 0);
     putWord(toc, 4, 0xFBF8EDF3);
     toc[8] = 1;

@@ -1,5 +1,6 @@
 // File and folder slots on POSIX files, with the core's paths mapped by files/paths.h.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,7 +28,8 @@ constexpr int kMaxFiles = 256;
 struct OpenFile {
     std::FILE *file = nullptr;
     bool reading = false;
-    std::string path;  // POSIX
+    std::string path;   // POSIX
+    bool lock = false;  // a "wbl" lock file: removed by its holder at the close
 };
 
 std::mutex gFilesLock;
@@ -43,13 +45,46 @@ std::FILE *fileOf(u32 handle, bool *reading = nullptr) {
     return entry.file;
 }
 
+// How long "wbl" waits for another holder of the lock, in real time.
+constexpr int kLockWaitMs = 10000;
+
+// Opens the lock file and waits for its exclusive lock. The kernel drops a
+// lock when its holder closes the file or ends, so a lock is never broken
+// while it is held; the holder removes the name before it lets go, so a lock
+// taken on a name already removed is taken again on the new file.
+int openLocked(const char *posix) {
+    for (int waited = 0; waited <= kLockWaitMs;) {
+        int fd = ::open(posix, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        struct stat held, named;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (::stat(posix, &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) return fd;
+            ::close(fd);
+            ++waited;
+            continue;
+        }
+        int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EINTR) return -1;
+        ::usleep(5000);  // real time: a virtual clock would break the lock at once
+        waited += 5;
+    }
+    return -1;
+}
+
 // Files only: a FIFO, a device or a folder is refused before anything waits on it.
-// "wbx" creates a new file and fails when the name exists (the core's lock files).
+// "wbx" creates a new file and fails when the name exists; "wbl" opens or
+// creates a lock file, waits for its lock and holds it until the close.
 u32 fileOpen(const char *path, const char *mode) {
     char posix[kHostPathMax];
     if (!mode || !corePathToPosix(path, posix, sizeof posix)) return 0;
     bool reading;
-    int flags;
+    bool locking = false;
+    int flags = 0;
     if (!std::strcmp(mode, "rb")) {
         reading = true;
         flags = O_RDONLY;
@@ -59,42 +94,49 @@ u32 fileOpen(const char *path, const char *mode) {
     } else if (!std::strcmp(mode, "wbx")) {
         reading = false;
         flags = O_WRONLY | O_CREAT | O_EXCL;
+    } else if (!std::strcmp(mode, "wbl")) {
+        reading = false;
+        locking = true;
     } else {
         return 0;
     }
-    int fd = ::open(posix, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = locking ? openLocked(posix) : ::open(posix, flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return 0;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!reading && ::ftruncate(fd, 0) != 0)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (!reading && !locking && ::ftruncate(fd, 0) != 0)) {
         ::close(fd);
         return 0;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE *file = ::fdopen(fd, reading ? "rb" : "wb");
+    std::lock_guard<std::mutex> lock(gFilesLock);
+    int slot = 0;
+    while (slot < kMaxFiles && gFiles[slot].file) ++slot;
+    std::FILE *file = slot < kMaxFiles ? ::fdopen(fd, reading ? "rb" : "wb") : nullptr;
     if (!file) {
-        ::close(fd);
+        ::close(fd);  // nothing was written through it
         return 0;
     }
-    std::lock_guard<std::mutex> lock(gFilesLock);
-    for (int i = 0; i < kMaxFiles; ++i) {
-        if (!gFiles[i].file) {
-            gFiles[i] = OpenFile{file, reading, posix};
-            return static_cast<u32>(i + 1);
-        }
-    }
-    std::fclose(file);
-    return 0;
+    gFiles[slot] = OpenFile{file, reading, posix, locking};
+    return static_cast<u32>(slot + 1);
 }
 
-void fileClose(u32 handle) {
-    if (handle == 0 || handle > kMaxFiles) return;
-    std::FILE *file;
+// A written file closes whole only when the last buffer reached the disc:
+// flush, sync and close are each checked.
+int fileClose(u32 handle) {
+    if (handle == 0 || handle > kMaxFiles) return 0;
+    OpenFile entry;
     {
         std::lock_guard<std::mutex> lock(gFilesLock);
-        file = gFiles[handle - 1].file;
+        entry = gFiles[handle - 1];
         gFiles[handle - 1] = OpenFile{};
     }
-    if (file) std::fclose(file);
+    std::FILE *file = entry.file;
+    bool reading = entry.reading;
+    if (!file) return 0;
+    if (entry.lock) ::unlink(entry.path.c_str());  // still held: nobody else has it
+    bool whole = reading || (std::fflush(file) == 0 && ::fsync(fileno(file)) == 0);
+    if (std::fclose(file) != 0) whole = false;
+    return whole ? 1 : 0;
 }
 
 u32 fileSize(u32 handle) {

@@ -53,7 +53,7 @@ const int kPadKeys[2][12] = {
     {SC_LEFTBRACKET, SC_A + ('E' - 'A'), SC_RIGHTBRACKET, SC_1 + 5, SC_A + ('R' - 'A'), SC_A + ('G' - 'A'),
      SC_A + ('F' - 'A'), SC_A + ('D' - 'A'), SC_A + ('W' - 'A'), SC_A, SC_A + ('S' - 'A'), SC_A + ('Q' - 'A')},
 };
-constexpr const char *kPadKeyMap = "[keyboard]config=5";
+constexpr const char *kPadKeyMap = "![keyboard]config=5";  // for the run only, never written back
 
 // Two clocks. The host's virtual clock, which the sound sink and every host
 // part follow, moves by exactly 1/60 s per main-loop iteration, so runs

@@ -43,7 +43,7 @@ void linuxhost::logOpen(const LinuxHostOptions &options) {
 
 void linuxhost::logClose() {
     std::lock_guard<std::mutex> lock(gLogLock);
-    if (gFile) std::fclose(gFile);
+    if (gFile && std::fclose(gFile) != 0) std::fputs("pcfx host: the log file could not be written whole\n", stderr);
     gFile = nullptr;
     gCapture = nullptr;
 }

@@ -38,8 +38,7 @@ bool readFile(const std::string &path, std::vector<u8> &out) {
         out.resize(static_cast<size_t>(size));
         ok = std::fread(out.data(), 1, out.size(), f) == out.size();
     }
-    std::fclose(f);
-    return ok;
+    return std::fclose(f) == 0 && ok;
 }
 
 // The whole picture is decoded at open, so a damaged file fails there and

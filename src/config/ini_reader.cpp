@@ -298,17 +298,23 @@ void ConfigStore::handleLine(char *line, char *section, const char **overrides, 
     const u32 valueMax = settingKey(id)->kind == KIND_PATH ? kPathValueMax : kValueMax;
     char value[kPathValueMax + 1];
     copyStripped(value, equals + 1, equals + 1 + std::strlen(equals + 1), valueMax, true);
+    // An override that starts with '!' is for this run only: the line goes
+    // back into the file as it was read.
+    bool runOnly = false;
     if (overrides) {
         char prefix[kSettingPathSize];
         if (coreFormat(prefix, sizeof prefix, "[%s]%s=", section, key) < sizeof prefix) {
             const u32 n = static_cast<u32>(std::strlen(prefix));
-            for (const char **o = overrides; *o; ++o)
-                if (startsWithNoCase(*o, prefix))
-                    copyStripped(value, *o + n, *o + n + std::strlen(*o + n), valueMax, true);
+            for (const char **o = overrides; *o; ++o) {
+                const char *text = **o == '!' ? *o + 1 : *o;
+                if (!startsWithNoCase(text, prefix)) continue;
+                copyStripped(value, text + n, text + n + std::strlen(text + n), valueMax, true);
+                runOnly = text != *o;
+            }
         }
     }
     keyFlags_[id] |= FLAG_IN_FILE;
-    iniLineKeys_[index] = id;
+    iniLineKeys_[index] = runOnly ? 0 : id;
     if (!value[0]) {
         keyFlags_[id] |= FLAG_RESET;
         return;
@@ -371,12 +377,14 @@ void ConfigStore::applyPath(i32 keyId, const char *value) {
         logLine("settings: the %s path is too long; it keeps %s", name, path_[keyId - KEY_PATH_FIRST]);
         return;
     }
+    // "C:\x\" is absolute; "\x\" (a POSIX "/x/") is absolute on the base
+    // folder's drive; anything else is relative to the base folder.
     char resolved[kSettingPathSize];
     bool relative = !std::strchr(normal, ':');
-    const char *rest = normal;
-    if (relative)
-        while (*rest == '\\') ++rest;
-    if (!copyText(resolved, sizeof resolved, relative ? baseDir_ : "") || !appendText(resolved, sizeof resolved, rest)) {
+    bool rooted = relative && normal[0] == '\\' && baseDir_[0] && baseDir_[1] == ':';
+    char drive[3] = {baseDir_[0], ':', 0};
+    const char *start = rooted ? drive : relative ? baseDir_ : "";
+    if (!copyText(resolved, sizeof resolved, start) || !appendText(resolved, sizeof resolved, normal)) {
         logLine("settings: the %s path does not fit under the base folder; it keeps %s", name,
                 path_[keyId - KEY_PATH_FIRST]);
         return;

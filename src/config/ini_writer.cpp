@@ -6,6 +6,7 @@
 #include "config/config_store.h"
 #include "config/ini_template.h"
 #include "core/format.h"
+#include "core/fs_node.h"
 #include "core/host.h"
 #include "core/log.h"
 #include "core/text_utils.h"
@@ -22,15 +23,16 @@ int putLine(void *context, const char *line) { return hostFilePuts(*static_cast<
 class AtomicFile {
 public:
     explicit AtomicFile(const char *finalName) : name_(finalName) {
-        if (coreFormat(temp_, sizeof temp_, "%s.TMP", finalName) < sizeof temp_) handle = hostFileOpen(temp_, "wt");
+        handle = openTempFor(finalName, temp_, sizeof temp_);
     }
     ~AtomicFile() {
         if (handle) hostFileClose(handle);
     }
     int commit(int written) {
-        hostFileClose(handle);
+        // The close writes the last buffer: it must succeed too.
+        int closed = hostFileClose(handle);
         handle = 0;
-        if (written && hostFileReplace(temp_, name_)) return 1;
+        if (written && closed && hostFileReplace(temp_, name_)) return 1;
         hostFileDelete(temp_);
         return 0;
     }
@@ -38,7 +40,7 @@ public:
 
 private:
     const char *name_;
-    char temp_[kSettingPathSize + 4] = {};
+    char temp_[kSettingPathSize + 8] = {};
 };
 
 // A path is written between quotes that it does not hold itself.

@@ -37,28 +37,100 @@ void decodeTag(char tag[9], const u8 header[16]) {
 ChunkFile::~ChunkFile() {
     // Dropped without close: whatever was written is not the complete file.
     if (file.isOpen()) closeAfterError();
+    freeMemory();
     status_ = CHUNK_OK;
 }
 
-int ChunkFile::tempName(char *out, u32 size) const {
-    return copyText(out, size, name) && appendText(out, size, ".TMP");
+void ChunkFile::freeMemory() {
+    hostFree(memory_);
+    memory_ = nullptr;
+    memorySize_ = memoryCapacity_ = memoryAt_ = 0;
+    inMemory_ = 0;
+}
+
+int ChunkFile::openMemory(int kind) {
+    if (file.isOpen()) closeAfterError();
+    freeMemory();
+    name[0] = 0;
+    inMemory_ = 1;
+    writing_ = 1;
+    status_ = CHUNK_OK;
+    const char *kindText = kindName(kind);
+    plain_ = kindText ? 0 : 1;
+    return plain_ || writeKind(kindText);
+}
+
+int ChunkFile::writeKind(const char *kindText) {
+    u8 header[16];
+    encodeHeader(header, kindText, 0x100, 0);
+    if (put(kSignature, 4) == 4 && put(header, 16) == 16) return 1;
+    closeAfterError();
+    status_ = CHUNK_FAILED;
+    return 0;
+}
+
+int ChunkFile::rewindMemory() {
+    if (!inMemory_ || status_ != CHUNK_OK || memorySize_ < (plain_ ? 0u : 20u)) return 0;
+    writing_ = 0;
+    memoryAt_ = plain_ ? 0 : 20;
+    return 1;
+}
+
+u32 ChunkFile::put(const void *data, u32 size) {
+    if (!inMemory_) return file.write(data, size);
+    if (size > 0xFFFFFFFFu - memorySize_) return 0;
+    if (memorySize_ + size > memoryCapacity_) {
+        u64 capacity = memoryCapacity_ ? memoryCapacity_ : 65536;
+        while (capacity < u64{memorySize_} + size) capacity *= 2;
+        if (capacity > 0xFFFFFFFFu) capacity = 0xFFFFFFFFu;
+        auto *grown = static_cast<u8 *>(hostAlloc(static_cast<u32>(capacity)));
+        if (!grown) return 0;
+        if (memorySize_) std::memcpy(grown, memory_, memorySize_);
+        hostFree(memory_);
+        memory_ = grown;
+        memoryCapacity_ = static_cast<u32>(capacity);
+    }
+    std::memcpy(memory_ + memorySize_, data, size);
+    memorySize_ += size;
+    return size;
+}
+
+u32 ChunkFile::get(void *data, u32 size) {
+    if (!inMemory_) return file.read(data, size);
+    u32 n = memorySize_ - memoryAt_ < size ? memorySize_ - memoryAt_ : size;
+    if (n && data) std::memcpy(data, memory_ + memoryAt_, n);
+    memoryAt_ += n;
+    return n;
+}
+
+u32 ChunkFile::putCompressed(const void *data, u32 size, u32 *stored) {
+    if (!inMemory_) return file.writeCompressed(data, size, stored);
+    *stored = put(data, size);
+    return *stored;
+}
+
+u32 ChunkFile::getCompressed(void *data, u32 size) {
+    return inMemory_ ? get(data, size) : file.readCompressed(data, size, 0);
 }
 
 int ChunkFile::open(const char *path, int mode, int kind) {
     if (file.isOpen()) closeAfterError();
+    freeMemory();
     name[0] = 0;
     writing_ = 0;
     plain_ = 0;
     const char *fileMode = mode == 0 ? "rb" : mode == 1 ? "wb" : nullptr;
-    // The temporary's name must fit as well; a cut name would be another file.
-    char temp[kNameSize];
-    if (!fileMode || !copyText(name, kNameSize, path) || !tempName(temp, kNameSize)) {
+    temp_[0] = 0;
+    if (!fileMode || !copyText(name, kNameSize, path)) {
         name[0] = 0;
         status_ = CHUNK_FAILED;
         return 0;
     }
-    if (!file.open(mode == 1 ? temp : name, fileMode)) {
+    if (mode == 1) file.handle = openTempFor(name, temp_, sizeof temp_);
+    else file.open(name, fileMode);
+    if (!file.isOpen()) {
         name[0] = 0;
+        temp_[0] = 0;
         status_ = CHUNK_FAILED;
         return 0;
     }
@@ -69,16 +141,8 @@ int ChunkFile::open(const char *path, int mode, int kind) {
         plain_ = 1;
         return 1;
     }
+    if (writing_) return writeKind(kindText);
     u8 header[16];
-    if (writing_) {
-        encodeHeader(header, kindText, 0x100, 0);
-        if (file.write(kSignature, 4) != 4 || file.write(header, 16) != 16) {
-            closeAfterError();
-            status_ = CHUNK_FAILED;
-            return 0;
-        }
-        return 1;
-    }
     u8 signature[4];
     if (file.read(signature, 4) != 4 || std::memcmp(signature, kSignature, 4) != 0 || file.read(header, 16) != 16) {
         file.close();
@@ -96,18 +160,19 @@ int ChunkFile::open(const char *path, int mode, int kind) {
 }
 
 void ChunkFile::discardTemp() {
-    char temp[kNameSize];
-    if (tempName(temp, kNameSize) && hostPathType(temp) == 1) hostFileDelete(temp);
+    if (temp_[0] && hostPathType(temp_) == 1) hostFileDelete(temp_);
+    temp_[0] = 0;
 }
 
 int ChunkFile::close() {
     int result = 1;
+    if (inMemory_) freeMemory();
     if (file.isOpen()) {
-        file.close();
+        // The last buffer is written by the close: a full disc shows there.
+        if (!file.close() && writing_ && status_ == CHUNK_OK) status_ = CHUNK_WRITE_SHORT;
         if (writing_) {
-            char temp[kNameSize];
-            if (status_ != CHUNK_OK || !tempName(temp, kNameSize) || !hostFileReplace(temp, name)) {
-                logLine("couldn't write %s", name);
+            if (status_ != CHUNK_OK || !hostFileReplace(temp_, name)) {
+                logLine("warning: %s could not be written whole; the old file is kept", name);
                 discardTemp();
                 result = 0;
             }
@@ -119,6 +184,7 @@ int ChunkFile::close() {
 }
 
 void ChunkFile::closeAfterError() {
+    if (inMemory_) freeMemory();
     if (file.isOpen()) {
         file.close();
         if (writing_) discardTemp();
@@ -130,7 +196,7 @@ void ChunkFile::closeAfterError() {
 int ChunkFile::readHeader(char tag[9], u32 *version, u32 *flags) {
     if (status_ != CHUNK_OK) return 0;
     u8 header[16];
-    u32 got = file.read(header, 16);
+    u32 got = get(header, 16);
     if (got == 0) return 2;
     if (got != 16) {
         // A cut header is a truncated file, not its end.
@@ -147,7 +213,7 @@ void ChunkFile::writeHeader(const char *tag, u32 version, u32 flags) {
     if (status_ != CHUNK_OK) return;
     u8 header[16];
     encodeHeader(header, tag, version, flags);
-    if (file.write(header, 16) != 16) status_ = CHUNK_WRITE_SHORT;
+    if (put(header, 16) != 16) status_ = CHUNK_WRITE_SHORT;
 }
 
 int ChunkFile::writeHeaderChecked(const char *tag, u32 version, u32 flags) {
@@ -166,7 +232,7 @@ void ChunkFile::readArray(void *destination, u64 bytes, u32 flags) {
         skipBytes(nullptr, size, flags);
         return;
     }
-    u32 got = (flags & CHUNK_FLAG_COMPRESSED) ? file.readCompressed(destination, size, 0) : file.read(destination, size);
+    u32 got = (flags & CHUNK_FLAG_COMPRESSED) ? getCompressed(destination, size) : get(destination, size);
     if (got != size) status_ = CHUNK_READ_SHORT;
 }
 
@@ -184,7 +250,7 @@ void ChunkFile::skipBytes(void *, u32 bytes, u32 flags) {
         u8 scratch[4096];
         while (bytes) {
             u32 piece = bytes < sizeof scratch ? bytes : static_cast<u32>(sizeof scratch);
-            if (file.read(scratch, piece) != piece) {
+            if (get(scratch, piece) != piece) {
                 status_ = CHUNK_READ_SHORT;
                 return;
             }
@@ -197,7 +263,7 @@ void ChunkFile::skipBytes(void *, u32 bytes, u32 flags) {
         status_ = CHUNK_READ_SHORT;
         return;
     }
-    if (file.readCompressed(scratch, bytes, 0) != bytes) status_ = CHUNK_READ_SHORT;
+    if (getCompressed(scratch, bytes) != bytes) status_ = CHUNK_READ_SHORT;
     hostFree(scratch);
 }
 
@@ -220,9 +286,9 @@ void ChunkFile::writeArray(const void *source, u64 bytes, u32 flags) {
     u32 size = static_cast<u32>(bytes);
     if (flags & CHUNK_FLAG_COMPRESSED) {
         u32 stored = 0;
-        u32 result = file.writeCompressed(source, size, &stored);
+        u32 result = putCompressed(source, size, &stored);
         if (result == 0 || result != stored) status_ = CHUNK_WRITE_SHORT;
-    } else if (file.write(source, size) != size) {
+    } else if (put(source, size) != size) {
         status_ = CHUNK_WRITE_SHORT;
     }
 }

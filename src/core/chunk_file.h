@@ -43,6 +43,11 @@ public:
     int close();
     // Closes and throws away whatever was written; the old file stays.
     void closeAfterError();
+    // A chunk file in memory that touches no file: written after openMemory,
+    // read back from its start after rewindMemory (1, or 0 when nothing is
+    // held). Compressed arrays are kept as they are. close frees the bytes.
+    int openMemory(int kind);
+    int rewindMemory();
     i32 status() const { return status_; }
     void fail() { status_ = CHUNK_FAILED; }
 
@@ -70,8 +75,18 @@ public:
 private:
     int writing_ = 0;
     int plain_ = 0;
+    int inMemory_ = 0;
+    char temp_[kNameSize] = {};  // the temporary being written
+    u8 *memory_ = nullptr;
+    u32 memorySize_ = 0, memoryCapacity_ = 0, memoryAt_ = 0;
+    u32 put(const void *data, u32 size);
+    u32 get(void *data, u32 size);
+    u32 putCompressed(const void *data, u32 size, u32 *stored);
+    u32 getCompressed(void *data, u32 size);
+    void freeMemory();
+    // The signature and the kind chunk of a new file; 0 (status failed, closed) when they fail.
+    int writeKind(const char *kindText);
     void readArray(void *destination, u64 bytes, u32 flags);
     void writeArray(const void *source, u64 bytes, u32 flags);
-    int tempName(char *out, u32 size) const;
     void discardTemp();
 };

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/format.h"
 #include "core/text_utils.h"
 
 FsNode::~FsNode() {
@@ -57,9 +58,9 @@ int FsNode::seek(i32 offset, int origin) { return hostFileSeek(handle, offset, o
 
 int FsNode::close() {
     if (!handle) return 0;
-    hostFileClose(handle);
+    int whole = hostFileClose(handle);
     handle = 0;
-    return 1;
+    return whole ? 1 : 0;
 }
 
 int FsNode::release() {
@@ -203,4 +204,15 @@ int FsNode::compare(const FsNode *other) const {
     }
     if (!nameString) return other->nameString ? static_cast<int>(other->nameString->length()) : 0;
     return nameString->compareNoCase(other->nameString ? other->nameString->text() : "");
+}
+
+u32 openTempFor(const char *finalName, char *temp, u32 size) {
+    if (!finalName || !temp) return 0;
+    for (u32 n = 0; n < 64; ++n) {
+        u32 length = n ? coreFormat(temp, size, "%s.%u.TMP", finalName, n) : coreFormat(temp, size, "%s.TMP", finalName);
+        if (length >= size) break;
+        if (u32 handle = hostFileOpen(temp, "wbx")) return handle;
+    }
+    temp[0] = 0;
+    return 0;
 }

@@ -145,3 +145,9 @@ public:
     int listChildren(u32) override { return 1; }
     int listDrives();
 };
+
+// A new file that will replace finalName when whole: "<final>.TMP", or
+// "<final>.<n>.TMP" while another writer (another run) holds that name, so
+// two writers never share a temporary. Its name goes to temp; 0 when none
+// can be created.
+u32 openTempFor(const char *finalName, char *temp, u32 size);

@@ -32,7 +32,7 @@ inline u32 hostFileWrite(u32 file, const void *data, u32 size) { return gHost->h
 inline u32 hostFileReadCompressed(u32 file, void *buffer, u32 size, u32 option) { return gHost->hostFileReadCompressed(file, buffer, size, option); }
 inline u32 hostFileWriteCompressed(u32 file, const void *data, u32 size, u32 *storedSize) { return gHost->hostFileWriteCompressed(file, data, size, storedSize); }
 inline void hostFileDelete(const char *path) { gHost->hostFileDelete(path); }
-inline void hostFileClose(u32 file) { gHost->hostFileClose(file); }
+inline int hostFileClose(u32 file) { return gHost->hostFileClose(file); }
 inline int hostFindFirst(int search, FindEntry *entry, const char *folder, const char *pattern) { return gHost->hostFindFirst(search, entry, folder, pattern); }
 inline int hostFindNext(int search, FindEntry *entry) { return gHost->hostFindNext(search, entry); }
 inline void hostFindClose(int search) { gHost->hostFindClose(search); }

@@ -38,7 +38,9 @@ struct HostServices {
     u32 (*hostFileReadCompressed)(u32 file, void *buffer, u32 size, u32 option);
     u32 (*hostFileWriteCompressed)(u32 file, const void *data, u32 size, u32 *storedSize);
     void (*hostFileDelete)(const char *path);
-    void (*hostFileClose)(u32 file);
+    // 1 when every byte written reached the file (flush, sync and close all
+    // succeeded), else 0; a file opened for reading closes with 1.
+    int (*hostFileClose)(u32 file);
 
     // Folder searches 26..42
     int (*hostFindFirst)(int search, FindEntry *entry, const char *folder, const char *pattern);

@@ -27,6 +27,35 @@ constexpr u32 kHeaderBytes = 16;
 
 u32 gLoadedFingerprint;
 
+// Chunks of the file that this reader cannot read (a tag it does not know, or
+// a known tag of a version below its own), kept byte for byte, header
+// included, and written back in their place: after the known chunk `after`
+// (-1: before the first), or instead of the known chunk `replaces`.
+struct RawChunk {
+    i32 after;
+    i32 replaces;  // -1: none
+    u32 size;
+    u8 *bytes;
+};
+constexpr u32 kMaxRawChunks = 32;
+RawChunk gRaw[kMaxRawChunks];
+u32 gRawCount;
+u32 gLoadedPrints[7];  // per known chunk, to see whether a replaced one changed
+
+void freeRawChunks() {
+    for (u32 i = 0; i < gRawCount; ++i) hostFree(gRaw[i].bytes);
+    gRawCount = 0;
+}
+
+bool keepRawChunk(const u8 *bytes, u32 size, i32 after, i32 replaces) {
+    if (gRawCount == kMaxRawChunks) return false;
+    u8 *copy = static_cast<u8 *>(hostAlloc(size));
+    if (!copy) return false;
+    std::memcpy(copy, bytes, size);
+    gRaw[gRawCount++] = {after, replaces, size, copy};
+    return true;
+}
+
 const char *const kMapTags[kMaps] = {"KEYBOARD", "KB_2", "KB_3", "KB_4", "KB_5", "KB_6"};
 const char kGamepadTag[] = "GAMEPAD";
 
@@ -36,6 +65,7 @@ struct Staged {
     u8 touched[kMaps][KEY_CODES];
     u32 action[kMaps][KEY_CODES];
     u8 gamepadGiven;
+    u8 defaults[kMaps + 1];  // a chunk of an unreadable version: its defaults for this run
     u8 routeGiven[PAD_SLOTS];
     u32 route[PAD_SLOTS];
     u32 tripleCount[PAD_SLOTS];
@@ -128,6 +158,7 @@ bool readGamepadChunk(Reader &in, Staged &st) {
 // damaged; the chunks read whole before that stay staged.
 bool parseChunks(const u8 *data, u32 size, Staged &st, const char *path) {
     u32 pos = 0;
+    i32 lastKnown = -1;
     while (pos < size) {
         if (size - pos < kHeaderBytes) return false;
         const u8 *h = data + pos;
@@ -140,15 +171,24 @@ bool parseChunks(const u8 *data, u32 size, Staged &st, const char *path) {
         tag[n] = 0;
         u32 version = static_cast<u32>(h[8]) << 24 | h[9] << 16 | h[10] << 8 | h[11];
         int kind = tagKind(tag);
+        u32 start = pos;
         pos += kHeaderBytes;
-        if (kind < 0) {
-            // Its length is not stored: go on at the next header this reader knows.
-            logLine("loading config : \"%s\"... chunk \"%s\" skipped", path, tag);
+        if (kind < 0 || version < KEY_CONFIG_VERSION) {
+            // Its length is not stored: it runs to the next header this reader knows.
             while (pos + kHeaderBytes <= size && !knownHeaderAt(data + pos)) ++pos;
-            if (pos + kHeaderBytes > size) return true;
+            if (pos + kHeaderBytes > size) pos = size;
+            if (!keepRawChunk(data + start, pos - start, lastKnown, kind)) return false;
+            if (kind < 0) {
+                logLine("loading config : \"%s\"... chunk \"%s\" skipped (kept as it is)", path, tag);
+            } else {
+                logLine("loading config : \"%s\"... chunk \"%s\" of version 0x%x kept; its defaults used", path, tag,
+                        version);
+                st.defaults[kind] = 1;
+                lastKnown = kind;
+            }
             continue;
         }
-        if (version < KEY_CONFIG_VERSION) continue;  // no payload
+        lastKnown = kind;
         Reader in(data + pos, size - pos);
         bool whole = kind < static_cast<int>(kMaps) ? readMapChunk(in, st, static_cast<u32>(kind))
                                                     : readGamepadChunk(in, st);
@@ -177,7 +217,9 @@ void bindSavedTriples(u32 q) {
 
 void commit(const Staged &st, bool damaged) {
     for (u32 m = 0; m < kMaps; ++m) {
-        if (st.mapGiven[m]) {
+        if (st.defaults[m] && !st.mapGiven[m]) {
+            applyKeyboardPreset(m);
+        } else if (st.mapGiven[m]) {
             for (u32 k = 1; k < KEY_CODES; ++k)
                 if (st.touched[m][k]) gInputManager->bindKeyInMaps(1u << m, k, 0, findControl(st.action[m][k]));
         } else if (damaged) {
@@ -190,7 +232,7 @@ void commit(const Staged &st, bool damaged) {
             std::memcpy(savedPadBindings[q], st.triples[q], sizeof savedPadBindings[q]);
             bindSavedTriples(q);
         }
-    } else if (damaged) {
+    } else if (damaged || st.defaults[kMaps]) {
         bindGamepadDevice(0, 0);
     }
 }
@@ -201,24 +243,37 @@ public:
     virtual ~Sink() = default;
     virtual void header(const char *tag) = 0;
     virtual void words(const u32 *data, u32 count) = 0;
+    // The file's own bytes of the chunks it could not read.
+    virtual void raw(const u8 *, u32) {}
+    // True when the kept chunk of this kind goes in place of the written one.
+    virtual bool keepsRaw(int) { return false; }
 };
+
+u32 fingerprintOf(int kind);
 
 class FileSink : public Sink {
 public:
     explicit FileSink(ChunkFile &file) : file_(file) {}
     void header(const char *tag) override { file_.writeHeader(tag, KEY_CONFIG_VERSION, 0); }
     void words(const u32 *data, u32 count) override { file_.writeWords(data, count); }
+    void raw(const u8 *bytes, u32 size) override { file_.writeBytes(bytes, size, 0); }
+    // Unchanged since the load: its own bytes go back; changed: the new chunk.
+    bool keepsRaw(int kind) override { return fingerprintOf(kind) == gLoadedPrints[kind]; }
 
 private:
     ChunkFile &file_;
 };
 
+// Every chunk, or only those of one kind.
 class CrcSink : public Sink {
 public:
+    explicit CrcSink(int only = -1) : only_(only) {}
     void header(const char *tag) override {
-        add(reinterpret_cast<const u8 *>(tag), static_cast<u32>(std::strlen(tag) + 1));
+        active_ = only_ < 0 || tagKind(tag) == only_;
+        if (active_) add(reinterpret_cast<const u8 *>(tag), static_cast<u32>(std::strlen(tag) + 1));
     }
     void words(const u32 *data, u32 count) override {
+        if (!active_) return;
         for (u32 i = 0; i < count; ++i) {
             u8 b[4] = {static_cast<u8>(data[i]), static_cast<u8>(data[i] >> 8), static_cast<u8>(data[i] >> 16),
                        static_cast<u8>(data[i] >> 24)};
@@ -233,10 +288,33 @@ private:
         started_ = 1;
     }
     int started_ = 0;
+    int only_;
+    bool active_ = true;
 };
 
+// The kept chunks that go after the known chunk `after`.
+void writeRaw(Sink &out, i32 after) {
+    for (u32 i = 0; i < gRawCount; ++i)
+        if (gRaw[i].after == after && gRaw[i].replaces < 0) out.raw(gRaw[i].bytes, gRaw[i].size);
+}
+
+// True when the kept chunk of this kind went in place of the new one.
+bool replacedRaw(Sink &out, int kind) {
+    for (u32 i = 0; i < gRawCount; ++i) {
+        if (gRaw[i].replaces != kind || !out.keepsRaw(kind)) continue;
+        out.raw(gRaw[i].bytes, gRaw[i].size);
+        return true;
+    }
+    return false;
+}
+
 void writeChunks(Sink &out) {
+    writeRaw(out, -1);
     for (u32 m = 0; m < kMaps; ++m) {
+        if (replacedRaw(out, static_cast<int>(m))) {
+            writeRaw(out, static_cast<i32>(m));
+            continue;
+        }
         out.header(kMapTags[m]);
         for (u32 k = 1; k < KEY_CODES; ++k) {
             KeyBinding *binding = gInputManager->bindingAtMap(m, k);
@@ -247,6 +325,11 @@ void writeChunks(Sink &out) {
         }
         const u32 end[2] = {0, 0};
         out.words(end, 2);
+        writeRaw(out, static_cast<i32>(m));
+    }
+    if (replacedRaw(out, static_cast<int>(kMaps))) {
+        writeRaw(out, static_cast<i32>(kMaps));
+        return;
     }
     out.header(kGamepadTag);
     for (u32 q = 0; q < PAD_SLOTS; ++q) {
@@ -272,12 +355,20 @@ void writeChunks(Sink &out) {
         const u32 end[3] = {0, 0, 0};
         out.words(end, 3);
     }
+    writeRaw(out, static_cast<i32>(kMaps));
 }
 
-u32 fingerprint() {
-    CrcSink crc;
+u32 fingerprintOf(int kind) {
+    CrcSink crc(kind);
     writeChunks(crc);
     return crc.value;
+}
+
+u32 fingerprint() { return fingerprintOf(-1); }
+
+void noteLoadedPrints() {
+    gLoadedFingerprint = fingerprint();
+    for (int k = 0; k <= static_cast<int>(kMaps); ++k) gLoadedPrints[k] = fingerprintOf(k);
 }
 
 bool configPath(char *out, u32 size, const char *name) {
@@ -310,6 +401,7 @@ bool readFile(const char *path, Staged &st) {
 }  // namespace
 
 void clearKeyConfig() {
+    freeRawChunks();
     std::memset(savedPadBindings, 0, sizeof savedPadBindings);
     keyConfigLoaded = 0;
     keyConfigDamaged = 0;
@@ -333,9 +425,10 @@ int loadKeyConfig() {
         logLine("loading config : \"%s\"... file not found", shown);
         logLine("using default config");
         applyDefaultBindings();
-        gLoadedFingerprint = fingerprint();
+        noteLoadedPrints();
         return 1;
     }
+    freeRawChunks();
     Staged *st = static_cast<Staged *>(coreCalloc(1, sizeof(Staged)));
     if (!st) return 0;
     bool whole = readFile(path, *st);
@@ -347,7 +440,7 @@ int loadKeyConfig() {
     hostFree(st);
     keyConfigLoaded = 1;
     keyConfigDamaged = whole ? 0 : 1;
-    gLoadedFingerprint = fingerprint();
+    noteLoadedPrints();
     return 1;
 }
 

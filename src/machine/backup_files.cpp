@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/config_store.h"
+#include "core/fs_node.h"
 #include "core/host.h"
 #include "core/log.h"
 #include "machine/bios.h"
@@ -196,20 +197,18 @@ i32 fileSeek(Bios *bios) {
 // Writes the buffer to "<path>.TMP" and replaces the file only when every
 // byte reached the disc: a failed write keeps the old file.
 int writeBack(const BiosFileHandle *h) {
-    char temp[kBiosPathSize + 4];
-    u32 n = static_cast<u32>(std::strlen(h->hostPath));
-    std::memcpy(temp, h->hostPath, n);
-    std::memcpy(temp + n, ".TMP", 5);
-    u32 file = hostFileOpen(temp, "wb");
+    char temp[kBiosPathSize + 8];
+    u32 file = openTempFor(h->hostPath, temp, sizeof temp);
     if (!file) {
-        logLine("sram: can not write \"%s\"", h->hostPath);
+        logLine("warning: sram: can not write \"%s\"", h->hostPath);
         return 0;
     }
     bool ok = h->size == 0 || hostFileWrite(file, h->buffer, h->size) == h->size;
-    hostFileClose(file);
+    // The close writes the last buffer: a full disc shows there.
+    if (!hostFileClose(file)) ok = false;
     if (ok && hostFileReplace(temp, h->hostPath)) return 1;
     if (hostPathType(temp) == 1) hostFileDelete(temp);
-    logLine("sram: can not write \"%s\"", h->hostPath);
+    logLine("warning: sram: can not write \"%s\"; the old file is kept", h->hostPath);
     return 0;
 }
 

@@ -339,8 +339,10 @@ int saveGameState(Machine *machine, int slot) {
     }
     StateSlot &record = gStateSlots.slots[slot];
     int written = writeState(machine, &file, &record);
-    // The new file replaces the old one only when complete; a failure keeps the old.
-    int replaced = written ? file.close() : (file.closeAfterError(), 0);
+    // The new file replaces the old one only when complete; a failure keeps
+    // the old one and is logged by the close.
+    if (!written && file.status() == CHUNK_OK) file.fail();
+    int replaced = file.close();
     if (!replaced) {
         logLine("saving game state %i : \"%s\"... error!", slot + 1, path);
         // The slot shows what is on disk again (its picture may have changed).
@@ -360,25 +362,24 @@ int saveGameState(Machine *machine, int slot) {
 
 int loadGameState(Machine *machine, int slot) {
     if (slot < 0 || slot >= kStateSlotCount) return 0;
-    char extension[8], path[kPathSize], undo[kPathSize];
+    char extension[8], path[kPathSize];
     slotExtension(slot, extension);
     ChunkFile file;
-    if (!slotPath(machine, extension, path) || !slotPath(machine, ".bvu", undo) || !file.open(path, 0, CHUNK_KIND_PCFX)) {
+    if (!slotPath(machine, extension, path) || !file.open(path, 0, CHUNK_KIND_PCFX)) {
         logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
         return 0;
     }
     // The state file cannot be checked without loading it, so the machine
-    // is kept first and put back when a chunk fails.
+    // is kept first, in memory, and put back when a chunk fails: a load
+    // writes no file and works from a folder that cannot be written.
     Machine before;
     std::memcpy(&before, machine, sizeof before);
-    {
-        ChunkFile snapshot;
-        if (!snapshot.open(undo, 1, CHUNK_KIND_PCFX) || !writeState(machine, &snapshot, nullptr) || !snapshot.close()) {
-            snapshot.closeAfterError();
-            file.close();
-            logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
-            return 0;
-        }
+    ChunkFile snapshot;
+    if (!snapshot.openMemory(CHUNK_KIND_PCFX) || !writeState(machine, &snapshot, nullptr)) {
+        snapshot.close();
+        file.close();
+        logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
+        return 0;
     }
     machine->playFrames += machine->frameCounter - machine->playTimeMark;
     machine->playTimeMark = machine->frameCounter;
@@ -386,16 +387,14 @@ int loadGameState(Machine *machine, int slot) {
     int ok = readChunks(machine, &file);
     file.close();
     if (!ok) {
-        ChunkFile snapshot;
-        int restored = snapshot.open(undo, 0, CHUNK_KIND_PCFX) && readChunks(machine, &snapshot);
+        int restored = snapshot.rewindMemory() && readChunks(machine, &snapshot);
         snapshot.close();
         std::memcpy(machine, &before, sizeof before);
-        if (hostPathType(undo) == 1) hostFileDelete(undo);
         logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
         if (!restored) logLine("loading game state: the machine could not be restored");
         return 0;
     }
-    if (hostPathType(undo) == 1) hostFileDelete(undo);
+    snapshot.close();
     logLine("loading game state %i : \"%s\"... OK", slot + 1, path);
     applyGamePatches(machine, machine->bootHeaderCrc);
     if (gKing.cdda.state == 1) gKing.cdda.state = 4;  // restarted by the view

@@ -102,33 +102,22 @@ int readRecordFile(const char *path, u8 **bytes, u32 *size, u32 limit) {
     return 1;
 }
 
-// Another run holds the lock only for a merge: a lock older than that is left over.
+// The merge of another run: the host's "wbl" open waits for it in real time
+// and the lock goes with its holder (closed, or the run gone), so a lock is
+// never broken while another run merges.
 class RecordLock {
 public:
     explicit RecordLock(const char *path) {
-        if (!siblingPath(path_, sizeof path_, path, ".LCK")) return;
-        for (int tries = 0; tries < 200; ++tries) {
-            if (take()) return;
-            hostSleep(10);
-        }
-        hostFileDelete(path_);
-        take();
+        char lockPath[256];
+        if (siblingPath(lockPath, sizeof lockPath, path, ".LCK")) handle_ = hostFileOpen(lockPath, "wbl");
     }
     ~RecordLock() {
-        if (held_) hostFileDelete(path_);
+        if (handle_) hostFileClose(handle_);
     }
-    bool held() const { return held_; }
+    bool held() const { return handle_ != 0; }
 
 private:
-    bool take() {
-        u32 handle = hostFileOpen(path_, "wbx");
-        if (!handle) return false;
-        hostFileClose(handle);
-        held_ = true;
-        return true;
-    }
-    char path_[256] = {};
-    bool held_ = false;
+    u32 handle_ = 0;
 };
 
 u32 addSeconds(u32 seconds, u64 more) {
@@ -260,8 +249,7 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
         warnLost(log, "time.dat exists but cannot be read");
         return 0;
     }
-    char temp[sizeof log->path];
-    if (!siblingPath(temp, sizeof temp, log->path, ".TMP")) return 0;
+    char temp[sizeof log->path + 8] = {};
 
     // Re-read under the lock and add this run's seconds to what is there now.
     RecordLock lock(log->path);
@@ -305,11 +293,12 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
     }
     u32 size = count * kPlayTimeRecordSize;
     FsNode file;
-    bool ok = file.open(temp, "wb");
+    file.handle = openTempFor(log->path, temp, sizeof temp);
+    bool ok = file.isOpen();
     if (ok) {
         ok = file.write(bytes, size) == size;
-        file.close();
-        ok = ok && hostFileReplace(temp, log->path);
+        // The close writes the last buffer: a full disc shows there.
+        ok = file.close() && ok && hostFileReplace(temp, log->path);
     }
     if (ok) {
         // What the file says now, other runs' time included.
@@ -328,7 +317,7 @@ i32 playTimeSave(PlayTimeLog *log, bool roundUp) {
     }
     hostFree(bytes);
     if (!ok) {
-        if (hostPathType(temp) == 1) hostFileDelete(temp);
+        if (temp[0] && hostPathType(temp) == 1) hostFileDelete(temp);
         logLine("play time: could not write %s", log->path);
         warnLost(log, "time.dat cannot be written");
         return 0;

@@ -7,6 +7,7 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "core/format.h"
+#include "core/log.h"
 #include "core/profiler.h"
 #include "gui/render/surface.h"
 #include "input/input.h"
@@ -173,6 +174,7 @@ const char *EmulatorView::saveScreenshot() {
     surface->unlock(0);
     if (!saved) {
         failedScreenshotNumber = number;
+        logLine("warning: the screenshot %s could not be written", path);
         return nullptr;
     }
     failedScreenshotNumber = 0;

@@ -86,6 +86,45 @@ TEST_F(GameState, SaveAndLoadRestoreTheMachine) {
     EXPECT_EQ(close(h), BiosErrHandle);
 }
 
+// A folder that cannot be written (read-only, or full): opens for writing and
+// deletes are refused.
+u32 (*gRealOpen)(const char *, const char *);
+int gWritesTried;
+u32 readOnlyOpen(const char *path, const char *mode) {
+    if (mode[0] != 'r') {
+        ++gWritesTried;
+        return 0;
+    }
+    return gRealOpen(path, mode);
+}
+void refusedDelete(const char *) { ++gWritesTried; }
+
+// A load keeps its way back in memory: it works from a folder that cannot be
+// written and touches no file, a user's own of any name included.
+TEST_F(GameState, LoadsFromAFolderThatCannotBeWrittenAndTouchesNoFile) {
+    scribble(7);
+    Seen saved = seen();
+    ASSERT_EQ(saveGameState(&gMachine, 0), 1);
+    spit(host.posixPath("FX_0BADF00D.bvu"), "the user's own file");
+    spit(statePath(1), slurp(statePath(0)).substr(0, 3000));  // cut: fails inside a chunk
+    scribble(8);
+    Seen before = seen();
+    gRealOpen = host.inner.hostFileOpen;
+    auto realDelete = host.inner.hostFileDelete;
+    gWritesTried = 0;
+    host.inner.hostFileOpen = readOnlyOpen;
+    host.inner.hostFileDelete = refusedDelete;
+    EXPECT_EQ(loadGameState(&gMachine, 1), 0);
+    EXPECT_EQ(seen(), before);  // put back from memory
+    EXPECT_FALSE(host.logged("could not be restored"));
+    EXPECT_EQ(loadGameState(&gMachine, 0), 1);
+    EXPECT_EQ(seen(), saved);
+    host.inner.hostFileOpen = gRealOpen;
+    host.inner.hostFileDelete = realDelete;
+    EXPECT_EQ(gWritesTried, 0);
+    EXPECT_EQ(slurp(host.posixPath("FX_0BADF00D.bvu")), "the user's own file");
+}
+
 // Where a chunk's 16-byte header stands in a state file, from `from` on.
 size_t chunkAt(const std::string &file, const std::string &tag, size_t from = 0) {
     return file.find(tag + std::string(8 - tag.size(), '\0'), from);

@@ -107,6 +107,9 @@ TEST_F(IniFile, ValuesAreReadByTheirKind) {
         {"video", "screen_width=abc", &ConfigStore::screen_width, 0},
         {"video", "screen_width=123456789012345678901234567890", &ConfigStore::screen_width, 640},
         {"emulation", "frame_delay=20000", &ConfigStore::frame_delay, 16712},  // the default, not 18000
+        {"emulation", "frame_delay=18000", &ConfigStore::frame_delay, 18000},  // at the limits: kept
+        {"emulation", "frame_delay=15000", &ConfigStore::frame_delay, 15000},
+        {"emulation", "frame_delay=18001", &ConfigStore::frame_delay, 16712},
         {"audio", "master_audio_volume=40", &ConfigStore::master_audio_volume, 20},
         {"cdrom", "speed=8 ; fast", &ConfigStore::speed, 8},
         {"cdrom", "cache=Yes", &ConfigStore::cache, 1},
@@ -159,7 +162,7 @@ TEST_F(IniFile, ListsAndPathsAreReadByTheirKind) {
     EXPECT_STREQ(s.sramDir(), "C:\\my games\\sram\\");
     EXPECT_STREQ(s.savedGamesDir(), "C:\\my\\");  // unquoted: ends at the blank
     EXPECT_STREQ(s.systemCardPath(0), host.corePath("cards\\a.pce").c_str());
-    EXPECT_STREQ(s.patchesDir(), host.corePath("ppf\\").c_str());
+    EXPECT_STREQ(s.patchesDir(), "C:\\ppf\\");  // a POSIX absolute path, as the user means it
     EXPECT_STREQ(s.pathText(74), "\\ppf\\");
     i32 a = 0, b = 0;
     EXPECT_STREQ(s.romsPath(&a, &b), "C:\\games\\");

@@ -280,7 +280,8 @@ TEST_F(ChunkFileTest, FailedSaveKeepsTheOldFile) {
         EXPECT_EQ(host.files.count(kTemp), 0u);
         if (budget >= 20) {  // open succeeded: the close logs the failure
             ASSERT_EQ(host.log.size(), lines + 1);
-            EXPECT_EQ(host.log.back(), std::string("couldn't write ") + kPath);
+            EXPECT_EQ(host.log.back(),
+                      std::string("warning: ") + kPath + " could not be written whole; the old file is kept");
         }
     }
     host.writeBudget = -1;

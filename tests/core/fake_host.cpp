@@ -46,7 +46,15 @@ u32 fakeOpen(const char *path, const char *mode) {
     FakeHost &h = *gFake;
     FakeHost::Open o;
     o.path = path;
-    if (mode[0] == 'w') {
+    std::string m = mode;
+    if (m == "wbx" && h.files.count(path)) return 0;
+    if (m == "wbl") {
+        // A lock file: kept as it is, one holder at a time.
+        for (const auto &entry : h.open)
+            if (entry.second.path == path) return 0;
+        o.write = true;
+        h.files[path];
+    } else if (mode[0] == 'w') {
         o.write = true;
         h.files[path].clear();
     } else if (!h.files.count(path)) {
@@ -80,14 +88,15 @@ char *fakeGets(u32 file, char *buffer, int size) {
     return buffer;
 }
 
+u32 storeBytes(FakeHost::Open &o, const void *bytes, u32 size);
+
 int fakePuts(u32 file, const char *text) {
     CALL;
     auto it = gFake->open.find(file);
     if (it == gFake->open.end()) return 0;
-    auto &data = gFake->files[it->second.path];
-    data.insert(data.end(), text, text + std::strlen(text));
-    data.push_back('\n');
-    return 1;
+    std::string line = std::string(text) + "\n";
+    u32 size = static_cast<u32>(line.size());
+    return storeBytes(it->second, line.data(), size) == size ? 1 : 0;
 }
 
 int fakeReplace(const char *temp, const char *final) {
@@ -131,7 +140,9 @@ u32 storeBytes(FakeHost::Open &o, const void *bytes, u32 size) {
     const u8 *p = static_cast<const u8 *>(bytes);
     data.insert(data.end(), p, p + n);
     o.position = data.size();
-    return n;
+    if (n == size || !h.budgetFailsAtClose) return n;
+    o.lost = true;
+    return size;
 }
 
 u32 fakeWrite(u32 file, const void *data, u32 size) {
@@ -178,9 +189,13 @@ void fakeDelete(const char *path) {
     gFake->files.erase(path);
 }
 
-void fakeClose(u32 file) {
+int fakeClose(u32 file) {
     CALL;
-    gFake->open.erase(file);
+    auto it = gFake->open.find(file);
+    if (it == gFake->open.end()) return 0;
+    bool lost = it->second.write && it->second.lost;
+    gFake->open.erase(it);
+    return lost ? 0 : 1;
 }
 
 int fakeFindFirst(int, FindEntry *entry, const char *folder, const char *) {

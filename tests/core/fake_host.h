@@ -29,10 +29,14 @@ struct FakeHost {
         std::string path;
         bool write = false;
         size_t position = 0;
+        bool lost = false;  // bytes past the budget were dropped: the close fails
     };
     std::map<uint32_t, Open> open;
     uint32_t nextHandle = 1;
     long writeBudget = -1;  // bytes that writes may still store; -1 unlimited
+    // Past the budget writes still answer "all written" and the bytes are lost
+    // until the close reports it, as a buffered stream on a full disc does.
+    bool budgetFailsAtClose = false;
     bool failReplace = false;
     long replaceCalls = 0;
     long compressedWrites = 0;

@@ -32,6 +32,24 @@ void spit(const fs::path &path, const std::string &data) {
     out << data;
 }
 
+// The pixels of a PNG file, empty when it does not decode.
+std::vector<u32> pngPixels(const fs::path &path) {
+    std::string png = slurp(path);
+    if (!render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) return {};
+    int w = render::imageWidth(), h = render::imageHeight();
+    std::vector<u32> pixels(static_cast<size_t>(w) * h);
+    std::vector<u8 *> rows(h);
+    for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
+    bool read = render::imageRead(rows.data());
+    render::imageClose();
+    return read ? pixels : std::vector<u32>{};
+}
+
+u32 wordAt(const std::string &bytes, size_t at) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + at;
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
+}
+
 // The image with another sector count in its boot header (offset 0x24 of sector 1).
 std::string withSectorCount(std::string image, u32 count) {
     for (int i = 0; i < 4; ++i) image[2048 + 0x24 + i] = static_cast<char>(count >> (8 * i));
@@ -384,7 +402,16 @@ TEST_F(HeadlessCli, AHangUpEndsTheRunCleanly) {
     u32 dataSize = 0;
     for (int i = 0; i < 4; ++i) dataSize |= static_cast<u32>(static_cast<unsigned char>(bytes[40 + i])) << (8 * i);
     EXPECT_EQ(dataSize, bytes.size() - 44);
-    EXPECT_TRUE(fs::exists(data / "time.dat"));
+    // This game's record, as a run that ends by itself writes it, with the seconds it ran.
+    fs::path plain = dir / "plain";
+    ASSERT_EQ(run({disc, "--frames", "60", "--data", plain.string()}).code, 0);
+    std::string times = slurp(data / "time.dat"), wanted = slurp(plain / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    ASSERT_EQ(wanted.size(), 16u);
+    EXPECT_EQ(times.substr(0, 12), wanted.substr(0, 12));
+    EXPECT_EQ(wordAt(times, 0), 2u);
+    EXPECT_EQ(wordAt(times, 8), 0xFBF8EDF3u);
+    EXPECT_GE(wordAt(times, 12), 1u);
     EXPECT_FALSE(fs::exists(wav + ".TMP"));
 }
 
@@ -414,10 +441,15 @@ TEST_F(HeadlessCli, AFailedRunTouchesNoOutputOfTheUser) {
     // A PNG path that is a link keeps its link; a FIFO stays a FIFO and fails the run.
     std::string target = file("target.png", "old");
     fs::create_symlink(target, dir / "link.png");
-    o = run({disc, "--frames", "2", "--png", "2:" + (dir / "link.png").string()});
+    o = run({disc, "--frames", "60", "--png", "60:" + (dir / "link.png").string(), "--png",
+             "60:" + (dir / "plain.png").string()});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
-    EXPECT_EQ(slurp(target).substr(1, 3), "PNG");
+    // The picture through the link is the picture of the run.
+    std::vector<u32> linked = pngPixels(target), plain = pngPixels(dir / "plain.png");
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(linked, plain);
+    EXPECT_NE(std::count(plain.begin(), plain.end(), plain[0]), static_cast<long>(plain.size()));  // not blank
     std::string pipe = fifo("pipe.png");
     o = run({disc, "--frames", "2", "--png", "2:" + pipe});
     EXPECT_EQ(o.code, 1) << o.err;
@@ -437,6 +469,32 @@ TEST_F(HeadlessCli, AnUnreadablePlayTimeLogIsKept) {
     size_t first = o.err.find("play time is not recorded");
     EXPECT_NE(first, std::string::npos) << o.err;
     EXPECT_EQ(o.err.find("play time is not recorded", first + 1), std::string::npos) << o.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Eight runs at once on one data folder: time.dat holds the sum of their play
+// time to the second, and none of them loses a write of pcfx.ini or time.dat.
+TEST_F(HeadlessCli, EightRunsAtOnceRecordTheExactSum) {
+    std::string disc = discImage("hexview");
+    ASSERT_FALSE(disc.empty());
+    fs::path data = dir / "data";
+    ASSERT_EQ(run({disc, "--frames", "60", "--data", data.string()}).code, 0);  // 1 s, and the folder made
+    constexpr int kRuns = 8;
+    std::string command;
+    for (int i = 0; i < kRuns; ++i)
+        command += "'" + kProgram + "' '" + disc + "' --frames 300 --data '" + data.string() + "' 2>'" +
+                   (dir / ("err" + std::to_string(i))).string() + "' >/dev/null & ";
+    command += "wait";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    for (int i = 0; i < kRuns; ++i) EXPECT_EQ(slurp(dir / ("err" + std::to_string(i))), "") << "run " << i;
+    std::string times = slurp(data / "time.dat");
+    ASSERT_EQ(times.size(), 16u);
+    EXPECT_EQ(wordAt(times, 12), 1u + kRuns * 5u);
+    EXPECT_TRUE(fs::exists(data / "pcfx.ini"));
+    for (const auto &entry : fs::directory_iterator(data)) EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
 }
 
 }  // namespace

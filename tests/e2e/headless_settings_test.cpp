@@ -73,6 +73,11 @@ TEST_F(HeadlessSettings, TheFileIsCreatedReadAndWrittenBack) {
     EXPECT_EQ(run({"--set", "speed=3"}), 2);
     EXPECT_NE(err.find("--set"), std::string::npos);
     EXPECT_EQ(bytesOf(ini), changed);
+
+    // The pad script's keyboard preset is the run's own: the file keeps the user's.
+    std::ofstream(data / "pads.txt") << "1 1 RUN\n";
+    ASSERT_EQ(run({"--pads", (data / "pads.txt").string()}), 0) << err;
+    EXPECT_EQ(bytesOf(ini), changed);
 }
 
 TEST_F(HeadlessSettings, ADamagedFileIsReportedAndNeverLostOrCut) {

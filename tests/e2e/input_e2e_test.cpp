@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(InputRun, KeysOfTheDefaultPresetDriveTheFirstPad) {
-    start({});
+    ASSERT_NO_FATAL_FAILURE(start({}));
     struct Key {
         int scancode;
         u32 portBit;
@@ -117,7 +117,7 @@ TEST_F(InputRun, AScriptedControllerWithItsDefaultBindingDrivesTheFirstPad) {
     LinuxHostDevice pad;
     pad.inputs = inputs.data();
     config.devices.push_back(pad);
-    start(config);
+    ASSERT_NO_FATAL_FAILURE(start(config));
     struct Move {
         size_t input;
         i32 value;
@@ -147,7 +147,7 @@ TEST_F(InputRun, PcfxCfgIsMadeOnceKeptAsItIsAndSurvivesDamage) {
     HeadlessConfig config;
     config.dataDir = dataFolder().string();
     fs::path cfg = data / "pcfx.cfg";
-    start(config);
+    ASSERT_NO_FATAL_FAILURE(start(config));
     machine.stop();
     ASSERT_TRUE(fs::exists(cfg));
     std::string first = slurp(cfg);
@@ -155,7 +155,7 @@ TEST_F(InputRun, PcfxCfgIsMadeOnceKeptAsItIsAndSurvivesDamage) {
     EXPECT_EQ(first.substr(0, 4), "BV10");
     EXPECT_FALSE(fs::exists(data / "pcfx.cfg.TMP"));
 
-    start(config);
+    ASSERT_NO_FATAL_FAILURE(start(config));
     machine.stop();
     EXPECT_EQ(slurp(cfg), first) << "a second run changed pcfx.cfg";
 
@@ -168,7 +168,7 @@ TEST_F(InputRun, PcfxCfgIsMadeOnceKeptAsItIsAndSurvivesDamage) {
     user += std::string("GAMEPAD\0\0\0\1\0\0\0\0\0", 16);
     user += std::string("\0\0\0", 3);  // cut inside the first route word
     spill(cfg, user);
-    start(config);
+    ASSERT_NO_FATAL_FAILURE(start(config));
     machine.setKey(SC_A + ('X' - 'A'), true);
     EXPECT_EQ(word(), hex(0x001));
     machine.setKey(SC_A + ('X' - 'A'), false);
@@ -179,7 +179,7 @@ TEST_F(InputRun, PcfxCfgIsMadeOnceKeptAsItIsAndSurvivesDamage) {
     EXPECT_EQ(slurp(cfg), user) << "the damaged file was written over";
 
     spill(cfg, "not a chunk file at all");
-    start(config);
+    ASSERT_NO_FATAL_FAILURE(start(config));
     machine.setKey(SC_A + ('D' - 'A'), true);  // the presets apply
     EXPECT_EQ(word(), hex(0x001));
     machine.stop();

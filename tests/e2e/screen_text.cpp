@@ -74,6 +74,7 @@ u32 tilePixel(const u16 *tile, int x, int y) {
 }
 
 std::vector<u64> fontGlyphs() {
+    if (!gVdcPair.live()) return {};  // no machine: a run that did not start reads as a blank screen
     const u16 *vram = gVdcPair->a.vram;
     auto tileOf = [&](int c) { return vram + (kFontFirstTile + c) * 16; };
     // The font paints its paper too: the paper is the colour of the space glyph.

@@ -94,6 +94,44 @@ TEST_F(KeyConfig, AnUnknownChunkIsSkippedAndTheOthersKept) {
     EXPECT_TRUE(host.logged("chunk \"NEWER\" skipped"));
 }
 
+// Chunks this reader cannot read come back byte for byte, in their place,
+// after a run that changes nothing: an unknown tag, and a known one of an
+// older version (its map runs on its preset).
+TEST_F(KeyConfig, ChunksItCannotReadComeBackByteForByte) {
+    build();
+    ASSERT_EQ(loadKeyConfig(), 1);  // no file: the presets
+    ASSERT_EQ(saveKeyConfig(), 1);
+    const std::string plain = read();
+    const size_t kb4 = plain.find(std::string("KB_4") + std::string(4, '\0'));
+    const size_t kb2 = plain.find(std::string("KB_2") + std::string(4, '\0'));
+    ASSERT_NE(kb4, std::string::npos);
+    ASSERT_NE(kb2, std::string::npos);
+    CfgFile unknown, old;
+    unknown.bytes.clear();
+    unknown.header("TOOLDATA", 0x300).words({1, 2, 3, 0x4B455942});
+    old.bytes.clear();
+    old.header("KEYBOARD", 0x80).words({64, 7, 0, 0, 9});
+    struct Case {
+        const char *what;
+        std::string file;
+    } cases[] = {
+        {"unknown chunk", plain.substr(0, kb4) + unknown.bytes + plain.substr(kb4)},
+        {"old KEYBOARD", plain.substr(0, 20) + old.bytes + plain.substr(kb2)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(cfg(), std::ios::binary) << c.file;
+        clearKeyConfig();
+        host.clearLog();
+        ASSERT_EQ(loadKeyConfig(), 1);
+        EXPECT_EQ(keyConfigDamaged, 0);
+        EXPECT_GT(boundCount(0), 0u);  // map 0 is not left empty
+        ASSERT_EQ(saveKeyConfig(), 1);
+        EXPECT_EQ(read(), c.file);
+    }
+    EXPECT_TRUE(host.logged("chunk \"KEYBOARD\" of version 0x80 kept; its defaults used"));
+}
+
 TEST_F(KeyConfig, PairsBindUnbindAndAreRefusedPastTheLastKey) {
     build();
     CfgFile file;
@@ -108,7 +146,7 @@ TEST_F(KeyConfig, PairsBindUnbindAndAreRefusedPastTheLastKey) {
     ASSERT_EQ(saveKeyConfig(), 1);
     CfgFile expected;
     expected.header("KEYBOARD").words({70, hotkey(HOTKEY_SLOW_30), 0, 0});
-    expected.header("KB_2").words({0, 0}).header("KB_3").words({0, 0});
+    expected.header("KB_2", 0xff).header("KB_3").words({0, 0});  // kept as the file had it
     expected.header("KB_4").words({16, hotkey(HOTKEY_MAIN_MENU), 0, 0});
     expected.header("KB_5").words({0, 0}).header("KB_6").words({0, 0});
     expected.plainGamepad({0, 0, 0, 0, 0});

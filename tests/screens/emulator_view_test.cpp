@@ -195,6 +195,7 @@ TEST_F(ViewTest, AFailedScreenshotKeepsItsNumber) {
     host.failSlot(&HostServices::hostSaveImagePng, 0);
     EXPECT_EQ(shot.saveScreenshot(), nullptr);
     host.clearFailures();
+    EXPECT_TRUE(host.logged("warning: the screenshot ")) << "the user is told";
     const char *name = shot.saveScreenshot();
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name, "GAME-001.png");

@@ -1,6 +1,9 @@
 #include "support/test_host.h"
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -108,6 +111,19 @@ void TestHost::failSlot(int slot, long afterCalls) {
 
 void TestHost::clearFailures() {
     for (auto &f : gState.failAfter) f.store(-1);
+    limitFileSize(-1);
+}
+
+void TestHost::limitFileSize(long bytes) {
+    static rlimit original = [] {
+        rlimit r{};
+        getrlimit(RLIMIT_FSIZE, &r);
+        return r;
+    }();
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit r = original;
+    if (bytes >= 0) r.rlim_cur = static_cast<rlim_t>(bytes);
+    setrlimit(RLIMIT_FSIZE, &r);
 }
 
 long TestHost::calls(int slot) const { return slot >= 0 && slot < kHostSlotCount ? gState.calls[slot].load() : 0; }

@@ -67,6 +67,10 @@ public:
         failSlot(slot(member), afterCalls);
     }
     void clearFailures();
+    // Every file of the process holds at most `bytes` from now on, as on a
+    // disc that fills up: a write past it fails, and so does the close that
+    // flushes a buffer past it. Negative lifts the limit (clearFailures too).
+    void limitFileSize(long bytes);
     long calls(int slot) const;
     template <typename M>
     long calls(M HostServices::*member) const {

@@ -112,6 +112,17 @@ std::string makeDisc(const std::string &folder) {
     return discimage::writeCue(disc, folder, "tone");
 }
 
+// Runs frames with the player's ring refilled before each: the worker reads
+// on its own thread, and the audio thread on the virtual clock plays on
+// whether the ring was refilled or not.
+void runFedFrames(HeadlessMachine &machine, int count) {
+    std::string error;
+    for (int f = 0; f < count; ++f) {
+        if (gCddaPlayer.worker && hostThreadBusy(gCddaPlayer.worker) == 1) hostThreadWait(gCddaPlayer.worker);
+        ASSERT_TRUE(machine.runFrame(&error)) << error;
+    }
+}
+
 TEST(SoundDisc, ToneAndCdTrackReachTheWavAndAPauseLosesNothing) {
     TestHost scratch;  // only for its temporary folder and the CRC table
     std::string folder = scratch.baseDir() + "disc/";
@@ -126,7 +137,7 @@ TEST(SoundDisc, ToneAndCdTrackReachTheWavAndAPauseLosesNothing) {
         config.wavPath = wav;
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;
-        for (int f = 0; f < 60; ++f) ASSERT_TRUE(machine.runFrame(&error)) << error;
+        runFedFrames(machine, 60);
         std::string lines;
         for (const std::string &l : machine.log()) lines += l + "\n";
         ASSERT_EQ(gCddaPlayer.playing.load(), 1) << "the game's PLAY AUDIO started the player\n"
@@ -135,12 +146,12 @@ TEST(SoundDisc, ToneAndCdTrackReachTheWavAndAPauseLosesNothing) {
         gCddaPlayer.pause();
         soundPauseAll(&gSound);
         kingAdpcmPause(gKing);
-        for (int f = 0; f < 20; ++f) ASSERT_TRUE(machine.runFrame(&error)) << error;
+        runFedFrames(machine, 20);
         gCddaPlayer.prefetch();
         gCddaPlayer.resume();
         kingAdpcmResume(gKing);
         soundResumeAll(&gSound);
-        for (int f = 0; f < 60; ++f) ASSERT_TRUE(machine.runFrame(&error)) << error;
+        runFedFrames(machine, 60);
         machine.stop();
     }
     std::vector<Pair> p = readWavPairs(wav);
@@ -156,14 +167,15 @@ TEST(SoundDisc, ToneAndCdTrackReachTheWavAndAPauseLosesNothing) {
 
     // The track: its samples in order from where the play began, silence over
     // the 20 paused frames, then on from the very next sample.
+    std::vector<Pair> levels = sourceLevels(p);
     size_t k0 = 0;
-    while (k0 < 60 * 735 && std::abs(p[k0].right - trackSample(0)) > 2) ++k0;
+    while (k0 < 60 * 735 && std::abs(levels[k0].right - trackSample(0)) > kLevelSlack) ++k0;
     ASSERT_LT(k0, 5u * 735) << "the play starts in the first frames";
     size_t j = 0;
     for (size_t k = k0; k < p.size(); ++k) {
         bool paused = k >= 60 * 735 && k < 80 * 735;
         int want = paused ? 0 : trackSample(j++);
-        ASSERT_LE(std::abs(p[k].right - want), 2) << "pair " << k << (paused ? " (paused)" : "");
+        ASSERT_NEAR(levels[k].right, want, kLevelSlack) << "pair " << k << (paused ? " (paused)" : "");
     }
 }
 
@@ -184,8 +196,9 @@ TEST(SoundDisc, HeadlessProgramWritesTheWav) {
         peakLeft = std::max(peakLeft, std::abs(x.left));
         peakRight = std::max(peakRight, std::abs(x.right));
     }
-    EXPECT_GT(peakLeft, 10000) << "the tone";
-    EXPECT_GT(peakRight, 10000) << "the CD track";
+    // A full-scale source peaks at a ninth of the 16-bit range.
+    EXPECT_GT(peakLeft, 32640 / 9 * 9 / 10) << "the tone at full volume";
+    EXPECT_GT(peakRight, 15000 / 9 * 9 / 10) << "the CD track at 15000";
     std::printf("pcfx-headless --frames 101: %zu pairs, peaks %d / %d\n", p.size(), peakLeft, peakRight);
 }
 

@@ -1,6 +1,7 @@
 // KING's ADPCM channels and the sound chip's ADPCM side, in a machine after
 // power-on: decoder, fetch with end and hold or loop, ticks and ramps, the
 // 737-pair blocks and their queue, and the "ADPCM" chunk.
+#include <cmath>
 #include <fstream>
 
 #include "cdrom/cdda_player.h"
@@ -68,6 +69,19 @@ TEST_F(Adpcm, NibblesDecodeToTheHandWorkedValues) {
     for (int i = 0; i < 40; ++i) adpcmDecodeNibble(gKing, 0, 7);
     EXPECT_EQ(ch(0).value, 2047);
     EXPECT_EQ(ch(0).stepIndex, 48u);
+}
+
+// Nibble 7 from value 0 at every step index: the step sizes grow by a tenth
+// from 16, rounded down, and the index moves up by 8.
+TEST_F(Adpcm, EveryStepIndexDecodesItsStepSize) {
+    for (u32 index = 0; index <= 48; ++index) {
+        kingAdpcmDecoderReset(gKing, 0);
+        ch(0).stepIndex = index;
+        adpcmDecodeNibble(gKing, 0, 7);
+        const i32 step = static_cast<i32>(std::floor(16 * std::pow(1.1, index)));
+        EXPECT_EQ(ch(0).value, std::min(step * 30 >> 4, 2047)) << "index " << index << ", step " << step;
+        EXPECT_EQ(ch(0).stepIndex, std::min(index + 8, 48u)) << "index " << index;
+    }
 }
 
 // End = start: the four nibbles of that half-word, the end status, then the

@@ -205,29 +205,35 @@ TrackPair loudTrack(size_t i) {
 }
 TrackPair silentTrack(size_t) { return {0, 0}; }
 
-// Runs a disc for a little over a second into the WAV sink; its pairs.
-std::vector<Pair> recordDisc(const std::string &cue, const std::string &wav, int frames,
-                             std::vector<std::string> overrides = {}, HeadlessFrame *shown = nullptr) {
-    HeadlessMachine machine;
-    HeadlessConfig config;
-    config.disc = cue;
-    config.wavPath = wav;
-    config.overrides = std::move(overrides);
-    std::string error;
-    EXPECT_TRUE(machine.start(config, &error)) << error;
-    runFedFrames(machine, frames);
-    std::vector<u32> copy;
-    if (shown) {
-        *shown = machine.frame();
-        copy.assign(shown->pixels, shown->pixels + shown->pitch * shown->height);
+// A run of a disc into the WAV sink: its pairs and the last presented screen.
+struct Recording {
+    std::vector<Pair> pairs;
+    std::vector<u32> screen;  // colour words, red in the low byte
+    int width = 0, height = 0;
+    u32 at(int x, int y) const { return screen[static_cast<size_t>(y) * width + x]; }
+};
+
+Recording recordDisc(const std::string &cue, const std::string &wav, int frames,
+                     std::vector<std::string> overrides = {}) {
+    Recording r;
+    {
+        HeadlessMachine machine;
+        HeadlessConfig config;
+        config.disc = cue;
+        config.wavPath = wav;
+        config.overrides = std::move(overrides);
+        std::string error;
+        EXPECT_TRUE(machine.start(config, &error)) << error;
+        runFedFrames(machine, frames);
+        HeadlessFrame f = machine.frame();
+        r.width = f.width;
+        r.height = f.height;
+        for (int y = 0; y < f.height; ++y)
+            r.screen.insert(r.screen.end(), f.pixels + y * f.pitch, f.pixels + y * f.pitch + f.width);
+        machine.stop();
     }
-    machine.stop();
-    if (shown) {
-        static std::vector<u32> kept;
-        kept = copy;
-        shown->pixels = kept.data();
-    }
-    return readWavPairs(wav);
+    r.pairs = readWavPairs(wav);
+    return r;
 }
 
 // Voices at full volume, alone, together, with a flat wave and against CD
@@ -260,7 +266,7 @@ TEST(SoundDisc, FullVolumeSourcesFitTheMixAndAConstantLevelDecays) {
         std::filesystem::create_directories(folder);
         std::string text = voicesProgram(c.voices, c.flat, 285, c.balance) + (c.cd ? kPlayTrack : kIdle);
         std::string cue = makeDisc(folder, text, c.cd ? loudTrack : silentTrack);
-        std::vector<Pair> p = recordDisc(cue, folder + "mix.wav", 100);
+        std::vector<Pair> p = recordDisc(cue, folder + "mix.wav", 100).pairs;
         ASSERT_EQ(p.size(), 100u * 735);
 
         size_t start = 0;  // the first pair that sounds
@@ -299,6 +305,40 @@ TEST(SoundDisc, FullVolumeSourcesFitTheMixAndAConstantLevelDecays) {
         // The coupling's droop lifts the edges of a square wave by a few percent.
         EXPECT_NEAR((high[0] - low[0]) / 2.0, c.leftSwing * 1.03, c.leftSwing * 0.04);
         EXPECT_NEAR((high[1] - low[1]) / 2.0, c.rightSwing * 1.03, c.rightSwing * 0.04);
+    }
+}
+
+// The level meter on the presented screen while two voices play at full
+// volume: bars for voices 0 and 1 at the bottom-right corner, red at the top
+// and green at the bottom, none for the four silent voices.
+TEST(SoundDisc, LevelMeterShowsThePlayingVoices) {
+    TestHost scratch;
+    std::string folder = scratch.baseDir() + "meter/";
+    std::filesystem::create_directories(folder);
+    std::string cue = makeDisc(folder, voicesProgram(2, false, 285, 0xFF) + kIdle, silentTrack);
+    Recording r = recordDisc(cue, folder + "meter.wav", 30, {"[misc]psg_vu_meter=1"});
+    ASSERT_GT(r.width, 64);
+    ASSERT_GT(r.height, 64);
+    int peak = 0;
+    for (const Pair &p : r.pairs) peak = std::max(peak, std::abs(p.left));
+    EXPECT_GT(peak, 2 * 32640 / 9) << "the voices play";
+    auto red = [](u32 c) { return static_cast<int>(c & 0xFF); };
+    auto green = [](u32 c) { return static_cast<int>(c >> 8 & 0xFF); };
+    // A full-scale voice on both sides measures 255: a bar of 62 rows.
+    for (int voice = 0; voice < 6; ++voice) {
+        SCOPED_TRACE(voice);
+        const int x = r.width - 53 + 8 * voice;  // the middle of the bar's six columns
+        const u32 top = r.at(x, r.height - 56), bottom = r.at(x, r.height - 2);
+        if (voice < 2) {
+            EXPECT_GT(red(top), 200) << std::hex << top;
+            EXPECT_LT(green(top), 120) << std::hex << top;
+            EXPECT_GT(green(bottom), 200) << std::hex << bottom;
+            EXPECT_LT(red(bottom), 120) << std::hex << bottom;
+            EXPECT_EQ(r.at(x - 4, r.height - 30) & 0xFFFFFF, 0u) << "the black frame beside the bar";
+        } else {
+            EXPECT_EQ(top & 0xFFFFFF, r.at(r.width - 70, r.height - 56) & 0xFFFFFF) << "the screen behind, no bar";
+            EXPECT_EQ(bottom & 0xFFFFFF, r.at(r.width - 70, r.height - 2) & 0xFFFFFF) << "the screen behind, no bar";
+        }
     }
 }
 

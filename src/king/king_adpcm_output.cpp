@@ -158,11 +158,16 @@ struct LowpassJob {
     AdpcmOutput *o;
 };
 
-// One side's recursion; its order of operations is the filter's definition.
+// Both sides of a channel in one register: the same coefficients, and per
+// side the operations of y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 in that
+// order, clamped to the 32-bit range.
 struct LowpassChain {
-    double b0, b1, b2, a1, a2, x1, x2, y1, y2;
-    inline double step(double x) {
-        double y = std::min(std::max(b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2, -2147483648.0), 2147483647.0);
+    __m128d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    inline __m128d step(__m128d x) {
+        const __m128d low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(2147483647.0);
+        __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0, x), _mm_mul_pd(b1, x1)), _mm_mul_pd(b2, x2));
+        y = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(a1, y1)), _mm_mul_pd(a2, y2));
+        y = _mm_min_pd(_mm_max_pd(y, low), high);
         x2 = x1;
         x1 = x;
         y2 = y1;
@@ -171,35 +176,48 @@ struct LowpassChain {
     }
 };
 
-// The blocks of N channels in one pass: 2N independent recursions, in
+// The blocks of N channels in one pass: N independent recursions, in
 // registers, that the processor overlaps.
 template <u32 N>
 void lowpass(const LowpassJob (&jobs)[N]) {
-    LowpassChain chains[2 * N];
+    LowpassChain chains[N];
     for (u32 j = 0; j < N; ++j) {
         u32 flags = jobs[j].flags, r = (flags & 2) ? 1 : (flags & 4) ? 2 : (flags & 8) ? 3 : 0;
         const double root2 = 1.4142135623730951;
         double K = 1.0 / hostTan(3.141592653589793 * (20.0 / 63.0) / static_cast<double>(1u << r));
         double a0 = 1.0 / (1.0 + root2 * K + K * K);
-        for (u32 side = 0; side < 2; ++side) {
-            const AdpcmOutput &o = *jobs[j].o;
-            chains[2 * j + side] = {a0,           2 * a0,       a0,           2 * a0 * (1 - K * K), a0 * (1 - root2 * K + K * K),
-                                    o.x1[side], o.x2[side], o.y1[side], o.y2[side]};
-        }
+        const AdpcmOutput &o = *jobs[j].o;
+        chains[j] = {_mm_set1_pd(a0),
+                     _mm_set1_pd(2 * a0),
+                     _mm_set1_pd(a0),
+                     _mm_set1_pd(2 * a0 * (1 - K * K)),
+                     _mm_set1_pd(a0 * (1 - root2 * K + K * K)),
+                     _mm_setr_pd(o.x1[0], o.x1[1]),
+                     _mm_setr_pd(o.x2[0], o.x2[1]),
+                     _mm_setr_pd(o.y1[0], o.y1[1]),
+                     _mm_setr_pd(o.y2[0], o.y2[1])};
     }
     for (u32 i = 0; i < kOutPairs; ++i) {
-#pragma GCC unroll 4
-        for (u32 c = 0; c < 2 * N; ++c) {
-            i32 &v = jobs[c / 2].pairs[i][c & 1];
-            v = static_cast<i32>(chains[c].step(v));  // the conversion truncates toward zero
+#pragma GCC unroll 2
+        for (u32 j = 0; j < N; ++j) {
+            auto *pair = reinterpret_cast<__m128i *>(jobs[j].pairs[i]);
+            __m128d y = chains[j].step(_mm_cvtepi32_pd(_mm_loadl_epi64(pair)));
+            _mm_storel_epi64(pair, _mm_cvttpd_epi32(y));  // the conversions truncate toward zero
         }
     }
     // A decayed recursion settles to exact zero (no denormals, and silence is seen as silence).
     auto settle = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
-    for (u32 c = 0; c < 2 * N; ++c) {
-        AdpcmOutput &o = *jobs[c / 2].o;
-        o.x1[c & 1] = chains[c].x1, o.x2[c & 1] = chains[c].x2;
-        o.y1[c & 1] = settle(chains[c].y1), o.y2[c & 1] = settle(chains[c].y2);
+    for (u32 j = 0; j < N; ++j) {
+        AdpcmOutput &o = *jobs[j].o;
+        double x1[2], x2[2], y1[2], y2[2];
+        _mm_storeu_pd(x1, chains[j].x1);
+        _mm_storeu_pd(x2, chains[j].x2);
+        _mm_storeu_pd(y1, chains[j].y1);
+        _mm_storeu_pd(y2, chains[j].y2);
+        for (u32 side = 0; side < 2; ++side) {
+            o.x1[side] = x1[side], o.x2[side] = x2[side];
+            o.y1[side] = settle(y1[side]), o.y2[side] = settle(y2[side]);
+        }
     }
 }
 

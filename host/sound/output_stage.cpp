@@ -22,8 +22,9 @@ inline i16 passSample(i64 sum, i64 scale, i64 &held) {
 
 void OutputStage::run(const i64 *mix, u32 pairs, int master, i16 *out) {
     // master / (93 * 93 * 9), with the shifts of the sum and the product folded in.
-    const i64 scale = ((static_cast<i64>(master) << (kSumShift + kScaleShift)) + kFullVolume * kFullVolume * kMixSources / 2) /
-                      (kFullVolume * kFullVolume * kMixSources);
+    const i64 scale =
+        ((static_cast<i64>(master) << (kSumShift + kScaleShift)) + kFullVolume * kFullVolume * kMixSources / 2) /
+        (kFullVolume * kFullVolume * kMixSources);
     i64 left = held_[0], right = held_[1];
     for (u32 i = 0; i < pairs; ++i) {
         out[2 * i] = passSample(mix[2 * i], scale, left);

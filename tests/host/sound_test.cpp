@@ -189,15 +189,9 @@ TEST(Sound, WavSinkRecordsTheMixOfStartedBuffers) {
     EXPECT_EQ(word(header, 34) & 0xFFFF, 16u);
     EXPECT_EQ(word(header, 40), f.size() * 4);
     EXPECT_EQ(word(header, 4), 36 + f.size() * 4);
-    expectStretches(f, 2205,
-                    {{0, 0},
-                     {1000, -2000},
-                     {1100, -1800},
-                     {100 / 3.0, 200 / 3.0},
-                     {0, 0},
-                     {330000, -330000},
-                     {7, 7},
-                     {0, 0}});
+    expectStretches(
+        f, 2205,
+        {{0, 0}, {1000, -2000}, {1100, -1800}, {100 / 3.0, 200 / 3.0}, {0, 0}, {330000, -330000}, {7, 7}, {0, 0}});
     // The clipped stretch starts at the limits and leaves them as the coupling settles.
     EXPECT_EQ(f[5 * 2205].left, 32767);
     EXPECT_EQ(f[5 * 2205].right, -32768);

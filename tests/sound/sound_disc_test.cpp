@@ -213,8 +213,7 @@ struct Recording {
     u32 at(int x, int y) const { return screen[static_cast<size_t>(y) * width + x]; }
 };
 
-Recording recordDisc(const std::string &cue, const std::string &wav, int frames,
-                     std::vector<std::string> overrides = {}) {
+Recording recordDisc(const std::string &cue, const std::string &wav, int frames, std::vector<std::string> overrides = {}) {
     Recording r;
     {
         HeadlessMachine machine;
@@ -287,10 +286,10 @@ TEST(SoundDisc, FullVolumeSourcesFitTheMixAndAConstantLevelDecays) {
             if (i > start && i <= second) up += p[i - 1].right < 0 && p[i].right >= 0;
             if (i >= second && i < second + 22050) offset += p[i].left / 22050.0;
         }
-        std::printf("%s: clamped %zu of %zu samples, offset after one second %.2f, %zu rising crossings a second, "
-                    "half swings %d / %d\n",
-                    c.name, clamped, 2 * (p.size() - start), offset, up, (high[0] - low[0]) / 2,
-                    (high[1] - low[1]) / 2);
+        std::printf(
+            "%s: clamped %zu of %zu samples, offset after one second %.2f, %zu rising crossings a second, "
+            "half swings %d / %d\n",
+            c.name, clamped, 2 * (p.size() - start), offset, up, (high[0] - low[0]) / 2, (high[1] - low[1]) / 2);
         EXPECT_EQ(clamped, 0u);
         EXPECT_NEAR(offset, 0, 0.01 * std::max(unit, c.leftSwing)) << "the coupling removes the constant level";
         if (c.flat) {

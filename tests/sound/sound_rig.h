@@ -46,7 +46,8 @@ inline std::vector<Pair> sourceLevels(const std::vector<Pair> &recorded) {
     std::vector<Pair> out;
     out.reserve(recorded.size());
     for (const Pair &p : recorded)
-        out.push_back({static_cast<int>(std::lround(left.undo(p.left))), static_cast<int>(std::lround(right.undo(p.right)))});
+        out.push_back({static_cast<int>(std::lround(left.undo(p.left))),
+                       static_cast<int>(std::lround(right.undo(p.right)))});
     return out;
 }
 constexpr int kLevelSlack = 12;  // what the rounding to 16 bits leaves of a level undone

@@ -2,7 +2,8 @@
 // KING's 263 line steps (DDA sampling, ramps, both ADPCM channels ticking),
 // the ADPCM frame output (resampler and low-pass), the sound frame step (six
 // voice snapshots and the level meter), and the audio thread's fills of one
-// frame at 44100 Hz: six voices, two ADPCM channels and CD audio.
+// frame at 44100 Hz: six voices, two ADPCM channels and CD audio. The host's
+// output stage, run on the summed fills, has a line of its own.
 #include <unistd.h>
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include "king/king.h"
 #include "linux_host.h"
 #include "machine/machine.h"
+#include "sound/output_stage.h"
 #include "sound/sound.h"
 
 namespace {
@@ -104,6 +106,23 @@ double microsPerFrame(double seconds, King &king) {
     return elapsed * 1e6 / static_cast<double>(frames);
 }
 
+// The output stage on a frame of a mix that swings over the whole range.
+double stageMicrosPerFrame(double seconds) {
+    std::vector<i64> mix(735 * 2);
+    for (size_t i = 0; i < mix.size(); ++i)
+        mix[i] = (static_cast<i64>((i * 40503) & 0xFFFF) - 32768) * linuxhost::kMixSources * linuxhost::kFullVolume << 16;
+    std::vector<i16> out(735 * 2);
+    linuxhost::OutputStage stage;
+    auto start = Clock::now();
+    long frames = 0;
+    double elapsed = 0;
+    do {
+        for (int i = 0; i < 64; ++i, ++frames) stage.run(mix.data(), 735, linuxhost::kFullVolume, out.data());
+        elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (elapsed < seconds);
+    return elapsed * 1e6 / static_cast<double>(frames);
+}
+
 void run(double seconds) {
     std::string folder =
         std::filesystem::temp_directory_path().string() + "/pcfx-bench-sound-" + std::to_string(getpid());
@@ -127,6 +146,7 @@ void run(double seconds) {
         benchPrint("sound.frame", microsPerFrame(seconds, king), "us");
         psgSetInterpolation(&gSound, 3, 4);
         benchPrint("sound.frame.cubic", microsPerFrame(seconds, king), "us");
+        benchPrint("sound.output_stage", stageMicrosPerFrame(seconds / 4), "us");
     } else {
         std::fprintf(stderr, "pcfx-bench sound: the sound units cannot be set up\n");
     }

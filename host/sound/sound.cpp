@@ -16,6 +16,9 @@
 //   full scale at 1 << 31 (a 16-bit sample shifted up by 16); buffers with a
 //   format must be 16-bit stereo at 44100 Hz (the CD-audio player's);
 // - volumes 0..93 scale linearly, 93 being unity (the core passes setting x 3);
+// - the sum goes through the output stage (sound/output_stage.h): headroom for
+//   every source at once and the AC-coupled output, the same for the WAV sink
+//   and the audio device;
 // - the gain table of hostBuildGainTable: entry i = step x i dB as a factor,
 //   0 dB = 0x1000000, rounded to the nearest integer.
 #include <algorithm>
@@ -29,6 +32,7 @@
 #include <thread>
 
 #include "host_groups.h"
+#include "sound/output_stage.h"
 #include "sound/wav_file.h"
 
 using namespace linuxhost;
@@ -38,7 +42,6 @@ namespace {
 constexpr u32 kRate = 44100;
 constexpr u32 kBlock = 735;  // sample frames per pull: one frame at 60 Hz
 constexpr int kMaxBuffers = 64;
-constexpr int kFullVolume = 93;
 
 struct Buffer {
     bool used = false;
@@ -56,6 +59,7 @@ std::array<Buffer, kMaxBuffers> gBuffers;
 std::atomic<int> gMaster{kFullVolume};
 bool gAvailable = false;
 LinuxSoundSink gSink = LinuxSoundSink::None;
+OutputStage gStage;  // under gMixLock
 WavFile gWav;
 bool gWavDiscard = false;  // the run failed: its recording must not replace a file
 bool gWavWritten = true;   // the last recording reached its file whole
@@ -96,11 +100,7 @@ void mixInto(i16 *out, u32 n) {
             for (u32 i = 0; i < n * 2; ++i) mix[i] += (static_cast<i64>(narrow[i]) << 16) * b.volume;
         }
     }
-    i64 master = gMaster.load();
-    for (u32 i = 0; i < n * 2; ++i) {
-        i64 v = (mix[i] * master / (kFullVolume * kFullVolume)) >> 16;
-        out[i] = static_cast<i16>(std::clamp<i64>(v, -32768, 32767));
-    }
+    gStage.run(mix, n, gMaster.load(), out);
 }
 
 void pull(u32 n) {
@@ -247,6 +247,7 @@ void linuxhost::soundStop() {
     {
         std::lock_guard<std::mutex> lock(gMixLock);
         for (Buffer &b : gBuffers) b = Buffer{};
+        gStage.reset();
     }
     if (gWav.isOpen()) gWavWritten = gWav.close(!gWavDiscard) && !gWavDiscard;
     gWavDiscard = false;

@@ -206,10 +206,12 @@ void kingAdpcmLineStep(King &king, u32 line) {
 }
 
 void kingAdpcmFrameEnd(King &king) {
+    const i32(*samples[2])[2] = {king.adpcm[0].ring, king.adpcm[1].ring};
+    u32 counts[2], flags[2];
     for (u32 ch = 0; ch < 2; ++ch) {
-        KingAdpcmChannel &c = king.adpcm[ch];
-        u32 count = std::min<u32>(c.frameCount, 576);
-        if (count) kingAdpcmFrameOutput(c.ring, count, c.rateFlags, ch);
-        c.ringPosition = c.rateFlags = c.frameCount = 0;
+        counts[ch] = std::min<u32>(king.adpcm[ch].frameCount, 576);
+        flags[ch] = king.adpcm[ch].rateFlags;
     }
+    kingAdpcmFrameOutputs(samples, counts, flags);
+    for (KingAdpcmChannel &c : king.adpcm) c.ringPosition = c.rateFlags = c.frameCount = 0;
 }

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <immintrin.h>
 
 #include "config/config_store.h"
 #include "core/host.h"
@@ -88,28 +89,55 @@ inline RowSums applyRows(u32 row, const i16 *__restrict left, const i16 *__restr
 
 inline i32 clamp16(i32 v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; }
 
+inline i32 blendRows(i32 a, i32 b, i32 weight) { return clamp16((a * (2048 - weight) + b * weight) >> 11); }
+
 // 737 pairs from m inputs (and 16 more): the position starts at input 7 and
 // moves by m / 737 with a 15-bit fraction; rows p and p + 1 blend linearly.
-// ThreadSanitizer cannot run the loader's picking of a clone, so its builds
-// keep the baseline loop.
-#if defined(__SANITIZE_THREAD__)
-#define WIDE_LOOP
-#else
-#define WIDE_LOOP __attribute__((target_clones("avx2", "default")))
-#endif
-WIDE_LOOP void resample(const i16 *left, const i16 *right, u32 m, i32 (*out)[2]) {
+void resampleBaseline(const i16 *left, const i16 *right, u32 m, i32 (*out)[2]) {
     u32 step = (m << 15) / kOutPairs;
     u32 pos = 7 << 15;
     for (u32 k = 0; k < kOutPairs; ++k, pos += step) {
         u32 at = pos >> 15, frac = pos & 0x7FFF, row = frac >> 11;
         i32 weight = static_cast<i32>(frac & 0x7FF);
         RowSums r = applyRows(row, left + (at - 7), right + (at - 7));
-        for (u32 side = 0; side < 2; ++side) {
-            i32 y = (r.a[side] * (2048 - weight) + r.b[side] * weight) >> 11;
-            out[k][side] = static_cast<i32>(static_cast<u32>(clamp16(y)) << 16);
-        }
+        for (u32 side = 0; side < 2; ++side)
+            out[k][side] = static_cast<i32>(static_cast<u32>(blendRows(r.a[side], r.b[side], weight)) << 16);
     }
 }
+
+// The same with 16 taps in one register. A product x * k of two 16-bit
+// values shifted right by 15 is twice its high half plus bit 15 of its low
+// half, and fits 16 bits for these taps; the blend weights multiply those
+// in the widening sums, so each side needs one horizontal sum.
+__attribute__((target("avx2"), always_inline)) inline __m256i taps(__m256i x, __m256i k) {
+    __m256i hi = _mm256_mulhi_epi16(x, k);
+    __m256i bit = _mm256_srli_epi16(_mm256_mullo_epi16(x, k), 15);
+    return _mm256_add_epi16(_mm256_add_epi16(hi, hi), bit);
+}
+
+__attribute__((target("avx2"))) void resampleWide(const i16 *left, const i16 *right, u32 m, i32 (*out)[2]) {
+    const __m128i low = _mm_set1_epi32(-32768), high = _mm_set1_epi32(32767);
+    u32 step = (m << 15) / kOutPairs;
+    u32 pos = 7 << 15;
+    for (u32 k = 0; k < kOutPairs; ++k, pos += step) {
+        u32 at = pos >> 15, frac = pos & 0x7FFF, row = frac >> 11;
+        i16 weight = static_cast<i16>(frac & 0x7FF);
+        __m256i wa = _mm256_set1_epi16(static_cast<i16>(2048 - weight)), wb = _mm256_set1_epi16(weight);
+        __m256i xl = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(left + (at - 7)));
+        __m256i xr = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(right + (at - 7)));
+        __m256i ka = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(kFullKernel.rows[row]));
+        __m256i kb = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(kFullKernel.rows[row + 1]));
+        __m256i sl = _mm256_add_epi32(_mm256_madd_epi16(taps(xl, ka), wa), _mm256_madd_epi16(taps(xl, kb), wb));
+        __m256i sr = _mm256_add_epi32(_mm256_madd_epi16(taps(xr, ka), wa), _mm256_madd_epi16(taps(xr, kb), wb));
+        __m256i h = _mm256_hadd_epi32(sl, sr);
+        h = _mm256_hadd_epi32(h, h);
+        __m128i y = _mm_add_epi32(_mm256_castsi256_si128(h), _mm256_extracti128_si256(h, 1));
+        y = _mm_slli_epi32(_mm_min_epi32(_mm_max_epi32(_mm_srai_epi32(y, 11), low), high), 16);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out[k]), y);
+    }
+}
+
+const bool kWide = __builtin_cpu_supports("avx2");
 
 u32 strideOf(u32 flags) {
     if (flags & 2) return 2;
@@ -123,36 +151,74 @@ bool setting(int which) {
     return (which ? gConfigStore->adpcm_lowpass.value : gConfigStore->adpcm_interpolation.value) > 0;
 }
 
-void lowpass(i32 (*pairs)[2], u32 count, u32 flags, AdpcmOutput &o) {
-    u32 r = (flags & 2) ? 1 : (flags & 4) ? 2 : (flags & 8) ? 3 : 0;
-    const double root2 = 1.4142135623730951;
-    double K = 1.0 / hostTan(3.141592653589793 * (20.0 / 63.0) / static_cast<double>(1u << r));
-    double a0 = 1.0 / (1.0 + root2 * K + K * K);
-    double b0 = a0, b1 = 2 * a0, b2 = a0, a1 = 2 * a0 * (1 - K * K), a2 = a0 * (1 - root2 * K + K * K);
-    // Both sides in one pass, in registers: two independent recursions the
-    // processor overlaps; the clamps compile to min/max instructions.
-    double xl1 = o.x1[0], xl2 = o.x2[0], yl1 = o.y1[0], yl2 = o.y2[0];
-    double xr1 = o.x1[1], xr2 = o.x2[1], yr1 = o.y1[1], yr2 = o.y2[1];
-    auto clampWord = [](double y) { return std::min(std::max(y, -2147483648.0), 2147483647.0); };
-    for (u32 i = 0; i < count; ++i) {
-        double xl = pairs[i][0], xr = pairs[i][1];
-        double yl = clampWord(b0 * xl + b1 * xl1 + b2 * xl2 - a1 * yl1 - a2 * yl2);
-        double yr = clampWord(b0 * xr + b1 * xr1 + b2 * xr2 - a1 * yr1 - a2 * yr2);
-        xl2 = xl1;
-        xl1 = xl;
-        yl2 = yl1;
-        yl1 = yl;
-        xr2 = xr1;
-        xr1 = xr;
-        yr2 = yr1;
-        yr1 = yr;
-        pairs[i][0] = static_cast<i32>(yl);  // the conversions truncate toward zero
-        pairs[i][1] = static_cast<i32>(yr);
+// A block waiting for the low-pass: its pairs, rate flags and channel.
+struct LowpassJob {
+    i32 (*pairs)[2];
+    u32 flags;
+    AdpcmOutput *o;
+};
+
+// Both sides of a channel in one register: the same coefficients, and per
+// side the operations of y = b0 x + b1 x1 + b2 x2 - a1 y1 - a2 y2 in that
+// order, clamped to the 32-bit range.
+struct LowpassChain {
+    __m128d b0, b1, b2, a1, a2, x1, x2, y1, y2;
+    inline __m128d step(__m128d x) {
+        const __m128d low = _mm_set1_pd(-2147483648.0), high = _mm_set1_pd(2147483647.0);
+        __m128d y = _mm_add_pd(_mm_add_pd(_mm_mul_pd(b0, x), _mm_mul_pd(b1, x1)), _mm_mul_pd(b2, x2));
+        y = _mm_sub_pd(_mm_sub_pd(y, _mm_mul_pd(a1, y1)), _mm_mul_pd(a2, y2));
+        y = _mm_min_pd(_mm_max_pd(y, low), high);
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// The blocks of N channels in one pass: N independent recursions, in
+// registers, that the processor overlaps.
+template <u32 N>
+void lowpass(const LowpassJob (&jobs)[N]) {
+    LowpassChain chains[N];
+    for (u32 j = 0; j < N; ++j) {
+        u32 flags = jobs[j].flags, r = (flags & 2) ? 1 : (flags & 4) ? 2 : (flags & 8) ? 3 : 0;
+        const double root2 = 1.4142135623730951;
+        double K = 1.0 / hostTan(3.141592653589793 * (20.0 / 63.0) / static_cast<double>(1u << r));
+        double a0 = 1.0 / (1.0 + root2 * K + K * K);
+        const AdpcmOutput &o = *jobs[j].o;
+        chains[j] = {_mm_set1_pd(a0),
+                     _mm_set1_pd(2 * a0),
+                     _mm_set1_pd(a0),
+                     _mm_set1_pd(2 * a0 * (1 - K * K)),
+                     _mm_set1_pd(a0 * (1 - root2 * K + K * K)),
+                     _mm_setr_pd(o.x1[0], o.x1[1]),
+                     _mm_setr_pd(o.x2[0], o.x2[1]),
+                     _mm_setr_pd(o.y1[0], o.y1[1]),
+                     _mm_setr_pd(o.y2[0], o.y2[1])};
+    }
+    for (u32 i = 0; i < kOutPairs; ++i) {
+#pragma GCC unroll 2
+        for (u32 j = 0; j < N; ++j) {
+            auto *pair = reinterpret_cast<__m128i *>(jobs[j].pairs[i]);
+            __m128d y = chains[j].step(_mm_cvtepi32_pd(_mm_loadl_epi64(pair)));
+            _mm_storel_epi64(pair, _mm_cvttpd_epi32(y));  // the conversions truncate toward zero
+        }
     }
     // A decayed recursion settles to exact zero (no denormals, and silence is seen as silence).
     auto settle = [](double v) { return std::fabs(v) < 1e-9 ? 0.0 : v; };
-    o.x1[0] = xl1, o.x2[0] = xl2, o.y1[0] = settle(yl1), o.y2[0] = settle(yl2);
-    o.x1[1] = xr1, o.x2[1] = xr2, o.y1[1] = settle(yr1), o.y2[1] = settle(yr2);
+    for (u32 j = 0; j < N; ++j) {
+        AdpcmOutput &o = *jobs[j].o;
+        double x1[2], x2[2], y1[2], y2[2];
+        _mm_storeu_pd(x1, chains[j].x1);
+        _mm_storeu_pd(x2, chains[j].x2);
+        _mm_storeu_pd(y1, chains[j].y1);
+        _mm_storeu_pd(y2, chains[j].y2);
+        for (u32 side = 0; side < 2; ++side) {
+            o.x1[side] = x1[side], o.x2[side] = x2[side];
+            o.y1[side] = settle(y1[side]), o.y2[side] = settle(y2[side]);
+        }
+    }
 }
 
 // The reader's restart two blocks behind the writer (after a pause or a reset).
@@ -179,10 +245,11 @@ void mixSource(i32 *mix, u32 pairs, const MixSource *source, u32, void *context)
     }
 }
 
-}  // namespace
-
-void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel) {
-    AdpcmOutput &o = gOut[channel & 1];
+// A channel's frame up to its low-pass: the history, and the block made
+// from it. The block, or null when none is made (or the queue is full);
+// *filter when the low-pass is due.
+i32 (*makeBlock(AdpcmOutput &o, const i32 (*samples)[2], u32 count, u32 rateFlags, bool *filter))[2] {
+    *filter = false;
     u32 n = std::min(count, kOutPairs);
     bool produce = o.pending >= 128;
     for (u32 i = 0; i < n; ++i) {
@@ -191,7 +258,7 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
         o.historyWrite = (o.historyWrite + 1) % kHistory;
     }
     o.pending = std::min(o.pending + n, kHistory);
-    if (!produce) return;
+    if (!produce) return nullptr;
 
     u32 s = strideOf(rateFlags), m = n / s, any = 0;
     for (u32 i = 0; i < m + 16; ++i) {
@@ -221,15 +288,52 @@ void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32
                 out[k][1] = in[1];
             }
         } else {
-            resample(o.planar[0], o.planar[1], m, out);
+            kingAdpcmResample(o.planar[0], o.planar[1], m, out, kWide);
         }
-        if (setting(1)) lowpass(out, kOutPairs, rateFlags, o);
+        *filter = setting(1);
     }
     o.pending -= n;
     o.historyRead = (o.historyRead + n) % kHistory;
-    if (!room) return;
+    return room ? out : nullptr;
+}
+
+void publishBlock(AdpcmOutput &o) {
+    u32 w = o.writeBlock.load(std::memory_order_relaxed);
     o.lengths[w].store(kOutPairs, std::memory_order_relaxed);
     o.writeBlock.store((w + 1) % kBlocks, std::memory_order_release);
+}
+
+}  // namespace
+
+void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel) {
+    const i32(*none)[2] = nullptr;
+    const i32(*inputs[2])[2] = {channel & 1 ? none : samples, channel & 1 ? samples : none};
+    const u32 counts[2] = {channel & 1 ? 0 : count, channel & 1 ? count : 0};
+    const u32 flags[2] = {rateFlags, rateFlags};
+    kingAdpcmFrameOutputs(inputs, counts, flags);
+}
+
+// Both channels' low-passes run in one pass: the recursions overlap.
+void kingAdpcmFrameOutputs(const i32 (*const samples[2])[2], const u32 count[2], const u32 rateFlags[2]) {
+    LowpassJob jobs[2];
+    u32 filtered = 0;
+    bool made[2] = {false, false};
+    for (u32 ch = 0; ch < 2; ++ch) {
+        if (!count[ch]) continue;
+        bool filter = false;
+        i32(*out)[2] = makeBlock(gOut[ch], samples[ch], count[ch], rateFlags[ch], &filter);
+        made[ch] = out != nullptr;
+        if (out && filter) jobs[filtered++] = {out, rateFlags[ch], &gOut[ch]};
+    }
+    if (filtered == 2) lowpass<2>(jobs);
+    else if (filtered == 1) lowpass<1>({jobs[0]});
+    for (u32 ch = 0; ch < 2; ++ch)
+        if (made[ch]) publishBlock(gOut[ch]);
+}
+
+void kingAdpcmResample(const i16 *left, const i16 *right, u32 m, i32 (*out)[2], bool wide) {
+    if (wide) resampleWide(left, right, m, out);
+    else resampleBaseline(left, right, m, out);
 }
 
 int kingAdpcmStreamFill(void *context, void *output, SoundRegions *, const SoundFillInfo *info) {

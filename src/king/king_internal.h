@@ -103,6 +103,11 @@ void kingCdAudioReset(King &king);
 void kingAdpcmTick(King &king, u32 mask);
 void adpcmDecodeNibble(King &king, u32 channel, u32 nibble);
 void kingAdpcmFrameOutput(const i32 (*samples)[2], u32 count, u32 rateFlags, u32 channel);
+// Both channels' frames at once (a count of 0: nothing for that channel).
+void kingAdpcmFrameOutputs(const i32 (*const samples[2])[2], const u32 count[2], const u32 rateFlags[2]);
+// The kernel resampler of the frame output: 737 pairs from m (and 16 more)
+// 16-bit inputs per side; wide takes the 256-bit path (the processor must have it).
+void kingAdpcmResample(const i16 *left, const i16 *right, u32 m, i32 (*out)[2], bool wide);
 
 // CD read thread (king_cdread.cpp).
 int cdReadThreadMain(void *context, int message, volatile int *abort);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "support/output_stage_model.h"
 #include "support/test_host.h"
 
 namespace {
@@ -88,11 +89,22 @@ std::vector<Frame> readWav(const std::string &path, std::string *header) {
     return frames;
 }
 
-void expectRange(const std::vector<Frame> &frames, std::size_t from, std::size_t to, int left, int right) {
-    for (std::size_t i = from; i < to; ++i) {
-        ASSERT_EQ(frames[i].left, left) << "frame " << i;
-        ASSERT_EQ(frames[i].right, right) << "frame " << i;
+// Stretches of constant source levels, one after the other from the start of the file.
+struct Stretch {
+    double left, right;
+};
+
+// Each frame is what the output stage makes of the stretch's levels, to within rounding.
+void expectStretches(const std::vector<Frame> &frames, std::size_t length, std::initializer_list<Stretch> stretches) {
+    OutputStageModel left, right;
+    std::size_t i = 0;
+    for (const Stretch &s : stretches) {
+        for (std::size_t end = i + length; i < end; ++i) {
+            ASSERT_NEAR(frames[i].left, left.pass(s.left), 1) << "frame " << i;
+            ASSERT_NEAR(frames[i].right, right.pass(s.right), 1) << "frame " << i;
+        }
     }
+    EXPECT_EQ(i, frames.size());
 }
 
 }  // namespace
@@ -140,13 +152,17 @@ TEST(Sound, WavSinkRecordsTheMixOfStartedBuffers) {
     cd.left = 30000;
     cd.right = -30000;
     hostSetSoundVolume(b, 93, 1);
+    // Ten loud buffers and the CD one: more than the nine sources the
+    // headroom is made for, so the output is clipped, not wrapped.
     Source loud;
     loud.left = 30000 << 16;
     loud.right = -30000 << 16;
-    u32 c = hostCreateSoundBuffer(nullptr, 0);
-    hostSetSoundCallback(c, fillMixing, &loud);
-    hostStartSound(c);
-    hostSleep(50);  // clipped, not wrapped
+    for (int k = 0; k < 10; ++k) {
+        u32 c = hostCreateSoundBuffer(nullptr, 0);
+        hostSetSoundCallback(c, fillMixing, &loud);
+        hostStartSound(c);
+    }
+    hostSleep(50);
 
     loud.result = 2;  // "nothing written": its samples are not mixed
     cd.left = cd.right = 7;
@@ -173,15 +189,12 @@ TEST(Sound, WavSinkRecordsTheMixOfStartedBuffers) {
     EXPECT_EQ(word(header, 34) & 0xFFFF, 16u);
     EXPECT_EQ(word(header, 40), f.size() * 4);
     EXPECT_EQ(word(header, 4), 36 + f.size() * 4);
-    const std::size_t n = 2205;
-    expectRange(f, 0, n, 0, 0);
-    expectRange(f, n, 2 * n, 1000, -2000);
-    expectRange(f, 2 * n, 3 * n, 1100, -1800);
-    expectRange(f, 3 * n, 4 * n, 33, 66);
-    expectRange(f, 4 * n, 5 * n, 0, 0);
-    expectRange(f, 5 * n, 6 * n, 32767, -32768);
-    expectRange(f, 6 * n, 7 * n, 7, 7);
-    expectRange(f, 7 * n, 8 * n, 0, 0);
+    expectStretches(
+        f, 2205,
+        {{0, 0}, {1000, -2000}, {1100, -1800}, {100 / 3.0, 200 / 3.0}, {0, 0}, {330000, -330000}, {7, 7}, {0, 0}});
+    // The clipped stretch starts at the limits and leaves them as the coupling settles.
+    EXPECT_EQ(f[5 * 2205].left, 32767);
+    EXPECT_EQ(f[5 * 2205].right, -32768);
 }
 
 TEST(Sound, FormatsOtherThanTheOutputAreRefused) {

@@ -1,6 +1,7 @@
 // KING's ADPCM channels and the sound chip's ADPCM side, in a machine after
 // power-on: decoder, fetch with end and hold or loop, ticks and ramps, the
 // 737-pair blocks and their queue, and the "ADPCM" chunk.
+#include <cmath>
 #include <fstream>
 
 #include "cdrom/cdda_player.h"
@@ -68,6 +69,44 @@ TEST_F(Adpcm, NibblesDecodeToTheHandWorkedValues) {
     for (int i = 0; i < 40; ++i) adpcmDecodeNibble(gKing, 0, 7);
     EXPECT_EQ(ch(0).value, 2047);
     EXPECT_EQ(ch(0).stepIndex, 48u);
+}
+
+// Nibble 7 from value 0 at every step index: the step sizes grow by a tenth
+// from 16, rounded down, and the index moves up by 8.
+TEST_F(Adpcm, EveryStepIndexDecodesItsStepSize) {
+    for (u32 index = 0; index <= 48; ++index) {
+        kingAdpcmDecoderReset(gKing, 0);
+        ch(0).stepIndex = index;
+        adpcmDecodeNibble(gKing, 0, 7);
+        const i32 step = static_cast<i32>(std::floor(16 * std::pow(1.1, index)));
+        EXPECT_EQ(ch(0).value, std::min(step * 30 >> 4, 2047)) << "index " << index << ", step " << step;
+        EXPECT_EQ(ch(0).stepIndex, std::min(index + 8, 48u)) << "index " << index;
+    }
+}
+
+// The 256-bit resampler gives the plain loop's pairs exactly, for every
+// stride's input count, on noise that reaches both ends of the 16-bit range.
+TEST(AdpcmResample, WidePathMatchesThePlainLoop) {
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no 256-bit path on this processor";
+    u32 seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return static_cast<i16>(seed >> 16);
+    };
+    for (u32 m : {737u, 526u, 263u, 131u, 65u, 1u}) {
+        std::vector<i16> left(m + 16), right(m + 16);
+        for (u32 i = 0; i < m + 16; ++i) {
+            left[i] = i % 7 == 0 ? -32768 : i % 11 == 0 ? 32767 : next();
+            right[i] = i % 5 == 0 ? -32768 : next();
+        }
+        static i32 plain[737][2], wide[737][2];
+        kingAdpcmResample(left.data(), right.data(), m, plain, false);
+        kingAdpcmResample(left.data(), right.data(), m, wide, true);
+        for (u32 k = 0; k < 737; ++k) {
+            ASSERT_EQ(wide[k][0], plain[k][0]) << "m " << m << ", pair " << k;
+            ASSERT_EQ(wide[k][1], plain[k][1]) << "m " << m << ", pair " << k;
+        }
+    }
 }
 
 // End = start: the four nibbles of that half-word, the end status, then the
@@ -203,3 +242,40 @@ TEST_F(Adpcm, StateChunkRefusesDamage) {
 }
 
 }  // namespace
+// Both channels' frames made in one pass give each channel's blocks made alone.
+TEST_F(Adpcm, BothChannelsAtOnceGiveWhatEachGivesAlone) {
+    static i32 samples[2][576][2];
+    std::vector<i32> blocks[2][2];  // [run][channel]
+    std::vector<i32> out(2 * 735);
+    SoundFillInfo info{};
+    info.sampleRate = 44100;
+    info.frameCount = 735;
+    for (int run = 0; run < 2; ++run) {
+        kingAdpcmReset(gKing, 0);
+        // The reader carries out the reset: its queue then has room for the run.
+        for (u32 c = 0; c < 2; ++c) kingAdpcmStreamFill(kingAdpcmOutputContext(c), out.data(), nullptr, &info);
+        u32 seed = 7;
+        for (int f = 0; f < 6; ++f) {
+            for (auto &channel : samples)
+                for (auto &pair : channel)
+                    for (i32 &v : pair) {
+                        seed = seed * 1103515245 + 12345;
+                        v = static_cast<i32>(seed & 0xFFFF0000u) >> (f % 3);
+                    }
+            const u32 counts[2] = {526, 263}, flags[2] = {1, 2};
+            if (run == 0) {
+                const i32(*in[2])[2] = {samples[0], samples[1]};
+                kingAdpcmFrameOutputs(in, counts, flags);
+            } else {
+                for (u32 c = 0; c < 2; ++c) kingAdpcmFrameOutput(samples[c], counts[c], flags[c], c);
+            }
+            for (u32 c = 0; f > 0 && c < 2; ++c) {  // the first frame only fills the history
+                u32 length = 0;
+                const i32(*b)[2] = kingAdpcmNewestBlock(c, &length);
+                ASSERT_EQ(length, 737u);
+                blocks[run][c].insert(blocks[run][c].end(), b[0], b[0] + 2 * length);
+            }
+        }
+    }
+    for (u32 c = 0; c < 2; ++c) EXPECT_EQ(blocks[0][c], blocks[1][c]) << "channel " << c;
+}

@@ -51,6 +51,8 @@ TEST_F(Psg, PortWritesReachTheSelectedVoice) {
     SoundRig::port(0x104, 0x34);
     SoundRig::port(0x106, 0xF2);
     EXPECT_EQ(regs(1).frequency, 0x234u);
+    SoundRig::port(0x106, 0xFA);
+    EXPECT_EQ(regs(1).frequency, 0xA34u) << "the high register keeps four bits";
     SoundRig::port(0x10A, 0x5C);
     EXPECT_EQ(regs(1).balanceLeft, 5u);
     EXPECT_EQ(regs(1).balanceRight, 12u);

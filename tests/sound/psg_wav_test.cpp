@@ -32,14 +32,14 @@ std::vector<size_t> risingCrossings(const std::vector<Pair> &p, size_t from) {
     return at;
 }
 
-// Pairs from..to of the left channel (from `start` on in the file) are the
+// Pairs from..to of the levels (from `start` on in the file) are the
 // nearest-mode samples of a wave that started at position 0.
 void expectNearest(const std::vector<Pair> &p, size_t start, u32 from, u32 to, const u8 *wave, u32 f) {
     const u32 inc = increment(f);
     for (u32 k = from; k < to; ++k) {
         int want = atFullScale(expand8(wave[(static_cast<u64>(k) * inc >> 16) & 31]));
-        ASSERT_EQ(p[start + k].left, want) << "pair " << k;
-        ASSERT_EQ(p[start + k].right, want) << "pair " << k;
+        ASSERT_NEAR(p[start + k].left, want, kLevelSlack) << "pair " << k;
+        ASSERT_NEAR(p[start + k].right, want, kLevelSlack) << "pair " << k;
     }
 }
 
@@ -49,7 +49,7 @@ TEST(PsgWav, EveryFrameIs735PairsAndNearestModeGivesTheExactSamples) {
     const u32 f = 0x1A3;
     SoundRig::waveVoice(0, kRamp, f);
     for (int i = 0; i < 7; ++i) rig.frame();
-    std::vector<Pair> p = rig.finish();
+    std::vector<Pair> p = sourceLevels(rig.finish());
     ASSERT_EQ(p.size(), 7u * 735) << "a run of 7 frames (not a multiple of 3)";
     // The first quarter frame fades in; from there on every sample is the table's.
     expectNearest(p, 0, 735 / 4 + 1, 7 * 735, kRamp, f);
@@ -90,11 +90,12 @@ TEST(PsgWav, NoiseRepeatsFromItsSeed) {
     }
     ASSERT_EQ(runs[0].size(), 4u * 735);
     EXPECT_EQ(std::memcmp(runs[0].data(), runs[1].data(), runs[0].size() * sizeof(Pair)), 0);
+    std::vector<Pair> levels = sourceLevels(runs[0]);
     std::set<int> values;
     size_t changes = 0;
-    for (size_t i = 736; i < runs[0].size(); ++i) {
-        values.insert(runs[0][i].left);
-        changes += runs[0][i].left != runs[0][i - 1].left;
+    for (size_t i = 736; i < levels.size(); ++i) {
+        values.insert(levels[i].left / (4 * kLevelSlack));
+        changes += std::abs(levels[i].left - levels[i - 1].left) > 2 * kLevelSlack;
     }
     EXPECT_GT(values.size(), 8u) << "five-bit noise";
     double hold = 65536.0 / increment(16 << 6);
@@ -112,11 +113,11 @@ TEST(PsgWav, FadesEndOnTheirTargets) {
     for (int i = 0; i < 3; ++i) rig.frame();
     soundResumeAll(&gSound);
     for (int i = 0; i < 3; ++i) rig.frame();
-    std::vector<Pair> p = rig.finish();
+    std::vector<Pair> p = sourceLevels(rig.finish());
     ASSERT_EQ(p.size(), 8u * 735);
     // Frame 3 fades out over a quarter frame, then nothing until the resume.
-    EXPECT_NE(p[2 * 735 + 5].left, 0);
-    for (size_t k = 2 * 735 + 735 / 4 + 1; k < 5 * 735; ++k) ASSERT_EQ(p[k].left, 0) << "pair " << k;
+    EXPECT_GT(std::abs(p[2 * 735 + 5].left), 100 * kLevelSlack);
+    for (size_t k = 2 * 735 + 735 / 4 + 1; k < 5 * 735; ++k) ASSERT_NEAR(p[k].left, 0, kLevelSlack) << "pair " << k;
     // The resumed voice restarts its wave and reaches full level.
     expectNearest(p, 5 * 735, 735 / 4 + 1, 3 * 735, kRamp, f);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "core/host.h"
 #include "linux_host.h"
 #include "sound/sound.h"
+#include "support/output_stage_model.h"
 #include "support/test_host.h"
 
 struct Pair {
@@ -36,6 +38,19 @@ inline std::vector<Pair> readWavPairs(const std::string &path) {
     }
     return out;
 }
+
+// The source levels a recording came from, the host's output stage undone
+// (to within a few units: the recording is rounded to 16 bits).
+inline std::vector<Pair> sourceLevels(const std::vector<Pair> &recorded) {
+    OutputStageModel left, right;
+    std::vector<Pair> out;
+    out.reserve(recorded.size());
+    for (const Pair &p : recorded)
+        out.push_back({static_cast<int>(std::lround(left.undo(p.left))),
+                       static_cast<int>(std::lround(right.undo(p.right)))});
+    return out;
+}
+constexpr int kLevelSlack = 12;  // what the rounding to 16 bits leaves of a level undone
 
 // The 8-bit expansion of a 5-bit wave sample, as the chip plays it.
 inline int expand8(int b) { return static_cast<int8_t>(static_cast<uint8_t>(((b << 3) | (b >> 2)) ^ 0x80)); }

@@ -1,10 +1,11 @@
-// The real discs run once on the reference paths, drawn on the calling
+// The real discs and the two KING benchmark discs run once on the reference paths, drawn on the calling
 // thread with whole clears, and once on the fast ones with the render worker:
 // every frame's picture must match byte for byte, and so must the machine
 // (processor record, RAM, KRAM, video memories, colour encoder): after every
 // frame by two independent 64-bit digests of its bytes, after the last
 // frame byte for byte.
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "core/speed_paths.h"
@@ -60,6 +61,17 @@ std::vector<u32> framePixels(const HeadlessFrame &f) {
     return out;
 }
 
+// A real disc, or one of the benchmark discs the build assembles.
+std::string discPath(const std::string &name) {
+    const std::string built = std::string(PCFX_KING_DISCS_DIR) + "/" + name + "/" + name + ".cue";
+    if (name == "bitmaploop" || name == "sharedpages") {
+        if (std::filesystem::exists(built)) return built;
+        ADD_FAILURE() << "the benchmark disc " << name << " was not built (no real discs to take its header from)";
+        return "";
+    }
+    return discImage(name);
+}
+
 struct Digest {
     u64 a, b;
     bool operator==(const Digest &) const = default;
@@ -100,7 +112,7 @@ protected:
     Recording record(const SpeedPaths &paths, bool renderWorker) {
         hostRenderSetWorker(renderWorker);
         Recording rec;
-        std::string disc = discImage(GetParam());
+        std::string disc = discPath(GetParam());
         if (disc.empty()) return rec;
         HeadlessMachine machine;
         HeadlessConfig config;
@@ -155,6 +167,6 @@ TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     EXPECT_TRUE(fast.lastState == plain.lastState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, ReferencePaths, ::testing::Values("hexview", "ctrlr"));
+INSTANTIATE_TEST_SUITE_P(Discs, ReferencePaths, ::testing::Values("hexview", "ctrlr", "bitmaploop", "sharedpages"));
 
 }  // namespace

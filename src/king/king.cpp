@@ -251,14 +251,26 @@ void kingPortWrite32(u32 port, u32 value) {
             king.regs[0x0D] = value;
             kingKramSetWriteAddress(king);
             return;
-        case 0x0E:
-            if (king.writeIncrement != 0) kingKramWrite(king, value & 0xFFFF);
-            kingKramWrite(king, value >> 16);
-            return;
+        case 0x0E: kingKramWrite32(king, value); return;
         default: kingWriteRegister16(king, king.index, value & 0xFFFF); return;
         }
     default: return;
     }
+}
+
+// KRAM data writes change only KRAM: the quiet path of page 0x600.
+int kingQuietWrite16(u32 port, u32 value) {
+    King &king = gKing;
+    if (king.index != 0x0E || (port & 0x7FC) != 0x604) return 0;
+    kingKramWrite(king, value);
+    return 1;
+}
+
+int kingQuietWrite32(u32 port, u32 value) {
+    King &king = gKing;
+    if (king.index != 0x0E || (port & 0x7FF) != 0x604) return 0;
+    kingKramWrite32(king, value);
+    return 1;
 }
 
 u32 kingDataRead16(u32) { return kingPortRead16(0x604); }
@@ -276,6 +288,7 @@ int kingInit(King &king) {
     page->write8 = kingPortWrite8;
     page->write16 = kingPortWrite16;
     page->write32 = kingPortWrite32;
+    busSetQuietWrites(0x600, kingQuietWrite16, kingQuietWrite32);
     region->read16 = kingDataRead16;
     region->write16 = kingDataWrite16;
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));

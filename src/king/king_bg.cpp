@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "king/king.h"
 #include "king/king_internal.h"
+#include "machine/bus.h"
 #include "video/pattern_cache.h"
 
 namespace {
@@ -75,6 +76,19 @@ void kingKramWrite(King &king, u32 half) {
         storeHalf(king, at, half);
         king.sameAddressChanged = 1;
     }
+}
+
+void kingKramWrite32(King &king, u32 value) {
+    const u32 step = king.writeIncrement;
+    if (step == 0) {
+        kingKramWrite(king, value >> 16);
+        return;
+    }
+    // Bank plus address stays inside KRAM's 0x80000 half-words.
+    const u32 first = king.writeAddress, second = (first + step) & 0x3FFFF;
+    memStore16(king.kram + 2 * (king.writeBank + first), value & 0xFFFF);
+    memStore16(king.kram + 2 * (king.writeBank + second), value >> 16);
+    king.writeAddress = (second + step) & 0x3FFFF;
 }
 
 void kingFoldWriteRun(King &king) {

@@ -64,6 +64,17 @@ void busOut8(u32 port, u32 value);
 void busOut16(u32 port, u32 value);
 void busOut32(u32 port, u32 value);
 
+// Quiet port writes: a unit may give an I/O page a second write path for
+// the writes that touch only its own memory (no interrupt, timed event,
+// processor state or RAM). The decoded blocks try it first and go on with
+// the block when it returns 1; with 0 (or none installed) the page's
+// ordinary handler runs. cpuInit removes them all.
+using BusQuietWrite = int (*)(u32 port, u32 value);
+extern BusQuietWrite gBusQuietWrite16[16];  // port & ~1, value & 0xFFFF
+extern BusQuietWrite gBusQuietWrite32[16];  // port & ~3
+void busSetQuietWrites(u32 port, BusQuietWrite write16, BusQuietWrite write32);
+void busClearQuietWrites();
+
 // The default handlers every slot starts with.
 u32 busDefaultRead(u32 address);
 void busDefaultWrite(u32 address, u32 value);

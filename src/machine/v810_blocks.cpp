@@ -137,7 +137,7 @@ struct Block {
     u32 words;              // 8-byte words of code compared, at least 1
     u64 lastMask;           // bytes of the last word that belong to the code
     u32 written;            // of a wait loop: the registers it writes (bit n for rn)
-    u32 granule, granules;  // the RAM granules its code covers (none in ROM)
+    u32 granule, granules;  // the RAM words its code covers (none in ROM)
     u8 waitLoop;            // branches back to its start with only register work and loads before
     u8 offset[kMaxOps];     // of each op's instruction from the block's start
     u8 handler[kMaxOps];
@@ -152,10 +152,11 @@ Block *sBlocks = nullptr;
 // Run epochs: a new one starts whenever memory may have changed behind the
 // blocks' back (each call of the loop, each reference step, a bus or port
 // handler that wrote memory through a unit that reports it, a store into a
-// granule of checked code). Within one epoch a checked block needs no
-// second look at its bytes.
-constexpr u32 kGranuleShift = 6;
-u32 *sCodeEpoch = nullptr;  // per RAM granule: the epoch of the last check of code in it
+// word of checked code). Within one epoch a checked block needs no second
+// look at its bytes. The marks are per 4-byte word, so data kept beside code
+// costs a check on each store, not the end of the block and a new epoch.
+constexpr u32 kGranuleShift = 2;
+u32 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
 u32 sEpoch = 0;
 
 void resetEpochs() {
@@ -500,7 +501,8 @@ bool writesRegister(u32 h) {
                 --count;
             }
         }
-        if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTW)) {
+        if (handler == H_OUTH || handler == H_OUTW) own = 1;  // ends the block only when not quiet
+        else if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTB)) {
             // Its cost is its own affair; the ones before it must fit.
             offset += length;
             break;
@@ -551,7 +553,7 @@ bool writesRegister(u32 h) {
     b.written = 0;
     for (u32 k = 0; branchesHome && k + 1 < count; ++k) {
         u32 h = b.handler[k];
-        if (h >= H_STB && h <= H_STW) b.waitLoop = 0;
+        if ((h >= H_STB && h <= H_STW) || h == H_OUTH || h == H_OUTW) b.waitLoop = 0;
         if (writesRegister(h)) b.written |= 1u << b.ops[k].reg2;
         if (h == H_MUL || h == H_MULU || h == H_MUL_NF || h == H_MULU_NF) b.written |= 1u << 30;
     }
@@ -854,7 +856,7 @@ void cpuRunBlocks() {
     ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16)
     ldw: LOAD(~3u, memLoad32, busRead32, WHOLE)
 
-// Stores to RAM are direct, and end the block when they reach a granule of
+// Stores to RAM are direct, and end the block when they reach a word of
 // code checked in this epoch;
 // through the bus the block ends after the store.
 #define STORE(mask, direct, viaBus)                                             \
@@ -1085,6 +1087,20 @@ void cpuRunBlocks() {
 #define PORT_OUT(busOut)                       \
     {                                          \
         u32 port = R1 + o->imm, value = R2;    \
+        PORT_OUT_HANDLER(busOut, port, value)  \
+    }
+// A 16- or 32-bit write a quiet path takes goes on with the block.
+#define PORT_OUT_QUIET(busOut, quiet, portMask, valueMask)                          \
+    {                                                                               \
+        u32 port = R1 + o->imm, value = R2;                                         \
+        if (port <= 0xFFF) [[likely]] {                                             \
+            BusQuietWrite q = quiet[port >> 8];                                     \
+            if (q && q(port & (portMask), value & (valueMask))) NEXT();             \
+        }                                                                           \
+        PORT_OUT_HANDLER(busOut, port, value)                                       \
+    }
+#define PORT_OUT_HANDLER(busOut, port, value)  \
+    {                                          \
         SYNC(OP_PC + 4);                       \
         busOut(port, value);                   \
         RELOAD_AFTER_HANDLER();                \
@@ -1095,8 +1111,8 @@ void cpuRunBlocks() {
     inh: PORT_IN(busIn16)
     inw: PORT_IN(busIn32)
     outb: PORT_OUT(busOut8)
-    outh: PORT_OUT(busOut16)
-    outw: PORT_OUT(busOut32)
+    outh: PORT_OUT_QUIET(busOut16, gBusQuietWrite16, ~1u, 0xFFFFu)
+    outw: PORT_OUT_QUIET(busOut32, gBusQuietWrite32, ~3u, ~0u)
 
     end:
         pc = b->pc + b->bytes;
@@ -1128,6 +1144,8 @@ void cpuRunBlocks() {
 #undef FLOAT_RESULT
 #undef PORT_IN
 #undef PORT_OUT
+#undef PORT_OUT_QUIET
+#undef PORT_OUT_HANDLER
 #undef COMPARE_BRANCH
 #undef ADD_BRANCH
 #undef LOOP

@@ -127,10 +127,13 @@ u32 PatternCache::refreshPalette() {
     return changed;
 }
 
-void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly) {
-    u8 bytes[128];
-    u32 lines = mode <= 3 ? 2 : 4;
+void PatternCache::readBitmap(u32 column, u32 row, u8 *bytes) const {
+    const u32 lines = mode <= 3 ? 2 : 4;
     for (u32 line = 0; line < lines; line++) readBytes(unitAddress(row, column, line), bytes + line * 32, 32);
+}
+
+void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes) {
+    u32 lines = mode <= 3 ? 2 : 4;
     lastBitmapBlocks = 0;
     if (paletteOnly && (mode == 2 || mode == 3)) {
         u8 any = 0;

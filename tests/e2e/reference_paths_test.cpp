@@ -153,9 +153,7 @@ protected:
 };
 
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
-    SpeedPaths reference;
-    reference.predecoded = reference.skipClearQuads = reference.ownPaletteEntries = reference.foldCorrection = false;
-    Recording plain = record(reference, false);
+    Recording plain = record(plainSpeedPaths(), false);
     Recording fast = record(SpeedPaths{}, true);
     ASSERT_EQ(plain.frames.size(), static_cast<size_t>(kFrames));
     ASSERT_EQ(fast.frames.size(), plain.frames.size());

@@ -258,21 +258,6 @@ void kingPortWrite32(u32 port, u32 value) {
     }
 }
 
-// KRAM data writes change only KRAM: the quiet path of page 0x600.
-int kingQuietWrite16(u32 port, u32 value) {
-    King &king = gKing;
-    if (king.index != 0x0E || (port & 0x7FC) != 0x604) return 0;
-    kingKramWrite(king, value);
-    return 1;
-}
-
-int kingQuietWrite32(u32 port, u32 value) {
-    King &king = gKing;
-    if (king.index != 0x0E || (port & 0x7FF) != 0x604) return 0;
-    kingKramWrite32(king, value);
-    return 1;
-}
-
 u32 kingDataRead16(u32) { return kingPortRead16(0x604); }
 void kingDataWrite16(u32, u32 value) { kingPortWrite16(0x604, value); }
 

@@ -91,6 +91,21 @@ void kingKramWrite32(King &king, u32 value) {
     king.writeAddress = (second + step) & 0x3FFFF;
 }
 
+// KRAM data writes change only KRAM: the quiet path of page 0x600.
+int kingQuietWrite16(u32 port, u32 value) {
+    King &king = gKing;
+    if (king.index != 0x0E || (port & 0x7FC) != 0x604) return 0;
+    kingKramWrite(king, value);
+    return 1;
+}
+
+int kingQuietWrite32(u32 port, u32 value) {
+    King &king = gKing;
+    if (king.index != 0x0E || (port & 0x7FF) != 0x604) return 0;
+    kingKramWrite32(king, value);
+    return 1;
+}
+
 void kingFoldWriteRun(King &king) {
     const u32 bankBase = king.writeBank >> 4;
     if (king.writeRunStart != king.writeAddress) {

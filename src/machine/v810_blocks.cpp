@@ -157,6 +157,10 @@ Block *sBlocks = nullptr;
 // costs a check on each store, not the end of the block and a new epoch.
 constexpr u32 kGranuleShift = 2;
 u32 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
+// The marks start this many words into their memory: a mark then never sits
+// at the same offset within a 4 KB page as the RAM word it stands for,
+// which would stall each store's look at its mark behind the store itself.
+constexpr u32 kEpochSkew = 528;
 u32 sEpoch = 0;
 
 void resetEpochs() {
@@ -607,7 +611,8 @@ inline bool matches(const Block &b, const u8 *mem) {
 int cpuBlocksInit() {
     if (sBlocks) return 1;
     sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * kBlockCount));
-    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((kBusRamSize >> kGranuleShift) * sizeof(u32)));
+    if (u32 *marks = static_cast<u32 *>(hostAllocLarge(((kBusRamSize >> kGranuleShift) + kEpochSkew) * sizeof(u32))))
+        sCodeEpoch = marks + kEpochSkew;
     if (!sBlocks || !sCodeEpoch) {
         cpuBlocksShutdown();
         return 0;
@@ -619,7 +624,7 @@ int cpuBlocksInit() {
 
 void cpuBlocksShutdown() {
     if (sBlocks) hostFreeLarge(sBlocks);
-    if (sCodeEpoch) hostFreeLarge(sCodeEpoch);
+    if (sCodeEpoch) hostFreeLarge(sCodeEpoch - kEpochSkew);
     sBlocks = nullptr;
     sCodeEpoch = nullptr;
 }

@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr long kFrames = 300;
+// The benchmark discs do the same work on every pass: fewer frames show it.
+bool benchmarkDisc(const std::string &name) { return name == "bitmaploop" || name == "sharedpages"; }
+long framesOf(const std::string &name) { return benchmarkDisc(name) ? 120 : 300; }
 
 // The machine's state as bytes: the processor without its pointers, then the memories.
 std::vector<u8> machineBytes() {
@@ -64,7 +66,7 @@ std::vector<u32> framePixels(const HeadlessFrame &f) {
 // A real disc, or one of the benchmark discs the build assembles.
 std::string discPath(const std::string &name) {
     const std::string built = std::string(PCFX_KING_DISCS_DIR) + "/" + name + "/" + name + ".cue";
-    if (name == "bitmaploop" || name == "sharedpages") {
+    if (benchmarkDisc(name)) {
         if (std::filesystem::exists(built)) return built;
         ADD_FAILURE() << "the benchmark disc " << name << " was not built (no real discs to take its header from)";
         return "";
@@ -132,7 +134,8 @@ protected:
                                &error))
             << error;
         u32 held[2] = {0, 0};
-        for (long frame = 1; frame <= kFrames; ++frame) {
+        const long frames = framesOf(GetParam());
+        for (long frame = 1; frame <= frames; ++frame) {
             pads.apply(frame, held);
             machine.setPad(0, held[0]);
             machine.setPad(1, held[1]);
@@ -145,7 +148,7 @@ protected:
             rec.widths.push_back(f.width);
             std::vector<u8> state = machineBytes();
             rec.states.push_back(digest(state));
-            if (frame == kFrames) rec.lastState = std::move(state);
+            if (frame == frames) rec.lastState = std::move(state);
         }
         machine.stop();
         return rec;
@@ -155,7 +158,7 @@ protected:
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     Recording plain = record(plainSpeedPaths(), false);
     Recording fast = record(SpeedPaths{}, true);
-    ASSERT_EQ(plain.frames.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(plain.frames.size(), static_cast<size_t>(framesOf(GetParam())));
     ASSERT_EQ(fast.frames.size(), plain.frames.size());
     for (size_t i = 0; i < plain.frames.size(); ++i) {
         ASSERT_EQ(fast.widths[i], plain.widths[i]) << "frame " << i + 1;

@@ -91,18 +91,33 @@ void kingKramWrite32(King &king, u32 value) {
     king.writeAddress = (second + step) & 0x3FFFF;
 }
 
-// KRAM data writes change only KRAM: the quiet path of page 0x600.
+// The quiet paths of page 0x600: the index, the KRAM addresses and KRAM
+// data change only KING's own state.
 int kingQuietWrite16(u32 port, u32 value) {
     King &king = gKing;
-    if (king.index != 0x0E || (port & 0x7FC) != 0x604) return 0;
-    kingKramWrite(king, value);
+    port &= 0x7FF;
+    if (port == 0x600) {
+        king.index = value & 0x7F;
+        return 1;
+    }
+    if (king.index == 0x0E && (port == 0x604 || port == 0x606)) {
+        kingKramWrite(king, value);
+        return 1;
+    }
+    if (port != 0x604 || (king.index != 0x0C && king.index != 0x0D)) return 0;
+    kingWriteRegister16(king, king.index, value);
     return 1;
 }
 
 int kingQuietWrite32(u32 port, u32 value) {
     King &king = gKing;
-    if (king.index != 0x0E || (port & 0x7FF) != 0x604) return 0;
-    kingKramWrite32(king, value);
+    port &= 0x7FF;
+    if (port == 0x600) {
+        king.index = value & 0x7F;
+        return 1;
+    }
+    if (port != 0x604 || king.index < 0x0C || king.index > 0x0E) return 0;
+    kingPortWrite32(port, value);
     return 1;
 }
 

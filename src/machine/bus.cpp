@@ -14,8 +14,11 @@ void busSetQuietWrites(u32 port, BusQuietWrite write16, BusQuietWrite write32) {
     gBusQuietWrite32[port >> 8] = write32;
 }
 
+BusDataPort gBusDataPort;
+
 void busClearQuietWrites() {
     for (u32 i = 0; i < 16; ++i) gBusQuietWrite16[i] = gBusQuietWrite32[i] = nullptr;
+    gBusDataPort = BusDataPort{};
 }
 
 u32 busDefaultRead(u32) { return 0; }

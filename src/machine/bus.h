@@ -75,6 +75,24 @@ extern BusQuietWrite gBusQuietWrite32[16];  // port & ~3
 void busSetQuietWrites(u32 port, BusQuietWrite write16, BusQuietWrite write32);
 void busClearQuietWrites();
 
+// A data port into a unit's half-word memory, written by the decoded blocks
+// themselves: while *select equals selected and *step is not 0, a 16-bit
+// write to port or port + 2, or a 32-bit write to port (low half first),
+// stores at memory[*bank + *address] and moves *address on by *step within
+// mask. Anything else goes the quiet or the ordinary way. A unit whose
+// memory changes so must track it by the address alone (as a write run).
+struct BusDataPort {
+    u32 port = 0;
+    const u32 *select = nullptr;
+    u32 selected = 0;
+    u8 *memory = nullptr;  // none: no data port
+    u32 *address = nullptr;
+    const u32 *step = nullptr;
+    const u32 *bank = nullptr;
+    u32 mask = 0;
+};
+extern BusDataPort gBusDataPort;
+
 // The default handlers every slot starts with.
 u32 busDefaultRead(u32 address);
 void busDefaultWrite(u32 address, u32 value);

@@ -1116,8 +1116,27 @@ void cpuRunBlocks() {
     inh: PORT_IN(busIn16)
     inw: PORT_IN(busIn32)
     outb: PORT_OUT(busOut8)
-    outh: PORT_OUT_QUIET(busOut16, gBusQuietWrite16, ~1u, 0xFFFFu)
-    outw: PORT_OUT_QUIET(busOut32, gBusQuietWrite32, ~3u, ~0u)
+    outh: {
+        const BusDataPort &d = gBusDataPort;
+        if ((((R1 + o->imm) & ~3u) ^ d.port) == 0 && d.memory && *d.select == d.selected && *d.step) [[likely]] {
+            const u32 at = *d.address;
+            memStore16(d.memory + 2 * (*d.bank + at), R2);
+            *d.address = (at + *d.step) & d.mask;
+            NEXT();
+        }
+        PORT_OUT_QUIET(busOut16, gBusQuietWrite16, ~1u, 0xFFFFu)
+    }
+    outw: {
+        const BusDataPort &d = gBusDataPort;
+        if (((R1 + o->imm) & ~3u) == d.port && d.memory && *d.select == d.selected && *d.step) [[likely]] {
+            const u32 step = *d.step, first = *d.address, second = (first + step) & d.mask;
+            memStore16(d.memory + 2 * (*d.bank + first), R2);
+            memStore16(d.memory + 2 * (*d.bank + second), R2 >> 16);
+            *d.address = (second + step) & d.mask;
+            NEXT();
+        }
+        PORT_OUT_QUIET(busOut32, gBusQuietWrite32, ~3u, ~0u)
+    }
 
     end:
         pc = b->pc + b->bytes;

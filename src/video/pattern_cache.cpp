@@ -359,18 +359,14 @@ void PatternCache::flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32
     }
     PatternSlot &slot = slots[index];
     u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
-    const u32 size = bitmapBytes();
     u8 bytes[PATTERN_KEPT_BYTES];
-    const u8 *source = nullptr;  // the tile's bytes once read
+    const u8 *tile = nullptr;  // the tile's bytes once read
     bool same = slot.key0 == key0 && slot.key1 == key1;
-    if (same && kept) source = kept;
-    if (!same && kept && slot.key0 == key0 && gSpeedPaths.sameBitmapBytes) {
-        readBitmap(column, row, bytes);
-        source = bytes;
-        if (std::memcmp(bytes, kept, size) == 0) {
-            slot.key1 = key1;
-            same = true;
-        }
+    if (same && kept) tile = kept;
+    if (!same && kept && slot.key0 == key0 && gSpeedPaths.sameBitmapBytes && bitmapMatches(column, row, kept)) {
+        slot.key1 = key1;
+        same = true;
+        tile = kept;
     }
     lookups++;
     const bool own = mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries;
@@ -382,12 +378,12 @@ void PatternCache::flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32
     misses++;
     slot.key0 = key0;
     slot.key1 = key1;
-    if (!source) {
+    if (!tile) {
         readBitmap(column, row, bytes);
-        source = bytes;
+        tile = bytes;
     }
-    if (kept && source != kept) std::memcpy(kept, source, size);
-    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), source);
+    if (kept && tile != kept) std::memcpy(kept, tile, bitmapBytes());
+    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), tile);
     if (own) slot.blocks = lastBitmapBlocks;
     slot.generation = own ? blocksGeneration(slot.blocks) : generation;
 }

@@ -137,6 +137,7 @@ private:
     u32 granuleAt(u32 byteAddress) const;
     u32 bitmapBytes() const { return mode <= 3 ? 64 : 128; }
     void readBitmap(u32 column, u32 row, u8 *bytes) const;
+    bool bitmapMatches(u32 column, u32 row, const u8 *kept) const;  // the tile's bytes equal kept
     void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes);
     void flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32 key1);
     void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);

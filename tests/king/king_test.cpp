@@ -209,16 +209,26 @@ TEST(KingKram, ThirtyTwoBitDataWritesWrapInTheirBankOnEveryPath) {
             EXPECT_EQ(gKing.writeAddress, c.next) << c.name << (quiet ? " (quiet)" : "");
         }
     }
-    // The quiet paths leave every other write to the ordinary handlers.
+    // The quiet paths take the index, the KRAM addresses and data, and leave
+    // every other write to the ordinary handlers.
     KingRig rig;
-    kingPortWrite16(0x600, 0x0E);
+    EXPECT_EQ(kingQuietWrite16(0x600, 0x8D), 1);
+    EXPECT_EQ(gKing.index, 0x0Du);
+    EXPECT_EQ(kingQuietWrite32(0x604, (1u << 18) | 0x40), 1);
+    EXPECT_EQ(kingQuietWrite16(0x604, 0x50), 1);  // the low half only
+    EXPECT_EQ(gKing.writeAddress, 0x50u);
+    EXPECT_EQ(gKing.writeIncrement, 1u);
+    EXPECT_EQ(kingQuietWrite32(0x600, 0x0E), 1);
     EXPECT_EQ(kingQuietWrite16(0x606, 0x5555), 1);
-    EXPECT_EQ(kingQuietWrite16(0x600, 0x0E), 0);
+    EXPECT_EQ(kramHalf(0x50), 0x5555u);
     EXPECT_EQ(kingQuietWrite32(0x606, 0x5555), 0);
-    kingPortWrite16(0x600, 0x0D);
-    EXPECT_EQ(kingQuietWrite16(0x604, 0x5555), 0);
-    EXPECT_EQ(kingQuietWrite32(0x604, 0x5555), 0);
-    EXPECT_EQ(gKing.writeAddress, 1u);  // only the one data write moved it
+    EXPECT_EQ(kingQuietWrite16(0x602, 0x5555), 0);
+    for (u32 reg : {0x0Bu, 0x15u, 0x50u}) {
+        kingPortWrite16(0x600, reg);
+        EXPECT_EQ(kingQuietWrite16(0x604, 1), 0) << reg;
+        EXPECT_EQ(kingQuietWrite32(0x604, 1), 0) << reg;
+    }
+    EXPECT_EQ(gKing.writeAddress, 0x51u);  // only the one data write moved it
 }
 
 TEST(KingKram, WriteRunThatWrapsMarksBothEndsOfTheBank) {

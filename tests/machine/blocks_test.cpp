@@ -173,29 +173,33 @@ done:
                0, nullptr, budgets);
 }
 
-// KRAM data writes go on with the block; KING's other registers, written
-// between them, end it there, with the writes before them done.
+// KRAM data writes (with increment 1 written by the block itself, with 0
+// through KING's quiet path), the index and the addresses go on with the
+// block; other writes end it there, with the writes before them done.
 TEST_F(BlocksTest, QuietPortWritesGoOnWithTheBlockAndOthersEndIt) {
     expectSame(R"(
         movea 0x600, r0, r10
         movea 0x0E, r0, r11
         movea 0x0D, r0, r12
-        movhi 4, r0, r13         ; increment 1
+        movhi 4, r0, r13         ; increment 1, 0 on every other pass
+        movhi 4, r0, r15
 loop:
-        out.h r12, 0[r10]        ; the write address: not quiet
+        xor r15, r13
+        out.h r12, 0[r10]        ; the write address
         andi 0x3F, r4, r6
         or r13, r6
         out.w r6, 4[r10]
         out.h r11, 0[r10]
         add 1, r2
-        out.w r2, 4[r10]         ; quiet, two half-words
+        out.w r2, 4[r10]         ; two half-words
         add r2, r3
-        out.h r3, 4[r10]         ; quiet
-        out.h r3, 6[r10]         ; quiet, the data port's high half
+        out.h r3, 4[r10]
+        out.h r3, 6[r10]         ; the data port's high half
         shl 1, r3
         out.b r3, 4[r10]         ; a byte write: not quiet
         add 3, r4
-        out.w r4, 0[r10]         ; the index through a 32-bit write: not quiet
+        out.w r4, 0[r10]         ; the index through a 32-bit write
+        out.h r3, 4[r10]         ; a register that is not quiet, or no register
         out.h r11, 0[r10]
         out.w r3, 4[r10]
         cmp 15, r2

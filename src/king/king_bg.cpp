@@ -93,13 +93,20 @@ void kingKramWrite32(King &king, u32 value) {
 
 // The quiet paths of page 0x600: the index, the KRAM addresses and KRAM
 // data change only KING's own state.
+namespace {
+
+inline bool quietIndex(King &king, u32 port, u32 value) {
+    if (port != 0x600) return false;
+    king.index = value & 0x7F;
+    return true;
+}
+
+}  // namespace
+
 int kingQuietWrite16(u32 port, u32 value) {
     King &king = gKing;
     port &= 0x7FF;
-    if (port == 0x600) {
-        king.index = value & 0x7F;
-        return 1;
-    }
+    if (quietIndex(king, port, value)) return 1;
     if (king.index == 0x0E && (port == 0x604 || port == 0x606)) {
         kingKramWrite(king, value);
         return 1;
@@ -112,10 +119,7 @@ int kingQuietWrite16(u32 port, u32 value) {
 int kingQuietWrite32(u32 port, u32 value) {
     King &king = gKing;
     port &= 0x7FF;
-    if (port == 0x600) {
-        king.index = value & 0x7F;
-        return 1;
-    }
+    if (quietIndex(king, port, value)) return 1;
     if (port != 0x604 || king.index < 0x0C || king.index > 0x0E) return 0;
     kingPortWrite32(port, value);
     return 1;

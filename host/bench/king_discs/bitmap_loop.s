@@ -11,6 +11,9 @@
         movea 9, r0, r6                 ; BG0 priority 1
         mov 1, r7
         jal setv
+        movea 0x2C, r0, r6              ; 256 x 256
+        movea 0x88, r0, r7
+        jal setk
         movea 0x13, r0, r6              ; fetch program: one BG0 word, run
         mov 0, r7
         jal setk
@@ -18,9 +21,6 @@
         jal setk
         movea 0x15, r0, r6
         mov 1, r7
-        jal setk
-        movea 0x2C, r0, r6              ; 256 x 256
-        movea 0x88, r0, r7
         jal setk
         movea 0x21, r0, r6              ; bitmap at KRAM 0
         mov 0, r7

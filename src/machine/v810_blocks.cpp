@@ -155,24 +155,22 @@ Block *sBlocks = nullptr;
 // word of checked code). Within one epoch a checked block needs no second
 // look at its bytes. The marks are per 4-byte word, so data kept beside code
 // costs a check on each store, not the end of the block and a new epoch.
+// A mark holds the low byte of the epoch: a stale mark that happens to
+// match only starts a new epoch, and a block checked in this one always
+// matches.
 constexpr u32 kGranuleShift = 2;
-u32 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
-// The marks start this many words into their memory: a mark then never sits
-// at the same offset within a 4 KB page as the RAM word it stands for,
-// which would stall each store's look at its mark behind the store itself.
-constexpr u32 kEpochSkew = 528;
+u8 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
 u32 sEpoch = 0;
 
 void resetEpochs() {
     for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].checked = 0;
-    std::memset(sCodeEpoch, 0, (kBusRamSize >> kGranuleShift) * sizeof(u32));
+    std::memset(sCodeEpoch, 0, kBusRamSize >> kGranuleShift);
     sEpoch = 0;
 }
 
 inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    u32 *g = sCodeEpoch + b.granule;
-    for (u32 n = b.granules; n; --n) *g++ = epoch;
+    std::memset(sCodeEpoch + b.granule, static_cast<u8>(epoch), b.granules);
 }
 
 // The flags as the blocks hold them: CY and OV, and the last result that
@@ -611,8 +609,7 @@ inline bool matches(const Block &b, const u8 *mem) {
 int cpuBlocksInit() {
     if (sBlocks) return 1;
     sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * kBlockCount));
-    if (u32 *marks = static_cast<u32 *>(hostAllocLarge(((kBusRamSize >> kGranuleShift) + kEpochSkew) * sizeof(u32))))
-        sCodeEpoch = marks + kEpochSkew;
+    sCodeEpoch = static_cast<u8 *>(hostAllocLarge(kBusRamSize >> kGranuleShift));
     if (!sBlocks || !sCodeEpoch) {
         cpuBlocksShutdown();
         return 0;
@@ -624,7 +621,7 @@ int cpuBlocksInit() {
 
 void cpuBlocksShutdown() {
     if (sBlocks) hostFreeLarge(sBlocks);
-    if (sCodeEpoch) hostFreeLarge(sCodeEpoch - kEpochSkew);
+    if (sCodeEpoch) hostFreeLarge(sCodeEpoch);
     sBlocks = nullptr;
     sCodeEpoch = nullptr;
 }
@@ -681,7 +678,7 @@ void cpuRunBlocks() {
     if (sEpoch > 0xF0000000u) resetEpochs();
     u32 epoch = ++sEpoch;
     u32 writesSeen = gMemoryWrites;
-    u32 *const codeEpoch = sCodeEpoch;
+    u8 *const codeEpoch = sCodeEpoch;
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
@@ -869,7 +866,7 @@ void cpuRunBlocks() {
         u32 address = (R1 + o->imm) & (mask);                                   \
         if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
-            if (codeEpoch[address >> kGranuleShift] != epoch) [[likely]]         \
+            if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
                 NEXT();                                                         \
             ++epoch; /* near checked code, perhaps this block's own */          \
             RECOVER();                                                          \

@@ -14,10 +14,7 @@ namespace render {
 void applyRunOptions() {
     const char *reference = std::getenv("PCFX_REFERENCE_PATHS");
     bool plain = reference && std::strcmp(reference, "1") == 0;
-    gSpeedPaths = SpeedPaths{};
-    if (plain)
-        gSpeedPaths.predecoded = gSpeedPaths.skipClearQuads = gSpeedPaths.ownPaletteEntries =
-            gSpeedPaths.foldCorrection = false;
+    gSpeedPaths = plain ? plainSpeedPaths() : SpeedPaths{};
     setClearDrawnOnly(!plain);
 }
 

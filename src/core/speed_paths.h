@@ -8,7 +8,15 @@ struct SpeedPaths {
     bool skipClearQuads = true;     // quads over transparent tiles alone are not drawn
     bool ownPaletteEntries = true;  // an 8-bit bitmap tile is decoded again only when its own palette entries change
     bool foldCorrection = true;  // the colour correction goes into the converted colours when no blend needs the frame pass
+    bool sameBitmapBytes = true;  // a bitmap tile whose bytes read as at its last decode is not decoded again
 };
+
+// Every shortcut off: the plain paths.
+inline SpeedPaths plainSpeedPaths() {
+    SpeedPaths p;
+    p.predecoded = p.skipClearQuads = p.ownPaletteEntries = p.foldCorrection = p.sameBitmapBytes = false;
+    return p;
+}
 
 // Set before a machine starts; tests run one machine per setting.
 extern SpeedPaths gSpeedPaths;

@@ -251,10 +251,7 @@ void kingPortWrite32(u32 port, u32 value) {
             king.regs[0x0D] = value;
             kingKramSetWriteAddress(king);
             return;
-        case 0x0E:
-            if (king.writeIncrement != 0) kingKramWrite(king, value & 0xFFFF);
-            kingKramWrite(king, value >> 16);
-            return;
+        case 0x0E: kingKramWrite32(king, value); return;
         default: kingWriteRegister16(king, king.index, value & 0xFFFF); return;
         }
     default: return;
@@ -276,6 +273,9 @@ int kingInit(King &king) {
     page->write8 = kingPortWrite8;
     page->write16 = kingPortWrite16;
     page->write32 = kingPortWrite32;
+    busSetQuietWrites(0x600, kingQuietWrite16, kingQuietWrite32);
+    gBusDataPort = {0x604, &king.index, 0x0E, king.kram, &king.writeAddress, &king.writeIncrement, &king.writeBank,
+                    0x3FFFF};
     region->read16 = kingDataRead16;
     region->write16 = kingDataWrite16;
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));

@@ -4,6 +4,7 @@
 #include "core/memory.h"
 #include "king/king.h"
 #include "king/king_internal.h"
+#include "machine/bus.h"
 #include "video/pattern_cache.h"
 
 namespace {
@@ -75,6 +76,53 @@ void kingKramWrite(King &king, u32 half) {
         storeHalf(king, at, half);
         king.sameAddressChanged = 1;
     }
+}
+
+void kingKramWrite32(King &king, u32 value) {
+    const u32 step = king.writeIncrement;
+    if (step == 0) {
+        kingKramWrite(king, value >> 16);
+        return;
+    }
+    // Bank plus address stays inside KRAM's 0x80000 half-words.
+    const u32 first = king.writeAddress, second = (first + step) & 0x3FFFF;
+    memStore16(king.kram + 2 * (king.writeBank + first), value & 0xFFFF);
+    memStore16(king.kram + 2 * (king.writeBank + second), value >> 16);
+    king.writeAddress = (second + step) & 0x3FFFF;
+}
+
+// The quiet paths of page 0x600: the index, the KRAM addresses and KRAM
+// data change only KING's own state.
+namespace {
+
+inline bool quietIndex(King &king, u32 port, u32 value) {
+    if (port != 0x600) return false;
+    king.index = value & 0x7F;
+    return true;
+}
+
+}  // namespace
+
+int kingQuietWrite16(u32 port, u32 value) {
+    King &king = gKing;
+    port &= 0x7FF;
+    if (quietIndex(king, port, value)) return 1;
+    if (king.index == 0x0E && (port == 0x604 || port == 0x606)) {
+        kingKramWrite(king, value);
+        return 1;
+    }
+    if (port != 0x604 || (king.index != 0x0C && king.index != 0x0D)) return 0;
+    kingWriteRegister16(king, king.index, value);
+    return 1;
+}
+
+int kingQuietWrite32(u32 port, u32 value) {
+    King &king = gKing;
+    port &= 0x7FF;
+    if (quietIndex(king, port, value)) return 1;
+    if (port != 0x604 || king.index < 0x0C || king.index > 0x0E) return 0;
+    kingPortWrite32(port, value);
+    return 1;
 }
 
 void kingFoldWriteRun(King &king) {

@@ -59,6 +59,9 @@ void kingKramSetReadAddress(King &king);
 void kingKramSetWriteAddress(King &king);
 u32 kingKramRead(King &king);
 void kingKramWrite(King &king, u32 half);
+void kingKramWrite32(King &king, u32 value);  // low half, then high half
+int kingQuietWrite16(u32 port, u32 value);
+int kingQuietWrite32(u32 port, u32 value);
 void kingFoldWriteRun(King &king);
 void kingMarkKramDirty(King &king, u32 bankBase, u32 first, u32 last, u32 wrapMask);
 void kingSetBgMode(King &king, u32 value);

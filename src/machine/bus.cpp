@@ -5,6 +5,22 @@
 #include "machine/v810.h"
 #include "machine/v810_internal.h"
 
+BusQuietWrite gBusQuietWrite16[16];
+BusQuietWrite gBusQuietWrite32[16];
+
+void busSetQuietWrites(u32 port, BusQuietWrite write16, BusQuietWrite write32) {
+    if (port > 0xFFF) return;
+    gBusQuietWrite16[port >> 8] = write16;
+    gBusQuietWrite32[port >> 8] = write32;
+}
+
+BusDataPort gBusDataPort;
+
+void busClearQuietWrites() {
+    for (u32 i = 0; i < 16; ++i) gBusQuietWrite16[i] = gBusQuietWrite32[i] = nullptr;
+    gBusDataPort = BusDataPort{};
+}
+
 u32 busDefaultRead(u32) { return 0; }
 void busDefaultWrite(u32, u32) {}
 

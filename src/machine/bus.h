@@ -64,6 +64,35 @@ void busOut8(u32 port, u32 value);
 void busOut16(u32 port, u32 value);
 void busOut32(u32 port, u32 value);
 
+// Quiet port writes: a unit may give an I/O page a second write path for
+// the writes that touch only its own memory (no interrupt, timed event,
+// processor state or RAM). The decoded blocks try it first and go on with
+// the block when it returns 1; with 0 (or none installed) the page's
+// ordinary handler runs. cpuInit removes them all.
+using BusQuietWrite = int (*)(u32 port, u32 value);
+extern BusQuietWrite gBusQuietWrite16[16];  // port & ~1, value & 0xFFFF
+extern BusQuietWrite gBusQuietWrite32[16];  // port & ~3
+void busSetQuietWrites(u32 port, BusQuietWrite write16, BusQuietWrite write32);
+void busClearQuietWrites();
+
+// A data port into a unit's half-word memory, written by the decoded blocks
+// themselves: while *select equals selected and *step is not 0, a 16-bit
+// write to port or port + 2, or a 32-bit write to port (low half first),
+// stores at memory[*bank + *address] and moves *address on by *step within
+// mask. Anything else goes the quiet or the ordinary way. A unit whose
+// memory changes so must track it by the address alone (as a write run).
+struct BusDataPort {
+    u32 port = 0;
+    const u32 *select = nullptr;
+    u32 selected = 0;
+    u8 *memory = nullptr;  // none: no data port
+    u32 *address = nullptr;
+    const u32 *step = nullptr;
+    const u32 *bank = nullptr;
+    u32 mask = 0;
+};
+extern BusDataPort gBusDataPort;
+
 // The default handlers every slot starts with.
 u32 busDefaultRead(u32 address);
 void busDefaultWrite(u32 address, u32 value);

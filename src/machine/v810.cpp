@@ -40,6 +40,7 @@ int cpuInit(V810Core *cpu) {
     std::memset(cpu->events, 0, sizeof cpu->events);
     cpu->head = 0;
     for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);
+    busClearQuietWrites();
     for (BusHandlerBlock &block : cpu->regions) fillDefaultHandlers(block);
     BusHandlerBlock &mirror = cpu->regions[0];
     mirror.read8 = busPortMirrorRead8;

@@ -137,7 +137,7 @@ struct Block {
     u32 words;              // 8-byte words of code compared, at least 1
     u64 lastMask;           // bytes of the last word that belong to the code
     u32 written;            // of a wait loop: the registers it writes (bit n for rn)
-    u32 granule, granules;  // the RAM granules its code covers (none in ROM)
+    u32 granule, granules;  // the RAM words its code covers (none in ROM)
     u8 waitLoop;            // branches back to its start with only register work and loads before
     u8 offset[kMaxOps];     // of each op's instruction from the block's start
     u8 handler[kMaxOps];
@@ -152,22 +152,25 @@ Block *sBlocks = nullptr;
 // Run epochs: a new one starts whenever memory may have changed behind the
 // blocks' back (each call of the loop, each reference step, a bus or port
 // handler that wrote memory through a unit that reports it, a store into a
-// granule of checked code). Within one epoch a checked block needs no
-// second look at its bytes.
-constexpr u32 kGranuleShift = 6;
-u32 *sCodeEpoch = nullptr;  // per RAM granule: the epoch of the last check of code in it
+// word of checked code). Within one epoch a checked block needs no second
+// look at its bytes. The marks are per 4-byte word, so data kept beside code
+// costs a check on each store, not the end of the block and a new epoch.
+// A mark holds the low byte of the epoch: a stale mark that happens to
+// match only starts a new epoch, and a block checked in this one always
+// matches.
+constexpr u32 kGranuleShift = 2;
+u8 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
 u32 sEpoch = 0;
 
 void resetEpochs() {
     for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].checked = 0;
-    std::memset(sCodeEpoch, 0, (kBusRamSize >> kGranuleShift) * sizeof(u32));
+    std::memset(sCodeEpoch, 0, kBusRamSize >> kGranuleShift);
     sEpoch = 0;
 }
 
 inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    u32 *g = sCodeEpoch + b.granule;
-    for (u32 n = b.granules; n; --n) *g++ = epoch;
+    std::memset(sCodeEpoch + b.granule, static_cast<u8>(epoch), b.granules);
 }
 
 // The flags as the blocks hold them: CY and OV, and the last result that
@@ -500,7 +503,8 @@ bool writesRegister(u32 h) {
                 --count;
             }
         }
-        if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTW)) {
+        if (handler == H_OUTH || handler == H_OUTW) own = 1;  // ends the block only when not quiet
+        else if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTB)) {
             // Its cost is its own affair; the ones before it must fit.
             offset += length;
             break;
@@ -551,7 +555,7 @@ bool writesRegister(u32 h) {
     b.written = 0;
     for (u32 k = 0; branchesHome && k + 1 < count; ++k) {
         u32 h = b.handler[k];
-        if (h >= H_STB && h <= H_STW) b.waitLoop = 0;
+        if ((h >= H_STB && h <= H_STW) || h == H_OUTH || h == H_OUTW) b.waitLoop = 0;
         if (writesRegister(h)) b.written |= 1u << b.ops[k].reg2;
         if (h == H_MUL || h == H_MULU || h == H_MUL_NF || h == H_MULU_NF) b.written |= 1u << 30;
     }
@@ -605,7 +609,7 @@ inline bool matches(const Block &b, const u8 *mem) {
 int cpuBlocksInit() {
     if (sBlocks) return 1;
     sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * kBlockCount));
-    sCodeEpoch = static_cast<u32 *>(hostAllocLarge((kBusRamSize >> kGranuleShift) * sizeof(u32)));
+    sCodeEpoch = static_cast<u8 *>(hostAllocLarge(kBusRamSize >> kGranuleShift));
     if (!sBlocks || !sCodeEpoch) {
         cpuBlocksShutdown();
         return 0;
@@ -674,7 +678,7 @@ void cpuRunBlocks() {
     if (sEpoch > 0xF0000000u) resetEpochs();
     u32 epoch = ++sEpoch;
     u32 writesSeen = gMemoryWrites;
-    u32 *const codeEpoch = sCodeEpoch;
+    u8 *const codeEpoch = sCodeEpoch;
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
@@ -854,7 +858,7 @@ void cpuRunBlocks() {
     ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16)
     ldw: LOAD(~3u, memLoad32, busRead32, WHOLE)
 
-// Stores to RAM are direct, and end the block when they reach a granule of
+// Stores to RAM are direct, and end the block when they reach a word of
 // code checked in this epoch;
 // through the bus the block ends after the store.
 #define STORE(mask, direct, viaBus)                                             \
@@ -862,7 +866,7 @@ void cpuRunBlocks() {
         u32 address = (R1 + o->imm) & (mask);                                   \
         if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
-            if (codeEpoch[address >> kGranuleShift] != epoch) [[likely]]         \
+            if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
                 NEXT();                                                         \
             ++epoch; /* near checked code, perhaps this block's own */          \
             RECOVER();                                                          \
@@ -1085,6 +1089,20 @@ void cpuRunBlocks() {
 #define PORT_OUT(busOut)                       \
     {                                          \
         u32 port = R1 + o->imm, value = R2;    \
+        PORT_OUT_HANDLER(busOut, port, value)  \
+    }
+// A 16- or 32-bit write a quiet path takes goes on with the block.
+#define PORT_OUT_QUIET(busOut, quiet, portMask, valueMask)                          \
+    {                                                                               \
+        u32 port = R1 + o->imm, value = R2;                                         \
+        if (port <= 0xFFF) [[likely]] {                                             \
+            BusQuietWrite q = quiet[port >> 8];                                     \
+            if (q && q(port & (portMask), value & (valueMask))) NEXT();             \
+        }                                                                           \
+        PORT_OUT_HANDLER(busOut, port, value)                                       \
+    }
+#define PORT_OUT_HANDLER(busOut, port, value)  \
+    {                                          \
         SYNC(OP_PC + 4);                       \
         busOut(port, value);                   \
         RELOAD_AFTER_HANDLER();                \
@@ -1095,8 +1113,27 @@ void cpuRunBlocks() {
     inh: PORT_IN(busIn16)
     inw: PORT_IN(busIn32)
     outb: PORT_OUT(busOut8)
-    outh: PORT_OUT(busOut16)
-    outw: PORT_OUT(busOut32)
+    outh: {
+        const BusDataPort &d = gBusDataPort;
+        if ((((R1 + o->imm) & ~3u) ^ d.port) == 0 && d.memory && *d.select == d.selected && *d.step) [[likely]] {
+            const u32 at = *d.address;
+            memStore16(d.memory + 2 * (*d.bank + at), R2);
+            *d.address = (at + *d.step) & d.mask;
+            NEXT();
+        }
+        PORT_OUT_QUIET(busOut16, gBusQuietWrite16, ~1u, 0xFFFFu)
+    }
+    outw: {
+        const BusDataPort &d = gBusDataPort;
+        if (((R1 + o->imm) & ~3u) == d.port && d.memory && *d.select == d.selected && *d.step) [[likely]] {
+            const u32 step = *d.step, first = *d.address, second = (first + step) & d.mask;
+            memStore16(d.memory + 2 * (*d.bank + first), R2);
+            memStore16(d.memory + 2 * (*d.bank + second), R2 >> 16);
+            *d.address = (second + step) & d.mask;
+            NEXT();
+        }
+        PORT_OUT_QUIET(busOut32, gBusQuietWrite32, ~3u, ~0u)
+    }
 
     end:
         pc = b->pc + b->bytes;
@@ -1128,6 +1165,8 @@ void cpuRunBlocks() {
 #undef FLOAT_RESULT
 #undef PORT_IN
 #undef PORT_OUT
+#undef PORT_OUT_QUIET
+#undef PORT_OUT_HANDLER
 #undef COMPARE_BRANCH
 #undef ADD_BRANCH
 #undef LOOP

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/host.h"
 #include "core/speed_paths.h"
 #include "gui/render/surface.h"
 #include "video/pattern_cache.h"
@@ -24,6 +25,8 @@ PatternCache::PatternCache() {
 PatternCache::~PatternCache() {
     delete surface;
     surface = nullptr;
+    hostFreeLarge(keptBytes);
+    keptBytes = nullptr;
 }
 
 void PatternCache::setSource(const void *memory, u32 size, u32 mask, const u8 *counters, int isPlanar) {
@@ -321,42 +324,68 @@ void PatternCache::flushRow() {
                     current = subGenerations[subPalette];
                 }
             }
-            lookups++;
-            if (mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries) {
-                // Decoded again only when its bytes or its own palette groups changed.
-                bool same = slot.key0 == key0 && slot.key1 == key1;
-                if (same && slot.generation == blocksGeneration(slot.blocks)) {
-                    hits++;
-                } else {
-                    misses++;
-                    slot.key0 = key0;
-                    slot.key1 = key1;
-                    decodeBitmap(x, row, same);
-                    slot.blocks = lastBitmapBlocks;
-                    slot.generation = blocksGeneration(slot.blocks);
-                }
-            } else if (slot.key0 == key0 && slot.key1 == key1) {
+            if (mode <= 5) {
+                flushBitmapSlot(index, x, row, key0, key1);
+            } else if (lookups++, slot.key0 == key0 && slot.key1 == key1) {
                 if (slot.generation == current) {
                     hits++;
                 } else {
                     slot.generation = current;
                     misses++;
-                    int paletteOnly = mode == 2 || mode == 3 || mode >= 9;
-                    if (mode <= 5) decodeBitmap(x, row, paletteOnly);
-                    else decodeTile(x, row, key0, key1, subPalette, 1);
+                    decodeTile(x, row, key0, key1, subPalette, 1);
                 }
             } else {
                 slot.key0 = key0;
                 slot.key1 = key1;
                 slot.generation = current;
                 misses++;
-                if (mode <= 5) decodeBitmap(x, row, 0);
-                else decodeTile(x, row, key0, key1, subPalette, 0);
+                decodeTile(x, row, key0, key1, subPalette, 0);
             }
         }
         if (x == pendingEnd) break;
         x = (x + 1) & tilesXMask;
     }
+}
+
+// A bitmap tile is decoded again when its bytes or the palette entries it
+// shows changed. Its bytes are kept from its last decode: bytes that read
+// the same although their granules were written count as unchanged, and a
+// palette change alone converts the kept bytes again without reading them.
+void PatternCache::flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32 key1) {
+    if (!keptBytes && gSpeedPaths.sameBitmapBytes) {
+        // Slots decoded before there was room to keep their bytes start again.
+        keptBytes = static_cast<u8 *>(hostAllocLarge(PATTERN_SLOTS * PATTERN_KEPT_BYTES));
+        if (keptBytes) emptySlots(slotCount);
+    }
+    PatternSlot &slot = slots[index];
+    u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
+    u8 bytes[PATTERN_KEPT_BYTES];
+    const u8 *tile = nullptr;  // the tile's bytes once read
+    bool same = slot.key0 == key0 && slot.key1 == key1;
+    if (same && kept) tile = kept;
+    if (!same && kept && slot.key0 == key0 && gSpeedPaths.sameBitmapBytes && bitmapMatches(column, row, kept)) {
+        slot.key1 = key1;
+        same = true;
+        tile = kept;
+    }
+    lookups++;
+    const bool own = mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries;
+    const u32 current = own ? blocksGeneration(slot.blocks) : generation;
+    if (same && slot.generation == current) {
+        hits++;
+        return;
+    }
+    misses++;
+    slot.key0 = key0;
+    slot.key1 = key1;
+    if (!tile) {
+        readBitmap(column, row, bytes);
+        tile = bytes;
+    }
+    if (kept && tile != kept) std::memcpy(kept, tile, bitmapBytes());
+    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), tile);
+    if (own) slot.blocks = lastBitmapBlocks;
+    slot.generation = own ? blocksGeneration(slot.blocks) : generation;
 }
 
 // The palette groups' change counts only grow, so their sum over a fixed

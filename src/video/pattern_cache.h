@@ -16,6 +16,7 @@ enum : u32 {
     PATTERN_TILE_RECORDS = 256,
     PATTERN_NO_ROW = 0x7FFF,
     PATTERN_TRANSPARENT = 0x00FF00FF,  // palette entry 0 of each block
+    PATTERN_KEPT_BYTES = 128,          // the most bytes a bitmap tile is decoded from
 };
 
 // Pixel modes of PatternCache::setMode.
@@ -120,6 +121,7 @@ public:
     u32 granuleMask = 0;       // granule count - 1 of source
     u32 uploads = 0;           // tiles sent to the surface (statistics)
     u32 lastBitmapBlocks = 0;  // palette groups used by the last 8-bit bitmap tile decoded
+    u8 *keptBytes = nullptr;   // bitmap modes: each slot's bytes at its last decode (PATTERN_KEPT_BYTES a slot)
 
 private:
     int allocSurface();
@@ -133,7 +135,11 @@ private:
     // pattern_decode.cpp
     u32 unitAddress(u32 row, u32 column, u32 line) const;
     u32 granuleAt(u32 byteAddress) const;
-    void decodeBitmap(u32 column, u32 row, int paletteOnly);
+    u32 bitmapBytes() const { return mode <= 3 ? 64 : 128; }
+    void readBitmap(u32 column, u32 row, u8 *bytes) const;
+    bool bitmapMatches(u32 column, u32 row, const u8 *kept) const;  // the tile's bytes equal kept
+    void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes);
+    void flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32 key1);
     void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);
     void decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1);
     void readBytes(u32 address, u8 *out, u32 count) const;

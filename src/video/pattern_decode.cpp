@@ -127,10 +127,28 @@ u32 PatternCache::refreshPalette() {
     return changed;
 }
 
-void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly) {
-    u8 bytes[128];
-    u32 lines = mode <= 3 ? 2 : 4;
+void PatternCache::readBitmap(u32 column, u32 row, u8 *bytes) const {
+    const u32 lines = mode <= 3 ? 2 : 4;
     for (u32 line = 0; line < lines; line++) readBytes(unitAddress(row, column, line), bytes + line * 32, 32);
+}
+
+bool PatternCache::bitmapMatches(u32 column, u32 row, const u8 *kept) const {
+    const u32 lines = mode <= 3 ? 2 : 4;
+    for (u32 line = 0; line < lines; line++, kept += 32) {
+        const u32 address = unitAddress(row, column, line);
+        if (source && address < memorySize && 32 <= memorySize - address) {
+            if (std::memcmp(source + address, kept, 32) != 0) return false;
+            continue;
+        }
+        u8 bytes[32];
+        readBytes(address, bytes, 32);
+        if (std::memcmp(bytes, kept, 32) != 0) return false;
+    }
+    return true;
+}
+
+void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes) {
+    u32 lines = mode <= 3 ? 2 : 4;
     lastBitmapBlocks = 0;
     if (paletteOnly && (mode == 2 || mode == 3)) {
         u8 any = 0;

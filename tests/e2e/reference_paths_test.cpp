@@ -1,10 +1,11 @@
-// The real discs run once on the reference paths, drawn on the calling
+// The real discs and the two KING benchmark discs run once on the reference paths, drawn on the calling
 // thread with whole clears, and once on the fast ones with the render worker:
 // every frame's picture must match byte for byte, and so must the machine
 // (processor record, RAM, KRAM, video memories, colour encoder): after every
 // frame by two independent 64-bit digests of its bytes, after the last
 // frame byte for byte.
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "core/speed_paths.h"
@@ -18,7 +19,9 @@
 
 namespace {
 
-constexpr long kFrames = 300;
+// The benchmark discs do the same work on every pass: fewer frames show it.
+bool benchmarkDisc(const std::string &name) { return name == "bitmaploop" || name == "sharedpages"; }
+long framesOf(const std::string &name) { return benchmarkDisc(name) ? 120 : 300; }
 
 // The machine's state as bytes: the processor without its pointers, then the memories.
 std::vector<u8> machineBytes() {
@@ -58,6 +61,17 @@ std::vector<u32> framePixels(const HeadlessFrame &f) {
     std::vector<u32> out;
     for (int y = 0; y < f.height; ++y) out.insert(out.end(), f.pixels + y * f.pitch, f.pixels + y * f.pitch + f.width);
     return out;
+}
+
+// A real disc, or one of the benchmark discs the build assembles.
+std::string discPath(const std::string &name) {
+    const std::string built = std::string(PCFX_KING_DISCS_DIR) + "/" + name + "/" + name + ".cue";
+    if (benchmarkDisc(name)) {
+        if (std::filesystem::exists(built)) return built;
+        ADD_FAILURE() << "the benchmark disc " << name << " was not built (no real discs to take its header from)";
+        return "";
+    }
+    return discImage(name);
 }
 
 struct Digest {
@@ -100,7 +114,7 @@ protected:
     Recording record(const SpeedPaths &paths, bool renderWorker) {
         hostRenderSetWorker(renderWorker);
         Recording rec;
-        std::string disc = discImage(GetParam());
+        std::string disc = discPath(GetParam());
         if (disc.empty()) return rec;
         HeadlessMachine machine;
         HeadlessConfig config;
@@ -120,7 +134,8 @@ protected:
                                &error))
             << error;
         u32 held[2] = {0, 0};
-        for (long frame = 1; frame <= kFrames; ++frame) {
+        const long frames = framesOf(GetParam());
+        for (long frame = 1; frame <= frames; ++frame) {
             pads.apply(frame, held);
             machine.setPad(0, held[0]);
             machine.setPad(1, held[1]);
@@ -133,7 +148,7 @@ protected:
             rec.widths.push_back(f.width);
             std::vector<u8> state = machineBytes();
             rec.states.push_back(digest(state));
-            if (frame == kFrames) rec.lastState = std::move(state);
+            if (frame == frames) rec.lastState = std::move(state);
         }
         machine.stop();
         return rec;
@@ -141,11 +156,9 @@ protected:
 };
 
 TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
-    SpeedPaths reference;
-    reference.predecoded = reference.skipClearQuads = reference.ownPaletteEntries = reference.foldCorrection = false;
-    Recording plain = record(reference, false);
+    Recording plain = record(plainSpeedPaths(), false);
     Recording fast = record(SpeedPaths{}, true);
-    ASSERT_EQ(plain.frames.size(), static_cast<size_t>(kFrames));
+    ASSERT_EQ(plain.frames.size(), static_cast<size_t>(framesOf(GetParam())));
     ASSERT_EQ(fast.frames.size(), plain.frames.size());
     for (size_t i = 0; i < plain.frames.size(); ++i) {
         ASSERT_EQ(fast.widths[i], plain.widths[i]) << "frame " << i + 1;
@@ -155,6 +168,6 @@ TEST_P(ReferencePaths, EveryFrameAndStateMatch) {
     EXPECT_TRUE(fast.lastState == plain.lastState);
 }
 
-INSTANTIATE_TEST_SUITE_P(Discs, ReferencePaths, ::testing::Values("hexview", "ctrlr"));
+INSTANTIATE_TEST_SUITE_P(Discs, ReferencePaths, ::testing::Values("hexview", "ctrlr", "bitmaploop", "sharedpages"));
 
 }  // namespace

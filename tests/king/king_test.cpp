@@ -181,6 +181,56 @@ TEST(KingKram, PortsReadAndWriteWithIncrementAndBank) {
     EXPECT_EQ(gKing.writeAddress, 0x200u);
 }
 
+// A 32-bit data write: the low half at the write address, the high half one
+// increment on, wrapping inside the bank; the quiet path the decoded blocks
+// use does the same and takes nothing but data writes.
+TEST(KingKram, ThirtyTwoBitDataWritesWrapInTheirBankOnEveryPath) {
+    struct Case {
+        const char *name;
+        u32 reg0D;
+        u32 low, high, next;  // half-words written, the write address after
+    };
+    const Case cases[] = {
+        {"increment 1", (1u << 18) | 0x100, 0x100, 0x101, 0x102},
+        {"increment 2, bank 1", 0x80000000u | (2u << 18) | 0x200, 0x40200, 0x40202, 0x204},
+        {"high half wraps to the bank's start", 0x80000000u | (1u << 18) | 0x3FFFF, 0x7FFFF, 0x40000, 0x1},
+        {"increment 0x3FF wraps", (0x3FFu << 18) | 0x3FE00, 0x3FE00, 0x001FF, 0x005FE},
+    };
+    for (bool quiet : {false, true}) {
+        for (const Case &c : cases) {
+            KingRig rig;
+            kingPortWrite16(0x600, 0x0D);
+            kingPortWrite32(0x604, c.reg0D);
+            kingPortWrite16(0x600, 0x0E);
+            if (quiet) EXPECT_EQ(kingQuietWrite32(0x604, 0xBEEF1234u), 1) << c.name;
+            else kingPortWrite32(0x604, 0xBEEF1234u);
+            EXPECT_EQ(kramHalf(c.low), 0x1234u) << c.name << (quiet ? " (quiet)" : "");
+            EXPECT_EQ(kramHalf(c.high), 0xBEEFu) << c.name << (quiet ? " (quiet)" : "");
+            EXPECT_EQ(gKing.writeAddress, c.next) << c.name << (quiet ? " (quiet)" : "");
+        }
+    }
+    // The quiet paths take the index, the KRAM addresses and data, and leave
+    // every other write to the ordinary handlers.
+    KingRig rig;
+    EXPECT_EQ(kingQuietWrite16(0x600, 0x8D), 1);
+    EXPECT_EQ(gKing.index, 0x0Du);
+    EXPECT_EQ(kingQuietWrite32(0x604, (1u << 18) | 0x40), 1);
+    EXPECT_EQ(kingQuietWrite16(0x604, 0x50), 1);  // the low half only
+    EXPECT_EQ(gKing.writeAddress, 0x50u);
+    EXPECT_EQ(gKing.writeIncrement, 1u);
+    EXPECT_EQ(kingQuietWrite32(0x600, 0x0E), 1);
+    EXPECT_EQ(kingQuietWrite16(0x606, 0x5555), 1);
+    EXPECT_EQ(kramHalf(0x50), 0x5555u);
+    EXPECT_EQ(kingQuietWrite32(0x606, 0x5555), 0);
+    EXPECT_EQ(kingQuietWrite16(0x602, 0x5555), 0);
+    for (u32 reg : {0x0Bu, 0x15u, 0x50u}) {
+        kingPortWrite16(0x600, reg);
+        EXPECT_EQ(kingQuietWrite16(0x604, 1), 0) << reg;
+        EXPECT_EQ(kingQuietWrite32(0x604, 1), 0) << reg;
+    }
+    EXPECT_EQ(gKing.writeAddress, 0x51u);  // only the one data write moved it
+}
+
 TEST(KingKram, WriteRunThatWrapsMarksBothEndsOfTheBank) {
     KingRig rig;
     std::vector<uint8_t> before(gKing.kramMap, gKing.kramMap + 0x8000);

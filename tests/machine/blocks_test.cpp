@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/speed_paths.h"
+#include "king/king.h"
 #include "machine/v810_internal.h"
 #include "machine_fixture.h"
 
@@ -13,6 +14,7 @@ struct Snapshot {
     u32 pc, r[32], flags, sr5;
     i32 budget;
     std::vector<u8> ram;
+    std::vector<u8> kram;  // its first 256 bytes and KING's register index and write address
     bool operator==(const Snapshot &) const = default;
 };
 
@@ -48,6 +50,8 @@ protected:
             s.sr5 = gCpu.sr[SR_PSW];
             s.budget = gCpu.budget;
             s.ram.assign(gCpu.ram + 0x8000, gCpu.ram + 0x8200);
+            s.kram.assign(gKing.kram, gKing.kram + 0x100);
+            for (u32 word : {gKing.index, gKing.writeAddress}) s.kram.push_back(static_cast<u8>(word));
             out.push_back(s);
         }
         return out;
@@ -72,6 +76,7 @@ protected:
             EXPECT_EQ(fast[i].flags, plain[i].flags) << "slice " << i;
             for (int n = 0; n < 32; ++n) EXPECT_EQ(fast[i].r[n], plain[i].r[n]) << "slice " << i << " r" << n;
             EXPECT_TRUE(fast[i].ram == plain[i].ram) << "slice " << i;
+            EXPECT_TRUE(fast[i].kram == plain[i].kram) << "slice " << i;
             if (!(fast[i] == plain[i])) return;
         }
     }
@@ -166,6 +171,91 @@ done:
         br done
 )",
                0, nullptr, budgets);
+}
+
+// KRAM data writes (with increment 1 written by the block itself, with 0
+// through KING's quiet path), the index and the addresses go on with the
+// block; other writes end it there, with the writes before them done.
+TEST_F(BlocksTest, QuietPortWritesGoOnWithTheBlockAndOthersEndIt) {
+    expectSame(R"(
+        movea 0x600, r0, r10
+        movea 0x0E, r0, r11
+        movea 0x0D, r0, r12
+        movhi 4, r0, r13         ; increment 1, 0 on every other pass
+        movhi 4, r0, r15
+loop:
+        xor r15, r13
+        out.h r12, 0[r10]        ; the write address
+        andi 0x3F, r4, r6
+        or r13, r6
+        out.w r6, 4[r10]
+        out.h r11, 0[r10]
+        add 1, r2
+        out.w r2, 4[r10]         ; two half-words
+        add r2, r3
+        out.h r3, 4[r10]
+        out.h r3, 6[r10]         ; the data port's high half
+        shl 1, r3
+        out.b r3, 4[r10]         ; a byte write: not quiet
+        add 3, r4
+        out.w r4, 0[r10]         ; the index through a 32-bit write
+        out.h r3, 4[r10]         ; a register that is not quiet, or no register
+        out.h r11, 0[r10]
+        out.w r3, 4[r10]
+        cmp 15, r2
+        bne loop
+        br loop
+)");
+}
+
+// Stores beside a small routine and into its first and last instruction,
+// with the routine starting on either half of a word: the code stored runs
+// as stored, and data stored beside it changes nothing.
+TEST_F(BlocksTest, StoresIntoAndBesideCodeAtWordEdges) {
+    struct Case {
+        const char *name;
+        const char *padding;  // before the routine: "" starts it in the middle of a word
+        const char *target;   // the half-word stored to
+        u32 first, second;    // the values stored, one pass each
+    };
+    const Case cases[] = {
+        {"first instruction, word start", ".half 0", "routine", 0x4441, 0x4442},
+        {"first instruction, word middle", "", "routine", 0x4441, 0x4442},
+        {"last instruction, word start", "", "last", 0x4461, 0x4463},
+        {"last instruction, word middle", ".half 0", "last", 0x4461, 0x4463},
+        {"data after the code", "", "after", 0x1234, 0x5678},
+        {"data after the code, same word", ".half 0", "after", 0x1234, 0x5678},
+        {"data before the code, same word", "", "before", 0x1111, 0x2222},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = std::string(R"(
+        movhi hi(routine), r0, r8
+        movea lo()") + c.target + R"(), r8, r8
+        movea )" + std::to_string(c.first) + R"(, r0, r9
+        movea )" + std::to_string(c.first ^ c.second) + R"(, r0, r14
+loop:
+        st.h r9, 0[r8]
+        jal routine
+        xor r14, r9
+        add 1, r16
+        add r2, r5
+        br loop
+        )" + c.padding + R"(
+before:
+        .half 0
+routine:
+        add 1, r2
+        add r2, r4
+        add 1, r3
+last:
+        add 1, r3
+        jmp [r31]
+after:
+        .half 0
+)";
+        expectSame(source);
+    }
 }
 
 // Code changed from outside between slices (as DMA or the BIOS would).

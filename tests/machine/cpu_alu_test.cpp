@@ -1,4 +1,7 @@
 // Register instructions: results, flags and cycle costs, one row per case.
+#include <tuple>
+
+#include "core/speed_paths.h"
 #include "machine_fixture.h"
 
 namespace {
@@ -72,20 +75,31 @@ const AluCase kAluCases[] = {
     {"mov r1, r0\n add r1, r0\n setf t, r0\n stsr psw, r0\n movhi 1, r1, r0", {{1, 7}}, 0, {{0, 0}}, 0, 5},
 };
 
-class AluTest : public MachineTest, public ::testing::WithParamInterface<AluCase> {};
+void PrintTo(const AluCase &c, std::ostream *os) { *os << '"' << c.source << '"'; }
+
+// Each row on both interpreters: the decoded blocks and the reference loop.
+class AluTest : public MachineTest, public ::testing::WithParamInterface<std::tuple<AluCase, bool>> {
+protected:
+    void TearDown() override {
+        gSpeedPaths = SpeedPaths{};
+        MachineTest::TearDown();
+    }
+};
 
 TEST_P(AluTest, ResultFlagsAndCycles) {
-    const AluCase &c = GetParam();
+    const auto &[c, blocks] = GetParam();
+    gSpeedPaths.predecoded = blocks;
+    const std::string where = std::string(c.source) + (blocks ? " (decoded blocks)" : " (reference)");
     for (const Reg &r : c.init) gCpu.r[r.n] = r.v;
     setFlags(c.initFlags);
     i32 cycles = run(std::string(c.source) + "\nbios 2");
-    for (const Reg &r : c.expect) EXPECT_EQ(gCpu.r[r.n], r.v) << c.source << ": r" << r.n;
-    EXPECT_EQ(flags(), c.flags) << c.source;
-    EXPECT_EQ(cycles, c.cycles) << c.source;
-    EXPECT_EQ(gCpu.pc, lastTrapPc) << c.source;
+    for (const Reg &r : c.expect) EXPECT_EQ(gCpu.r[r.n], r.v) << where << ": r" << r.n;
+    EXPECT_EQ(flags(), c.flags) << where;
+    EXPECT_EQ(cycles, c.cycles) << where;
+    EXPECT_EQ(gCpu.pc, lastTrapPc) << where;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cpu, AluTest, ::testing::ValuesIn(kAluCases));
+INSTANTIATE_TEST_SUITE_P(Cpu, AluTest, ::testing::Combine(::testing::ValuesIn(kAluCases), ::testing::Bool()));
 
 // Every condition code against every flag combination, through SETF and Bcond.
 bool expectedCondition(u32 cc, u32 f) {

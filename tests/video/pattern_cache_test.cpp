@@ -356,6 +356,57 @@ TEST_F(CacheTest, EightBitBitmapTilesFollowTheirOwnPaletteEntries) {
     }
 }
 
+// Bitmap granules written again with the bytes they held decode nothing
+// when the tiles keep their bytes, every tile of the row without; changed
+// bytes decode their tile; a palette change after either still reaches the
+// tiles that show the entry.
+TEST_F(CacheTest, BitmapTilesWrittenWithTheirOwnBytesAreNotDecodedAgain) {
+    struct Case {
+        u32 mode, tiles;  // tiles in a 256-pixel row
+        u32 entry;        // the palette entry of pixel (0, 0), 0 for direct colour
+        int changed;      // x of a pixel the byte at offset 40 shows
+    } cases[] = {
+        {PATTERN_BITMAP_4BIT, 4, 5, 83},
+        {PATTERN_BITMAP_8BIT, 8, 0x53, 41},
+        {PATTERN_BITMAP_YUV, 16, 0, 20},
+    };
+    for (bool kept : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << c.mode << (kept ? ", bytes kept" : ", bytes not kept"));
+            TearDown();
+            SetUp();
+            gSpeedPaths.sameBitmapBytes = kept;
+            cache->setSource(memory, sizeof memory, sizeof memory - 1, granules, 0);
+            cache->setMode(c.mode);
+            std::memset(memory, 0x53, 0x2000);
+            cache->markTilesDirty(0, 0, 256);
+            cache->flushDirtyTiles();
+            const u32 before = pixel(c.changed, 0);
+            gUploads.clear();
+            for (u8 &g : granules) g++;
+            cache->markTilesDirty(0, 0, 256);
+            cache->flushDirtyTiles();
+            EXPECT_EQ(gUploads.size(), kept ? 0u : c.tiles);
+            gUploads.clear();
+            memory[40] = 0x11;
+            granules[1]++;
+            cache->markTilesDirty(0, 0, 256);
+            cache->flushDirtyTiles();
+            EXPECT_EQ(gUploads.size(), 1u);
+            if (c.entry) EXPECT_EQ(pixel(c.changed, 0), greyPixel(0x11 & (c.mode == PATTERN_BITMAP_4BIT ? 15 : 0xFF)));
+            else EXPECT_NE(pixel(c.changed, 0), before);
+            if (!c.entry) continue;
+            for (u8 &g : granules) g++;
+            gVce.palette[c.entry] = 0x77 << 8 | 0x88;
+            cache->markTilesDirty(0, 0, 256);
+            cache->flushDirtyTiles();
+            EXPECT_EQ(pixel(0, 0), greyPixel(0x77));
+            EXPECT_EQ(pixel(252, 1), greyPixel(0x77));
+        }
+    }
+    gSpeedPaths = SpeedPaths{};
+}
+
 TEST_F(CacheTest, MergedTilesTakeTheFirstVdcAsHighNibble) {
     solidTile(words(), 0x210, 3);
     // Second VDC's tile: pixels 0-3 value 5, pixels 4-7 value 0.

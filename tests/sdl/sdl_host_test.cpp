@@ -376,7 +376,8 @@ TEST_F(SdlFront, KeysFocusAndPointerReachTheCore) {
     SDL_PushEvent(&e);
     frame();
     EXPECT_TRUE(posted(MSG_BUTTON_UP, 100, 479));
-    EXPECT_TRUE(posted(MSG_CLICK, 100, 479));
+    // One release is one event: the toolkit makes the click of it itself.
+    EXPECT_FALSE(posted(MSG_CLICK, 100, 479));
     EXPECT_TRUE(posted(MSG_WHEEL, -240, 0));
 }
 

@@ -258,6 +258,68 @@ protected:
         render::savePng(path, rgba.data(), width * 4, width, height, 1, 10);
     }
 
+    // The left button clicked at a point of the window, as the user's mouse does.
+    void click(Window w, int px, int py) {
+        ASSERT_EQ(shell(xdo("mousemove --window " + std::to_string(w) + " " + std::to_string(px) + " " +
+                            std::to_string(py) + " sleep 0.2 click 1")),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void keys(Window w, const std::string &names) {
+        ASSERT_EQ(shell(xdo("windowfocus --sync " + std::to_string(w))), 0);
+        ASSERT_EQ(shell(xdo("key --delay 120 " + names)), 0);
+    }
+    // Waits for the animations of the menus (they move a step a frame).
+    static void settle(int milliseconds = 1200) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    // pcfx started in the main menu of a fresh base folder, its window shown.
+    Window startInMenu() {
+        start({kHexview, "--menu"});
+        Window w = findWindow();
+        EXPECT_NE(w, 0u) << slurp(dir / "err.txt");
+        settle();
+        return w;
+    }
+    // From the main menu to a configuration page, by the mouse.
+    void openConfigPage(Window w, int itemY) {
+        click(w, kMainMenuX, kConfigItemY);
+        settle(900);
+        click(w, kConfigMenuX, itemY);
+        settle();
+    }
+    // Closed as the user closes it; the run ends cleanly.
+    void closeAndWait(Window w) {
+        closeWindow(w);
+        int code = waitExit(pcfx, std::chrono::seconds(20));
+        pcfx = -1;
+        EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    }
+
+    // A value of pcfx.ini, "" when the key is not in the section.
+    std::string iniValue(const std::string &section, const std::string &key) {
+        std::ifstream in(dir / "home" / "pcfx.ini");
+        std::string line, current;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') current = line;
+            else if (current == "[" + section + "]" && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+        }
+        return "";
+    }
+    // Whether pcfx.cfg binds the key to the action (a pair of 32-bit words).
+    bool cfgBinds(u32 keyCode, u32 action) {
+        std::string cfg = slurp(dir / "home" / "pcfx.cfg");
+        const char pair[8] = {static_cast<char>(keyCode), 0, 0, 0, static_cast<char>(action & 0xFF),
+                              static_cast<char>(action >> 8), 0, 0};
+        return cfg.find(std::string(pair, 8)) != std::string::npos;
+    }
+
+    // Window points of the menus at the default 598 x 448 window.
+    static constexpr int kMainMenuX = 100, kConfigItemY = 182, kConfigMenuX = 215;
+    static constexpr int kGamepadItemY = 170, kKeyboardItemY = 187, kVideoItemY = 221, kGuiItemY = 255;
+
     // What a window manager sends when the user closes the window.
     void closeWindow(Window w) {
         XEvent e{};
@@ -386,6 +448,104 @@ TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
     EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.cfg"));
+}
+
+// The check box of the GUI page, clicked once, turns its setting off.
+TEST_F(PcfxWindow, ACheckBoxClickedOnceChangesItsSetting) {
+    Window w = startInMenu();
+    ASSERT_NE(w, 0u);
+    openConfigPage(w, kGuiItemY);
+    click(w, 342, 167);  // "Background scrolling", on by default
+    closeAndWait(w);
+    EXPECT_EQ(iniValue("misc", "background_scrolling"), "n");
+}
+
+// The language drop-down opens on a click, and the entry chosen in it stays.
+TEST_F(PcfxWindow, ADropDownOpensOnAClickAndItsChoiceSticks) {
+    Window w = startInMenu();
+    ASSERT_NE(w, 0u);
+    openConfigPage(w, kGuiItemY);
+    int width = 0, height = 0;
+    std::vector<u32> before = grab(w, &width, &height);
+    click(w, 450, 136);
+    settle(500);
+    std::vector<u32> open = grab(w, &width, &height);
+    // The list of languages lies below the button, over the page.
+    long changed = 0;
+    for (int y = 146; y < 194; ++y)
+        for (int x = 392; x < 510; ++x) changed += before[y * width + x] != open[y * width + x];
+    EXPECT_GT(changed, 2000) << "the drop-down's list is shown";
+    click(w, 415, 169);  // francais
+    settle(500);
+    closeAndWait(w);
+    EXPECT_EQ(iniValue("misc", "language"), "1");
+}
+
+// The scan-line slider of the video page, dragged from its left end to its middle.
+TEST_F(PcfxWindow, ASliderDraggedMovesItsValue) {
+    Window w = startInMenu();
+    ASSERT_NE(w, 0u);
+    openConfigPage(w, kVideoItemY);
+    std::string id = std::to_string(w);
+    ASSERT_EQ(shell(xdo("mousemove --window " + id + " 350 193 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " +
+                        id + " 390 193 sleep 0.2 mousemove --window " + id + " 430 193 sleep 0.2 mouseup 1")),
+              0);
+    settle(500);
+    closeAndWait(w);
+    int value = std::atoi(iniValue("video", "scanlines").c_str());
+    EXPECT_GE(value, 12);  // 0 to 40 over the slider's track
+    EXPECT_LE(value, 28);
+}
+
+// A key bound on the keyboard page, by the mouse alone and again with the
+// keys doing all but the pointing (the page itself takes no keys), is in
+// pcfx.cfg after a restart.
+TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
+    Window w = startInMenu();
+    ASSERT_NE(w, 0u);
+    openConfigPage(w, kKeyboardItemY);
+    click(w, 118, 323);  // Z: the action pop-up opens beside it
+    settle(600);
+    click(w, 158, 217);  // BUTTON I of player 1
+    settle(500);
+    closeAndWait(w);
+    EXPECT_TRUE(cfgBinds(89, 0x104)) << "Z: player 1's button I";
+
+    // Again: the menus by the cursor keys and Enter, the key pointed at with
+    // the mouse, the action chosen in the pop-up by the cursor keys and D.
+    w = startInMenu();
+    ASSERT_NE(w, 0u);
+    keys(w, "Down Down Down Down Down Down Down Return");
+    settle(900);
+    keys(w, "Down Down Return");
+    settle();
+    click(w, 138, 323);  // X
+    settle(600);
+    keys(w, "Down Down Down Down Down Down d");  // UP RIGHT DOWN LEFT, I, II; D (the pad's I) chooses
+    settle(500);
+    closeAndWait(w);
+
+    // The restart reads both bindings back and writes them again.
+    w = startInMenu();
+    ASSERT_NE(w, 0u);
+    closeAndWait(w);
+    EXPECT_TRUE(cfgBinds(89, 0x104)) << "Z: player 1's button I";
+    EXPECT_TRUE(cfgBinds(87, 0x103)) << "X: player 1's button II";
+}
+
+// Escape with the default esc_key_mode, in a game started from the command
+// line, ends the run and saves what closing the window saves.
+TEST_F(PcfxWindow, EscapeInAGameStartedDirectlyQuitsAndSaves) {
+    start({kHexview});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
+    settle();
+    keys(w, "Escape");
+    int code = waitExit(pcfx, std::chrono::seconds(20));
+    pcfx = -1;
+    EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    for (const char *name : {"pcfx.ini", "pcfx.cfg", "time.dat"})
+        EXPECT_TRUE(fs::is_regular_file(dir / "home" / name)) << name;
 }
 
 }  // namespace

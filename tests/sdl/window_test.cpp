@@ -17,9 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "cdrom/disc_images.h"
+#include "core/app.h"
 #include "headless/headless_machine.h"
 #include "render/image_png.h"
 #include "screen_text.h"
+#include "sdl/sdl_front.h"
+
+#include <SDL.h>
 
 // Last: Xlib's macros (None, Status...) would clash with the names above.
 #include <X11/Xlib.h>
@@ -36,6 +41,7 @@ const std::string kHexview = PCFX_DISCS_DIR "/hexview/hexview.cue";
 const std::string kWindowPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-window.png";
 const std::string kMainMenuPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-main-menu.png";
 const std::string kScreenshotPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-screenshot.png";  // the core's own
+const std::string kGamepadPagePng = PCFX_BINARY_DIR "/tests/sdl/pcfx-gamepad-page.png";
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -546,6 +552,62 @@ TEST_F(PcfxWindow, EscapeInAGameStartedDirectlyQuitsAndSaves) {
     EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
     for (const char *name : {"pcfx.ini", "pcfx.cfg", "time.dat"})
         EXPECT_TRUE(fs::is_regular_file(dir / "home" / name)) << name;
+}
+
+// The gamepad page with a game controller connected (SDL's virtual one, in
+// this process's own front end): the first button's action box, pointed at
+// and clicked, opens the actions, and the one chosen is the button's binding
+// in pcfx.cfg. The page with the new action is kept as pcfx-gamepad-page.png.
+TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "scripted pad";
+    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+
+    sdlhost::FrontOptions options;
+    options.baseDir = (dir / "home").string();
+    fs::create_directories(options.baseDir);
+    HostServices table{};
+    std::string error;
+    ASSERT_TRUE(sdlhost::frontStart(options, &table, &error)) << error;
+    ASSERT_GT(cdromAddPath(kHexview, &error), 0) << error;
+
+    // The user, on a thread of its own: the core runs on this one.
+    bool driven = false;
+    std::thread user([&] {
+        Window w = findWindow();
+        if (!w) return;
+        settle();
+        openConfigPage(w, kGamepadItemY);
+        click(w, 395, 185);  // GUIDE's box, bound to nothing
+        settle(600);
+        click(w, 440, 116);  // BUTTON I
+        settle(600);
+        int width = 0, height = 0;
+        std::vector<u32> pixels = grab(w, &width, &height);
+        savePicture(pixels, width, height, kGamepadPagePng);
+        driven = true;
+        closeWindow(w);
+    });
+    LaunchInfo launch{};
+    const char *overrides[] = {nullptr};
+    int code = coreEntry(&table, overrides, nullptr, &launch);
+    user.join();
+    sdlhost::frontStop();
+    EXPECT_EQ(code, EXIT_OK);
+    ASSERT_TRUE(driven) << "no window";
+    // GUIDE is the controller's button 10; {kind 3 (button), index, action}.
+    std::string cfg = slurp(dir / "home" / "pcfx.cfg");
+    const u32 triple[3] = {3, 10, 0x204};  // player 1's button I
+    std::string words(reinterpret_cast<const char *>(triple), sizeof triple);
+    EXPECT_NE(cfg.find(words), std::string::npos) << "GUIDE is not player 1's button I in pcfx.cfg";
 }
 
 }  // namespace

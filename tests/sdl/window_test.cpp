@@ -23,8 +23,7 @@
 #include "render/image_png.h"
 #include "screen_text.h"
 #include "sdl/sdl_front.h"
-
-#include <SDL.h>
+#include "virtual_pad.h"
 
 // Last: Xlib's macros (None, Status...) would clash with the names above.
 #include <X11/Xlib.h>
@@ -295,6 +294,12 @@ protected:
         click(w, kConfigMenuX, itemY);
         settle();
     }
+    // A fresh start shown at a configuration page; 0 without a window.
+    Window startAtPage(int itemY) {
+        Window w = startInMenu();
+        if (w) openConfigPage(w, itemY);
+        return w;
+    }
     // Closed as the user closes it; the run ends cleanly.
     void closeAndWait(Window w) {
         closeWindow(w);
@@ -458,9 +463,8 @@ TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
 
 // The check box of the GUI page, clicked once, turns its setting off.
 TEST_F(PcfxWindow, ACheckBoxClickedOnceChangesItsSetting) {
-    Window w = startInMenu();
+    Window w = startAtPage(kGuiItemY);
     ASSERT_NE(w, 0u);
-    openConfigPage(w, kGuiItemY);
     click(w, 342, 167);  // "Background scrolling", on by default
     closeAndWait(w);
     EXPECT_EQ(iniValue("misc", "background_scrolling"), "n");
@@ -468,9 +472,8 @@ TEST_F(PcfxWindow, ACheckBoxClickedOnceChangesItsSetting) {
 
 // The language drop-down opens on a click, and the entry chosen in it stays.
 TEST_F(PcfxWindow, ADropDownOpensOnAClickAndItsChoiceSticks) {
-    Window w = startInMenu();
+    Window w = startAtPage(kGuiItemY);
     ASSERT_NE(w, 0u);
-    openConfigPage(w, kGuiItemY);
     int width = 0, height = 0;
     std::vector<u32> before = grab(w, &width, &height);
     click(w, 450, 136);
@@ -489,9 +492,8 @@ TEST_F(PcfxWindow, ADropDownOpensOnAClickAndItsChoiceSticks) {
 
 // The scan-line slider of the video page, dragged from its left end to its middle.
 TEST_F(PcfxWindow, ASliderDraggedMovesItsValue) {
-    Window w = startInMenu();
+    Window w = startAtPage(kVideoItemY);
     ASSERT_NE(w, 0u);
-    openConfigPage(w, kVideoItemY);
     std::string id = std::to_string(w);
     ASSERT_EQ(shell(xdo("mousemove --window " + id + " 350 193 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " +
                         id + " 390 193 sleep 0.2 mousemove --window " + id + " 430 193 sleep 0.2 mouseup 1")),
@@ -507,9 +509,8 @@ TEST_F(PcfxWindow, ASliderDraggedMovesItsValue) {
 // keys doing all but the pointing (the page itself takes no keys), is in
 // pcfx.cfg after a restart.
 TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
-    Window w = startInMenu();
+    Window w = startAtPage(kKeyboardItemY);
     ASSERT_NE(w, 0u);
-    openConfigPage(w, kKeyboardItemY);
     click(w, 118, 323);  // Z: the action pop-up opens beside it
     settle(600);
     click(w, 158, 217);  // BUTTON I of player 1
@@ -563,13 +564,7 @@ TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "scripted pad";
-    ASSERT_GE(SDL_JoystickAttachVirtualEx(&desc), 0) << SDL_GetError();
+    ASSERT_GE(attachVirtualPad("scripted pad"), 0) << SDL_GetError();
 
     sdlhost::FrontOptions options;
     options.baseDir = (dir / "home").string();

@@ -25,6 +25,10 @@
 #include "sdl/sdl_front.h"
 #include "virtual_pad.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 // Last: Xlib's macros (None, Status...) would clash with the names above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -560,6 +564,11 @@ TEST_F(PcfxWindow, EscapeInAGameStartedDirectlyQuitsAndSaves) {
 // and clicked, opens the actions, and the one chosen is the button's binding
 // in pcfx.cfg. The page with the new action is kept as pcfx-gamepad-page.png.
 TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
+#ifdef __SANITIZE_ADDRESS__
+    // What SDL's X and D-Bus libraries keep cannot be told apart from a leak
+    // here; the front end's own blocks are checked on the dummy drivers (test_sdl).
+    __lsan_disable();
+#endif
     setenv("DISPLAY", display.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
@@ -596,6 +605,9 @@ TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
     int code = coreEntry(&table, overrides, nullptr, &launch);
     user.join();
     sdlhost::frontStop();
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
     EXPECT_EQ(code, EXIT_OK);
     ASSERT_TRUE(driven) << "no window";
     // GUIDE is the controller's button 10; {kind 3 (button), index, action}.

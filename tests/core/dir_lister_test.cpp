@@ -230,7 +230,7 @@ TEST_F(DirListerTest, FailuresEmptyTheList) {
 // name starts with the letter, in either case, skipping folders and wrapping.
 TEST_F(DirListerTest, FileListLettersFindTheNextFileOfThatLetter) {
     host.folders["E:\\LETTERS\\"] = {file("b.TXT", 1), file("Zed", 2, FIND_ATTR_FOLDER), file("A.txt", 3),
-                                      file("apple", 4), file("Core", 5)};
+                                     file("apple", 4), file("Core", 5)};
     ASSERT_EQ(lister->relist("E:\\LETTERS\\"), 1);
     ASSERT_EQ(names(), (std::vector<std::string>{"..", "Zed", "A.txt", "apple", "b.TXT", "Core"}));
     FileList list(nullptr);

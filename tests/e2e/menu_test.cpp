@@ -197,11 +197,13 @@ TEST_F(MenuRun, BootCdShowsEachDriveByItsLetter) {
     ASSERT_EQ(theBootCdScreen->drives.entryCount, 2);
     HeadlessFrame shown = machine.frame();
     Font *font = listFont(drives);
-    const char *const rows[2] = {"\x15" "D\x1f: PC-FX CD", "\x15" "E\x1f: PC-FX CD"};
+    // The letter in fixed mode (0x15 ... 0x1f), as the list builds the row.
+    auto row = [](char letter) { return std::string(1, '\x15') + letter + "\x1f: PC-FX CD"; };
+    const std::string rows[2] = {row('D'), row('E')};
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(showsText(shown, font, rows[i], ::itemRect(drives, i))) << i;
-        EXPECT_FALSE(showsText(shown, font, rows[1 - i], ::itemRect(drives, i))) << i;
-        EXPECT_FALSE(showsText(shown, font, "\x15?\x1f: PC-FX CD", ::itemRect(drives, i))) << i;
+        EXPECT_TRUE(showsText(shown, font, rows[i].c_str(), ::itemRect(drives, i))) << i;
+        EXPECT_FALSE(showsText(shown, font, rows[1 - i].c_str(), ::itemRect(drives, i))) << i;
+        EXPECT_FALSE(showsText(shown, font, row('?').c_str(), ::itemRect(drives, i))) << i;
     }
     std::string png = std::string(PCFX_BINARY_DIR) + "/boot-cd-two-drives.png";
     EXPECT_TRUE(machine.savePng(png, &error)) << error;

@@ -165,8 +165,8 @@ TEST(Keyboard, ScancodeTableAndScriptedKeys) {
         std::vector<bool> changes;  // down, up, ... before the poll
         u8 polled;
     } steps[] = {
-        {{true, false}, 0x80}, {{}, 0},           {{true, false, true}, 0x80}, {{}, 0x80},
-        {{false}, 0},          {{true}, 0x80},    {{true, false}, 0},          {{}, 0},
+        {{true, false}, 0x80}, {{}, 0},        {{true, false, true}, 0x80}, {{}, 0x80},
+        {{false}, 0},          {{true}, 0x80}, {{true, false}, 0},          {{}, 0},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         for (bool down : steps[i].changes) linuxHostSetKey(SC_A + 1, down);

@@ -266,7 +266,7 @@ TEST_F(GuiRoot, StatusBarClockFitsItsLabelInEachLanguage) {
         SCOPED_TRACE(language);
         gConfigStore->language.value = language;
         theStatusBar->tick();
-        EXPECT_STREQ(clock->text, "\x10" "00:00:00");
+        EXPECT_EQ(std::string(clock->text), std::string(1, '\x10') + "00:00:00");
         EXPECT_GT(clock->textWidth(), 0);
         EXPECT_LE(clock->textWidth(), clock->width);
     }

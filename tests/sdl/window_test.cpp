@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -319,16 +320,17 @@ protected:
         while (std::getline(in, line)) {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!line.empty() && line[0] == '[') current = line;
-            else if (current == "[" + section + "]" && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+            else if (current == "[" + section + "]" && line.rfind(key + "=", 0) == 0)
+                return line.substr(key.size() + 1);
         }
         return "";
     }
-    // Whether pcfx.cfg binds the key to the action (a pair of 32-bit words).
-    bool cfgBinds(u32 keyCode, u32 action) {
+    // Whether pcfx.cfg holds the 32-bit words in a row: {KeyCode, action} of a
+    // key map, {kind, index, action} of a controller's input.
+    bool cfgHolds(std::initializer_list<u32> words) {
         std::string cfg = slurp(dir / "home" / "pcfx.cfg");
-        const char pair[8] = {static_cast<char>(keyCode), 0, 0, 0, static_cast<char>(action & 0xFF),
-                              static_cast<char>(action >> 8), 0, 0};
-        return cfg.find(std::string(pair, 8)) != std::string::npos;
+        std::string row(reinterpret_cast<const char *>(words.begin()), words.size() * sizeof(u32));
+        return cfg.find(row) != std::string::npos;
     }
 
     // Window points of the menus at the default 598 x 448 window.
@@ -520,7 +522,7 @@ TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
     click(w, 158, 217);  // BUTTON I of player 1
     settle(500);
     closeAndWait(w);
-    EXPECT_TRUE(cfgBinds(89, 0x104)) << "Z: player 1's button I";
+    EXPECT_TRUE(cfgHolds({89, 0x104})) << "Z: player 1's button I";
 
     // Again: the menus by the cursor keys and Enter, the key pointed at with
     // the mouse, the action chosen in the pop-up by the cursor keys and D.
@@ -540,8 +542,8 @@ TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
     w = startInMenu();
     ASSERT_NE(w, 0u);
     closeAndWait(w);
-    EXPECT_TRUE(cfgBinds(89, 0x104)) << "Z: player 1's button I";
-    EXPECT_TRUE(cfgBinds(87, 0x103)) << "X: player 1's button II";
+    EXPECT_TRUE(cfgHolds({89, 0x104})) << "Z: player 1's button I";
+    EXPECT_TRUE(cfgHolds({87, 0x103})) << "X: player 1's button II";
 }
 
 // Escape with the default esc_key_mode, in a game started from the command
@@ -611,10 +613,7 @@ TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
     EXPECT_EQ(code, EXIT_OK);
     ASSERT_TRUE(driven) << "no window";
     // GUIDE is the controller's button 10; {kind 3 (button), index, action}.
-    std::string cfg = slurp(dir / "home" / "pcfx.cfg");
-    const u32 triple[3] = {3, 10, 0x204};  // player 1's button I
-    std::string words(reinterpret_cast<const char *>(triple), sizeof triple);
-    EXPECT_NE(cfg.find(words), std::string::npos) << "GUIDE is not player 1's button I in pcfx.cfg";
+    EXPECT_TRUE(cfgHolds({3, 10, 0x204})) << "GUIDE: player 1's button I";
 }
 
 }  // namespace

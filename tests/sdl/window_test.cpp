@@ -335,7 +335,7 @@ protected:
 
     // Window points of the menus at the default 598 x 448 window.
     static constexpr int kMainMenuX = 100, kConfigItemY = 182, kConfigMenuX = 215;
-    static constexpr int kGamepadItemY = 170, kKeyboardItemY = 187, kVideoItemY = 221, kGuiItemY = 255;
+    static constexpr int kGamepadItemY = 170, kVideoItemY = 221, kGuiItemY = 255;
 
     // What a window manager sends when the user closes the window.
     void closeWindow(Window w) {
@@ -511,30 +511,27 @@ TEST_F(PcfxWindow, ASliderDraggedMovesItsValue) {
     EXPECT_LE(value, 28);
 }
 
-// A key bound on the keyboard page, by the mouse alone and again with the
-// keys doing all but the pointing (the page itself takes no keys), is in
-// pcfx.cfg after a restart.
+// Keys bound on the keyboard page are in pcfx.cfg after a restart: one with
+// the keys doing all but the pointing (the page itself takes no keys), one by
+// the mouse alone.
 TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
-    Window w = startAtPage(kKeyboardItemY);
+    Window w = startInMenu();
     ASSERT_NE(w, 0u);
-    click(w, 118, 323);  // Z: the action pop-up opens beside it
-    settle(600);
-    click(w, 158, 217);  // BUTTON I of player 1
-    settle(500);
-    closeAndWait(w);
-    EXPECT_TRUE(cfgHolds({89, 0x104})) << "Z: player 1's button I";
-
-    // Again: the menus by the cursor keys and Enter, the key pointed at with
-    // the mouse, the action chosen in the pop-up by the cursor keys and D.
-    w = startInMenu();
-    ASSERT_NE(w, 0u);
+    // The menus by the cursor keys and Enter: CONFIG, then KEYBOARD.
     keys(w, "Down Down Down Down Down Down Down Return");
     settle(900);
     keys(w, "Down Down Return");
     settle();
-    click(w, 138, 323);  // X
+    // X pointed at with the mouse; in its pop-up UP RIGHT DOWN LEFT, I, II,
+    // and D (the pad's I) chooses.
+    click(w, 138, 323);
     settle(600);
-    keys(w, "Down Down Down Down Down Down d");  // UP RIGHT DOWN LEFT, I, II; D (the pad's I) chooses
+    keys(w, "Down Down Down Down Down Down d");
+    settle(500);
+    // Z by the mouse: its pop-up, then BUTTON I of player 1.
+    click(w, 118, 323);
+    settle(600);
+    click(w, 158, 217);
     settle(500);
     closeAndWait(w);
 
@@ -542,8 +539,8 @@ TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
     w = startInMenu();
     ASSERT_NE(w, 0u);
     closeAndWait(w);
-    EXPECT_TRUE(cfgHolds({89, 0x104})) << "Z: player 1's button I";
     EXPECT_TRUE(cfgHolds({87, 0x103})) << "X: player 1's button II";
+    EXPECT_TRUE(cfgHolds({89, 0x104})) << "Z: player 1's button I";
 }
 
 // Escape with the default esc_key_mode, in a game started from the command

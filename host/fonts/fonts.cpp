@@ -79,7 +79,7 @@ int rasterize(const char *faceName, FontDescriptor *d) {
     int descender = static_cast<int>((-face->size->metrics.descender + 63) >> 6);
     int lineHeight = ascender + descender;
     int first = std::clamp(d->firstCode, 0, 256), end = std::clamp(d->endCode, first, 256);
-    int penX = 0, penY = d->originRow, maxAdvance = 0;
+    int penX = 0, penY = d->originRow, maxAdvance = 0, digitAdvance = 0;
     for (int code = first; code < end; ++code) {
         GlyphInfo &g = d->glyphs[code];
         g = GlyphInfo{};
@@ -118,11 +118,16 @@ int rasterize(const char *faceName, FontDescriptor *d) {
         g = GlyphInfo{penX, penY, penX + inkW, penY + inkH, inkW, inkH};
         d->advances[code] = static_cast<u8>(advance);
         maxAdvance = std::max(maxAdvance, advance);
+        if (code >= '0' && code <= '9') digitAdvance = std::max(digitAdvance, advance);
         penX += cellW + 1;  // a clear column keeps filtered neighbours apart
     }
     d->lineHeight = lineHeight;
-    d->fixedAdvance = maxAdvance;
-    d->cellWidth = maxAdvance;
+    // Fixed cells hold figures (clocks, times, counts): a cell as wide as the
+    // widest digit keeps them apart without spreading them out as the face's
+    // widest glyph (W, M) would.
+    int cell = digitAdvance ? digitAdvance : maxAdvance;
+    d->fixedAdvance = cell;
+    d->cellWidth = cell;
     d->alwaysBlend = 1;  // anti-aliased coverage needs blending
     return 1;
 }

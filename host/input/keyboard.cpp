@@ -51,14 +51,21 @@ std::array<u8, 256> buildTable() {
 
 const std::array<u8, 256> kScancodeTable = buildTable();
 
-// Written by the front end's thread, read by the core once a frame.
+// Written by the front end's thread, read by the core once a frame. A press
+// also sets kUnseen until a poll has reported it, so a key let go within one
+// frame is still seen down once, and its release comes with the next poll.
+constexpr u8 kDown = 0x80;
+constexpr u8 kUnseen = 0x01;
 std::array<std::atomic<u8>, 256> gKeys{};
 std::array<u8, 256> gSnapshot{};
 
 const u8 *scancodeTable() { return kScancodeTable.data(); }
 
 const u8 *keyState() {
-    for (int i = 0; i < 256; ++i) gSnapshot[i] = gKeys[i].load(std::memory_order_relaxed);
+    for (int i = 0; i < 256; ++i) {
+        u8 state = gKeys[i].fetch_and(static_cast<u8>(~kUnseen), std::memory_order_relaxed);
+        gSnapshot[i] = state & (kDown | kUnseen) ? kDown : 0;
+    }
     return gSnapshot.data();
 }
 
@@ -66,7 +73,13 @@ const u8 *keyState() {
 
 void linuxHostSetKey(int scancode, bool down) {
     if (scancode < 0 || scancode > 255) return;
-    gKeys[scancode].store(down ? 0x80 : 0, std::memory_order_relaxed);
+    std::atomic<u8> &key = gKeys[scancode];
+    if (down) {
+        // Only a key that was up makes a new press.
+        if (!(key.fetch_or(kDown, std::memory_order_relaxed) & kDown)) key.fetch_or(kUnseen, std::memory_order_relaxed);
+    } else {
+        key.fetch_and(static_cast<u8>(~kDown), std::memory_order_relaxed);
+    }
 }
 
 void linuxhost::keyboardReset() {

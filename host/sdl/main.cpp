@@ -40,6 +40,13 @@ const char kHelp[] =
     "Settings (pcfx.ini), key bindings (pcfx.cfg), saved games and screenshots live in\n"
     "$PCFX_HOME, else $XDG_DATA_HOME/pcfx, else ~/.local/share/pcfx.\n"
     "Closing the window or Ctrl-C ends the run and saves the settings.\n"
+    "\n"
+    "Escape is the main-menu key. With [misc]esc_key_mode=0 (the default) it ends the\n"
+    "run, saving as closing the window does, when a disc given here was booted at\n"
+    "once; it opens the menu when the run started in the menu (--menu, or no disc).\n"
+    "For the menu during a game: --menu, or --set \"[misc]esc_key_mode=1\".\n"
+    "The keys of both pads, the hotkeys and where states and screenshots go: the\n"
+    "README's section \"Playing\".\n"
     "Exit codes: 0 done, 1 no display, a disc that cannot be opened or a failed start-up, 2 bad command line.\n";
 
 struct Arguments {

@@ -70,10 +70,8 @@ void handleEvent(const SDL_Event &event) {
         if (event.button.button == SDL_BUTTON_LEFT) postPointer(MSG_BUTTON_DOWN, event.button.x, event.button.y);
         break;
     case SDL_MOUSEBUTTONUP:
-        if (event.button.button == SDL_BUTTON_LEFT) {
-            postPointer(MSG_BUTTON_UP, event.button.x, event.button.y);
-            postPointer(MSG_CLICK, event.button.x, event.button.y);
-        }
+        // The toolkit turns a release inside the pressed widget into its click.
+        if (event.button.button == SDL_BUTTON_LEFT) postPointer(MSG_BUTTON_UP, event.button.x, event.button.y);
         break;
     case SDL_MOUSEWHEEL: {
         int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;

@@ -128,4 +128,6 @@ enum GuiKey : i32 {
     KEY_PAGE_DOWN = 25,
     KEY_UP = 26,
     KEY_DOWN = 27,
+    KEY_LETTER_A = 64,  // the letters run on to Z at 89
+    KEY_LETTER_Z = 89,
 };

@@ -36,7 +36,8 @@ void ScannerDrives::setSpeed(u32 id, i32 speed) { hostCdSetSpeed(static_cast<int
 
 char ScannerDrives::letter(u32 id) {
     CdDriveInfo info{};
-    if (!gCdDrive.driveInfo(static_cast<i32>(id), &info) || info.letter < 'A' || info.letter > 'Z') return 0;
+    // The host answers 0 for a drive it described.
+    if (gCdDrive.driveInfo(static_cast<i32>(id), &info) != 0 || info.letter < 'A' || info.letter > 'Z') return 0;
     return static_cast<char>(info.letter);
 }
 

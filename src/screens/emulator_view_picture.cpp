@@ -223,6 +223,7 @@ void EmulatorView::drawOsd(int, int, int alpha) {
     int boxX = pictureX + 8, boxY = pictureY + 8;
     int boxWidth = expectedFps >= 100 ? 52 : 38;
     int boxHeight = cpuClock(nullptr) ? 41 : 30;
+    gDrawList->blendForColour(kOsdColour, alpha);
     gDrawList->setColour(kOsdColour, alpha);
     gDrawList->begin(1);
     gDrawList->fillRect(boxX, boxY, boxWidth, boxHeight);

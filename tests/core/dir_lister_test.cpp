@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/dir_lister.h"
+#include "gui/gui_message.h"
+#include "gui/widgets/file_list.h"
 #include "fake_host.h"
 
 namespace {
@@ -222,6 +224,34 @@ TEST_F(DirListerTest, FailuresEmptyTheList) {
     lister->current = nullptr;
     EXPECT_EQ(lister->currentPath(&out), 0);
     EXPECT_STREQ(out.text(), "");
+}
+
+// The file list's letter keys (64 is A, 89 is Z) pick the next file whose
+// name starts with the letter, in either case, skipping folders and wrapping.
+TEST_F(DirListerTest, FileListLettersFindTheNextFileOfThatLetter) {
+    host.folders["E:\\LETTERS\\"] = {file("b.TXT", 1), file("Zed", 2, FIND_ATTR_FOLDER), file("A.txt", 3),
+                                     file("apple", 4), file("Core", 5)};
+    ASSERT_EQ(lister->relist("E:\\LETTERS\\"), 1);
+    ASSERT_EQ(names(), (std::vector<std::string>{"..", "Zed", "A.txt", "apple", "b.TXT", "Core"}));
+    FileList list(nullptr);
+    list.lister = lister;
+    struct Step {
+        i32 key, selection;
+    } steps[] = {
+        {KEY_LETTER_A, 2},      // A.txt
+        {KEY_LETTER_A, 3},      // apple
+        {KEY_LETTER_A, 2},      // wrapped round to A.txt
+        {KEY_LETTER_A + 2, 5},  // C: Core
+        {KEY_LETTER_A + 1, 4},  // B: b.TXT
+        {KEY_LETTER_Z, 4},      // Z: only the folder Zed, which a letter never picks
+        {KEY_LETTER_A - 1, 4},  // not a letter
+        {KEY_LETTER_Z + 1, 4},  // not a letter
+    };
+    for (const Step &step : steps) {
+        EXPECT_EQ(list.onKeyDown(step.key), 1);
+        EXPECT_EQ(list.selection, step.selection) << "key " << step.key;
+    }
+    list.lister = nullptr;  // the fixture's
 }
 
 }  // namespace

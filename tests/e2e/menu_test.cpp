@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cdrom/disc_images.h"
 #include "disc_run.h"
 #include "pixel_text.h"
 #include "input/scancodes.h"
@@ -13,6 +14,7 @@
 #include "gui/widgets/menu_list.h"
 #include "screens/gui_manager.h"
 #include "screens/backdrop.h"
+#include "screens/boot_cd_screen.h"
 #include "screens/emulator_view.h"
 #include "screens/main_menu.h"
 
@@ -35,6 +37,14 @@ protected:
         config.overrides.push_back("[misc]language=" + std::to_string(language));
         std::string error;
         ASSERT_TRUE(machine.start(config, &error)) << error;
+    }
+
+    // A key of the default preset pressed for a few frames and let go.
+    void tap(int scancode) {
+        machine.setKey(scancode, true);
+        run(3);
+        machine.setKey(scancode, false);
+        run(4);
     }
 
     // The core waits between frames, so its GUI can be looked at.
@@ -159,12 +169,6 @@ TEST_F(MenuRun, KeysOfTheDefaultPresetChooseResetToo) {
     run(30);
     ASSERT_FALSE(HasFatalFailure());
     // Cursor down is the first pad's DOWN, Enter its RUN, which clicks the entry.
-    auto tap = [&](int scancode) {
-        machine.setKey(scancode, true);
-        run(3);
-        machine.setKey(scancode, false);
-        run(4);
-    };
     tap(SC_DOWN);
     EXPECT_EQ(list()->pointerItem, 0) << "from no entry to the first, BOOT CD";
     tap(SC_DOWN);
@@ -173,6 +177,36 @@ TEST_F(MenuRun, KeysOfTheDefaultPresetChooseResetToo) {
     run(20);
     EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
     runUntil("FX Hexview", 300);
+}
+
+// Two discs in two drives: the boot-CD screen names each by the letter the
+// host gives its drive, as the list's own font draws it.
+TEST_F(MenuRun, BootCdShowsEachDriveByItsLetter) {
+    bootInMenu(0, false);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string second = discImage("ctrlr"), error;
+    ASSERT_FALSE(second.empty());
+    ASSERT_EQ(cdromAddImage(second, &error), 2) << error;
+    run(30);
+    tap(SC_DOWN);
+    ASSERT_EQ(list()->pointerItem, 0) << "BOOT CD";
+    tap(SC_ENTER);
+    run(60);
+    ASSERT_FALSE(HasFatalFailure());
+    MenuList *drives = theBootCdScreen->list;
+    ASSERT_EQ(theBootCdScreen->drives.entryCount, 2);
+    HeadlessFrame shown = machine.frame();
+    Font *font = listFont(drives);
+    // The letter in fixed mode (0x15 ... 0x1f), as the list builds the row.
+    auto row = [](char letter) { return std::string(1, '\x15') + letter + "\x1f: PC-FX CD"; };
+    const std::string rows[2] = {row('D'), row('E')};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(showsText(shown, font, rows[i].c_str(), ::itemRect(drives, i))) << i;
+        EXPECT_FALSE(showsText(shown, font, rows[1 - i].c_str(), ::itemRect(drives, i))) << i;
+        EXPECT_FALSE(showsText(shown, font, row('?').c_str(), ::itemRect(drives, i))) << i;
+    }
+    std::string png = std::string(PCFX_BINARY_DIR) + "/boot-cd-two-drives.png";
+    EXPECT_TRUE(machine.savePng(png, &error)) << error;
 }
 
 }  // namespace

@@ -82,6 +82,28 @@ TEST_F(ControlsTest, ScrolledListNavigatesTheRowsItShows) {
     // Wheel commands go to the scroll bar.
     EXPECT_EQ(list->onCommand(CMD_WHEEL_DOWN, 0), 1);
     EXPECT_EQ(list->topRow, 1);
+    // Down, item after item, scrolls on to the last item on the last row shown, and no further.
+    for (i32 item = 1; item < 10; ++item) {
+        list->pointerItem = item - 1;
+        EXPECT_EQ(list->onCommand(CMD_NAV_DOWN, 0), 1) << item;
+        guiGetPointer(&x, &y);
+        EXPECT_EQ(y, 2 + (item - list->topRow) * 18 + 9) << item;
+        EXPECT_LT(item - list->topRow, 4) << item;
+    }
+    EXPECT_EQ(list->topRow, 6);
+    list->pointerItem = 9;
+    EXPECT_EQ(list->onCommand(CMD_NAV_DOWN, 0), 2);
+    EXPECT_EQ(list->topRow, 6);
+    // Home and End scroll their item into the rows and put the pointer on its row.
+    struct Key {
+        i32 code, top, row;
+    } keys[] = {{KEY_HOME, 0, 0}, {KEY_END, 6, 3}, {KEY_HOME, 0, 0}};
+    for (const Key &k : keys) {
+        EXPECT_EQ(list->onKeyDown(k.code), 1);
+        EXPECT_EQ(list->topRow, k.top) << k.code;
+        guiGetPointer(&x, &y);
+        EXPECT_EQ(y, 2 + k.row * 18 + 9) << k.code;
+    }
 }
 
 TEST_F(ControlsTest, RadioItemsCheckTheirGroupOnly) {
@@ -457,6 +479,18 @@ TEST_F(ControlsTest, ScrollBarThumbAndSteps) {
         b.draw(0, 0, 256);
         if (c.height - 30 <= 0 || !c.page || !c.max) EXPECT_EQ(b.thumbLength, 0);
     }
+    // A range that empties while its thumb is held: the drag goes on without a scale.
+    ScrollBar held(&owner);
+    held.setSize(15, 200);
+    held.setRange(0, 10, 0, 100);
+    held.onButtonDown(5, 15 + held.thumbOffset + 2);
+    ASSERT_EQ(held.dragging, 1);
+    held.setRange(0, 10, 0, 0);
+    EXPECT_EQ(held.scale, 0);
+    held.onPointerMove(5, 120);
+    EXPECT_EQ(held.position, 0);
+    held.onButtonUp(5, 120);
+    EXPECT_EQ(held.dragging, 0);
 }
 
 TEST_F(ControlsTest, ImagesFitTheirView) {

@@ -190,6 +190,12 @@ TEST_F(FontTest, LiberationSansThroughTheHost) {
     font.atlas->unlock(0);
     EXPECT_GT(coverage, 255 * 10) << "the glyph's pixels are in the atlas";
     EXPECT_EQ(font.measure("AV"), font.advance('A') + font.descriptor.glyphs['V'].width);
+    // Fixed cells are as wide as the widest digit, not as the widest glyph (W).
+    int widestDigit = 0;
+    for (int c = '0'; c <= '9'; ++c) widestDigit = std::max(widestDigit, freetypeAdvance(c, 13));
+    EXPECT_EQ(font.descriptor.cellWidth, widestDigit);
+    EXPECT_EQ(font.descriptor.fixedAdvance, widestDigit);
+    EXPECT_LT(widestDigit, font.advance('W'));
 
     // A second font on the same atlas from row 64 down.
     Font second;

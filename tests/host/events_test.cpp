@@ -158,6 +158,20 @@ TEST(Keyboard, ScancodeTableAndScriptedKeys) {
     EXPECT_EQ(state[SC_A], 0x80);
     linuxHostSetKey(SC_A, false);
     EXPECT_EQ(hostGetKeyState()[SC_A], 0);
+
+    // A press shorter than a frame is seen by the next poll, its release by
+    // the poll after; a key held from before makes no new press.
+    struct Step {
+        std::vector<bool> changes;  // down, up, ... before the poll
+        u8 polled;
+    } steps[] = {
+        {{true, false}, 0x80}, {{}, 0},        {{true, false, true}, 0x80}, {{}, 0x80},
+        {{false}, 0},          {{true}, 0x80}, {{true, false}, 0},          {{}, 0},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        for (bool down : steps[i].changes) linuxHostSetKey(SC_A + 1, down);
+        EXPECT_EQ(hostGetKeyState()[SC_A + 1], steps[i].polled) << "poll " << i;
+    }
 }
 
 TEST(InputDevices, NoneByDefaultAndScriptedRecords) {

@@ -53,6 +53,26 @@ TEST_F(Controls, CommandsPostOnTheFirstPressHoldsOnEveryChange) {
     EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{press, press, press, release}));
 }
 
+TEST_F(Controls, StateHotkeysNameSlotsZeroToSeven) {
+    struct Case {
+        u32 index;
+        u32 command;
+        i32 slot;
+    } cases[] = {
+        {HOTKEY_LOAD_STATE, CMD_LOAD_STATE, 0},     {HOTKEY_LOAD_STATE + 1, CMD_LOAD_STATE, 1},
+        {HOTKEY_LOAD_STATE + 7, CMD_LOAD_STATE, 7}, {HOTKEY_SAVE_STATE, CMD_SAVE_STATE, 0},
+        {HOTKEY_SAVE_STATE + 3, CMD_SAVE_STATE, 3}, {HOTKEY_SAVE_STATE + 7, CMD_SAVE_STATE, 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.index);
+        map0().bind(40, 0, findControl(hotkey(c.index)));
+        takeEvents();
+        key(40, true);
+        key(40, false);
+        EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{command(c.command, c.slot)}));
+    }
+}
+
 TEST_F(Controls, RebindingAHeldKeyEndsItsOldEffect) {
     map0().bind(40, 0, findControl(kbPad(0, PAD_FN_I)));
     key(40, true);

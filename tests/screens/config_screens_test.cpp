@@ -2,11 +2,14 @@
 // screens inside a real GUI root (no machine).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "config/config_store.h"
 #include "core/app.h"
 #include "gui/gui_host.h"
 #include "gui/render/surface.h"
 #include "gui/widgets/button.h"
+#include "gui/widgets/group_box.h"
 #include "gui/widgets/image_view.h"
 #include "gui/widgets/menu_list.h"
 #include "gui/widgets/popup_menu.h"
@@ -18,6 +21,7 @@
 #include "screens/config/fx_options_page.h"
 #include "screens/config/gamepad_page.h"
 #include "screens/config/keyboard_page.h"
+#include "input/input_device.h"
 #include "input/pad_words.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/pad_panel.h"
@@ -258,4 +262,57 @@ TEST_F(ConfigScreens, PadPagesWithoutControllersAndTheirSlots) {
     sendMessage(theKeyboardPage, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
     EXPECT_EQ(gConfigStore->config.value, 2);
     EXPECT_STREQ(theKeyboardPage->layoutButton->getCaption(), uiText(50));
+}
+
+// With a controller the device tabs' frame encloses the assignment list and
+// the port buttons: each of those takes the pointer in its own rectangle, the
+// tabs only in their row, and the frame's rest belongs to the page.
+TEST_F(ConfigScreens, GamepadPageGivesEachPartOnlyItsOwnRectangle) {
+    HostDeviceInput inputs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        std::snprintf(inputs[i].name, sizeof inputs[i].name, "%s", i ? "B" : "A");
+        inputs[i].kind = 3;
+        inputs[i].index = static_cast<u32>(i);
+        inputs[i].id = static_cast<u32>(i + 1);
+    }
+    inputs[0].next = &inputs[1];
+    LinuxHostDevice pad;
+    pad.inputs = inputs;
+    linuxHostSetDevices(&pad, 1);
+    guiDestroyRoot();
+    ASSERT_EQ(loadInputDevices(gCoreApp->devices), 1);
+    guiResetState();
+    ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
+    root = guiManager();
+    thePcfxView->hide();
+
+    GamepadConfigPage *page = theGamepadPage;
+    ASSERT_NE(page->assignList->device, nullptr);
+    EXPECT_EQ(page->assignList->rowCount, 2);
+    page->noChildHits = 0;  // expanded
+    ChoiceList *tabs = page->deviceTabs;
+    ButtonAssignList *list = page->assignList;
+    auto hit = [&](const Widget *w, i32 dx, i32 dy) {
+        Widget *got = nullptr;
+        page->hitTest(&got, page->clientOriginX + w->x + dx, page->clientOriginY + w->y + dy);
+        return got;
+    };
+    struct Case {
+        const char *what;
+        const Widget *at;
+        i32 dx, dy;
+        const Widget *expected;
+    } cases[] = {
+        {"an assignment row", list, 40, 8, list},
+        {"the list's middle", list, list->width / 2, list->height / 2, list},
+        {"port button 1", page->portButtons[0], 3, 3, page->portButtons[0]},
+        {"port button 2", page->portButtons[1], 3, 3, page->portButtons[1]},
+        {"the row of tabs", tabs, tabs->width - 20, tabs->captionHalf + 4, tabs},
+        {"the frame beside the list", tabs, 4, list->y - tabs->y + 20, page},
+        {"the frame below the list", list, 5, list->height + 2, page},
+    };
+    for (const Case &c : cases) EXPECT_EQ(hit(c.at, c.dx, c.dy), c.expected) << c.what;
+    guiDestroyRoot();
+    releaseInputDevices(gCoreApp->devices);
+    linuxHostSetDevices(nullptr, 0);
 }

@@ -11,6 +11,7 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "gui/gui_host.h"
+#include "gui/render/draw_list.h"
 #include "gui/render/surface.h"
 #include "screens/emulator_view.h"
 #include "support/test_host.h"
@@ -49,6 +50,7 @@ protected:
     ScriptedView view;
 
     void SetUp() override {
+        guiResetState();  // display mode and pointer as a fresh start has them, whatever ran before
         gConfigStore.construct();
         ASSERT_EQ(gConfigStore->init(0, nullptr), 1);
         gCoreApp.construct();
@@ -235,6 +237,34 @@ TEST_F(ViewTest, StateCommandsTakeOnlySlotsZeroToSeven) {
     }
     EXPECT_EQ(slots.loads, (std::vector<int>{0, 7}));
     EXPECT_EQ(slots.saves, (std::vector<int>{0, 7}));
+}
+
+std::vector<DrawCommand> gDrawn;
+
+// The FPS box lies see-through over the picture, whatever blend the picture left.
+TEST_F(ViewTest, TheFpsBoxBlendsOverThePicture) {
+    DrawList list;
+    list.open();
+    gDrawList = &list;
+    gDrawn.clear();
+    host.inner.hostSubmitDrawList = [](const DrawCommand *first, const DrawCommand *last) {
+        for (const DrawCommand *c = first; c <= last; ++c) gDrawn.push_back(*c);
+    };
+    view.shown.width = 256;
+    view.shown.height = 224;
+    list.setBlend(BLEND_REPLACE);
+    view.drawOsd(0, 0, 256);
+    gDrawList = nullptr;
+    u32 blend = BLEND_REPLACE;
+    bool filled = false;
+    for (const DrawCommand &c : gDrawn) {
+        if (c.code == DL_BLEND) blend = c.word[0];
+        if (c.code != DL_FILL_RECT) continue;
+        filled = true;
+        EXPECT_EQ(blend, static_cast<u32>(BLEND_ALPHA));
+        break;
+    }
+    EXPECT_TRUE(filled) << "the box was drawn";
 }
 
 }  // namespace

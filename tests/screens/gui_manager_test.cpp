@@ -259,6 +259,19 @@ TEST_F(GuiRoot, StatusBarMessagesTimeAndSlide) {
     EXPECT_EQ(shown(), "NEW IDLE");
 }
 
+// The clock's eight cells fit its label in every language.
+TEST_F(GuiRoot, StatusBarClockFitsItsLabelInEachLanguage) {
+    Label *clock = theStatusBar->clockLabel;
+    for (int language : {0, 1, 2}) {
+        SCOPED_TRACE(language);
+        gConfigStore->language.value = language;
+        theStatusBar->tick();
+        EXPECT_EQ(std::string(clock->text), std::string(1, '\x10') + "00:00:00");
+        EXPECT_GT(clock->textWidth(), 0);
+        EXPECT_LE(clock->textWidth(), clock->width);
+    }
+}
+
 TEST_F(GuiRoot, QuestionBoxLinesButtonsAndAnswers) {
     struct Asker : public Widget {
         Asker() : Widget(nullptr) {}

@@ -220,6 +220,33 @@ TEST_F(UiTextTest, TemplatesComeBackWithoutTheirMarkAndUnformatted) {
     EXPECT_STREQ(uiText(42), "  (\x12%c%c%c%cPlayer 1\x1f) %s");
 }
 
+// The ASCII digits of a text, the bytes of double-byte characters left out.
+std::string digits(const char *text) {
+    std::string out;
+    for (const u8 *p = reinterpret_cast<const u8 *>(text); *p; ++p) {
+        if (isLead(*p) && p[1]) ++p;
+        else if (*p >= '0' && *p <= '9') out += static_cast<char>(*p);
+    }
+    return out;
+}
+
+// Each player's lines carry that player's number, in every language: the
+// binding lines as the pad pages format them, the PLAYER and joypad texts.
+TEST_F(UiTextTest, PlayerLinesNameTheirOwnNumberInEveryLanguage) {
+    for (int language : {0, 1, 2}) {
+        setUiLanguage(language);
+        for (int n = 1; n <= 5; ++n) {
+            SCOPED_TRACE(language * 10 + n);
+            const std::string number = std::to_string(n);
+            char line[160];
+            std::snprintf(line, sizeof line, uiText(41 + n), 'a', 'b', 'c', 'd', "RUN");
+            EXPECT_EQ(digits(line), number) << line;
+            EXPECT_EQ(digits(uiText(27, n)), number);
+            EXPECT_EQ(digits(uiText(134, n)), number);
+        }
+    }
+}
+
 TEST_F(UiTextTest, TheFirstCallSelectsEnglish) {
     EXPECT_STREQ(uiText(1), "BOOT CD");
     EXPECT_EQ(uiLanguage(), 0);

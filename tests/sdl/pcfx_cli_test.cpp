@@ -64,6 +64,8 @@ TEST_F(PcfxCli, OptionsAndMistakes) {
     const Case cases[] = {
         {{"--help"}, "", 0, "out", "--set TEXT"},
         {{"--help"}, "", 0, "out", "--fullscreen"},
+        {{"--help"}, "", 0, "out", "[misc]esc_key_mode=0 (the default) it ends the"},
+        {{"--help"}, "", 0, "out", "README's section \"Playing\""},
         {{"--set", "vsync=1"}, "", 2, "err", "--set: 'vsync=1' is not \"[section]key=value\""},
         {{"--set"}, "", 2, "err", "--set needs a value"},
         {{"--frames", "0"}, "", 2, "err", "--frames: '0' is not a frame count"},

@@ -19,6 +19,7 @@
 #include "sdl/sdl_keys.h"
 #include "sdl/sdl_modes.h"
 #include "sdl/sdl_pads.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -378,7 +379,8 @@ TEST_F(SdlFront, KeysFocusAndPointerReachTheCore) {
     SDL_PushEvent(&e);
     frame();
     EXPECT_TRUE(posted(MSG_BUTTON_UP, 100, 479));
-    EXPECT_TRUE(posted(MSG_CLICK, 100, 479));
+    // One release is one event: the toolkit makes the click of it itself.
+    EXPECT_FALSE(posted(MSG_CLICK, 100, 479));
     EXPECT_TRUE(posted(MSG_WHEEL, -240, 0));
 }
 
@@ -407,13 +409,7 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     auto boundControl = reinterpret_cast<decltype(start->control)>(start);  // any pointer: the core's field
     start->control = boundControl;
 
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "test pad";
-    int index = SDL_JoystickAttachVirtualEx(&desc);
+    int index = attachVirtualPad("test pad");
     ASSERT_GE(index, 0) << SDL_GetError();
     ASSERT_TRUE(SDL_IsGameController(index));
     frame();
@@ -437,7 +433,7 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     EXPECT_EQ(start->value, 0);
     EXPECT_EQ(start->control, boundControl);
 
-    index = SDL_JoystickAttachVirtualEx(&desc);
+    index = attachVirtualPad("test pad");
     ASSERT_GE(index, 0) << SDL_GetError();
     frame();
     EXPECT_TRUE(table.hostDeviceValid(0));

@@ -13,13 +13,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cdrom/disc_images.h"
+#include "core/app.h"
 #include "headless/headless_machine.h"
 #include "render/image_png.h"
 #include "screen_text.h"
+#include "sdl/sdl_front.h"
+#include "virtual_pad.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 // Last: Xlib's macros (None, Status...) would clash with the names above.
 #include <X11/Xlib.h>
@@ -36,6 +45,7 @@ const std::string kHexview = PCFX_DISCS_DIR "/hexview/hexview.cue";
 const std::string kWindowPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-window.png";
 const std::string kMainMenuPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-main-menu.png";
 const std::string kScreenshotPng = PCFX_BINARY_DIR "/tests/sdl/pcfx-screenshot.png";  // the core's own
+const std::string kGamepadPagePng = PCFX_BINARY_DIR "/tests/sdl/pcfx-gamepad-page.png";
 
 std::string slurp(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -258,6 +268,75 @@ protected:
         render::savePng(path, rgba.data(), width * 4, width, height, 1, 10);
     }
 
+    // The left button clicked at a point of the window, as the user's mouse does.
+    void click(Window w, int px, int py) {
+        ASSERT_EQ(shell(xdo("mousemove --window " + std::to_string(w) + " " + std::to_string(px) + " " +
+                            std::to_string(py) + " sleep 0.2 click 1")),
+                  0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    void keys(Window w, const std::string &names) {
+        ASSERT_EQ(shell(xdo("windowfocus --sync " + std::to_string(w))), 0);
+        ASSERT_EQ(shell(xdo("key --delay 120 " + names)), 0);
+    }
+    // Waits for the animations of the menus (they move a step a frame).
+    static void settle(int milliseconds = 1200) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+
+    // pcfx started in the main menu of a fresh base folder, its window shown.
+    Window startInMenu() {
+        start({kHexview, "--menu"});
+        Window w = findWindow();
+        EXPECT_NE(w, 0u) << slurp(dir / "err.txt");
+        settle();
+        return w;
+    }
+    // From the main menu to a configuration page, by the mouse.
+    void openConfigPage(Window w, int itemY) {
+        click(w, kMainMenuX, kConfigItemY);
+        settle(900);
+        click(w, kConfigMenuX, itemY);
+        settle();
+    }
+    // A fresh start shown at a configuration page; 0 without a window.
+    Window startAtPage(int itemY) {
+        Window w = startInMenu();
+        if (w) openConfigPage(w, itemY);
+        return w;
+    }
+    // Closed as the user closes it; the run ends cleanly.
+    void closeAndWait(Window w) {
+        closeWindow(w);
+        int code = waitExit(pcfx, std::chrono::seconds(20));
+        pcfx = -1;
+        EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    }
+
+    // A value of pcfx.ini, "" when the key is not in the section.
+    std::string iniValue(const std::string &section, const std::string &key) {
+        std::ifstream in(dir / "home" / "pcfx.ini");
+        std::string line, current;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] == '[') current = line;
+            else if (current == "[" + section + "]" && line.rfind(key + "=", 0) == 0)
+                return line.substr(key.size() + 1);
+        }
+        return "";
+    }
+    // Whether pcfx.cfg holds the 32-bit words in a row: {KeyCode, action} of a
+    // key map, {kind, index, action} of a controller's input.
+    bool cfgHolds(std::initializer_list<u32> words) {
+        std::string cfg = slurp(dir / "home" / "pcfx.cfg");
+        std::string row(reinterpret_cast<const char *>(words.begin()), words.size() * sizeof(u32));
+        return cfg.find(row) != std::string::npos;
+    }
+
+    // Window points of the menus at the default 598 x 448 window.
+    static constexpr int kMainMenuX = 100, kConfigItemY = 182, kConfigMenuX = 215;
+    static constexpr int kGamepadItemY = 170, kVideoItemY = 221, kGuiItemY = 255;
+
     // What a window manager sends when the user closes the window.
     void closeWindow(Window w) {
         XEvent e{};
@@ -386,6 +465,152 @@ TEST_F(PcfxWindow, SigintEndsTheRunCleanly) {
     EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.ini"));
     EXPECT_TRUE(fs::is_regular_file(dir / "home" / "pcfx.cfg"));
+}
+
+// The check box of the GUI page, clicked once, turns its setting off.
+TEST_F(PcfxWindow, ACheckBoxClickedOnceChangesItsSetting) {
+    Window w = startAtPage(kGuiItemY);
+    ASSERT_NE(w, 0u);
+    click(w, 342, 167);  // "Background scrolling", on by default
+    closeAndWait(w);
+    EXPECT_EQ(iniValue("misc", "background_scrolling"), "n");
+}
+
+// The language drop-down opens on a click, and the entry chosen in it stays.
+TEST_F(PcfxWindow, ADropDownOpensOnAClickAndItsChoiceSticks) {
+    Window w = startAtPage(kGuiItemY);
+    ASSERT_NE(w, 0u);
+    int width = 0, height = 0;
+    std::vector<u32> before = grab(w, &width, &height);
+    click(w, 450, 136);
+    settle(500);
+    std::vector<u32> open = grab(w, &width, &height);
+    // The list of languages lies below the button, over the page.
+    long changed = 0;
+    for (int y = 146; y < 194; ++y)
+        for (int x = 392; x < 510; ++x) changed += before[y * width + x] != open[y * width + x];
+    EXPECT_GT(changed, 2000) << "the drop-down's list is shown";
+    click(w, 415, 169);  // francais
+    settle(500);
+    closeAndWait(w);
+    EXPECT_EQ(iniValue("misc", "language"), "1");
+}
+
+// The scan-line slider of the video page, dragged from its left end to its middle.
+TEST_F(PcfxWindow, ASliderDraggedMovesItsValue) {
+    Window w = startAtPage(kVideoItemY);
+    ASSERT_NE(w, 0u);
+    std::string id = std::to_string(w);
+    ASSERT_EQ(shell(xdo("mousemove --window " + id + " 350 193 sleep 0.2 mousedown 1 sleep 0.2 mousemove --window " +
+                        id + " 390 193 sleep 0.2 mousemove --window " + id + " 430 193 sleep 0.2 mouseup 1")),
+              0);
+    settle(500);
+    closeAndWait(w);
+    int value = std::atoi(iniValue("video", "scanlines").c_str());
+    EXPECT_GE(value, 12);  // 0 to 40 over the slider's track
+    EXPECT_LE(value, 28);
+}
+
+// Keys bound on the keyboard page are in pcfx.cfg after a restart: one with
+// the keys doing all but the pointing (the page itself takes no keys), one by
+// the mouse alone.
+TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
+    Window w = startInMenu();
+    ASSERT_NE(w, 0u);
+    // The menus by the cursor keys and Enter: CONFIG, then KEYBOARD.
+    keys(w, "Down Down Down Down Down Down Down Return");
+    settle(900);
+    keys(w, "Down Down Return");
+    settle();
+    // X pointed at with the mouse; in its pop-up UP RIGHT DOWN LEFT, I, II,
+    // and D (the pad's I) chooses.
+    click(w, 138, 323);
+    settle(600);
+    keys(w, "Down Down Down Down Down Down d");
+    settle(500);
+    // Z by the mouse: its pop-up, then BUTTON I of player 1.
+    click(w, 118, 323);
+    settle(600);
+    click(w, 158, 217);
+    settle(500);
+    closeAndWait(w);
+
+    // The restart reads both bindings back and writes them again.
+    w = startInMenu();
+    ASSERT_NE(w, 0u);
+    closeAndWait(w);
+    EXPECT_TRUE(cfgHolds({87, 0x103})) << "X: player 1's button II";
+    EXPECT_TRUE(cfgHolds({89, 0x104})) << "Z: player 1's button I";
+}
+
+// Escape with the default esc_key_mode, in a game started from the command
+// line, ends the run and saves what closing the window saves.
+TEST_F(PcfxWindow, EscapeInAGameStartedDirectlyQuitsAndSaves) {
+    start({kHexview});
+    Window w = findWindow();
+    ASSERT_NE(w, 0u) << slurp(dir / "err.txt");
+    settle();
+    keys(w, "Escape");
+    int code = waitExit(pcfx, std::chrono::seconds(20));
+    pcfx = -1;
+    EXPECT_EQ(code, 0) << slurp(dir / "err.txt");
+    for (const char *name : {"pcfx.ini", "pcfx.cfg", "time.dat"})
+        EXPECT_TRUE(fs::is_regular_file(dir / "home" / name)) << name;
+}
+
+// The gamepad page with a game controller connected (SDL's virtual one, in
+// this process's own front end): the first button's action box, pointed at
+// and clicked, opens the actions, and the one chosen is the button's binding
+// in pcfx.cfg. The page with the new action is kept as pcfx-gamepad-page.png.
+TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
+#ifdef __SANITIZE_ADDRESS__
+    // What SDL's X and D-Bus libraries keep cannot be told apart from a leak
+    // here; the front end's own blocks are checked on the dummy drivers (test_sdl).
+    __lsan_disable();
+#endif
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    ASSERT_GE(attachVirtualPad("scripted pad"), 0) << SDL_GetError();
+
+    sdlhost::FrontOptions options;
+    options.baseDir = (dir / "home").string();
+    fs::create_directories(options.baseDir);
+    HostServices table{};
+    std::string error;
+    ASSERT_TRUE(sdlhost::frontStart(options, &table, &error)) << error;
+    ASSERT_GT(cdromAddPath(kHexview, &error), 0) << error;
+
+    // The user, on a thread of its own: the core runs on this one.
+    bool driven = false;
+    std::thread user([&] {
+        Window w = findWindow();
+        if (!w) return;
+        settle();
+        openConfigPage(w, kGamepadItemY);
+        click(w, 395, 185);  // GUIDE's box, bound to nothing
+        settle(600);
+        click(w, 440, 116);  // BUTTON I
+        settle(600);
+        int width = 0, height = 0;
+        std::vector<u32> pixels = grab(w, &width, &height);
+        savePicture(pixels, width, height, kGamepadPagePng);
+        driven = true;
+        closeWindow(w);
+    });
+    LaunchInfo launch{};
+    const char *overrides[] = {nullptr};
+    int code = coreEntry(&table, overrides, nullptr, &launch);
+    user.join();
+    sdlhost::frontStop();
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
+    EXPECT_EQ(code, EXIT_OK);
+    ASSERT_TRUE(driven) << "no window";
+    // GUIDE is the controller's button 10; {kind 3 (button), index, action}.
+    EXPECT_TRUE(cfgHolds({3, 10, 0x204})) << "GUIDE: player 1's button I";
 }
 
 }  // namespace

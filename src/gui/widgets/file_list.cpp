@@ -247,8 +247,8 @@ int FileList::onCommand(i32 code, i32) {
 int FileList::onKeyDown(i32 keyCode) {
     i32 n = entryCount();
     i32 current = shownSelection();
-    if (keyCode >= 'A' - 1 && keyCode <= 'Z') {
-        char want = static_cast<char>(keyCode);
+    if (keyCode >= KEY_LETTER_A && keyCode <= KEY_LETTER_Z) {
+        char want = static_cast<char>('A' + (keyCode - KEY_LETTER_A));
         for (i32 k = 1; k <= n; ++k) {
             i32 index = (current + k) % n;
             FsNode *node = entryAt(index);

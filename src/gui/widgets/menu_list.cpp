@@ -333,6 +333,16 @@ void MenuList::warpToItem(i32 idx) {
     guiSetPointer(rowX + rowW - rowW / 5, rowY + (rowHeight + 2) / 2);
 }
 
+// A scrolled list first brings the item into its rows, so the pointer
+// lands on the row drawn for it.
+void MenuList::showAndWarp(i32 idx) {
+    if (scrollBarShown && scrollBar) {
+        i32 top = idx < topRow ? idx : idx >= topRow + visibleRows ? idx - visibleRows + 1 : topRow;
+        if (top != topRow) scrollBar->setRange(top, visibleRows, 0, count);
+    }
+    warpToItem(idx);
+}
+
 // Among the rows shown; at the edge the list scrolls by one row when it can.
 int MenuList::navigate(i32 code) {
     if (count <= 0) return 2;
@@ -403,14 +413,14 @@ int MenuList::onKeyDown(i32 keyCode) {
     case KEY_HOME:
         for (i32 i = 0; i < count; ++i)
             if (!isSeparator(i)) {
-                warpToItem(i);
+                showAndWarp(i);
                 break;
             }
         break;
     case KEY_END:
         for (i32 i = count - 1; i >= 0; --i)
             if (!isSeparator(i)) {
-                warpToItem(i);
+                showAndWarp(i);
                 break;
             }
         break;

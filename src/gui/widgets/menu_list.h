@@ -119,6 +119,7 @@ private:
     void storeText(MenuItem &item, const char *text);
     int navigate(i32 code);
     int scrollRows(i32 delta);
+    void showAndWarp(i32 idx);
     void advanceGlowAndFade();
     bool isSeparator(i32 idx) const;
 };

@@ -369,6 +369,31 @@ int GamepadConfigPage::build() {
     return 1;
 }
 
+// The device tabs' frame encloses the assignment list and the port buttons
+// and lies above them: every child but the tabs takes its own rectangle
+// first, and the tabs answer only in their row of tabs.
+int GamepadConfigPage::hitTest(Widget **out, i32 px, i32 py) {
+    if (noChildHits || px < clientLeft || px >= clientRight || py < clientTop || py >= clientBottom)
+        return Container::hitTest(out, px, py);
+    i32 cx = px - clientOriginX, cy = py - clientOriginY;
+    auto inside = [&](const Widget *w, i32 h) {
+        return w->isLive() && cx >= w->x && cx < w->x + w->width && cy >= w->y && cy < w->y + h;
+    };
+    for (ListNode *n = children.lastNode; n; n = n->prev) {
+        Widget *child = asWidget(n);
+        if (child != deviceTabs && inside(child, child->height) && child->hitTest(out, cx - child->x, cy - child->y))
+            return 1;
+    }
+    if (deviceTabs && inside(deviceTabs, deviceTabs->captionHalf + 1 + deviceTabs->getRowHeight()) &&
+        deviceTabs->hitTest(out, cx - deviceTabs->x, cy - deviceTabs->y))
+        return 1;
+    if (modal) {
+        *out = this;
+        return 1;
+    }
+    return Widget::hitTest(out, px, py);
+}
+
 void GamepadConfigPage::checkRoute(i32 index) {
     u32 route = routeOf(index);
     for (u32 i = 0; i < 5; ++i) {

@@ -66,6 +66,7 @@ public:
     void selectDevice(i32 index);
     void showActionDescription(u32 code);
     int getFont(Font **out, i32 kind, i32 size) override;
+    int hitTest(Widget **out, i32 px, i32 py) override;
     int onMessage(u32 msg, intptr_t a, intptr_t b) override;
     int onCommand(i32 code, i32 value) override;
     int onLanguageChanged(i32 language) override;

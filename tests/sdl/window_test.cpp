@@ -589,9 +589,9 @@ TEST_F(PcfxWindow, AControllerButtonIsReassignedOnTheGamepadPage) {
         if (!w) return;
         settle();
         openConfigPage(w, kGamepadItemY);
-        click(w, 395, 185);  // GUIDE's box, bound to nothing
+        click(w, 399, 86);  // GUIDE's box on the controller's picture, bound to nothing
         settle(600);
-        click(w, 440, 116);  // BUTTON I
+        click(w, 440, 91);  // BUTTON I
         settle(600);
         int width = 0, height = 0;
         std::vector<u32> pixels = grab(w, &width, &height);

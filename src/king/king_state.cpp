@@ -155,7 +155,7 @@ int settleKing(King &k, u32 version) {
         }
     }
     if (version < 259) {
-        for (u32 line = 0; line < 240; ++line) k.lineWrap[line] = k.regs[0x16] & 15;
+        for (u32 line = 0; line < 240; ++line) k.lineWrap[line] = k.regs[KING_BG_WRAP] & 15;
         for (u32 n = 0; n < 4; ++n) {
             k.bgWidth[n] = k.bgWidthMask[n] + 1;
             k.bgHeight[n] = k.bgHeightMask[n] + 1;

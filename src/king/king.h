@@ -10,7 +10,7 @@
 //   king_adpcm.cpp    ADPCM channels: start/stop, KRAM fetch, decoder, ticks, ramps, fades
 //   king_adpcm_output.cpp  per frame: history, 737-pair blocks, resampler, low-pass, queue, fill callback
 //   king_state.cpp    the "KING" state chunk
-//   king_links.*      every call out of KING: the machine's chips, the machine, the CD side
+//   king_links.*      every call out of KING: the machine's chips, the machine, the CD side, settings
 //   king_internal.h   what the KING files call of each other
 #pragma once
 #include <atomic>

@@ -19,7 +19,7 @@ void clearCause(King &king, u32 cause) {
 }
 
 void writeBanks(King &king, u32 value) {
-    king.regs[0x0F] = value;
+    king.regs[KING_KRAM_BANKS] = value;
     king.scsiDmaBank = (value & 0x0001) ? 0x40000 : 0;
     king.bgBank = (value & 0x0010) ? 0x40000 : 0;
     king.adpcmBank = (value & 0x0100) ? 0x40000 : 0;
@@ -38,26 +38,26 @@ void readBgAdjust(King &king) {
 }
 
 u32 readAddressWord(const King &king, u32 reg) {
-    const u32 address = reg == 0x0C ? king.readAddress : king.writeAddress;
+    const u32 address = reg == KING_KRAM_READ_ADDRESS ? king.readAddress : king.writeAddress;
     return (king.regs[reg] & 0xFFFC0000u) | (address & 0x3FFFF);
 }
 
 void writeHigh(King &king, u32 value) {
     switch (king.index) {
-    case 0x05: scsiWriteDataHigh(king, value); break;
-    case 0x0E: kingKramWrite(king, value); break;
-    case 0x41:
-    case 0x59:
-    case 0x5D: setHigh(king.regs[king.index], value); break;
+    case KING_SCSI_DATA_IN: scsiWriteDataHigh(king, value); break;
+    case KING_KRAM_DATA: kingKramWrite(king, value); break;
+    case KING_PICTURE_ADDRESS:
+    case KING_ADPCM0_END:
+    case KING_ADPCM1_END: setHigh(king.regs[king.index], value); break;
     default: break;
     }
 }
 
 u32 readHigh(King &king) {
     switch (king.index) {
-    case 0x05: return scsiReadDataHigh(king);
-    case 0x0E: return kingKramRead(king);
-    case 0x40: return king.regs[0x40] >> 16;
+    case KING_SCSI_DATA_IN: return scsiReadDataHigh(king);
+    case KING_KRAM_DATA: return kingKramRead(king);
+    case KING_PICTURE_CONTROL: return king.regs[KING_PICTURE_CONTROL] >> 16;
     default: return 0;
     }
 }
@@ -70,95 +70,96 @@ void kingRaiseCause(King &king, u32 cause) {
 }
 
 u32 kingReadRegister16(King &king, u32 reg) {
-    if (reg > 0x53) return 0;
+    if (reg > KING_LAST_READ) return 0;
     switch (reg) {
-    case 0x00: return scsiReadData(king);
-    case 0x01:
-    case 0x0F:
-    case 0x10:
-    case 0x15: return king.regs[reg] & 0xFFFF;
-    case 0x05:
+    case KING_SCSI_DATA: return scsiReadData(king);
+    case KING_SCSI_CONTROL:
+    case KING_KRAM_BANKS:
+    case KING_BG_MODES:
+    case KING_FETCH_CONTROL: return king.regs[reg] & 0xFFFF;
+    case KING_SCSI_DATA_IN:
         if (king.dataInLeft) return 0x40;
         if (kingLooseHandshake() && (king.signals == PHASE_COMMAND || king.signals == PHASE_STATUS_WAIT)) return 0x40;
         return 0;
-    case 0x07:
+    case KING_DMA_PHASE:
         if (king.status == 0) kingIrqClear();
-        return king.regs[0x07] & 0xFFFF;
-    case 0x0B: {
-        const u32 value = king.regs[0x0B] & 0xFFFF;
+        return king.regs[KING_DMA_PHASE] & 0xFFFF;
+    case KING_DMA_CONTROL: {
+        const u32 value = king.regs[KING_DMA_CONTROL] & 0xFFFF;
         clearCause(king, kKingStatusTransfer);
         return value;
     }
-    case 0x0C: return king.readAddress & 0xFFFF;
-    case 0x0D: return king.writeAddress & 0xFFFF;
-    case 0x0E: return kingKramRead(king);
-    case 0x53: {
-        const u32 value = king.regs[0x53];
-        king.regs[0x53] = 0;
+    case KING_KRAM_READ_ADDRESS: return king.readAddress & 0xFFFF;
+    case KING_KRAM_WRITE_ADDRESS: return king.writeAddress & 0xFFFF;
+    case KING_KRAM_DATA: return kingKramRead(king);
+    case KING_ADPCM_STATUS: {
+        const u32 value = king.regs[KING_ADPCM_STATUS];
+        king.regs[KING_ADPCM_STATUS] = 0;
         clearCause(king, kKingStatusAdpcm);
         return value;
     }
     default:
-        if (reg >= 0x30 && reg <= 0x37) return king.regs[reg] & 0xFFFF;
+        if (reg >= KING_BG_SCROLL_X && reg <= KING_BG_SCROLL_LAST) return king.regs[reg] & 0xFFFF;
         return 0;
     }
 }
 
 void kingWriteRegister16(King &king, u32 reg, u32 value) {
     value &= 0xFFFF;
-    if (reg > 0x61) return;
+    if (reg > KING_LAST_WRITE) return;
     switch (reg) {
-    case 0x00: king.regs[0x00] = value & 0xFF; return;
-    case 0x01: scsiWriteControl(king, value); return;
-    case 0x03: scsiWritePhase(king, value); return;
-    case 0x05: return;
-    case 0x07:
-        king.regs[0x07] = value;
+    case KING_SCSI_DATA: king.regs[KING_SCSI_DATA] = value & 0xFF; return;
+    case KING_SCSI_CONTROL: scsiWriteControl(king, value); return;
+    case KING_SCSI_PHASE: scsiWritePhase(king, value); return;
+    case KING_SCSI_DATA_IN: return;
+    case KING_DMA_PHASE:
+        king.regs[KING_DMA_PHASE] = value;
         king.dmaPhase = 0;
         return;
-    case 0x09:
-    case 0x41:
-    case 0x59:
-    case 0x5D: setLow(king.regs[reg], value); return;
-    case 0x0A: king.regs[0x0A] = value | 1; return;
-    case 0x0B:
-        king.regs[0x0B] = value;
+    case KING_DMA_ADDRESS:
+    case KING_PICTURE_ADDRESS:
+    case KING_ADPCM0_END:
+    case KING_ADPCM1_END: setLow(king.regs[reg], value); return;
+    case KING_DMA_COUNT: king.regs[KING_DMA_COUNT] = value | 1; return;
+    case KING_DMA_CONTROL:
+        king.regs[KING_DMA_CONTROL] = value;
         if (value & 1) kingTransferStep(king);
         return;
-    case 0x0C:
-        setLow(king.regs[0x0C], value);
+    case KING_KRAM_READ_ADDRESS:
+        setLow(king.regs[KING_KRAM_READ_ADDRESS], value);
         kingKramSetReadAddress(king);
         return;
-    case 0x0D:
-        setLow(king.regs[0x0D], value);
+    case KING_KRAM_WRITE_ADDRESS:
+        setLow(king.regs[KING_KRAM_WRITE_ADDRESS], value);
         kingKramSetWriteAddress(king);
         return;
-    case 0x0E: kingKramWrite(king, value); return;
-    case 0x0F: writeBanks(king, value); return;
-    case 0x10:
-        if (value != king.regs[0x10]) kingSetBgMode(king, value);
+    case KING_KRAM_DATA: kingKramWrite(king, value); return;
+    case KING_KRAM_BANKS: writeBanks(king, value); return;
+    case KING_BG_MODES:
+        if (value != king.regs[KING_BG_MODES]) kingSetBgMode(king, value);
         return;
-    case 0x14:
-        king.fetchProgram[king.regs[0x13] & 15] = value;
-        king.regs[0x13] = (king.regs[0x13] + 1) & 0xFFFF;
+    case KING_FETCH_WORD:
+        king.fetchProgram[king.regs[KING_FETCH_INDEX] & 15] = value;
+        king.regs[KING_FETCH_INDEX] = (king.regs[KING_FETCH_INDEX] + 1) & 0xFFFF;
         return;
-    case 0x15: kingSetBgEnable(king, value); return;
-    case 0x2C:
-    case 0x2D:
-    case 0x2E:
-    case 0x2F:
+    case KING_FETCH_CONTROL: kingSetBgEnable(king, value); return;
+    case KING_BG_SIZE:
+    case KING_BG_SIZE + 1:
+    case KING_BG_SIZE + 2:
+    case KING_BG_SIZE + 3:
         king.regs[reg] = value;
-        kingSetBgSize(king, reg - 0x2C, value);
+        kingSetBgSize(king, reg - KING_BG_SIZE, value);
         return;
-    case 0x40: setLow(king.regs[0x40], value); return;
-    case 0x50: kingAdpcmControl(king, value); return;
-    case 0x58:
-    case 0x5C: kingAdpcmSetStart(king, reg, value); return;
-    case 0x53: return;
+    case KING_PICTURE_CONTROL: setLow(king.regs[KING_PICTURE_CONTROL], value); return;
+    case KING_ADPCM_CONTROL: kingAdpcmControl(king, value); return;
+    case KING_ADPCM0_START:
+    case KING_ADPCM1_START: kingAdpcmSetStart(king, reg, value); return;
+    case KING_ADPCM_STATUS: return;
     default:
-        if (reg == 0x02 || reg == 0x12 || reg == 0x13 || reg == 0x16 || (reg >= 0x20 && reg <= 0x2B) ||
-            (reg >= 0x30 && reg <= 0x3D) || (reg >= 0x42 && reg <= 0x44) || reg == 0x51 || reg == 0x52 || reg == 0x5A ||
-            reg == 0x5E)
+        if (reg == KING_SCSI_SPARE || reg == KING_BG_PRIORITIES || reg == KING_FETCH_INDEX || reg == KING_BG_WRAP ||
+            (reg >= KING_BG0_DATA && reg <= KING_BG3_BASE) || (reg >= KING_BG_SCROLL_X && reg <= KING_BG_SPARE_LAST) ||
+            (reg >= KING_PICTURE_LINE && reg <= KING_PICTURE_SPARE) || reg == KING_ADPCM0_CONTROL ||
+            reg == KING_ADPCM1_CONTROL || reg == KING_ADPCM0_MIDDLE || reg == KING_ADPCM1_MIDDLE)
             king.regs[reg] = value;
         return;
     }
@@ -168,7 +169,7 @@ u32 kingPortRead8(u32 port) {
     King &king = gKing;
     switch (port & 0x7FF) {
     case 0x602: return king.signals & 0xFF;
-    case 0x604: return king.index == 0x53 ? kingReadRegister16(king, 0x53) & 0xFF : 0;
+    case 0x604: return king.index == KING_ADPCM_STATUS ? kingReadRegister16(king, KING_ADPCM_STATUS) & 0xFF : 0;
     default: return 0;
     }
 }
@@ -190,11 +191,11 @@ u32 kingPortRead32(u32 port) {
     case 0x600: return (king.signals << 16) | (king.status & 0xFF00) | king.index;
     case 0x604:
         switch (king.index) {
-        case 0x00:
-        case 0x53: return kingReadRegister16(king, king.index);
-        case 0x0C:
-        case 0x0D: return readAddressWord(king, king.index);
-        case 0x0E: {
+        case KING_SCSI_DATA:
+        case KING_ADPCM_STATUS: return kingReadRegister16(king, king.index);
+        case KING_KRAM_READ_ADDRESS:
+        case KING_KRAM_WRITE_ADDRESS: return readAddressWord(king, king.index);
+        case KING_KRAM_DATA: {
             const u32 low = kingKramRead(king);
             return low | (kingKramRead(king) << 16);
         }
@@ -210,12 +211,12 @@ void kingPortWrite8(u32 port, u32 value) {
     case 0x600: king.index = value & 0x7F; return;
     case 0x604:
         switch (king.index) {
-        case 0x0B:
-        case 0x15:
-        case 0x40:
-        case 0x50:
-        case 0x51:
-        case 0x52: kingWriteRegister16(king, king.index, value & 0xFF); return;
+        case KING_DMA_CONTROL:
+        case KING_FETCH_CONTROL:
+        case KING_PICTURE_CONTROL:
+        case KING_ADPCM_CONTROL:
+        case KING_ADPCM0_CONTROL:
+        case KING_ADPCM1_CONTROL: kingWriteRegister16(king, king.index, value & 0xFF); return;
         default: return;
         }
     default: return;
@@ -238,20 +239,20 @@ void kingPortWrite32(u32 port, u32 value) {
     case 0x600: king.index = value & 0x7F; return;
     case 0x604:
         switch (king.index) {
-        case 0x09:
-        case 0x41:
-        case 0x59:
-        case 0x5D: king.regs[king.index] = value; return;
-        case 0x0A: king.regs[0x0A] = value | 1; return;
-        case 0x0C:
-            king.regs[0x0C] = value;
+        case KING_DMA_ADDRESS:
+        case KING_PICTURE_ADDRESS:
+        case KING_ADPCM0_END:
+        case KING_ADPCM1_END: king.regs[king.index] = value; return;
+        case KING_DMA_COUNT: king.regs[KING_DMA_COUNT] = value | 1; return;
+        case KING_KRAM_READ_ADDRESS:
+            king.regs[KING_KRAM_READ_ADDRESS] = value;
             kingKramSetReadAddress(king);
             return;
-        case 0x0D:
-            king.regs[0x0D] = value;
+        case KING_KRAM_WRITE_ADDRESS:
+            king.regs[KING_KRAM_WRITE_ADDRESS] = value;
             kingKramSetWriteAddress(king);
             return;
-        case 0x0E: kingKramWrite32(king, value); return;
+        case KING_KRAM_DATA: kingKramWrite32(king, value); return;
         default: kingWriteRegister16(king, king.index, value & 0xFFFF); return;
         }
     default: return;
@@ -274,8 +275,8 @@ int kingInit(King &king) {
     page->write16 = kingPortWrite16;
     page->write32 = kingPortWrite32;
     busSetQuietWrites(0x600, kingQuietWrite16, kingQuietWrite32);
-    gBusDataPort = {0x604, &king.index, 0x0E, king.kram, &king.writeAddress, &king.writeIncrement, &king.writeBank,
-                    0x3FFFF};
+    gBusDataPort = {0x604,           &king.index, KING_KRAM_DATA, king.kram, &king.writeAddress, &king.writeIncrement,
+                    &king.writeBank, 0x3FFFF};
     region->read16 = kingDataRead16;
     region->write16 = kingDataWrite16;
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));
@@ -325,10 +326,10 @@ void kingShutdown(King &king) {
 void kingLineStep(King &king, u32 line) {
     king.line = line;
     kingCdHandOff(king);
-    const u32 strips = king.regs[0x43] & 0x1F;
-    if ((king.regs[0x40] & 1) && (king.regs[0x42] & 0x1FF) == line && strips != 0) {
-        const u32 window = (king.regs[0x41] & 0x20000) | king.pictureBank;
-        kingDecodePicture(king.kram + window * 2, (king.regs[0x41] & 0x1FFFF) * 2, strips, line);
+    const u32 strips = king.regs[KING_PICTURE_STRIPS] & 0x1F;
+    if ((king.regs[KING_PICTURE_CONTROL] & 1) && (king.regs[KING_PICTURE_LINE] & 0x1FF) == line && strips != 0) {
+        const u32 window = (king.regs[KING_PICTURE_ADDRESS] & 0x20000) | king.pictureBank;
+        kingDecodePicture(king.kram + window * 2, (king.regs[KING_PICTURE_ADDRESS] & 0x1FFFF) * 2, strips, line);
     }
     kingAdpcmLineStep(king, line);  // DDA sampling of the sound chip, volume ramps, ADPCM ticks
 }

@@ -10,7 +10,7 @@
 //   king_adpcm.cpp    ADPCM channels: start/stop, KRAM fetch, decoder, ticks, ramps, fades
 //   king_adpcm_output.cpp  per frame: history, 737-pair blocks, resampler, low-pass, queue, fill callback
 //   king_state.cpp    the "KING" state chunk
-//   king_links.*      every call out of KING: the machine's chips, the machine, the CD side
+//   king_links.*      every call out of KING: the machine's chips, the machine, the CD side, settings
 //   king_internal.h   what the KING files call of each other
 #pragma once
 #include <atomic>
@@ -64,6 +64,63 @@ enum ScsiPhase : u32 {
     PHASE_MESSAGE_IN_ACK = 0x5C,
     PHASE_MESSAGE_OUT = 0x78,
     PHASE_MESSAGE_OUT_ACK = 0x58,
+};
+
+// The register file behind port 0x604, selected by the index of port 0x600.
+enum KingRegister : u32 {
+    KING_SCSI_DATA = 0x00,           // SCSI output data; status or message byte
+    KING_SCSI_CONTROL = 0x01,        // SCSI initiator control, handshake
+    KING_SCSI_SPARE = 0x02,          // stored, no effect
+    KING_SCSI_PHASE = 0x03,          // SCSI target phase bits
+    KING_SCSI_DATA_IN = 0x05,        // data-in bytes left; high half: next data-in byte
+    KING_DMA_PHASE = 0x07,           // a write clears the DMA byte phase
+    KING_DMA_ADDRESS = 0x09,         // DMA KRAM address
+    KING_DMA_COUNT = 0x0A,           // DMA byte count
+    KING_DMA_CONTROL = 0x0B,         // DMA control: bit 0 start, bit 1 interrupt at the end
+    KING_KRAM_READ_ADDRESS = 0x0C,   // KRAM read address, increment, bank
+    KING_KRAM_WRITE_ADDRESS = 0x0D,  // KRAM write address, increment, bank
+    KING_KRAM_DATA = 0x0E,           // KRAM data
+    KING_KRAM_BANKS = 0x0F,          // KRAM banks: SCSI DMA, BG, ADPCM, picture decoder
+    KING_BG_MODES = 0x10,            // BG modes, 4 bits per BG
+    KING_BG_PRIORITIES = 0x12,       // BG priorities, 3 bits per BG
+    KING_FETCH_INDEX = 0x13,         // fetch program index
+    KING_FETCH_WORD = 0x14,          // fetch program word
+    KING_FETCH_CONTROL = 0x15,       // fetch program control: bit 0 runs the program
+    KING_BG_WRAP = 0x16,             // BG wrap bits, one per BG
+    KING_BG0_DATA = 0x20,            // BG0 tile-data base, then its base address
+    KING_BG0_BASE = 0x21,
+    KING_SUB_DATA = 0x22,  // BG0 sub-screen tile-data base and base address
+    KING_SUB_BASE = 0x23,
+    KING_BG1_DATA = 0x24,
+    KING_BG1_BASE = 0x25,
+    KING_BG_SPARE = 0x26,  // 0x26, 0x27: stored, no effect
+    KING_BG2_DATA = 0x28,
+    KING_BG2_BASE = 0x29,
+    KING_BG3_DATA = 0x2A,
+    KING_BG3_BASE = 0x2B,
+    KING_BG_SIZE = 0x2C,      // BG n size at 0x2C + n
+    KING_BG_SCROLL_X = 0x30,  // BG n X scroll at 0x30 + 2n
+    KING_BG_SCROLL_Y = 0x31,  // BG n Y scroll at 0x31 + 2n
+    KING_BG_SCROLL_LAST = 0x37,
+    KING_BG_SPARE_FIRST = 0x38,  // 0x38 to 0x3D: stored, no effect
+    KING_BG_SPARE_LAST = 0x3D,
+    KING_PICTURE_CONTROL = 0x40,  // picture decoder control, bit 0 enable
+    KING_PICTURE_ADDRESS = 0x41,  // picture data address in KRAM
+    KING_PICTURE_LINE = 0x42,     // picture decoder trigger line
+    KING_PICTURE_STRIPS = 0x43,   // picture decoder strip count
+    KING_PICTURE_SPARE = 0x44,    // stored, no effect
+    KING_ADPCM_CONTROL = 0x50,    // ADPCM control
+    KING_ADPCM0_CONTROL = 0x51,   // channel 0 control
+    KING_ADPCM1_CONTROL = 0x52,   // channel 1 control
+    KING_ADPCM_STATUS = 0x53,     // ADPCM status, cleared by a read
+    KING_ADPCM0_START = 0x58,     // channel 0 start, end and intermediate addresses
+    KING_ADPCM0_END = 0x59,
+    KING_ADPCM0_MIDDLE = 0x5A,
+    KING_ADPCM1_START = 0x5C,  // channel 1 start, end and intermediate addresses
+    KING_ADPCM1_END = 0x5D,
+    KING_ADPCM1_MIDDLE = 0x5E,
+    KING_LAST_READ = 0x53,   // reads above give 0
+    KING_LAST_WRITE = 0x61,  // writes above are ignored
 };
 
 constexpr u32 kKingIrqLine = 13;

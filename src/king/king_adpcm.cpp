@@ -21,7 +21,7 @@ constexpr u32 kFrameLines = 0x1070000;  // 263 lines in 16.16
 constexpr u32 kDdaStep = 0x24469;
 constexpr i32 kFadeStep = 500;
 
-u32 repeatOf(const King &king) { return 1u << ((king.regs[0x50] >> 2) & 3); }
+u32 repeatOf(const King &king) { return 1u << ((king.regs[KING_ADPCM_CONTROL] >> 2) & 3); }
 
 u32 wrapPosition(u32 p) { return p % kFrameLines; }
 
@@ -83,8 +83,8 @@ inline __attribute__((always_inline)) void decodeNibble(King &king, u32 ch, u32 
 }  // namespace
 
 void kingAdpcmControl(King &king, u32 value) {
-    u32 old = king.regs[0x50];
-    king.regs[0x50] = value;
+    u32 old = king.regs[KING_ADPCM_CONTROL];
+    king.regs[KING_ADPCM_CONTROL] = value;
     for (u32 ch = 0; ch < 2; ++ch) {
         u32 bit = 1u << ch;
         if (!((old ^ value) & bit)) continue;
@@ -92,7 +92,7 @@ void kingAdpcmControl(King &king, u32 value) {
         if (value & bit) {
             king.adpcmPlaying |= bit;
             c.currentAddress = c.startOffset & 0x1FFFF;
-            c.endCopy = king.regs[ch ? 0x5D : 0x59];
+            c.endCopy = king.regs[ch ? KING_ADPCM1_END : KING_ADPCM0_END];
             // Fetching from the first tick: a channel whose end is its start
             // plays that half-word before it holds.
             c.active = 1;
@@ -113,7 +113,7 @@ void kingAdpcmControl(King &king, u32 value) {
 
 void kingAdpcmSetStart(King &king, u32 reg, u32 value) {
     king.regs[reg] = value;
-    KingAdpcmChannel &c = king.adpcm[reg == 0x5C ? 1 : 0];
+    KingAdpcmChannel &c = king.adpcm[reg == KING_ADPCM1_START ? 1 : 0];
     c.startBank = (value & 0x200) << 8;
     c.startOffset = (value & 0x1FF) << 8;
     if (!c.active) c.currentAddress = c.startOffset;
@@ -131,14 +131,14 @@ void kingAdpcmTick(King &king, u32 mask) {
         }
         c.currentAddress &= 0x1FFFF;
         if (c.nibbleCounter >= 4) {
-            const u32 end = king.regs[ch ? 0x5D : 0x59] & 0x1FFFF;
+            const u32 end = king.regs[ch ? KING_ADPCM1_END : KING_ADPCM0_END] & 0x1FFFF;
             if (c.currentAddress == end && !c.active) {
                 writePairs(c, scaled(c.lastValue, c.volumeLeft), scaled(c.lastValue, c.volumeRight), repeat);
                 continue;
             }
-            const u32 control = king.regs[ch ? 0x52 : 0x51];
-            if (c.currentAddress == (king.regs[ch ? 0x5E : 0x5A] & 0x7FF) * 64) {
-                king.regs[0x53] |= 1u << (2 * ch + 1);
+            const u32 control = king.regs[ch ? KING_ADPCM1_CONTROL : KING_ADPCM0_CONTROL];
+            if (c.currentAddress == (king.regs[ch ? KING_ADPCM1_MIDDLE : KING_ADPCM0_MIDDLE] & 0x7FF) * 64) {
+                king.regs[KING_ADPCM_STATUS] |= 1u << (2 * ch + 1);
                 if (control & 4) kingRaiseCause(king, kKingStatusAdpcm);
             }
             c.nibbleCounter = 0;
@@ -148,7 +148,7 @@ void kingAdpcmTick(King &king, u32 mask) {
             if (c.currentAddress != end) {
                 c.currentAddress = (c.currentAddress + 1) & 0x1FFFF;
             } else {
-                king.regs[0x53] |= 1u << (2 * ch);
+                king.regs[KING_ADPCM_STATUS] |= 1u << (2 * ch);
                 if (control & 2) kingRaiseCause(king, kKingStatusAdpcm);
                 if (control & 1) c.currentAddress = c.startOffset & 0x1FFFF;
                 else c.active = 0;
@@ -199,8 +199,8 @@ void kingAdpcmLineStep(King &king, u32 line) {
     king.tickPosition = wrapPosition(king.tickPosition);
     while ((king.tickPosition >> 16) == line) {
         king.tickWord = 0;
-        kingAdpcmTick(king, king.regs[0x50] & king.adpcmPlaying);
-        king.tickPosition += kTickStep[(king.regs[0x50] >> 2) & 3];
+        kingAdpcmTick(king, king.regs[KING_ADPCM_CONTROL] & king.adpcmPlaying);
+        king.tickPosition += kTickStep[(king.regs[KING_ADPCM_CONTROL] >> 2) & 3];
         if (king.tickPosition > kFrameLines - 1) king.tickPosition -= kFrameLines;
     }
 }

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <immintrin.h>
 
-#include "config/config_store.h"
 #include "core/host.h"
 #include "king/king.h"
 #include "king/king_internal.h"
@@ -146,9 +145,11 @@ u32 strideOf(u32 flags) {
     return 1;
 }
 
+// Interpolation (0) and the low-pass (1) stay on while their setting cannot be read.
 bool setting(int which) {
-    if (!gConfigStore.live()) return true;
-    return (which ? gConfigStore->adpcm_lowpass.value : gConfigStore->adpcm_interpolation.value) > 0;
+    i32 value = 1;
+    kingSetting(which ? "adpcm_lowpass" : "adpcm_interpolation", &value);
+    return value > 0;
 }
 
 // A block waiting for the low-pass: its pairs, rate flags and channel.
@@ -428,7 +429,9 @@ int kingAdpcmInit(King &king) {
             return 0;
         }
     }
-    kingAdpcmSetVolume(king, (gConfigStore.live() ? gConfigStore->adpcm_audio_volume.value : 31) * 3);
+    i32 volume = 31;
+    kingSetting("adpcm_audio_volume", &volume);
+    kingAdpcmSetVolume(king, volume * 3);
     king.adpcm[0].channelIndex = 0;
     king.adpcm[1].channelIndex = 1;
     return 1;

@@ -30,10 +30,10 @@ void recomputeActive(King &king) { king.active = king.sizeValid & king.modeActiv
 // Cache 0 is the sub-screen's, 1 + n BG n's.
 inline PatternCache *bgCache(King &king, u32 bg) { return king.caches[bg + 1]; }
 
-// The caches' tile data and base addresses from registers 0x20-0x2B.
+// The caches' tile data and base addresses, sub-screen first.
 void applyBaseAddresses(King &king) {
-    static const u32 kData[5] = {0x22, 0x20, 0x24, 0x28, 0x2A};
-    static const u32 kBase[5] = {0x23, 0x21, 0x25, 0x29, 0x2B};
+    static const u32 kData[5] = {KING_SUB_DATA, KING_BG0_DATA, KING_BG1_DATA, KING_BG2_DATA, KING_BG3_DATA};
+    static const u32 kBase[5] = {KING_SUB_BASE, KING_BG0_BASE, KING_BG1_BASE, KING_BG2_BASE, KING_BG3_BASE};
     if (!king.kram) return;
     for (u32 i = 0; i < 5; ++i) {
         PatternCache *cache = king.caches[i];
@@ -46,7 +46,7 @@ void applyBaseAddresses(King &king) {
 }  // namespace
 
 void kingKramSetReadAddress(King &king) {
-    const u32 reg = king.regs[0x0C];
+    const u32 reg = king.regs[KING_KRAM_READ_ADDRESS];
     king.readAddress = reg & 0x3FFFF;
     king.readIncrement = (reg >> 18) & 0x3FF;
     king.readBank = (reg & 0x80000000u) ? 0x40000 : 0;
@@ -54,7 +54,7 @@ void kingKramSetReadAddress(King &king) {
 
 void kingKramSetWriteAddress(King &king) {
     kingFoldWriteRun(king);
-    const u32 reg = king.regs[0x0D];
+    const u32 reg = king.regs[KING_KRAM_WRITE_ADDRESS];
     king.writeAddress = king.writeRunStart = reg & 0x3FFFF;
     king.writeIncrement = (reg >> 18) & 0x3FF;
     king.writeBank = (reg & 0x80000000u) ? 0x40000 : 0;
@@ -148,8 +148,8 @@ void kingMarkKramDirty(King &king, u32 bankBase, u32 first, u32 last, u32 wrapMa
 }
 
 void kingSetBgEnable(King &king, u32 value) {
-    const u32 old = king.regs[0x15];
-    king.regs[0x15] = value;
+    const u32 old = king.regs[KING_FETCH_CONTROL];
+    king.regs[KING_FETCH_CONTROL] = value;
     if ((old ^ value) & 1) king.fetchMaskBit4 = king.fetchMaskBit3 = king.fetchMaskAny = 0;
     if (value & 1) {
         for (u32 i = 0; i < 16; ++i) {
@@ -166,7 +166,7 @@ void kingSetBgEnable(King &king, u32 value) {
 }
 
 void kingSetBgMode(King &king, u32 value) {
-    king.regs[0x10] = value;
+    king.regs[KING_BG_MODES] = value;
     king.modeActive = 0;
     for (u32 n = 0; n < 4; ++n) {
         u32 mode = (value >> (4 * n)) & 15;
@@ -228,24 +228,24 @@ void kingLineLatch(King &king, u32 line, u32 vceEnable) {
     line &= 255;
     u32 enables = (vceEnable | ((vceEnable << 4) & 0x10)) & king.active;
     if (enables) kingFoldWriteRun(king);
-    if (king.regs[0x22] == king.regs[0x20] && king.regs[0x23] == king.regs[0x21] &&
-        (king.regs[0x2C] & 0xFF) == ((king.regs[0x2C] >> 8) & 0xFF))
+    if (king.regs[KING_SUB_DATA] == king.regs[KING_BG0_DATA] && king.regs[KING_SUB_BASE] == king.regs[KING_BG0_BASE] &&
+        (king.regs[KING_BG_SIZE] & 0xFF) == ((king.regs[KING_BG_SIZE] >> 8) & 0xFF))
         enables &= ~0x10u;
     king.lineEnable[line] = static_cast<u8>(enables);
-    king.linePriority[line] = king.regs[0x12];
-    king.lineWrap[line] = king.regs[0x16] & 15;
+    king.linePriority[line] = king.regs[KING_BG_PRIORITIES];
+    king.lineWrap[line] = king.regs[KING_BG_WRAP] & 15;
     for (u32 n = 0; n < 4; ++n) {
         if (!(king.modeActive & (1u << n))) continue;
         if (line != 0) ++king.bgYLine[n];
-        king.lineX[n][line] = (king.regs[0x30 + 2 * n] + king.bgXOffset[n]) & 0xFFFF;
-        king.lineY[n][line] = (king.bgYLine[n] + king.regs[0x31 + 2 * n]) & 0xFFFF;
+        king.lineX[n][line] = (king.regs[KING_BG_SCROLL_X + 2 * n] + king.bgXOffset[n]) & 0xFFFF;
+        king.lineY[n][line] = (king.bgYLine[n] + king.regs[KING_BG_SCROLL_Y + 2 * n]) & 0xFFFF;
     }
     kingReplayLineWindows(king, line);
 }
 
 void kingBgFrameEnd(King &king) {
-    if (king.regs[0x15] & 1) kingSetBgEnable(king, king.regs[0x15]);
-    kingSetBgMode(king, king.regs[0x10]);
+    if (king.regs[KING_FETCH_CONTROL] & 1) kingSetBgEnable(king, king.regs[KING_FETCH_CONTROL]);
+    kingSetBgMode(king, king.regs[KING_BG_MODES]);
     applyBaseAddresses(king);
     for (u32 n = 0; n < 4; ++n) king.bgXOffset[n] = king.bgYLine[n] = 0;
 }
@@ -277,7 +277,7 @@ void kingBgReset(King &king, u32 kind) {
         kingSetPaletteOffset(king, n + 1, king.paletteOffset[n] >> 1);
     }
     if (king.caches[0]) king.caches[0]->setMode(king.bgMode[0]);
-    for (u32 n = 0; n < 4; ++n) kingSetBgSize(king, n, king.regs[0x2C + n]);
+    for (u32 n = 0; n < 4; ++n) kingSetBgSize(king, n, king.regs[KING_BG_SIZE + n]);
     for (u32 n = 0; n < 4; ++n) king.bgXOffset[n] = king.bgYLine[n] = 0;
 }
 

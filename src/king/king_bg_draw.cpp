@@ -86,7 +86,8 @@ void emitWithSubScreen(const Frame &f, bool wrap, int column, int line, int w, i
 }
 
 bool bgHidden(const King *k, u32 bg) {
-    return bg == 0 && gGameQuirks.hideBackground0AtRest && k->regs[0x30] == 0 && k->regs[0x31] == 128;
+    return bg == 0 && gGameQuirks.hideBackground0AtRest && k->regs[KING_BG_SCROLL_X] == 0 &&
+           k->regs[KING_BG_SCROLL_Y] == 128;
 }
 
 // Lines [s, e) of one BG: quads of continuous scroll.

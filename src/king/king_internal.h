@@ -35,6 +35,7 @@ u32 kingCddaPosition(u32 *byteOffset);
 int kingCddaPlaying();
 u32 kingCrc32(const void *data, u32 length);
 int kingSettingItem(const char *key, u32 index, i32 *value);
+int kingSetting(const char *key, i32 *value);
 
 #define kingLog(...)                                     \
     do {                                                 \

@@ -17,6 +17,7 @@ using KingMixSourceFn = void (*)(i32 *mix, u32 pairs, const MixSource *source, u
 u32 kingPictureDecodeLine(const u8 *kram, u32 address, u32 strips, u32 line);
 void kingSoundSampleDda();
 int kingSoundAddSource(u32 index, u32 gain, KingMixSourceFn callback, void *context);
+int kingStoreSetting(const char *key, i32 *value);  // the settings store
 
 struct KingLinks {
     // The machine's chips.
@@ -61,8 +62,9 @@ struct KingLinks {
 
     u32 (*crc32)(const void *data, u32 length);
     void (*log)(const char *format, ...);
-    // Settings list item: 1 with the value, 0 when it cannot be read.
-    int (*settingItem)(const char *key, u32 index, i32 *value);
+    // Settings, read by key: 1 with the value, 0 when it cannot be read.
+    int (*settingItem)(const char *key, u32 index, i32 *value);  // an item of a list setting
+    int (*setting)(const char *key, i32 *value) = kingStoreSetting;
 };
 
 extern KingLinks gKingLinks;

@@ -124,44 +124,44 @@ void scsiReset(King &king) {
 }
 
 void scsiWriteControl(King &king, u32 value) {
-    const u32 old = king.regs[0x01];
+    const u32 old = king.regs[KING_SCSI_CONTROL];
     const u32 next = value & 0xFFFF;
     const u32 diff = old ^ next;
     if (diff == 0) return;
     if ((diff & INIT_ATN) && !(diff & 0x01) && (next & INIT_ATN)) king.signals = PHASE_MESSAGE_OUT;
 
     if (diff & INIT_SEL) {
-        if ((next & INIT_SEL) && king.signals == PHASE_BUS_FREE && isSelection(king.regs[0x00])) {
+        if ((next & INIT_SEL) && king.signals == PHASE_BUS_FREE && isSelection(king.regs[KING_SCSI_DATA])) {
             king.signals = PHASE_COMMAND;
             king.commandCount = 0;
         }
-        king.regs[0x01] = next;
+        king.regs[KING_SCSI_CONTROL] = next;
         return;
     }
     if ((diff & INIT_ACK) && (next & INIT_ACK)) {
         switch (king.signals) {
         case PHASE_COMMAND:
-            king.cdb[king.commandCount & 15] = static_cast<u8>(king.regs[0x00]);
+            king.cdb[king.commandCount & 15] = static_cast<u8>(king.regs[KING_SCSI_DATA]);
             king.signals = PHASE_COMMAND_ACK;
-            king.regs[0x01] = next;
+            king.regs[KING_SCSI_CONTROL] = next;
             return;
         case PHASE_STATUS:
             king.signals = PHASE_STATUS_WAIT;
-            king.regs[0x01] = next;
+            king.regs[KING_SCSI_CONTROL] = next;
             return;
         case PHASE_MESSAGE_IN:
             king.signals = PHASE_MESSAGE_IN_ACK;
-            king.regs[0x01] = next;
+            king.regs[KING_SCSI_CONTROL] = next;
             return;
         case PHASE_MESSAGE_OUT:
-            if ((king.regs[0x00] & 0xFF) == 0x06 || kingLooseHandshake()) {
+            if ((king.regs[KING_SCSI_DATA] & 0xFF) == 0x06 || kingLooseHandshake()) {
                 king.dataInLeft = 0;
                 king.dataInPosition = 0;
                 king.sectorsLeft = 0;
                 king.statusByte = 6;
                 king.messageByte = 0;
                 king.signals = PHASE_MESSAGE_OUT_ACK;
-                king.regs[0x01] = next;
+                king.regs[KING_SCSI_CONTROL] = next;
             }
             return;
         default: return;
@@ -170,32 +170,32 @@ void scsiWriteControl(King &king, u32 value) {
     if ((diff & INIT_ACK) && !(next & INIT_ACK)) {
         switch (king.signals) {
         case PHASE_COMMAND_ACK:
-            king.regs[0x01] = next;
+            king.regs[KING_SCSI_CONTROL] = next;
             scsiCommandByte(king);
             return;
         case PHASE_STATUS_WAIT:
             // The status byte has been taken: message in follows at once.
             king.signals = PHASE_MESSAGE_IN;
-            king.regs[0x01] = next;
+            king.regs[KING_SCSI_CONTROL] = next;
             return;
         case PHASE_MESSAGE_IN_ACK:
         case PHASE_MESSAGE_OUT_ACK:
             king.signals = PHASE_BUS_FREE;
             king.lastCommand = 0;
-            king.regs[0x01] = next;
+            king.regs[KING_SCSI_CONTROL] = next;
             return;
         case PHASE_DATA_IN_WAIT: return;
         default:
-            if (gGameQuirks.ackStoresSignalsInAnyPhase) king.regs[0x01] = next;
+            if (gGameQuirks.ackStoresSignalsInAnyPhase) king.regs[KING_SCSI_CONTROL] = next;
             return;
         }
     }
     if ((diff & INIT_RST) && (next & INIT_RST)) {
         scsiBusReset(king);
-        king.regs[0x01] = next;
+        king.regs[KING_SCSI_CONTROL] = next;
         return;
     }
-    king.regs[0x01] = next;
+    king.regs[KING_SCSI_CONTROL] = next;
 }
 
 void scsiWritePhase(King &king, u32 value) {
@@ -318,8 +318,8 @@ void stepBackgroundTransfer(King &king) {
 }
 
 void stepScsiDma(King &king) {
-    if (!(king.regs[0x0B] & 1) || king.regs[0x0A] < 2 || king.dataInLeft == 0) return;
-    for (u32 moved = 0; moved < 24 && king.regs[0x0A] >= 2 && king.dataInLeft > 0; ++moved) {
+    if (!(king.regs[KING_DMA_CONTROL] & 1) || king.regs[KING_DMA_COUNT] < 2 || king.dataInLeft == 0) return;
+    for (u32 moved = 0; moved < 24 && king.regs[KING_DMA_COUNT] >= 2 && king.dataInLeft > 0; ++moved) {
         const u8 byte = king.dataBuffer[king.dataInPosition & 2047];
         scsiDataIn(king);
         if (king.dmaPhase == 0) {
@@ -328,17 +328,17 @@ void stepScsiDma(King &king) {
         } else {
             king.dmaPair = (king.dmaPair & 0x00FF) | (u32(byte) << 8);
             king.dmaPhase = 0;
-            const u32 reg = king.regs[0x09];
+            const u32 reg = king.regs[KING_DMA_ADDRESS];
             const u32 half = (king.scsiDmaBank + (reg & 0x20000) + (reg & 0x1FFFF)) & 0x7FFFF;
             king.kram[half * 2] = static_cast<u8>(king.dmaPair);
             king.kram[half * 2 + 1] = static_cast<u8>(king.dmaPair >> 8);
             const u32 window = (reg & 0x3FFFF) * 2;
             kingMarkKramDirty(king, king.scsiDmaBank * 2, window, window + 2, 0x3FFF);
-            king.regs[0x09] = (reg & ~0x1FFFFu) | ((reg + 1) & 0x1FFFF);
+            king.regs[KING_DMA_ADDRESS] = (reg & ~0x1FFFFu) | ((reg + 1) & 0x1FFFF);
         }
-        --king.regs[0x0A];
+        --king.regs[KING_DMA_COUNT];
     }
-    if (king.regs[0x0A] < 2 && (king.regs[0x0B] & 2)) kingRaiseCause(king, kKingStatusTransfer);
+    if (king.regs[KING_DMA_COUNT] < 2 && (king.regs[KING_DMA_CONTROL] & 2)) kingRaiseCause(king, kKingStatusTransfer);
 }
 
 }  // namespace

@@ -94,14 +94,14 @@ void walkKing(King &k, StateWalk &w) {
     }
     w.halves(k.kram, kKramBytes / 2);
 
-    if (w.has(257)) {
+    if (w.has(kKingStateBgMasksVersion)) {
         w.words(k.bgWidthMask, 4);
         w.words(k.bgHeightMask, 4);
         w.words(k.linePriority, 256);
         w.words(&k.adpcm[0].active);
         w.words(&k.adpcm[1].active);
     }
-    if (w.has(258)) {
+    if (w.has(kKingStateCdAudioVersion)) {
         CdAudioState &a = k.cdda;
         w.words(&a.startSector);
         w.words(&a.endSector);
@@ -120,7 +120,7 @@ void walkKing(King &k, StateWalk &w) {
             w.words(&c.rampTargetRight);
         }
     }
-    if (w.has(259)) {
+    if (w.has(kKingStateBgSizesVersion)) {
         w.words(k.lineWrap, 256);
         w.words(k.bgWidth, 4);
         w.words(k.bgHeight, 4);
@@ -130,15 +130,15 @@ void walkKing(King &k, StateWalk &w) {
         w.words(&k.subWidth);
         w.words(&k.subHeight);
     }
-    if (w.has(260)) w.words(&k.readPending);
-    if (w.has(261)) {
+    if (w.has(kKingStateReadPendingVersion)) w.words(&k.readPending);
+    if (w.has(kKingStateLoadedWordVersion)) {
         w.words(&k.adpcm[0].savedOnlyLoadedWord);
         w.words(&k.adpcm[1].savedOnlyLoadedWord);
     }
 }
 
 int settleKing(King &k, u32 version) {
-    if (version >= 258) {
+    if (version >= kKingStateCdAudioVersion) {
         if (k.cdda.state != CDDA_PLAYING && k.cdda.state != CDDA_PAUSED) {
             k.cdda.positionSector = k.cdda.startSector;
             k.cdda.byteOffset = 0;
@@ -154,8 +154,8 @@ int settleKing(King &k, u32 version) {
             c.rampTargetLeft = c.rampTargetRight = 0;
         }
     }
-    if (version < 259) {
-        for (u32 line = 0; line < 240; ++line) k.lineWrap[line] = k.regs[0x16] & 15;
+    if (version < kKingStateBgSizesVersion) {
+        for (u32 line = 0; line < 240; ++line) k.lineWrap[line] = k.regs[KING_BG_WRAP] & 15;
         for (u32 n = 0; n < 4; ++n) {
             k.bgWidth[n] = k.bgWidthMask[n] + 1;
             k.bgHeight[n] = k.bgHeightMask[n] + 1;
@@ -163,8 +163,8 @@ int settleKing(King &k, u32 version) {
         k.sizeValid = 15;
         k.subWidthMask = k.subHeightMask = k.subWidth = k.subHeight = 0;
     }
-    if (version < 260) k.readPending = 0;
-    if (version < 261) k.adpcm[0].savedOnlyLoadedWord = k.adpcm[1].savedOnlyLoadedWord = 0;
+    if (version < kKingStateReadPendingVersion) k.readPending = 0;
+    if (version < kKingStateLoadedWordVersion) k.adpcm[0].savedOnlyLoadedWord = k.adpcm[1].savedOnlyLoadedWord = 0;
     return 1;
 }
 
@@ -201,7 +201,7 @@ int kingLoadStateFrom(King &king, StateIo *io, const char *tag, u32 version) {
     kingCddaReset();
     if (king.readThread) kingWaitReadThread(king);
     if (!king.kram || !stateLoad(king, io, version, kKingChunk)) return 0;
-    if (version >= 260 && king.readPending) scsiStartRead(king, king.currentSector, 1);
+    if (version >= kKingStateReadPendingVersion && king.readPending) scsiStartRead(king, king.currentSector, 1);
     return io->status();
 }
 

@@ -112,7 +112,7 @@ int vdcInit(Vdc *vdc, u32 line, Vdc *partner) {
     cache.setVram2(partner->vram);
     if (!vdcCreateSpriteSurface(vdc)) return 0;
     VideoSettings settings;
-    videoReadSettings(&settings);
+    vdcReadSettings(&settings);
     if (settings.have5 && settings.have7) {
         vdc->adjust5Offset = settings.adjust5[0];
         vdc->adjust5Width = settings.adjust5[1];

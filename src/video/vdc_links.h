@@ -1,10 +1,11 @@
 // Every call the VDCs make out of themselves: the processor's bus, their
-// interrupt lines and the colour encoder's palette. Each link starts at the
+// interrupt lines, the colour encoder's palette and the settings. Each link starts at the
 // machine's chip (chip_links.h, vdc_links.cpp); tests put in their own. A
 // missing link does the least harm.
 #pragma once
 #include "core/types.h"
 #include "video/chip_links.h"
+#include "video/video_settings.h"
 
 // The sprite palette's conversion on the colour encoder (vcePaletteToHost).
 u32 vdcEncoderPaletteToHost(u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot);
@@ -16,6 +17,10 @@ struct VdcLinks {
     const u32 *(*palette)() = chipPalette;  // for the tile caches
     // Changed blocks of 16 entries, as bits; 0 when nothing changed.
     u32 (*paletteToHost)(u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot) = vdcEncoderPaletteToHost;
+    void (*readSettings)(VideoSettings *out) = videoReadSettings;
 };
 
 extern VdcLinks gVdcLinks;
+
+// The settings through their link (the defaults without one).
+void vdcReadSettings(VideoSettings *out);

@@ -7,7 +7,7 @@
 #include "core/state_walk.h"
 #include "video/vdc.h"
 #include "video/vdc_internal.h"
-#include "video/video_settings.h"
+#include "video/vdc_links.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ int loadOne(Vdc *vdc, ChunkFile *file, u32 version, u32 flags) {
 
 int vdcPairSaveState(VdcPair *pair, ChunkFile *file) {
     VideoSettings settings;
-    videoReadSettings(&settings);
+    vdcReadSettings(&settings);
     u32 flags = settings.compressState == 1 ? 0x80 : 0;
     if (stateSaveChunk(pair->a, file, "VDC_A", flags, kVdcChunk) != CHUNK_OK) return file->status();
     return stateSaveChunk(pair->b, file, "VDC_B", flags, kVdcChunk);

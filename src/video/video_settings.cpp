@@ -2,10 +2,12 @@
 
 #include "config/config_store.h"
 
+// Defaults of the settings, for units run without a settings object.
+void videoDefaultSettings(VideoSettings *out) { *out = {252, 336, 0, 36, 1, {2, 252}, {3, 336}, 1, 1}; }
+
 void videoReadSettings(VideoSettings *out) {
     if (!gConfigStore.live()) {
-        // Defaults of the settings, for units run without a settings object.
-        *out = {252, 336, 0, 36, 1, {2, 252}, {3, 336}, 1, 1};
+        videoDefaultSettings(out);
         return;
     }
     const ConfigStore &store = *gConfigStore;

@@ -15,3 +15,4 @@ struct VideoSettings {
 
 // Reads the current values (defaults when no settings object exists).
 void videoReadSettings(VideoSettings *out);
+void videoDefaultSettings(VideoSettings *out);

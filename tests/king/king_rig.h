@@ -17,6 +17,12 @@ inline uint8_t discByte(uint32_t lba, uint32_t i) {
     return static_cast<uint8_t>(lba * 31 + i * 7 + (i >> 8));
 }
 
+// The ten bytes of a READ(10) of `count` sectors from `lba`.
+inline std::vector<uint8_t> read10(uint32_t lba, uint32_t count) {
+    return {0x28,         0, uint8_t(lba >> 24),  uint8_t(lba >> 16), uint8_t(lba >> 8),
+            uint8_t(lba), 0, uint8_t(count >> 8), uint8_t(count),     0};
+}
+
 struct TocEntry {
     int control, minute, second, frame, start, end;
 };

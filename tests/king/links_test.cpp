@@ -1,8 +1,9 @@
-// KING reaches the picture layer through its links: a test's own link sees
-// the decode KING starts on the programmed line, with the KRAM window of the
-// registers and the picture bank.
+// KING reaches the picture layer and the settings through its links: a test's
+// own link sees the decode KING starts on the programmed line, with the KRAM
+// window of the registers and the picture bank, and answers KING's settings.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "king_rig.h"
@@ -52,6 +53,42 @@ TEST(KingLinks, TheDecodeTriggerReachesThePictureLayerLink) {
         EXPECT_EQ(gDecodes[0].address, (c.address & 0x1FFFF) * 2) << c.what;
         EXPECT_EQ(gDecodes[0].strips, c.strips & 0x1F) << c.what;
         EXPECT_EQ(gDecodes[0].line, c.line) << c.what;
+    }
+}
+
+std::vector<std::string> gKeys;  // settings asked through the plain-setting link
+
+int answerItem(const char *key, u32 index, i32 *value) {
+    const bool five = std::string(key) == "bg_adjust_5mhz";
+    *value = five ? (index ? 240 : 6) : (index ? 330 : 8);
+    return 1;
+}
+
+TEST(KingLinks, InitReadsItsSettingsThroughTheLinks) {
+    struct Case {
+        const char *what;
+        bool items;
+        i32 offset5, width5, offset7, width7;
+    } cases[] = {
+        {"the list link answers", true, 6, 240, 8, 330},
+        {"no list link: the fallback window", false, 4, 252, 4, 252},
+    };
+    for (const Case &c : cases) {
+        KingRig rig;
+        kingShutdown(gKing);
+        gKeys.clear();
+        gKingLinks.settingItem = c.items ? answerItem : nullptr;
+        gKingLinks.setting = [](const char *key, i32 *value) {
+            gKeys.push_back(key);
+            *value = 20;
+            return 1;
+        };
+        ASSERT_EQ(kingInit(gKing), 1) << c.what;
+        EXPECT_EQ(gKing.adjust5Offset, c.offset5) << c.what;
+        EXPECT_EQ(gKing.adjust5Width, c.width5) << c.what;
+        EXPECT_EQ(gKing.adjust7Offset, c.offset7) << c.what;
+        EXPECT_EQ(gKing.adjust7Width, c.width7) << c.what;
+        EXPECT_EQ(gKeys, std::vector<std::string>{"adpcm_audio_volume"}) << c.what;
     }
 }
 

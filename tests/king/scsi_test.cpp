@@ -7,11 +7,6 @@
 
 namespace {
 
-std::vector<uint8_t> read10(uint32_t lba, uint32_t count) {
-    return {0x28,         0, uint8_t(lba >> 24),  uint8_t(lba >> 16), uint8_t(lba >> 8),
-            uint8_t(lba), 0, uint8_t(count >> 8), uint8_t(count),     0};
-}
-
 void expectSectors(const std::vector<uint8_t> &data, uint32_t firstLba, uint32_t count) {
     ASSERT_EQ(data.size(), size_t(count) * 2048);
     for (uint32_t s = 0; s < count; ++s)

@@ -2,7 +2,9 @@
 // field in file order, each with the chunk version that added it. Saving walks
 // the live record; loading walks a staging copy, lets the unit fill the
 // defaults of fields an older chunk lacks and check the rest, and commits the
-// copy only when the whole chunk read well.
+// copy only when the whole chunk read well. Each unit describes its chunk once
+// (StateChunk: tag, versions, walk, hooks) and lists it to the game-state file
+// as a StateUnit.
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"

@@ -38,6 +38,8 @@ int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags) {
 
 int stateFileStatus(ChunkFile *file) { return file->status(); }
 
+bool stateTagIs(const char *tag, const char *unitTag) { return tag && std::strcmp(tag, unitTag) == 0; }
+
 int stateLoadAnswer(ChunkFile *file, int loaded) {
     if (!loaded && file->status() == CHUNK_OK) file->fail();
     return file->status();

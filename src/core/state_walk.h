@@ -2,7 +2,9 @@
 // field in file order, each with the chunk version that added it. Saving walks
 // the live record; loading walks a staging copy, lets the unit fill the
 // defaults of fields an older chunk lacks and check the rest, and commits the
-// copy only when the whole chunk read well.
+// copy only when the whole chunk read well. Each unit describes its chunk once
+// (StateChunk: tag, versions, walk, hooks) and lists it to the game-state file
+// as a StateUnit.
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
@@ -71,17 +73,28 @@ struct StagedBuffer {
     u32 size;
 };
 
+// One saved unit's chunk, described once: its walk and the version it writes,
+// then its tag, the oldest version it reads, and what a save or a load needs
+// around the walk.
 template <class Unit>
 struct StateChunk {
     u32 version;                                // the version a save writes
     void (*walk)(Unit &unit, StateWalk &walk);  // every field in file order
     // Defaults of the fields an older chunk lacks, and the checks of a loaded
     // chunk (values brought into range); 0 refuses the chunk. May be null.
-    int (*settle)(Unit &staged, u32 version);
+    int (*settle)(Unit &staged, u32 version) = nullptr;
     const StagedBuffer *buffers = nullptr;
     u32 bufferCount = 0;
     // After a load reached the unit: what follows from the loaded fields. May be null.
     void (*loaded)(Unit &unit) = nullptr;
+    const char *tag = nullptr;  // the chunk's tag in the game-state file
+    u32 minVersion = 0;         // an older chunk is passed over: the unit keeps its state
+    // Before a save: the record brought up to date. May be null.
+    void (*beforeSave)(Unit &unit) = nullptr;
+    // Before a load of a chunk of this version; 0 refuses it. May be null.
+    int (*beforeLoad)(Unit &unit, u32 version) = nullptr;
+    // The chunk flags a save writes (compression); null writes none.
+    u32 (*saveFlags)() = nullptr;
 };
 
 // The walk of one unit seen without its type: the staging below moves the
@@ -101,6 +114,7 @@ bool stateStageEnd(void *live, void *staged, const StagedBuffer *buffers, u32 co
 
 template <class Unit>
 int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
+    if (chunk.beforeSave) chunk.beforeSave(unit);
     StateWalk walk(io, chunk.version);
     chunk.walk(unit, walk);
     return io->status();
@@ -126,23 +140,54 @@ int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chun
     return ok ? 1 : 0;
 }
 
+bool stateTagIs(const char *tag, const char *unitTag);  // a null tag is no unit's
+
+// A chunk named `tag` of a given version into the unit: 1 when it loaded or
+// was passed over as older than the unit reads; 0 when it is another unit's,
+// was refused, or failed (the unit is then as it was).
+template <class Unit>
+int stateLoadTagged(Unit &live, StateIo *io, const char *tag, u32 version, const StateChunk<Unit> &chunk) {
+    if (!stateTagIs(tag, chunk.tag)) return 0;
+    if (version < chunk.minVersion) return io->status() == 1 ? 1 : 0;
+    if (chunk.beforeLoad && !chunk.beforeLoad(live, version)) return 0;
+    return stateLoad(live, io, version, chunk);
+}
+
 // The same through a chunk of the game-state file: the header is written here;
-// on a load the caller has read it.
+// on a load the caller has read it. Both answer the file's status, failed
+// when the chunk was refused.
 int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags);
 int stateFileStatus(ChunkFile *file);
-// A unit loader's answer: the file's status, failed when the chunk was refused.
 int stateLoadAnswer(ChunkFile *file, int loaded);
 
 template <class Unit>
-int stateSaveChunk(Unit &unit, ChunkFile *file, const char *tag, u32 flags, const StateChunk<Unit> &chunk) {
-    stateWriteHeader(file, tag, chunk.version, flags);
+int stateSaveChunk(Unit &unit, ChunkFile *file, const StateChunk<Unit> &chunk) {
+    const u32 flags = chunk.saveFlags ? chunk.saveFlags() : 0;
+    stateWriteHeader(file, chunk.tag, chunk.version, flags);
     ChunkStateIo io(file, flags, true);
     stateSave(unit, &io, chunk);
     return stateFileStatus(file);
 }
 
 template <class Unit>
-int stateLoadChunk(Unit &unit, ChunkFile *file, u32 version, u32 flags, const StateChunk<Unit> &chunk) {
+int stateLoadChunk(Unit &unit, ChunkFile *file, const char *tag, u32 version, u32 flags, const StateChunk<Unit> &chunk) {
     ChunkStateIo io(file, flags, false);
-    return stateLoad(unit, &io, version, chunk);
+    return stateLoadAnswer(file, stateLoadTagged(unit, &io, tag, version, chunk));
+}
+
+// A saved unit as the state file lists it, without its type: the tag, and the
+// save and load of the live record through the unit's one chunk.
+struct StateUnit {
+    const char *tag;
+    int (*save)(ChunkFile *file);
+    int (*load)(ChunkFile *file, u32 version, u32 flags);
+};
+
+// `chunk` is the unit's StateChunk, `live` a function giving its record.
+template <const auto &chunk, auto live>
+constexpr StateUnit stateUnit() {
+    return {chunk.tag, [](ChunkFile *file) { return stateSaveChunk(*live(), file, chunk); },
+            [](ChunkFile *file, u32 version, u32 flags) {
+                return stateLoadChunk(*live(), file, chunk.tag, version, flags, chunk);
+            }};
 }

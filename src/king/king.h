@@ -305,6 +305,8 @@ void *kingAdpcmOutputContext(u32 channel);  // the fill callback's context of a 
 
 // State chunk (king_state.cpp).
 struct StateIo;
+struct StateUnit;
 class ChunkFile;
+extern const StateUnit kKingState;  // the "KING" chunk of gKing
 int kingSaveState(King &king, ChunkFile *file);
 int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags);

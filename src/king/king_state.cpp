@@ -169,7 +169,6 @@ int settleKing(King &k, u32 version) {
 }
 
 constexpr StagedBuffer kKingBuffers[] = {{static_cast<u32>(offsetof(King, kram)), kKramBytes}};
-constexpr StateChunk<King> kKingChunk = {kKingStateVersion, walkKing, settleKing, kKingBuffers, 1};
 
 }  // namespace
 
@@ -187,32 +186,50 @@ void settleForSave(King &king) {
     if (king.readThread) kingWaitReadThread(king);
 }
 
-}  // namespace
-
-int kingSaveStateTo(King &king, StateIo *io) {
-    settleForSave(king);
-    return stateSave(king, io, kKingChunk);
-}
-
-int kingLoadStateFrom(King &king, StateIo *io, const char *tag, u32 version) {
-    if (!tag || std::strcmp(tag, "KING") != 0) return 0;
-    // A newer layout than ours cannot be read field by field.
+// A newer layout than ours cannot be read field by field. The CD audio and the
+// read thread stop before a load.
+int prepareLoad(King &king, u32 version) {
     if (version > kKingStateVersion) return 0;
     kingCddaReset();
     if (king.readThread) kingWaitReadThread(king);
-    if (!king.kram || !stateLoad(king, io, version, kKingChunk)) return 0;
-    if (version >= kKingStateReadPendingVersion && king.readPending) scsiStartRead(king, king.currentSector, 1);
-    return io->status();
+    return king.kram != nullptr;
 }
 
-int kingSaveState(King &king, ChunkFile *file) {
-    const u32 flags = gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED)
-                                                                                          : 0u;
-    settleForSave(king);
-    return stateSaveChunk(king, file, "KING", flags, kKingChunk);
+// A read under way when the state was saved starts again (older chunks hold none).
+void loadedKing(King &king) {
+    if (king.readPending) scsiStartRead(king, king.currentSector, 1);
 }
+
+u32 kingSaveFlags() {
+    return gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
+}
+
+// Every version reads, older ones with defaults. The words and bytes are never
+// compressed, only KRAM takes the chunk's flag.
+constexpr StateChunk<King> kKingChunk = {.version = kKingStateVersion,
+                                         .walk = walkKing,
+                                         .settle = settleKing,
+                                         .buffers = kKingBuffers,
+                                         .bufferCount = 1,
+                                         .loaded = loadedKing,
+                                         .tag = "KING",
+                                         .minVersion = 0,
+                                         .beforeSave = settleForSave,
+                                         .beforeLoad = prepareLoad,
+                                         .saveFlags = kingSaveFlags};
+
+}  // namespace
+
+constinit const StateUnit kKingState = stateUnit<kKingChunk, [] { return &gKing; }>();
+
+int kingSaveStateTo(King &king, StateIo *io) { return stateSave(king, io, kKingChunk); }
+
+int kingLoadStateFrom(King &king, StateIo *io, const char *tag, u32 version) {
+    return stateLoadTagged(king, io, tag, version, kKingChunk);
+}
+
+int kingSaveState(King &king, ChunkFile *file) { return stateSaveChunk(king, file, kKingChunk); }
 
 int kingLoadState(King &king, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    ChunkStateIo io(file, flags, false);
-    return kingLoadStateFrom(king, &io, tag, version);
+    return stateLoadChunk(king, file, tag, version, flags, kKingChunk);
 }

@@ -179,17 +179,15 @@ int settleBios(Bios &bios, u32) {
     return 1;
 }
 
-constexpr StateChunk<Bios> kBiosChunk = {kBiosStateVersion, walkBios, settleBios};
+constexpr StateChunk<Bios> kBiosChunk = {
+    .version = kBiosStateVersion, .walk = walkBios, .settle = settleBios, .tag = "SYSTEM", .minVersion = 0x100};
 
 }  // namespace
 
-int biosSaveState(Bios *bios, ChunkFile *file) { return stateSaveChunk(*bios, file, "SYSTEM", 0, kBiosChunk); }
+constinit const StateUnit kBiosState = stateUnit<kBiosChunk, [] { return &gBios; }>();
+
+int biosSaveState(Bios *bios, ChunkFile *file) { return stateSaveChunk(*bios, file, kBiosChunk); }
 
 int biosLoadState(Bios *bios, ChunkFile *file, const char *tag, u32 version) {
-    if (std::strcmp(tag, "SYSTEM") != 0) {
-        file->fail();
-        return file->status();
-    }
-    if (version > 255) return stateLoadAnswer(file, stateLoadChunk(*bios, file, version, 0, kBiosChunk));
-    return file->status();
+    return stateLoadChunk(*bios, file, tag, version, 0, kBiosChunk);
 }

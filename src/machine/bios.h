@@ -50,6 +50,8 @@ int biosTrap(Bios *bios, u32 code);  // 1 handled, 0 refused (the machine halts)
 u32 biosFontAddress(Bios *bios, u32 character, u32 kind);
 int biosReset(Bios *bios, int kind);
 void biosShutdown(Bios *bios);
+struct StateUnit;
+extern const StateUnit kBiosState;  // the "SYSTEM" chunk of gBios
 int biosSaveState(Bios *bios, ChunkFile *file);
 int biosLoadState(Bios *bios, ChunkFile *file, const char *tag, u32 version);
 

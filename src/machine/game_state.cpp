@@ -7,6 +7,7 @@
 #include "core/chunk_file.h"
 #include "core/host.h"
 #include "core/log.h"
+#include "core/state_walk.h"
 #include "machine/bios.h"
 #include "machine/game_patches.h"
 #include "machine/io_unit.h"
@@ -43,67 +44,22 @@ void slotExtension(int slot, char *out) {
     out[4] = 0;
 }
 
-// The units' chunks in file order; a loader gets the chunk's tag, version and flags.
-using SaveFn = int (*)(ChunkFile *file);
-using LoadFn = int (*)(ChunkFile *file, const char *tag, u32 version, u32 flags);
-
-int saveCpu(ChunkFile *f) { return cpuSaveState(&gCpu, f); }
-int loadCpu(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    return cpuLoadState(&gCpu, f, tag, version, flags);
-}
-int saveIo(ChunkFile *f) { return ioSaveState(&gIo, f); }
-int loadIo(ChunkFile *f, const char *tag, u32 version, u32 flags) { return ioLoadState(&gIo, f, tag, version, flags); }
-int saveVce(ChunkFile *f) { return vceSaveState(&gVce, f); }
-int loadVce(ChunkFile *f, const char *tag, u32 version, u32) {
-    int r = vceLoadState(&gVce, f, tag, version);
-    if (r == CHUNK_OK) {
-        gMachine.frameCounter = gVce.frameCounter;
-        gMachine.playTimeMark = gVce.frameCounter;
-    }
-    return r;
-}
-int saveVdc(ChunkFile *f) { return vdcPairSaveState(gVdcPair.get(), f); }
-int loadVdc(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    return vdcPairLoadState(gVdcPair.get(), f, tag, version, flags);
+// A loaded VCE chunk carries the machine's frame count.
+void takeFrameCounter() {
+    gMachine.frameCounter = gVce.frameCounter;
+    gMachine.playTimeMark = gVce.frameCounter;
 }
 
-// KING and the picture layer write their own chunks: KING's words and bytes are
-// never compressed, only KRAM takes the chunk's flag.
-int savePictureLayer(ChunkFile *f) { return mjpegSaveState(gMjpegUnit, f); }
-int loadPictureLayer(ChunkFile *f, const char *tag, u32 version, u32) {
-    if (!mjpegLoadState(gMjpegUnit, f, tag, version)) f->fail();
-    return f->status();
-}
-int saveKing(ChunkFile *f) { return kingSaveState(gKing, f); }  // waits for the CD read thread to be idle
-int loadKing(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    if (!kingLoadState(gKing, f, tag, version, flags)) f->fail();
-    return f->status();
-}
-
-int savePsg(ChunkFile *f) { return psgSaveState(&gSound, f); }
-int loadPsg(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    return psgLoadState(&gSound, f, tag, version, flags);
-}
-int saveAdpcm(ChunkFile *f) { return adpcmUnitSaveState(&gAdpcmUnit, f); }
-int loadAdpcm(ChunkFile *f, const char *tag, u32 version, u32 flags) {
-    return adpcmUnitLoadState(&gAdpcmUnit, f, tag, version, flags);
-}
-
-int saveBios(ChunkFile *f) { return biosSaveState(&gBios, f); }
-int loadBios(ChunkFile *f, const char *tag, u32 version, u32) { return biosLoadState(&gBios, f, tag, version); }
-
+// The units' chunks in file order, each with what its load brings to the machine.
 struct UnitChunk {
-    const char *tag;
-    SaveFn save;
-    LoadFn load;
+    const StateUnit *unit;
+    void (*loaded)();
 };
 
-constexpr UnitChunk kUnits[] = {
-    {"CPU", saveCpu, loadCpu},    {"IO", saveIo, loadIo},
-    {"PSG", savePsg, loadPsg},    {"ADPCM", saveAdpcm, loadAdpcm},
-    {"VCE", saveVce, loadVce},    {"VDC_A", saveVdc, loadVdc},  // writes VDC_A and VDC_B
-    {"VDC_B", nullptr, loadVdc},  {"MJPEG", savePictureLayer, loadPictureLayer},
-    {"KING", saveKing, loadKing}, {"SYSTEM", saveBios, loadBios},
+const UnitChunk kUnits[] = {
+    {&kCpuState, nullptr},          {&kIoState, nullptr},   {&kPsgState, nullptr},  {&kAdpcmState, nullptr},
+    {&kVceState, takeFrameCounter}, {&kVdcAState, nullptr}, {&kVdcBState, nullptr}, {&kPictureLayerState, nullptr},
+    {&kKingState, nullptr},         {&kBiosState, nullptr},
 };
 
 // Name and extension, lower-cased and cut to the record's field.
@@ -116,7 +72,7 @@ void lowerFileName(char *out, u32 size, const char *name, const char *extension)
 
 const UnitChunk *unitOf(const char *tag) {
     for (const UnitChunk &u : kUnits)
-        if (std::strcmp(u.tag, tag) == 0) return &u;
+        if (std::strcmp(u.unit->tag, tag) == 0) return &u;
     return nullptr;
 }
 
@@ -140,11 +96,8 @@ int writeState(Machine *machine, ChunkFile *file, StateSlot *slot) {
     if (file->status() != CHUNK_OK) return 0;
     writeTocChunk(file);
     if (file->status() != CHUNK_OK) return 0;
-    for (const UnitChunk &u : kUnits) {
-        if (!u.save) continue;
-        u.save(file);
-        if (file->status() != CHUNK_OK) return 0;
-    }
+    for (const UnitChunk &u : kUnits)
+        if (u.unit->save(file) != CHUNK_OK) return 0;
     return 1;
 }
 
@@ -172,8 +125,8 @@ int readChunks(Machine *machine, ChunkFile *file) {
             continue;
         }
         const UnitChunk *unit = unitOf(tag);
-        if (!unit) return 0;
-        if (unit->load(file, tag, version, flags) != CHUNK_OK || file->status() != CHUNK_OK) return 0;
+        if (!unit || unit->unit->load(file, version, flags) != CHUNK_OK) return 0;
+        if (unit->loaded) unit->loaded();
     }
 }
 

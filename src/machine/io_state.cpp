@@ -1,6 +1,5 @@
 // The "IO" state chunk: 28 words in the order of the record, through the
 // shared state walk; version 256 ends before the pad flags.
-#include <cstring>
 
 #include "core/chunk_file.h"
 #include "core/state_walk.h"
@@ -42,17 +41,15 @@ int settleIo(IoUnit &io, u32 version) {
     return 1;
 }
 
-constexpr StateChunk<IoUnit> kIoChunk = {kIoStateVersion, walkIo, settleIo};
+constexpr StateChunk<IoUnit> kIoChunk = {
+    .version = kIoStateVersion, .walk = walkIo, .settle = settleIo, .tag = "IO", .minVersion = 0x100};
 
 }  // namespace
 
-int ioSaveState(IoUnit *io, ChunkFile *file) { return stateSaveChunk(*io, file, "IO", 0, kIoChunk); }
+constinit const StateUnit kIoState = stateUnit<kIoChunk, [] { return &gIo; }>();
+
+int ioSaveState(IoUnit *io, ChunkFile *file) { return stateSaveChunk(*io, file, kIoChunk); }
 
 int ioLoadState(IoUnit *io, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    if (std::strcmp(tag, "IO") != 0) {
-        file->fail();
-        return file->status();
-    }
-    if (version <= 255) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*io, file, version, flags, kIoChunk));
+    return stateLoadChunk(*io, file, tag, version, flags, kIoChunk);
 }

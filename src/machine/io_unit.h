@@ -59,5 +59,7 @@ u32 padConvert(u32 padWord);
 int timerExpire(int arg);  // handler of EVENT_TIMER
 
 // The "IO" state chunk (version 0x101).
+struct StateUnit;
+extern const StateUnit kIoState;  // the "IO" chunk of gIo
 int ioSaveState(IoUnit *io, ChunkFile *file);
 int ioLoadState(IoUnit *io, ChunkFile *file, const char *tag, u32 version, u32 flags);

@@ -96,5 +96,7 @@ u32 cpuPackPsw(V810Core *cpu);             // brings PSW bits 3..0 up to date an
 void cpuWritePsw(V810Core *cpu, u32 psw);  // unpacks the flags and the level, then re-checks interrupts
 
 // The "CPU" state chunk (version 0x100).
+struct StateUnit;
+extern const StateUnit kCpuState;  // the "CPU" chunk of gCpu
 int cpuSaveState(V810Core *cpu, ChunkFile *file);
 int cpuLoadState(V810Core *cpu, ChunkFile *file, const char *tag, u32 version, u32 flags);

@@ -3,7 +3,6 @@
 // chunk is checked whole before anything changes, so a damaged file leaves
 // the machine as it was.
 #include <cstddef>
-#include <cstring>
 
 #include "config/config_store.h"
 #include "core/chunk_file.h"
@@ -83,21 +82,28 @@ int settleCpu(V810Core &cpu, u32) {
 }
 
 constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), kBusRamSize}};
-constexpr StateChunk<V810Core> CpuChunk = {kCpuStateVersion, walkCpu, settleCpu, CpuBuffers, 1};
+void packForSave(V810Core &cpu) { cpuPackPsw(&cpu); }
+
+u32 cpuSaveFlags() {
+    return gConfigStore->compress_state_file.value == 1 ? static_cast<u32>(CHUNK_FLAG_COMPRESSED) : 0u;
+}
+
+constexpr StateChunk<V810Core> CpuChunk = {.version = kCpuStateVersion,
+                                           .walk = walkCpu,
+                                           .settle = settleCpu,
+                                           .buffers = CpuBuffers,
+                                           .bufferCount = 1,
+                                           .tag = "CPU",
+                                           .minVersion = 0x100,
+                                           .beforeSave = packForSave,
+                                           .saveFlags = cpuSaveFlags};
 
 }  // namespace
 
-int cpuSaveState(V810Core *cpu, ChunkFile *file) {
-    u32 flags = gConfigStore->compress_state_file.value == 1 ? static_cast<u32>(CHUNK_FLAG_COMPRESSED) : 0u;
-    cpuPackPsw(cpu);
-    return stateSaveChunk(*cpu, file, "CPU", flags, CpuChunk);
-}
+constinit const StateUnit kCpuState = stateUnit<CpuChunk, [] { return &gCpu; }>();
+
+int cpuSaveState(V810Core *cpu, ChunkFile *file) { return stateSaveChunk(*cpu, file, CpuChunk); }
 
 int cpuLoadState(V810Core *cpu, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    if (std::strcmp(tag, "CPU") != 0) {
-        file->fail();
-        return file->status();
-    }
-    if (version <= 255) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*cpu, file, version, flags, CpuChunk));
+    return stateLoadChunk(*cpu, file, tag, version, flags, CpuChunk);
 }

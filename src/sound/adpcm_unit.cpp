@@ -1,7 +1,6 @@
 // The ADPCM side of the sound chip's page: the control register (decoder
 // resets), six attenuators that become KING's ADPCM volume ramps and the
 // CD-audio gain, the "ADPCM" state chunk and the machine's frame hook.
-#include <cstring>
 
 #include "cdrom/cdda_player.h"
 #include "core/chunk_file.h"
@@ -89,10 +88,12 @@ void adpcmUnitWrite(AdpcmUnit *unit, u32 port, u32 value) {
 
 namespace {
 
-constexpr u32 kAdpcmLastGainsVersion = 0x101;  // the last two attenuators
+constexpr u32 kAdpcmFirstFieldsVersion = 0x100;  // control and four attenuators
+constexpr u32 kAdpcmLastGainsVersion = 0x101;    // the last two attenuators
 constexpr u32 kAdpcmAttenuator4Default = 63;
 
 void walkAdpcm(AdpcmUnit &unit, StateWalk &w) {
+    if (!w.has(kAdpcmFirstFieldsVersion)) return;
     w.words(&unit.control);
     w.words(unit.attenuators, 4);
     if (w.has(kAdpcmLastGainsVersion)) w.words(&unit.attenuators[4], 2);
@@ -106,26 +107,21 @@ int settleAdpcm(AdpcmUnit &unit, u32 version) {
     return 1;
 }
 
-constexpr StateChunk<AdpcmUnit> kAdpcmChunk = {kAdpcmStateVersion, walkAdpcm, settleAdpcm};
+// Every version reads: a chunk before 0x100 holds no field and only brings the
+// default of the fifth gain.
+constexpr StateChunk<AdpcmUnit> kAdpcmChunk = {
+    .version = kAdpcmStateVersion, .walk = walkAdpcm, .settle = settleAdpcm, .tag = "ADPCM", .minVersion = 0};
 
 }  // namespace
 
-int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) {
-    return stateSaveChunk(*unit, file, "ADPCM", 0, kAdpcmChunk);
-}
+constinit const StateUnit kAdpcmState = stateUnit<kAdpcmChunk, [] { return &gAdpcmUnit; }>();
+
+int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file) { return stateSaveChunk(*unit, file, kAdpcmChunk); }
 
 // Nothing is applied until the whole chunk has been read and checked; the
 // warm reset after a load applies the CD-audio gain.
 int adpcmUnitLoadState(AdpcmUnit *unit, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    if (std::strcmp(tag, "ADPCM") != 0) {
-        file->fail();
-        return file->status();
-    }
-    if (version < 0x100) {
-        unit->attenuators[4] = kAdpcmAttenuator4Default;
-        return file->status();
-    }
-    return stateLoadAnswer(file, stateLoadChunk(*unit, file, version, flags, kAdpcmChunk));
+    return stateLoadChunk(*unit, file, tag, version, flags, kAdpcmChunk);
 }
 
 // The one caller of the sound frame: the machine's frame end. A frame the

@@ -167,19 +167,21 @@ int settlePsg(SoundSystem &s, u32) {
 
 void loadedPsg(SoundSystem &s) { selectVoice(&s); }
 
-constexpr StateChunk<SoundSystem> kPsgChunk = {kPsgStateVersion, walkPsg, settlePsg, nullptr, 0, loadedPsg};
+constexpr StateChunk<SoundSystem> kPsgChunk = {.version = kPsgStateVersion,
+                                               .walk = walkPsg,
+                                               .settle = settlePsg,
+                                               .loaded = loadedPsg,
+                                               .tag = "PSG",
+                                               .minVersion = 0x100};
 
 }  // namespace
 
-int psgSaveState(SoundSystem *sound, ChunkFile *file) { return stateSaveChunk(*sound, file, "PSG", 0, kPsgChunk); }
+constinit const StateUnit kPsgState = stateUnit<kPsgChunk, [] { return &gSound; }>();
+
+int psgSaveState(SoundSystem *sound, ChunkFile *file) { return stateSaveChunk(*sound, file, kPsgChunk); }
 
 // The whole chunk is read and checked before anything is applied: a damaged
 // chunk leaves the voices as they were.
 int psgLoadState(SoundSystem *sound, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    if (std::strcmp(tag, "PSG") != 0) {
-        file->fail();
-        return file->status();
-    }
-    if (version < 0x100) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*sound, file, version, flags, kPsgChunk));
+    return stateLoadChunk(*sound, file, tag, version, flags, kPsgChunk);
 }

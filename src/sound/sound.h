@@ -216,6 +216,8 @@ void psgPortWrite16(u32 port, u32 value);
 void psgSampleDda(SoundSystem *sound);
 void psgReset(SoundSystem *sound, int kind);
 void psgVoiceReset(PsgVoice *voice, int kind);
+struct StateUnit;
+extern const StateUnit kPsgState;  // the "PSG" chunk of gSound
 int psgSaveState(SoundSystem *sound, ChunkFile *file);
 int psgLoadState(SoundSystem *sound, ChunkFile *file, const char *tag, u32 version, u32 flags);
 void psgWriteRegister(SoundSystem *sound, u32 voice, u32 reg, u32 value);  // the log's direct writer
@@ -282,6 +284,7 @@ extern AdpcmUnit gAdpcmUnit;
 int adpcmUnitInit(AdpcmUnit *unit);
 int adpcmUnitReset(AdpcmUnit *unit, int kind);
 void adpcmUnitWrite(AdpcmUnit *unit, u32 port, u32 value);
+extern const StateUnit kAdpcmState;  // the "ADPCM" chunk of gAdpcmUnit
 int adpcmUnitSaveState(AdpcmUnit *unit, ChunkFile *file);
 int adpcmUnitLoadState(AdpcmUnit *unit, ChunkFile *file, const char *tag, u32 version, u32 flags);
 void adpcmUnitFrameEnd(u32 frame, int skip);

@@ -277,29 +277,20 @@ int settlePicture(MjpegUnit &unit, u32 version) {
     return 1;
 }
 
+void loadedPicture(MjpegUnit &unit) { gMjpegDecoder.paletteOffset = unit.paletteOffset; }
+
+// The picture layer's chunk is never compressed.
 constexpr u32 kPictureStateVersion = 258;
-constexpr StateChunk<MjpegUnit> kPictureChunk = {kPictureStateVersion, walkPicture, settlePicture};
+constexpr StateChunk<MjpegUnit> kPictureChunk = {.version = kPictureStateVersion,
+                                                 .walk = walkPicture,
+                                                 .settle = settlePicture,
+                                                 .loaded = loadedPicture,
+                                                 .tag = "MJPEG",
+                                                 .minVersion = 256};
 
 }  // namespace
 
-int pictureLayerSaveStateTo(MjpegUnit &unit, StateIo *io) { return stateSave(unit, io, kPictureChunk); }
-
-int pictureLayerLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version) {
-    if (!tag || std::strcmp(tag, "MJPEG") != 0) return 0;
-    if (version >= 256) {
-        if (!stateLoad(unit, io, version, kPictureChunk)) return 0;
-        gMjpegDecoder.paletteOffset = unit.paletteOffset;
-    }
-    return io->status();
-}
-
-// The picture layer's chunk is never compressed.
-int mjpegSaveState(MjpegUnit &unit, ChunkFile *file) { return stateSaveChunk(unit, file, "MJPEG", 0, kPictureChunk); }
-
-int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version) {
-    ChunkStateIo io(file, 0, false);
-    return pictureLayerLoadStateFrom(unit, &io, tag, version);
-}
+constinit const StateUnit kPictureLayerState = stateUnit<kPictureChunk, [] { return &gMjpegUnit; }>();
 
 void pictureLayerShutdown(MjpegUnit &unit) {
     delete unit.surface;

@@ -9,7 +9,6 @@
 
 class Surface;
 struct ColourRecord;
-struct StateIo;
 
 struct MjpegUnit {
     Surface *surface;
@@ -51,12 +50,5 @@ void pictureLayerPortWrite32(u32 port, u32 value);
 
 u32 pictureLayerScroll(const MjpegUnit &unit);
 
-class ChunkFile;
-int mjpegSaveState(MjpegUnit &unit, ChunkFile *file);
-int mjpegLoadState(MjpegUnit &unit, ChunkFile *file, const char *tag, u32 version);
-int pictureLayerSaveStateTo(MjpegUnit &unit, StateIo *io);
-int pictureLayerLoadStateFrom(MjpegUnit &unit, StateIo *io, const char *tag, u32 version);
-inline int mjpegSaveState(MjpegUnit &unit, StateIo &io) { return pictureLayerSaveStateTo(unit, &io); }
-inline int mjpegLoadState(MjpegUnit &unit, StateIo &io, const char *tag, u32 version) {
-    return pictureLayerLoadStateFrom(unit, &io, tag, version);
-}
+struct StateUnit;
+extern const StateUnit kPictureLayerState;  // the "MJPEG" chunk of gMjpegUnit

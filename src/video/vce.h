@@ -99,6 +99,8 @@ u32 vceReadRegister(Vce *vce);
 void vceWriteRegister(Vce *vce, u32 value);
 
 // vce_state.cpp
+struct StateUnit;
+extern const StateUnit kVceState;  // the "VCE" chunk of gVce
 int vceSaveState(Vce *vce, ChunkFile *file);
 int vceLoadState(Vce *vce, ChunkFile *file, const char *tag, u32 version);
 

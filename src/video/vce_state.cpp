@@ -34,14 +34,15 @@ int settleVce(Vce &vce, u32 version) {
     return 1;
 }
 
-constexpr StateChunk<Vce> kVceChunk = {VCE_STATE_VERSION, walkVce, settleVce};
+constexpr StateChunk<Vce> kVceChunk = {
+    .version = VCE_STATE_VERSION, .walk = walkVce, .settle = settleVce, .tag = "VCE", .minVersion = 256};
 
 }  // namespace
 
-int vceSaveState(Vce *vce, ChunkFile *file) { return stateSaveChunk(*vce, file, "VCE", 0, kVceChunk); }
+constinit const StateUnit kVceState = stateUnit<kVceChunk, [] { return &gVce; }>();
+
+int vceSaveState(Vce *vce, ChunkFile *file) { return stateSaveChunk(*vce, file, kVceChunk); }
 
 int vceLoadState(Vce *vce, ChunkFile *file, const char *tag, u32 version) {
-    if (!tag || tag[0] != 'V' || tag[1] != 'C' || tag[2] != 'E' || tag[3] != 0) return 0;
-    if (version < 256) return file->status();
-    return stateLoadAnswer(file, stateLoadChunk(*vce, file, version, 0, kVceChunk));
+    return stateLoadChunk(*vce, file, tag, version, 0, kVceChunk);
 }

@@ -122,6 +122,8 @@ void vdcFrameStart(VdcPair *pair);
 void vdcPortWrite16(u32 port, u32 value);
 
 // vdc_state.cpp
+struct StateUnit;
+extern const StateUnit kVdcAState, kVdcBState;  // the "VDC_A" and "VDC_B" chunks of gVdcPair
 int vdcPairSaveState(VdcPair *pair, ChunkFile *file);
 int vdcPairLoadState(VdcPair *pair, ChunkFile *file, const char *tag, u32 version, u32 flags);
 

@@ -1,7 +1,6 @@
 // The VDCs' state chunks "VDC_A" and "VDC_B", field by field in file order
 // through the shared state walk.
 #include <algorithm>
-#include <cstring>
 
 #include "core/chunk_file.h"
 #include "core/state_walk.h"
@@ -90,28 +89,37 @@ void loadedVdc(Vdc &v) {
     v.cache.setPaletteOffset(v.backgroundPaletteOffset);
 }
 
-constexpr StateChunk<Vdc> kVdcChunk = {VDC_STATE_VERSION, walkVdc, settleVdc, nullptr, 0, loadedVdc};
-
-int loadOne(Vdc *vdc, ChunkFile *file, u32 version, u32 flags) {
-    return stateLoadAnswer(file, stateLoadChunk(*vdc, file, version, flags, kVdcChunk));
+u32 vdcSaveFlags() {
+    VideoSettings settings;
+    vdcReadSettings(&settings);
+    return settings.compressState == 1 ? 0x80 : 0;
 }
+
+// The two VDCs share one walk under their own tags.
+constexpr StateChunk<Vdc> vdcChunk(const char *tag) {
+    return {.version = VDC_STATE_VERSION,
+            .walk = walkVdc,
+            .settle = settleVdc,
+            .loaded = loadedVdc,
+            .tag = tag,
+            .minVersion = VDC_STATE_VERSION,
+            .saveFlags = vdcSaveFlags};
+}
+
+constexpr StateChunk<Vdc> kVdcAChunk = vdcChunk("VDC_A");
+constexpr StateChunk<Vdc> kVdcBChunk = vdcChunk("VDC_B");
 
 }  // namespace
 
+constinit const StateUnit kVdcAState = stateUnit<kVdcAChunk, [] { return &gVdcPair->a; }>();
+constinit const StateUnit kVdcBState = stateUnit<kVdcBChunk, [] { return &gVdcPair->b; }>();
+
 int vdcPairSaveState(VdcPair *pair, ChunkFile *file) {
-    VideoSettings settings;
-    vdcReadSettings(&settings);
-    u32 flags = settings.compressState == 1 ? 0x80 : 0;
-    if (stateSaveChunk(pair->a, file, "VDC_A", flags, kVdcChunk) != CHUNK_OK) return file->status();
-    return stateSaveChunk(pair->b, file, "VDC_B", flags, kVdcChunk);
+    if (stateSaveChunk(pair->a, file, kVdcAChunk) != CHUNK_OK) return file->status();
+    return stateSaveChunk(pair->b, file, kVdcBChunk);
 }
 
 int vdcPairLoadState(VdcPair *pair, ChunkFile *file, const char *tag, u32 version, u32 flags) {
-    if (!tag) return 0;
-    Vdc *vdc;
-    if (std::strcmp(tag, "VDC_A") == 0) vdc = &pair->a;
-    else if (std::strcmp(tag, "VDC_B") == 0) vdc = &pair->b;
-    else return 0;
-    if (version < VDC_STATE_VERSION) return file->status();
-    return loadOne(vdc, file, version, flags);
+    if (stateTagIs(tag, kVdcBChunk.tag)) return stateLoadChunk(pair->b, file, tag, version, flags, kVdcBChunk);
+    return stateLoadChunk(pair->a, file, tag, version, flags, kVdcAChunk);
 }

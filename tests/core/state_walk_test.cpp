@@ -165,4 +165,60 @@ TEST_F(StateWalkTest, ShortRefusedOrMemorylessLoadsLeaveTheUnitAsItWas) {
     EXPECT_EQ(host.allocCount, 4) << "staging, its buffer and two images";
 }
 
+// The gate every unit's load goes through: the tag, the oldest version read,
+// the unit's own refusal, then the staged load; a save brings the record up
+// to date first.
+int beforeLoadCalls = 0, beforeLoadAnswer = 1;
+int beforeLoadToy(Toy &, u32) {
+    ++beforeLoadCalls;
+    return beforeLoadAnswer;
+}
+void beforeSaveToy(Toy &t) { t.count = 8; }
+
+constexpr StateChunk<Toy> kTaggedToyChunk = {.version = 2,
+                                             .walk = walkToy,
+                                             .settle = settleToy,
+                                             .buffers = kToyBuffers,
+                                             .bufferCount = 1,
+                                             .loaded = loadedToy,
+                                             .tag = "TOY",
+                                             .minVersion = 2,
+                                             .beforeSave = beforeSaveToy,
+                                             .beforeLoad = beforeLoadToy};
+
+TEST_F(StateWalkTest, TaggedLoadChecksTagVersionAndRefusalBeforeTheWalk) {
+    MemoryIo out;
+    ASSERT_EQ(stateSave(toy, &out, kTaggedToyChunk), 1);
+    EXPECT_EQ(toy.count, 8u) << "brought up to date before the walk";
+    struct Case {
+        const char *what;
+        const char *tag;
+        u32 version;
+        int refuse;
+        int result;
+        bool read;  // the chunk reached the unit
+        int beforeLoads;
+    } cases[] = {
+        {"its own chunk", "TOY", 2, 0, 1, true, 1},
+        {"another unit's", "TOX", 2, 0, 0, false, 0},
+        {"no tag", nullptr, 2, 0, 0, false, 0},
+        {"older than it reads: passed over", "TOY", 1, 0, 1, false, 0},
+        {"refused by the unit", "TOY", 2, 1, 0, false, 1},
+    };
+    for (const Case &c : cases) {
+        Toy back = blank();
+        loadedCalls = beforeLoadCalls = 0;
+        beforeLoadAnswer = !c.refuse;
+        MemoryIo in;
+        in.writing = false;
+        in.data = out.data;
+        EXPECT_EQ(stateLoadTagged(back, &in, c.tag, c.version, kTaggedToyChunk), c.result) << c.what;
+        EXPECT_EQ(back.count, c.read ? 8u : 0u) << c.what;
+        EXPECT_EQ(in.at, c.read ? out.data.size() : 0u) << c.what;
+        EXPECT_EQ(loadedCalls, c.read ? 1 : 0) << c.what;
+        EXPECT_EQ(beforeLoadCalls, c.beforeLoads) << c.what;
+    }
+    beforeLoadAnswer = 1;
+}
+
 }  // namespace

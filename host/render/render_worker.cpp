@@ -1,6 +1,7 @@
 #include "render/render_worker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdlib>
@@ -15,6 +16,9 @@ namespace render {
 
 namespace {
 
+// A frame drawn faster than this is drawn on the caller's thread when the
+// worker is idle: handing it over would cost more than the worker saves.
+constexpr std::chrono::nanoseconds kHandOver = std::chrono::microseconds(150);
 // A list this long wakes the worker before the next boundary.
 constexpr size_t kWakeCalls = 4096;
 constexpr size_t kWakeBlocks = (8u << 20) / sizeof(std::max_align_t);
@@ -94,7 +98,8 @@ public:
     // The core fills one list while the worker runs the other: a boundary
     // waits for the one before the last, so that at a present the worker may
     // still be on the frame before and the clear of this one. Only a
-    // present, or a wait, wakes the worker.
+    // present, or a wait, wakes the worker; a light frame the caller draws
+    // itself while the worker is idle.
     void frameQueued(bool present) {
         if (!enabled_) return;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -105,6 +110,16 @@ public:
             framesDone_ = wanted;
             frameDone_.notify_all();
         }});
+        if (present && !busy_ && lastDraw_ < kHandOver) {
+            std::swap(own_, pending_);
+            busy_ = true;
+            lock.unlock();
+            runTimed(own_);
+            lock.lock();
+            busy_ = false;
+            idle_.notify_all();
+            return;
+        }
         const auto ready = [this, wanted] { return framesDone_ + 2 >= wanted; };
         if (present || !ready()) wake_.notify_one();
         frameDone_.wait(lock, ready);
@@ -127,6 +142,13 @@ private:
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
 
+    // Runs a list with the renderer to itself (busy_ set) and keeps its time.
+    void runTimed(List &list) {
+        const auto start = std::chrono::steady_clock::now();
+        list.run();
+        lastDraw_ = std::chrono::steady_clock::now() - start;
+    }
+
     void wakeIfLarge(std::unique_lock<std::mutex> &lock) {
         const bool large = pending_.large();
         lock.unlock();
@@ -142,7 +164,7 @@ private:
             std::swap(batch, pending_);
             busy_ = true;
             lock.unlock();
-            batch.run();
+            runTimed(batch);
             lock.lock();
             busy_ = false;
             if (pending_.calls.empty()) idle_.notify_all();
@@ -165,7 +187,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_, frameDone_;
     unsigned long framesQueued_ = 0, framesDone_ = 0;
-    List pending_;
+    List pending_, own_;  // own_: a frame the caller draws
+    // How long the last list took; read and written only with busy_ held.
+    std::chrono::nanoseconds lastDraw_{0};
     std::thread thread_;
     bool busy_ = false, quit_ = false, enabled_ = true;
 };

@@ -111,13 +111,7 @@ public:
             frameDone_.notify_all();
         }});
         if (present && !busy_ && lastDraw_ < kHandOver) {
-            std::swap(own_, pending_);
-            busy_ = true;
-            lock.unlock();
-            runTimed(own_);
-            lock.lock();
-            busy_ = false;
-            idle_.notify_all();
+            runPending(lock, own_);
             return;
         }
         const auto ready = [this, wanted] { return framesDone_ + 2 >= wanted; };
@@ -142,11 +136,18 @@ private:
         if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
     }
 
-    // Runs a list with the renderer to itself (busy_ set) and keeps its time.
-    void runTimed(List &list) {
+    // Takes the pending calls into the list and runs them with the renderer
+    // to itself (busy_ set, the lock let go), keeping the time they took.
+    void runPending(std::unique_lock<std::mutex> &lock, List &list) {
+        std::swap(list, pending_);
+        busy_ = true;
+        lock.unlock();
         const auto start = std::chrono::steady_clock::now();
         list.run();
         lastDraw_ = std::chrono::steady_clock::now() - start;
+        lock.lock();
+        busy_ = false;
+        if (pending_.calls.empty()) idle_.notify_all();
     }
 
     void wakeIfLarge(std::unique_lock<std::mutex> &lock) {
@@ -161,13 +162,7 @@ private:
         for (;;) {
             wake_.wait(lock, [this] { return quit_ || !pending_.calls.empty(); });
             if (pending_.calls.empty() && quit_) return;
-            std::swap(batch, pending_);
-            busy_ = true;
-            lock.unlock();
-            runTimed(batch);
-            lock.lock();
-            busy_ = false;
-            if (pending_.calls.empty()) idle_.notify_all();
+            runPending(lock, batch);
         }
     }
 

@@ -53,11 +53,18 @@ side_lane() {
     done
     # shellcheck disable=SC2086
     if [ -n "$present" ]; then cmake --build build-tsan -j "$side" --target $present || return 1; fi
+    # The programs run side by side, each into its own log, shown in order.
     for t in $present; do
       bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
-      echo "-- $t"
-      TSAN_OPTIONS=halt_on_error=1 "$bin" --gtest_brief=1 || return 1
+      ( TSAN_OPTIONS=halt_on_error=1 "$bin" --gtest_brief=1 >"$side_log.$t" 2>&1 || touch "$side_log.failed" ) &
     done
+    wait
+    for t in $present; do
+      echo "-- $t"
+      cat "$side_log.$t"
+      rm -f "$side_log.$t"
+    done
+    if [ -e "$side_log.failed" ]; then return 1; fi
   fi
 }
 
@@ -75,7 +82,7 @@ main_lane() {
 }
 
 side_log=$(mktemp)
-trap 'rm -f "$side_log" "$side_log.rc"' EXIT
+trap 'rm -f "$side_log" "$side_log".*' EXIT
 (
   rc=0
   side_lane || rc=1

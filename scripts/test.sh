@@ -54,9 +54,15 @@ side_lane() {
     # shellcheck disable=SC2086
     if [ -n "$present" ]; then cmake --build build-tsan -j "$side" --target $present || return 1; fi
     # The programs run side by side, each into its own log, shown in order.
+    # A lane started in the background has SIGINT ignored; the SDL host's
+    # test of Ctrl-C needs it back (coreutils env).
+    restore_int=""
+    if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
     for t in $present; do
       bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
-      ( TSAN_OPTIONS=halt_on_error=1 "$bin" --gtest_brief=1 >"$side_log.$t" 2>&1 || touch "$side_log.failed" ) &
+      # shellcheck disable=SC2086
+      ( TSAN_OPTIONS=halt_on_error=1 $restore_int "$bin" --gtest_brief=1 >"$side_log.$t" 2>&1 ||
+        touch "$side_log.failed" ) &
     done
     wait
     for t in $present; do

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and libFuzzer (build-fuzz/) and runs each on
-# its corpus for SECONDS (default 20), printing executions per second and the
+# its corpus for SECONDS (default 20), as many side by side as there are jobs
+# (PCFX_JOBS, default: all cores; PCFX_BUILD_JOBS for the build), printing executions per second and the
 # coverage reached. New inputs go to a scratch copy; a crash is saved as
 # fuzz/crashes/<target>-* and the script fails.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -19,16 +20,19 @@ fi
 
 seconds="${1:-20}"
 [ $# -gt 0 ] && shift
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPCFX_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$jobs"
-
 targets="$*"
 [ -n "$targets" ] || targets=$(ls fuzz/targets | sed 's/\.cpp$//')
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPCFX_FUZZ=ON >/dev/null
+# shellcheck disable=SC2046
+cmake --build build-fuzz -j "${PCFX_BUILD_JOBS:-$jobs}" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p fuzz/crashes
-failed=0
-for t in $targets; do
+
+# One target on its corpus; its line goes to $scratch/<target>.line.
+fuzz_one() {
+  t="$1"
   mkdir -p "$scratch/$t"
   [ -d "fuzz/corpus/$t" ] && cp -r "fuzz/corpus/$t/." "$scratch/$t/"
   log="$scratch/$t.log"
@@ -37,11 +41,23 @@ for t in $targets; do
      -artifact_prefix="fuzz/crashes/$t-" -print_final_stats=1 "$scratch/$t" >"$log" 2>&1; then
     execs=$(grep -o 'exec/s: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
     cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -d' ' -f2)
-    echo "fuzz.$t: ${execs:-0} exec/s, coverage ${cov:-0}"
+    echo "fuzz.$t: ${execs:-0} exec/s, coverage ${cov:-0}" >"$scratch/$t.line"
   else
-    echo "fuzz.$t: FAILED (input saved under fuzz/crashes/)"
-    tail -n 40 "$log"
-    failed=1
+    { echo "fuzz.$t: FAILED (input saved under fuzz/crashes/)"; tail -n 40 "$log"; } >"$scratch/$t.line"
+    touch "$scratch/failed"
+  fi
+}
+
+# The targets run side by side, one per core (PCFX_JOBS), in rounds.
+running=0
+for t in $targets; do
+  fuzz_one "$t" &
+  running=$((running + 1))
+  if [ "$running" -ge "$jobs" ]; then
+    wait
+    running=0
   fi
 done
-exit $failed
+wait
+for t in $targets; do cat "$scratch/$t.line"; done
+[ ! -e "$scratch/failed" ]

@@ -3,57 +3,107 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The test programs
 # that drive threads also run under ThreadSanitizer (build-tsan/).
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
-# PCFX_JOBS sets the parallel jobs (default: all cores); PCFX_SKIP_TSAN=1 skips TSan;
-# PCFX_SKIP_FUZZ=1 skips the fuzz run, PCFX_FUZZ_SECONDS sets its time per target;
+# Two lanes run side by side: the plain and ASan builds with their tests, and
+# the fuzz targets (side by side too) followed by the TSan programs; the second
+# lane's output follows the first's.
+# PCFX_JOBS sets the parallel jobs (default: all cores; the second lane takes
+# half as many); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
+# run, PCFX_FUZZ_SECONDS sets its time per target;
 # PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer,
 # the CD-ROM layer, KING, the renderer, sound and the SDL host, whose tests drive worker and audio threads).
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${PCFX_JOBS:-$(nproc)}"
+side=$(( jobs / 2 > 1 ? jobs / 2 : 1 ))
 
 stage() {
   echo "== $* ($(date +%H:%M:%S))"
 }
 
+# The lanes run where errexit does not hold: each step checks its own status.
 build() {
   dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+  cmake --build "$dir" -j "$jobs" || return 1
 }
 
 run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600
+  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 || return 1
 }
 
-stage "plain build"
-build build
-stage "plain tests"
-run_tests build
+# The second lane: fuzz targets, then the TSan programs.
+side_lane() {
+  if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
+    # Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
+    stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
+    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || return 1
+  fi
+  if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
+    # The programs whose tests drive threads; those not in this tree are skipped.
+    tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_render test_sound test_sdl}"
+    stage "TSan build and tests"
+    cmake -S . -B build-tsan -G Ninja -DPCFX_TSAN=ON >/dev/null || return 1
+    present=""
+    for t in $tsan_programs; do
+      if ninja -C build-tsan -t targets all | grep -q "^$t:"; then
+        present="$present $t"
+      else
+        echo "-- $t: not in this tree"
+      fi
+    done
+    # shellcheck disable=SC2086
+    if [ -n "$present" ]; then cmake --build build-tsan -j "$side" --target $present || return 1; fi
+    # The programs run side by side, each into its own log, shown in order.
+    # A lane started in the background has SIGINT ignored; the SDL host's
+    # test of Ctrl-C needs it back (coreutils env).
+    restore_int=""
+    if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
+    for t in $present; do
+      bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
+      # shellcheck disable=SC2086
+      ( TSAN_OPTIONS=halt_on_error=1 $restore_int "$bin" --gtest_brief=1 >"$side_log.$t" 2>&1 ||
+        touch "$side_log.failed" ) &
+    done
+    wait
+    for t in $present; do
+      echo "-- $t"
+      cat "$side_log.$t"
+      rm -f "$side_log.$t"
+    done
+    if [ -e "$side_log.failed" ]; then return 1; fi
+  fi
+}
 
-stage "ASan+UBSan build"
-build build-asan -DPCFX_SANITIZE=ON
-stage "ASan+UBSan tests"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
+# The first lane: the plain and ASan builds and their tests.
+main_lane() {
+  stage "plain build"
+  build build || return 1
+  stage "plain tests"
+  run_tests build || return 1
+  stage "ASan+UBSan build"
+  build build-asan -DPCFX_SANITIZE=ON || return 1
+  stage "ASan+UBSan tests"
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan ||
+    return 1
+}
 
-if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
-  # The programs whose tests drive threads; those not in this tree are skipped.
-  tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_render test_sound test_sdl}"
-  stage "TSan build and tests"
-  cmake -S . -B build-tsan -G Ninja -DPCFX_TSAN=ON >/dev/null
-  for t in $tsan_programs; do
-    if ! ninja -C build-tsan -t targets all | grep -q "^$t:"; then
-      echo "-- $t: not in this tree"
-      continue
-    fi
-    cmake --build build-tsan -j "$jobs" --target "$t"
-    bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
-    echo "-- $t"
-    TSAN_OPTIONS=halt_on_error=1 "$bin" --gtest_brief=1
-  done
-fi
-if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
-  # Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
-  stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
-  ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}"
+side_log=$(mktemp)
+trap 'rm -f "$side_log" "$side_log".*' EXIT
+(
+  rc=0
+  side_lane || rc=1
+  echo "$rc" >"$side_log.rc"
+) >"$side_log" 2>&1 &
+side_pid=$!
+
+main_rc=0
+main_lane || main_rc=1
+
+wait "$side_pid" || true
+cat "$side_log"
+side_rc=$(cat "$side_log.rc" 2>/dev/null || echo 1)
+if [ "$main_rc" != 0 ] || [ "$side_rc" != 0 ]; then
+  stage "FAILED"
+  exit 1
 fi
 stage "all tests passed"

@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size) std::memcpy(image.data(), data, size);
     std::string error;
     int id = cdromAddImage(fuzz::writeFile("f.iso", image.data(), image.size()), &error);
-    if (id > 0 && gCdDrive.select(static_cast<u32>(id)) == 0) bootCdGame(&gMachine);
+    // The boot area is looked for first: without one the boot would only
+    // reset the machine, the dearest part of it, and fail.
+    u8 boot[2 * 2048];
+    BootHeader header;
+    if (id > 0 && gCdDrive.select(static_cast<u32>(id)) == 0 && findBootSector(boot, &header)) bootCdGame(&gMachine);
     gCdDrive.select(0);
     cdromRemoveAllDrives();
     return 0;

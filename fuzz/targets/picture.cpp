@@ -1,5 +1,8 @@
 // Picture-decoder streams: KRAM filled from the input, decoded from an address
-// and strip count it gives.
+// and strip count it gives. The decoder's caller finds a segment in KRAM before
+// it decodes: beyond the input a short segment starts every 16 bytes, so that
+// a search or a strip that runs off the input ends there instead of walking
+// the whole of KRAM.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -22,7 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static bool ready = (fuzz::startHost(), true);
     (void)ready;
     if (size < 4) return 0;
-    std::memset(kram.data(), 0, kram.size());
+    static const std::vector<u8> filler = [] {
+        std::vector<u8> f(kPictureKramMask + 1, 0);
+        for (size_t i = 0; i < f.size(); i += 16) {
+            f[i] = 0xFF;
+            f[i + 1] = 0xF0;
+            f[i + 3] = 0x10;
+        }
+        return f;
+    }();
+    std::memcpy(kram.data(), filler.data(), kram.size());
     size_t body = size - 4 < kram.size() ? size - 4 : kram.size();
     u32 address = (data[0] | data[1] << 8) & kPictureKramMask;
     u32 strips = 1 + data[2] % 16;

@@ -1,9 +1,15 @@
 // Game-state files: the container and every unit's chunk, loaded into a running
 // machine. A refused file must leave the machine as it was; that is checked by
-// the tests, here only that nothing breaks.
+// the tests, here only that nothing breaks. The machine is built once; after a
+// file that loaded, its first state is loaded back, so that every input meets
+// the same machine.
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "fuzz_host.h"
 #include "machine/game_state.h"
@@ -19,7 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return std::string();
     }();
     if (slotFile.empty()) return 0;
+    static const std::vector<char> first = [] {
+        std::ifstream in(fuzz::baseDir() + slotFile, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
     fuzz::writeFile(slotFile, data, size);
-    loadGameState(&gMachine, 0);
+    if (loadGameState(&gMachine, 0)) {
+        fuzz::writeFile(slotFile, reinterpret_cast<const uint8_t *>(first.data()), first.size());
+        if (!loadGameState(&gMachine, 0)) std::abort();
+    }
     return 0;
 }

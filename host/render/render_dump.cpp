@@ -42,11 +42,14 @@ const u8 *hostRenderMarks(u32 surface, int *width, int *height) {
     return s->marks.data();
 }
 
-const u32 *hostRenderPresented(int *width, int *height) {
+const u32 *hostRenderPresented(int *width, int *height) { return hostRenderPresentedFrame(width, height, nullptr); }
+
+const u32 *hostRenderPresentedFrame(int *width, int *height, u64 *frame) {
     drain();
     Renderer &r = renderer();
     if (width) *width = r.presentedWidth;
     if (height) *height = r.presentedHeight;
+    if (frame) *frame = r.presentedFrame;
     return r.presented.empty() ? nullptr : reinterpret_cast<const u32 *>(r.presented.data());
 }
 

@@ -18,6 +18,10 @@ const u8 *hostRenderMarks(u32 surface, int *width, int *height);
 // The last presented screen and the number of presents so far.
 const u32 *hostRenderPresented(int *width, int *height);
 int hostRenderPresentCount();
+// The same pixels, valid until the next present, and a number that changes
+// only when a present shows a frame other than the one before (a present
+// with nothing drawn since shows the same frame).
+const u32 *hostRenderPresentedFrame(int *width, int *height, u64 *frame);
 
 // 1 when the core asks for the emulated picture to be scaled smoothly: the
 // filter flag it last gave a render target (its picture surface); 0 until then.

@@ -58,7 +58,7 @@ void present() {
         releaseHeld();
         presentScreen();
     });
-    frameQueued();
+    frameQueued(true);
 }
 
 void setVsync(int mode) {
@@ -82,16 +82,20 @@ void clear(const u32 *colour) {
     post([c] {
         if (!holdClear(c)) clearTarget(c);
     });
-    frameQueued();
+    frameQueued(false);
 }
 int beginScene() { return 1; }
 int endScene() { return 1; }
+void runList(const u32 *, const void *bytes, size_t size) {
+    const DrawCommand *first = static_cast<const DrawCommand *>(bytes);
+    const DrawCommand *end = first + size / sizeof(DrawCommand) - 1;
+    if (!holdList(first, end)) execute(first, end);
+}
+
 // The list runs from first to end, end included; it is copied for the worker.
 void submitDrawList(const DrawCommand *first, const DrawCommand *end) {
     if (!first || !end || end < first) return;
-    post([list = std::vector<DrawCommand>(first, end + 1)] {
-        if (!holdList(list.data(), &list.back())) execute(list.data(), &list.back());
-    });
+    postBytes(runList, {}, first, static_cast<size_t>(end - first + 1) * sizeof(DrawCommand));
 }
 
 int makeSurface(u32 *handle, int width, int height, int format, bool target) {
@@ -178,15 +182,19 @@ void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pix
     s->changed();
 }
 
+void runUpload(const u32 *words, const void *pixels, size_t) {
+    storeSurfacePixels(words[0], static_cast<int>(words[1]), static_cast<int>(words[2]), static_cast<int>(words[3]),
+                       static_cast<int>(words[4]), pixels);
+}
+
 // The caller's pixels are copied: the worker uploads them in turn. A
 // surface's texel size never changes after its creation (which waits for the
 // worker), so it is read here.
 void writeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pixels) {
     SoftSurface *s = surfaceOf(surface);
     if (!s || !pixels || w <= 0 || h <= 0) return;
-    const u8 *src = static_cast<const u8 *>(pixels);
-    std::vector<u8> copy(src, src + static_cast<size_t>(w) * h * s->bpp);
-    post([surface, x, y, w, h, data = std::move(copy)] { storeSurfacePixels(surface, x, y, w, h, data.data()); });
+    const u32 words[5] = {surface, static_cast<u32>(x), static_cast<u32>(y), static_cast<u32>(w), static_cast<u32>(h)};
+    postBytes(runUpload, words, pixels, static_cast<size_t>(w) * h * s->bpp);
 }
 
 void surfaceBeginDraw(u32) {}

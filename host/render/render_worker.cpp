@@ -1,17 +1,58 @@
 #include "render/render_worker.h"
 
-#include "render/soft_render.h"
-
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "render/soft_render.h"
+
 namespace render {
 
 namespace {
+
+// A frame drawn faster than this is drawn on the caller's thread when the
+// worker is idle: handing it over would cost more than the worker saves.
+constexpr std::chrono::nanoseconds kHandOver = std::chrono::microseconds(150);
+// A list this long wakes the worker before the next boundary.
+constexpr size_t kWakeCalls = 4096;
+constexpr size_t kWakeBlocks = (8u << 20) / sizeof(std::max_align_t);
+
+struct Call {
+    std::function<void()> call;  // empty for a call with bytes
+    BytesCall bytesCall = nullptr;
+    u32 words[5] = {};
+    size_t block = 0, size = 0;  // where its bytes are in the list
+};
+
+// Calls in order and the bytes they carry. Cleared lists keep their memory.
+struct List {
+    std::vector<Call> calls;
+    std::vector<std::max_align_t> bytes;
+    size_t used = 0;  // blocks of bytes in use
+
+    size_t store(const void *data, size_t size) {
+        const size_t blocks = (size + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+        if (used + blocks > bytes.size()) bytes.resize(std::max(2 * bytes.size(), used + blocks));
+        if (size) std::memcpy(bytes.data() + used, data, size);
+        used += blocks;
+        return used - blocks;
+    }
+    bool large() const { return calls.size() >= kWakeCalls || used >= kWakeBlocks; }
+    void run() {
+        for (Call &c : calls) {
+            if (c.call) c.call();
+            else c.bytesCall(c.words, bytes.data() + c.block, c.size);
+        }
+        calls.clear();
+        used = 0;
+    }
+};
 
 class Worker {
 public:
@@ -27,33 +68,55 @@ public:
             return;
         }
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
-        // The core fills one list while the worker runs the other.
-        const bool wasEmpty = pending_.empty();
-        pending_.push_back(std::move(call));
-        lock.unlock();
-        if (wasEmpty) wake_.notify_one();
+        start();
+        pending_.calls.push_back(Call{std::move(call)});
+        wakeIfLarge(lock);
+    }
+
+    void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size) {
+        if (!enabled_) {
+            call(words, bytes, size);
+            return;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        start();
+        Call c;
+        c.bytesCall = call;
+        std::memcpy(c.words, words, sizeof c.words);
+        c.block = pending_.store(bytes, size);
+        c.size = size;
+        pending_.calls.push_back(std::move(c));
+        wakeIfLarge(lock);
     }
 
     void drain() {
         std::unique_lock<std::mutex> lock(mutex_);
-        idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+        if (!pending_.calls.empty()) wake_.notify_one();
+        idle_.wait(lock, [this] { return pending_.calls.empty() && !busy_; });
     }
 
-    // The frame target and the uploads are in two lists at most: the one the
-    // worker draws and the one the core fills.
-    void frameQueued() {
+    // The core fills one list while the worker runs the other: a boundary
+    // waits for the one before the last, so that at a present the worker may
+    // still be on the frame before and the clear of this one. Only a
+    // present, or a wait, wakes the worker; a light frame the caller draws
+    // itself while the worker is idle.
+    void frameQueued(bool present) {
         if (!enabled_) return;
         std::unique_lock<std::mutex> lock(mutex_);
         const unsigned long wanted = ++framesQueued_;
         // The boundary marks itself done when the worker reaches it.
-        pending_.push_back([this, wanted] {
+        pending_.calls.push_back(Call{[this, wanted] {
             std::lock_guard<std::mutex> inner(mutex_);
             framesDone_ = wanted;
             frameDone_.notify_all();
-        });
-        if (pending_.size() == 1) wake_.notify_one();
-        frameDone_.wait(lock, [this, wanted] { return framesDone_ + 1 >= wanted; });
+        }});
+        if (present && !busy_ && lastDraw_ < kHandOver) {
+            runPending(lock, own_);
+            return;
+        }
+        const auto ready = [this, wanted] { return framesDone_ + 2 >= wanted; };
+        if (present || !ready()) wake_.notify_one();
+        frameDone_.wait(lock, ready);
     }
 
     void setEnabled(bool on) {
@@ -69,20 +132,37 @@ public:
     }
 
 private:
+    void start() {
+        if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    }
+
+    // Takes the pending calls into the list and runs them with the renderer
+    // to itself (busy_ set, the lock let go), keeping the time they took.
+    void runPending(std::unique_lock<std::mutex> &lock, List &list) {
+        std::swap(list, pending_);
+        busy_ = true;
+        lock.unlock();
+        const auto start = std::chrono::steady_clock::now();
+        list.run();
+        lastDraw_ = std::chrono::steady_clock::now() - start;
+        lock.lock();
+        busy_ = false;
+        if (pending_.calls.empty()) idle_.notify_all();
+    }
+
+    void wakeIfLarge(std::unique_lock<std::mutex> &lock) {
+        const bool large = pending_.large();
+        lock.unlock();
+        if (large) wake_.notify_one();
+    }
+
     void run() {
-        std::vector<std::function<void()>> batch;
+        List batch;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return quit_ || !pending_.empty(); });
-            if (pending_.empty() && quit_) return;
-            batch.swap(pending_);
-            busy_ = true;
-            lock.unlock();
-            for (std::function<void()> &call : batch) call();
-            batch.clear();
-            lock.lock();
-            busy_ = false;
-            if (pending_.empty()) idle_.notify_all();
+            wake_.wait(lock, [this] { return quit_ || !pending_.calls.empty(); });
+            if (pending_.calls.empty() && quit_) return;
+            runPending(lock, batch);
         }
     }
 
@@ -102,7 +182,9 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_, frameDone_;
     unsigned long framesQueued_ = 0, framesDone_ = 0;
-    std::vector<std::function<void()>> pending_;
+    List pending_, own_;  // own_: a frame the caller draws
+    // How long the last list took; read and written only with busy_ held.
+    std::chrono::nanoseconds lastDraw_{0};
     std::thread thread_;
     bool busy_ = false, quit_ = false, enabled_ = true;
 };
@@ -118,12 +200,15 @@ Worker &worker() {
 }  // namespace
 
 void post(std::function<void()> call) { worker().post(std::move(call)); }
+void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size) {
+    worker().postBytes(call, words, bytes, size);
+}
 // The caller then reads or changes the renderer: a held frame is drawn first.
 void drain() {
     worker().drain();
     releaseHeld();
 }
-void frameQueued() { worker().frameQueued(); }
+void frameQueued(bool present) { worker().frameQueued(present); }
 
 }  // namespace render
 

@@ -5,20 +5,34 @@
 // everything queued before them has run, so callers see the same renderer
 // as without the worker. PCFX_RENDER_THREAD=0 in the environment, or
 // hostRenderSetWorker(0), keeps every call on the caller's thread.
+//
+// Queued calls wait in one of two lists, the one the core fills and the one
+// the worker runs, both kept from frame to frame; the bytes a call carries
+// are copied into its list. The worker is woken when the core has to wait for
+// it (at a frame boundary, or to read the renderer), or when a list grows
+// large, not for each call.
 #pragma once
+#include <cstddef>
 #include <functional>
+
+#include "core/types.h"
 
 namespace render {
 
 // Runs the call on the worker after everything queued before it, or at once
 // when the worker is off.
 void post(std::function<void()> call);
+// The same for a call that takes bytes: they are copied now, and the call
+// gets the copy (aligned for any type) and the five words.
+using BytesCall = void (*)(const u32 *words, const void *bytes, size_t size);
+void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size);
 // Returns when everything queued has run.
 void drain();
-// A frame boundary was queued (a clear or a present): waits until the worker
-// has finished everything before the boundary queued last, so the caller
-// runs at most one frame ahead of what is drawn.
-void frameQueued();
+// A frame boundary was queued (a clear, or a present: present true): waits
+// until the worker has finished everything before the boundary queued before
+// the last, so the caller runs at most one frame ahead of what is drawn. A
+// present wakes the worker to draw the frame it ends.
+void frameQueued(bool present);
 
 }  // namespace render
 

@@ -300,6 +300,7 @@ void presentScreen() {
     r.presentedWidth = s.width;
     r.presentedHeight = s.height;
     ++r.presentCount;
+    ++r.presentedFrame;
     std::swap(s.pixels, r.presented);
     std::swap(s.sinceClear, r.presentedClear);
     s.sharesPresented = true;

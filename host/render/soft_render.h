@@ -112,6 +112,7 @@ struct Renderer {
     SoftSurface::SinceClear presentedClear;  // of the presented buffer, when it was the screen's
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
+    u64 presentedFrame = 0;  // a new value for each frame presented, kept across resets
     u32 targetHandle = 0;  // 0: the screen
     bool targetValid = true;
     DrawState state;

@@ -23,6 +23,7 @@ SDL_Window *gWindow = nullptr;
 SDL_Renderer *gRenderer = nullptr;
 SDL_Texture *gTexture = nullptr;
 int gTextureW = 0, gTextureH = 0;
+u64 gTextureFrame = 0;  // the presented frame the texture holds (0: none)
 std::vector<DisplayMode> gModes;
 SDL_DisplayMode gDesktop{};
 bool gShown = false;
@@ -35,6 +36,8 @@ struct Current {
 
 // The software renderer's own slots, wrapped.
 int (*gRenderSetMode)(int, int, int, int, int, int, int) = nullptr;
+void (*gRenderPresent)() = nullptr;
+void (*gRenderDisplaySize)(int *, int *) = nullptr;
 void (*gSetPointer)(int, int) = nullptr;
 
 std::mutex gStatsLock;
@@ -119,15 +122,21 @@ int setDisplayMode(int width, int height, int bits, int refresh, int code, int f
     return 1;
 }
 
+// The software renderer presents (its screen trades buffers with the shown
+// frame), and the texture takes the frame only when it is a new one.
 void present() {
-    const u32 *pixels = nullptr;
+    if (!gRenderer) return;
+    gRenderPresent();
     int w = 0, h = 0;
-    if (!gRenderer || !hostRenderPixels(0, &pixels, &w, &h) || !pixels) return;
+    u64 frame = 0;
+    const u32 *pixels = hostRenderPresentedFrame(&w, &h, &frame);
+    if (!pixels) return;
     if (!gTexture || gTextureW != w || gTextureH != h) {
         if (gTexture) SDL_DestroyTexture(gTexture);
         gTexture = SDL_CreateTexture(gRenderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
         gTextureW = gTexture ? w : 0;
         gTextureH = gTexture ? h : 0;
+        gTextureFrame = 0;
         if (!gTexture) {
             SDL_Log("no texture for the %dx%d screen: %s", w, h, SDL_GetError());
             return;
@@ -136,7 +145,8 @@ void present() {
     show();
     // the window scales as the core scales the emulated picture: smoothly with filtering on
     SDL_SetTextureScaleMode(gTexture, hostRenderPictureFiltered() ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_UpdateTexture(gTexture, nullptr, pixels, w * 4);
+    if (gTextureFrame != frame) SDL_UpdateTexture(gTexture, nullptr, pixels, w * 4);
+    gTextureFrame = frame;
     SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
     SDL_RenderClear(gRenderer);
     SDL_RenderCopy(gRenderer, gTexture, nullptr, nullptr);
@@ -199,12 +209,15 @@ void displayStop() {
     gRenderer = nullptr;
     gWindow = nullptr;
     gTextureW = gTextureH = 0;
+    gTextureFrame = 0;
     gShown = false;
     gCurrent = {};
 }
 
 void displayFill(HostServices &table) {
     gRenderSetMode = table.hostSetDisplayMode;
+    gRenderPresent = table.hostPresent;
+    gRenderDisplaySize = table.hostGetDisplaySize;
     gSetPointer = table.hostSetMousePos;
     table.hostDisplayModeCount = modeCount;
     table.hostGetDisplayMode = getMode;
@@ -216,9 +229,8 @@ void displayFill(HostServices &table) {
 }
 
 void windowToScreen(int x, int y, int *screenX, int *screenY) {
-    const u32 *pixels = nullptr;
     int w = 640, h = 480;
-    hostRenderPixels(0, &pixels, &w, &h);
+    if (gRenderDisplaySize) gRenderDisplaySize(&w, &h);
     *screenX = std::clamp(x, 0, w > 0 ? w - 1 : 0);
     *screenY = std::clamp(y, 0, h > 0 ? h - 1 : 0);
 }

@@ -61,9 +61,18 @@ void PatternCache::setSize(u32 w, u32 h) {
     requestedHeight = h;
 }
 
+// The first slot set, then copied over twice as many each time: a reset
+// empties every cache's 16384 slots.
+static void fillEmpty(PatternSlot *first, u32 count) {
+    if (count == 0) return;
+    first[0] = kEmptySlot;
+    for (u32 done = 1; done < count; done *= 2)
+        std::memcpy(first + done, first, sizeof *first * (done < count - done ? done : count - done));
+}
+
 void PatternCache::emptySlots(u32 count) {
     u32 n = clampSlotCount(count);
-    for (u32 k = 0; k < n; k++) slots[k] = kEmptySlot;
+    fillEmpty(slots, n);
     std::memset(slotClear, 0, sizeof slotClear);
     slotCount = n;
     lookups = hits = misses = 0;
@@ -72,7 +81,7 @@ void PatternCache::emptySlots(u32 count) {
 void PatternCache::clearSlots(u32 count, u32 flags) {
     u32 n = clampSlotCount(count);
     if (flags & 1) slotCount = 0;
-    for (u32 k = slotCount; k < n; k++) slots[k] = kEmptySlot;
+    if (slotCount < n) fillEmpty(slots + slotCount, n - slotCount);
     slotCount = n;
     lookups = hits = misses = 0;
 }

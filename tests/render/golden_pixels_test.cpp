@@ -2,6 +2,7 @@
 // worked out by hand from the rules in host/render/RULES.md.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
@@ -831,6 +832,56 @@ TEST(SoftRenderer, WorkerKeepsTheOrderOfUploadsDrawsAndPresents) {
     EXPECT_EQ(presents[0], 3);
     EXPECT_EQ(presents[1], 3);
     EXPECT_EQ(frames[0][60], rgba(16 * 15 + 2, 15, 0x40, 255));  // the last tile of the last frame
+}
+
+// Uploads of odd byte counts (three-byte texels) between the lists, more of
+// them in a frame than the worker lets wait, from a buffer the caller rewrites
+// at once, and an upload with no boundary after it before a read: the worker
+// draws what the calling thread draws, and the last upload is the tile.
+TEST(SoftRenderer, WorkerRunsEveryUploadFromItsOwnCopy) {
+    std::vector<u32> frames[2], shown[2], tiles[2];
+    for (int on = 0; on < 2; ++on) {
+        RenderHost host;
+        hostRenderSetWorker(on);
+        u32 target = 0, tile = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&target, 32, 32, 10));
+        ASSERT_TRUE(hostCreateSurface(&tile, 5, 3, 9));
+        std::vector<u8> texels(5 * 3 * 3);
+        for (int frame = 0; frame < 3; ++frame) {
+            hostSetRenderTarget(target);
+            hostClear(&kBlack);
+            for (int i = 0; i < 5000; ++i) {
+                const int w = 1 + i % 5, h = 1 + i % 3;
+                for (int b = 0; b < w * h * 3; ++b) texels[b] = static_cast<u8>(i * 7 + b + frame);
+                hostWriteSurfacePixels(tile, 0, 0, w, h, texels.data());
+                std::fill(texels.begin(), texels.end(), 0xEE);
+                const int x = i % 32, y = i / 32 % 32;
+                if (i % 97 == 0)
+                    submit({bind(tile), texturing(true), colour(kWhite), blend(0), quad(x, y, x + 5, y + 3, 0, 0, 5, 3)});
+            }
+            hostSetRenderTarget(0);
+            hostClear(&kBlack);
+            submit({bind(target), texturing(true), quad(0, 0, 32, 32, 0, 0, 32, 32)});
+            hostPresent();
+        }
+        for (int b = 0; b < 5 * 3 * 3; ++b) texels[b] = static_cast<u8>(b);
+        hostWriteSurfacePixels(tile, 0, 0, 5, 3, texels.data());
+        const u32 *p = nullptr;
+        int w = 0, h = 0;
+        ASSERT_TRUE(hostRenderPixels(tile, &p, &w, &h));
+        tiles[on].assign(p, p + w * h);
+        ASSERT_TRUE(hostRenderPixels(target, &p, &w, &h));
+        frames[on].assign(p, p + w * h);
+        p = hostRenderPresented(&w, &h);
+        ASSERT_NE(p, nullptr);
+        shown[on].assign(p, p + w * h);
+        hostRenderSetWorker(1);
+    }
+    EXPECT_EQ(frames[1], frames[0]);
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(tiles[1], tiles[0]);
+    EXPECT_EQ(tiles[1][14], rgba(42, 43, 44, 255));
+    EXPECT_NE(frames[0][0], kBlack);
 }
 
 // A clear in the colour of the last one covers only what was drawn since;

@@ -32,19 +32,6 @@ void spit(const fs::path &path, const std::string &data) {
     out << data;
 }
 
-// The pixels of a PNG file, empty when it does not decode.
-std::vector<u32> pngPixels(const fs::path &path) {
-    std::string png = slurp(path);
-    if (!render::imageOpen(nullptr, png.data(), static_cast<u32>(png.size()))) return {};
-    int w = render::imageWidth(), h = render::imageHeight();
-    std::vector<u32> pixels(static_cast<size_t>(w) * h);
-    std::vector<u8 *> rows(h);
-    for (int y = 0; y < h; ++y) rows[y] = reinterpret_cast<u8 *>(pixels.data() + static_cast<size_t>(y) * w);
-    bool read = render::imageRead(rows.data());
-    render::imageClose();
-    return read ? pixels : std::vector<u32>{};
-}
-
 u32 wordAt(const std::string &bytes, size_t at) {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + at;
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<u32>(p[3]) << 24;
@@ -74,6 +61,12 @@ std::vector<u32> pngPixels(const std::string &png, int *width, int *height) {
     *width = w;
     *height = h;
     return ok ? pixels : std::vector<u32>();
+}
+
+// The pixels of a PNG file, empty when it does not decode.
+std::vector<u32> pngPixels(const fs::path &path) {
+    int w = 0, h = 0;
+    return pngPixels(slurp(path), &w, &h);
 }
 
 class HeadlessCli : public ::testing::Test {

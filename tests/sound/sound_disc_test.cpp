@@ -131,14 +131,15 @@ std::string makeDisc(const std::string &folder) {
     return makeDisc(folder, voicesProgram(1, false, 254, 0xF0) + kPlayTrack, toneTrack);
 }
 
-// Runs frames with the player's ring refilled before each: the worker reads
-// on its own thread, and the audio thread on the virtual clock plays on
-// whether the ring was refilled or not.
+// Runs frames with the player's ring refilled after each, so before the next:
+// the worker reads on its own thread, and the audio thread on the virtual clock
+// plays on whether the ring was refilled or not. The player is looked at only
+// after a frame, once the core thread has handed the machine back.
 void runFedFrames(HeadlessMachine &machine, int count) {
     std::string error;
     for (int f = 0; f < count; ++f) {
-        if (gCddaPlayer.worker && hostThreadBusy(gCddaPlayer.worker) == 1) hostThreadWait(gCddaPlayer.worker);
         ASSERT_TRUE(machine.runFrame(&error)) << error;
+        if (gCddaPlayer.worker && hostThreadBusy(gCddaPlayer.worker) == 1) hostThreadWait(gCddaPlayer.worker);
     }
 }
 

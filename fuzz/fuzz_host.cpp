@@ -27,8 +27,11 @@ bool gMachineUp = false;
 
 void startHost() {
     if (gHostUp) return;
+    // A folder in memory where there is one: targets write a file per input.
     const char *tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/pcfx-fuzz-XXXXXX";
+    std::error_code noShm;
+    const char *parent = tmp && *tmp ? tmp : std::filesystem::is_directory("/dev/shm", noShm) ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(parent) + "/pcfx-fuzz-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back(0);
     if (!mkdtemp(name.data())) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state_walk.h"
 #include "fuzz_host.h"
 #include "machine/game_state.h"
 #include "machine/machine.h"
@@ -18,6 +19,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::string slotFile = [] {
         fuzz::startMachine();
+        // The staging blocks of one load serve the next.
+        stateStageKeepBlocks(true);
         // Find where slot 1 lives by saving it once.
         if (!saveGameState(&gMachine, 0)) return std::string();
         for (auto &e : std::filesystem::recursive_directory_iterator(fuzz::baseDir()))

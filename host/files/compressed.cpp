@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -17,6 +18,20 @@ u32 getWord(const u8 *at) {
     return static_cast<u32>(at[0]) | static_cast<u32>(at[1]) << 8 | static_cast<u32>(at[2]) << 16 |
            static_cast<u32>(at[3]) << 24;
 }
+
+// A block of at least `size` bytes kept for the thread's next read: a state
+// load reads megabyte arrays one after another. Its bytes are not cleared.
+struct Scratch {
+    std::unique_ptr<u8[]> bytes;
+    std::size_t capacity = 0;
+    u8 *hold(std::size_t size) {
+        if (size > capacity) {
+            bytes.reset(new u8[size]);
+            capacity = size;
+        }
+        return bytes.get();
+    }
+};
 
 }  // namespace
 
@@ -51,13 +66,14 @@ u32 compressedRead(std::FILE *file, void *buffer, u32 size) {
     long end = std::ftell(file);
     std::fseek(file, here, SEEK_SET);
     if (end < here || static_cast<unsigned long>(end - here) < packed) return 0;
-    std::vector<u8> stream(packed ? packed : 1);
-    if (std::fread(stream.data(), 1, packed, file) != packed) return 0;
+    thread_local Scratch streamBlock, outBlock;
+    u8 *stream = streamBlock.hold(packed ? packed : 1);
+    if (std::fread(stream, 1, packed, file) != packed) return 0;
     // Unpacked aside and copied only when whole: a damaged block leaves the
     // caller's buffer as it was. An empty block still has to be a valid stream.
-    std::vector<u8> out(unpacked ? unpacked : 1);
-    uLongf delivered = out.size();
-    if (uncompress(out.data(), &delivered, stream.data(), packed) != Z_OK || delivered != unpacked) return 0;
-    if (unpacked) std::memcpy(buffer, out.data(), unpacked);
+    u8 *out = outBlock.hold(unpacked ? unpacked : 1);
+    uLongf delivered = unpacked ? unpacked : 1;
+    if (uncompress(out, &delivered, stream, packed) != Z_OK || delivered != unpacked) return 0;
+    if (unpacked) std::memcpy(buffer, out, unpacked);
     return unpacked;
 }

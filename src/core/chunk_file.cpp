@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "core/state_walk.h"
 #include "core/text_utils.h"
 
 namespace {
@@ -42,7 +43,7 @@ ChunkFile::~ChunkFile() {
 }
 
 void ChunkFile::freeMemory() {
-    hostFree(memory_);
+    stateBlockGive(memory_, memoryCapacity_);
     memory_ = nullptr;
     memorySize_ = memoryCapacity_ = memoryAt_ = 0;
     inMemory_ = 0;
@@ -83,10 +84,10 @@ u32 ChunkFile::put(const void *data, u32 size) {
         u64 capacity = memoryCapacity_ ? memoryCapacity_ : 65536;
         while (capacity < u64{memorySize_} + size) capacity *= 2;
         if (capacity > 0xFFFFFFFFu) capacity = 0xFFFFFFFFu;
-        auto *grown = static_cast<u8 *>(hostAlloc(static_cast<u32>(capacity)));
+        auto *grown = static_cast<u8 *>(stateBlockTake(static_cast<u32>(capacity)));
         if (!grown) return 0;
         if (memorySize_) std::memcpy(grown, memory_, memorySize_);
-        hostFree(memory_);
+        stateBlockGive(memory_, memoryCapacity_);
         memory_ = grown;
         memoryCapacity_ = static_cast<u32>(capacity);
     }

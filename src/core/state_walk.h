@@ -104,13 +104,24 @@ struct StateWalkFn {
     void (*walk)(const void *context, void *unit, StateWalk &walk);
 };
 
+// On: the blocks of a finished staging are kept (a few, the largest) and
+// taken by the next, so that repeated loads of megabyte units do not allocate
+// afresh. Off (the default): every block is freed when its staging ends, and
+// the kept ones now. Kept blocks come from the host installed at the time.
+void stateStageKeepBlocks(bool keep);
+// A large block for a load: a kept one of exactly `size` bytes, else a new one;
+// given back, it is kept (keeping on, at least 64 KB, a place free) or freed.
+void *stateBlockTake(u32 size);
+void stateBlockGive(void *block, u32 size);
+
 // Staging of a load: a zeroed record with its own buffers, holding the live
 // unit's walked fields. Null when memory ran out.
 void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk);
 // Moves the walked fields of the staging into the live unit when `commit`,
-// then frees it; false when the move found no memory (the unit is unchanged).
-bool stateStageEnd(void *live, void *staged, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk,
-                   bool commit);
+// then frees it (its blocks are kept for the next staging); false when the
+// move found no memory (the unit is unchanged).
+bool stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, u32 version,
+                   StateWalkFn walk, bool commit);
 
 template <class Unit>
 int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
@@ -135,7 +146,7 @@ int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chun
     StateWalk walk(io, version);
     chunk.walk(unit, walk);
     bool ok = walk.ok() && io->status() == 1 && (!chunk.settle || chunk.settle(unit, version));
-    ok = stateStageEnd(&live, staged, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok) && ok;
+    ok = stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok) && ok;
     if (ok && chunk.loaded) chunk.loaded(live);
     return ok ? 1 : 0;
 }

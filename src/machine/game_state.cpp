@@ -101,10 +101,31 @@ int writeState(Machine *machine, ChunkFile *file, StateSlot *slot) {
     return 1;
 }
 
-// Reads chunks to the end of the file; 1 when all of them loaded.
-int readChunks(Machine *machine, ChunkFile *file) {
-    u32 skip[3];
-    file->readWords(skip, 3, 0);
+constexpr u32 kUnitCount = sizeof kUnits / sizeof kUnits[0];
+
+// What a load keeps to put the machine back: each unit's chunk as it was
+// before the file's first chunk for it, in memory. Units the file does not
+// reach are neither copied nor put back.
+struct LoadUndo {
+    ChunkFile kept[kUnitCount];
+    u32 saved = 0;  // one bit per unit of kUnits
+
+    // 1 when the unit's chunk is kept (now or by an earlier chunk of the file).
+    int keep(const UnitChunk *unit) {
+        const u32 at = static_cast<u32>(unit - kUnits);
+        if (saved & (1u << at)) return 1;
+        if (!kept[at].openMemory(CHUNK_KIND_PCFX) || unit->unit->save(&kept[at]) != CHUNK_OK) {
+            kept[at].close();
+            return 0;
+        }
+        saved |= 1u << at;
+        return 1;
+    }
+};
+
+// Reads chunks to the end of the file, each unit kept in `undo` (when given)
+// before its first chunk loads; 1 when all of them loaded.
+int readUnitChunks(Machine *machine, ChunkFile *file, LoadUndo *undo) {
     for (;;) {
         char tag[9];
         u32 version = 0, flags = 0;
@@ -125,9 +146,26 @@ int readChunks(Machine *machine, ChunkFile *file) {
             continue;
         }
         const UnitChunk *unit = unitOf(tag);
-        if (!unit || unit->unit->load(file, version, flags) != CHUNK_OK) return 0;
+        if (!unit || (undo && !undo->keep(unit))) return 0;
+        if (unit->unit->load(file, version, flags) != CHUNK_OK) return 0;
         if (unit->loaded) unit->loaded();
     }
+}
+
+// A whole state file: the three words, then the chunks.
+int readChunks(Machine *machine, ChunkFile *file, LoadUndo *undo) {
+    u32 skip[3];
+    file->readWords(skip, 3, 0);
+    return readUnitChunks(machine, file, undo);
+}
+
+// The kept units back in file order; 1 when every one loaded.
+int restoreUnits(Machine *machine, LoadUndo *undo) {
+    int restored = 1;
+    for (u32 at = 0; at < kUnitCount; ++at)
+        if (undo->saved & (1u << at))
+            restored = undo->kept[at].rewindMemory() && readUnitChunks(machine, &undo->kept[at], nullptr) && restored;
+    return restored;
 }
 
 }  // namespace
@@ -322,32 +360,25 @@ int loadGameState(Machine *machine, int slot) {
         logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
         return 0;
     }
-    // The state file cannot be checked without loading it, so the machine
-    // is kept first, in memory, and put back when a chunk fails: a load
-    // writes no file and works from a folder that cannot be written.
+    // The state file cannot be checked without loading it, so each unit is
+    // kept, in memory, before the file's chunk for it loads, and put back when
+    // a chunk fails: a load writes no file and works from a folder that cannot
+    // be written.
     Machine before;
     std::memcpy(&before, machine, sizeof before);
-    ChunkFile snapshot;
-    if (!snapshot.openMemory(CHUNK_KIND_PCFX) || !writeState(machine, &snapshot, nullptr)) {
-        snapshot.close();
-        file.close();
-        logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
-        return 0;
-    }
     machine->playFrames += machine->frameCounter - machine->playTimeMark;
     machine->playTimeMark = machine->frameCounter;
 
-    int ok = readChunks(machine, &file);
+    LoadUndo undo;
+    int ok = readChunks(machine, &file, &undo);
     file.close();
     if (!ok) {
-        int restored = snapshot.rewindMemory() && readChunks(machine, &snapshot);
-        snapshot.close();
+        int restored = restoreUnits(machine, &undo);
         std::memcpy(machine, &before, sizeof before);
         logLine("loading game state %i : \"%s\"... error!", slot + 1, path);
         if (!restored) logLine("loading game state: the machine could not be restored");
         return 0;
     }
-    snapshot.close();
     logLine("loading game state %i : \"%s\"... OK", slot + 1, path);
     applyGamePatches(machine, machine->bootHeaderCrc);
     if (gKing.cdda.state == 1) gKing.cdda.state = 4;  // restarted by the view

@@ -221,4 +221,54 @@ TEST_F(StateWalkTest, TaggedLoadChecksTagVersionAndRefusalBeforeTheWalk) {
     beforeLoadAnswer = 1;
 }
 
+// A unit with a megabyte-sized buffer, loaded again and again as a bench does:
+// with keeping on the staging blocks of one load serve the next, the loads
+// read the same; off frees every kept block.
+struct Big {
+    u32 mark;
+    u8 *ram;
+};
+constexpr u32 kBigRam = 1u << 20;
+void walkBig(Big &b, StateWalk &w) {
+    w.words(&b.mark);
+    w.packedBytes(b.ram, kBigRam);
+}
+constexpr StagedBuffer kBigBuffers[] = {{static_cast<u32>(offsetof(Big, ram)), kBigRam}};
+constexpr StateChunk<Big> kBigChunk = {1, walkBig, nullptr, kBigBuffers, 1};
+
+TEST_F(StateWalkTest, KeptStagingBlocksServeTheNextLoadAndGoWhenKeepingStops) {
+    std::vector<u8> live(kBigRam, 0), file;
+    for (u32 i = 0; i < kBigRam; ++i) file.push_back(static_cast<u8>(i * 7 + 1));
+    u32 mark = 41;
+    file.insert(file.begin(), reinterpret_cast<u8 *>(&mark), reinterpret_cast<u8 *>(&mark) + 4);
+    std::vector<u8> cut(file.begin(), file.end() - 1);
+    Big big{0, live.data()};
+    auto loadBig = [&](const std::vector<u8> &bytes) {
+        MemoryIo io;
+        io.writing = false;
+        io.data = bytes;
+        return stateLoad(big, &io, 1, kBigChunk);
+    };
+    stateStageKeepBlocks(true);
+    ASSERT_EQ(loadBig(file), 1);
+    const long afterFirst = host.allocCount;
+    for (int round = 0; round < 3; ++round) {
+        big.mark = 0;
+        live.assign(kBigRam, 0);
+        EXPECT_EQ(loadBig(cut), 0) << round;
+        EXPECT_EQ(big.mark, 0u) << round;
+        EXPECT_EQ(live[kBigRam - 1], 0) << "a cut load leaves the buffer" << round;
+        ASSERT_EQ(loadBig(file), 1) << round;
+        EXPECT_EQ(big.mark, 41u) << round;
+        EXPECT_EQ(std::memcmp(live.data(), file.data() + 4, kBigRam), 0) << round;
+    }
+    // New per load are only the small blocks: the record and the images (which
+    // hold where the buffer's bytes lie, not the bytes), one for a cut load, two
+    // for a whole one.
+    EXPECT_EQ(host.allocCount - afterFirst, 3 * (2 + 3));
+    EXPECT_GT(host.liveBlocks, 0);
+    stateStageKeepBlocks(false);
+    EXPECT_EQ(host.liveBlocks, 0);
+}
+
 }  // namespace

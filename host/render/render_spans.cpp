@@ -380,6 +380,46 @@ bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32
 
 namespace {
 
+// Each texel stored Stores x 4 times, the next one over all but its own run;
+// two texels a step.
+template <int Stores>
+void spreadRuns(const u32 *__restrict src, const u8 *__restrict runs, int m, u32 *__restrict out) {
+    int j = 0;
+    for (; j + 2 <= m; j += 2) {
+        const u32 t0 = src[j], t1 = src[j + 1];
+        const W4 v0 = {t0, t0, t0, t0}, v1 = {t1, t1, t1, t1};
+        for (int k = 0; k < Stores; ++k) std::memcpy(out + 4 * k, &v0, 16);
+        out += runs[j];
+        for (int k = 0; k < Stores; ++k) std::memcpy(out + 4 * k, &v1, 16);
+        out += runs[j + 1];
+    }
+    if (j < m) {
+        const u32 t = src[j];
+        const W4 v = {t, t, t, t};
+        for (int k = 0; k < Stores; ++k) std::memcpy(out + 4 * k, &v, 16);
+    }
+}
+
+}  // namespace
+
+bool spreadRow(const u32 *__restrict src, const u8 *__restrict runs, int m, int longest, u32 *__restrict row) {
+    if (longest <= 4) spreadRuns<1>(src, runs, m, row);
+    else spreadRuns<2>(src, runs, m, row);
+    const W4 opaqueFrom = {0x01000000u, 0x01000000u, 0x01000000u, 0x01000000u};
+    W4 clear = {0, 0, 0, 0};
+    int j = 0;
+    for (; j + 4 <= m; j += 4) {
+        W4 v;
+        std::memcpy(&v, src + j, 16);
+        clear |= reinterpret_cast<W4>(v < opaqueFrom);
+    }
+    u32 any = clear[0] | clear[1] | clear[2] | clear[3];
+    for (; j < m; ++j) any |= src[j] < 0x01000000u;
+    return any != 0;
+}
+
+namespace {
+
 // p and q mixed by w / 256 of q on all four bytes, rounded.
 inline u32 mix(u32 p, u32 q, u32 w) {
     const u32 lanes = 0x00FF00FFu, v = 256 - w;

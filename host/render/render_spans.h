@@ -38,6 +38,12 @@ SpanFn pickSpan(int blend, int test, bool colourWrite, bool textured, u32 level)
 // transparent (alpha 0).
 bool gatherRow(const u32 *__restrict src, const int *__restrict cols, int n, u32 *__restrict row);
 
+// The same for a widening row: texel j of src[0..m) covers runs[j] pixels
+// (1 to longest, at most kMaxRun), one after another. row needs kMaxRun - 1
+// pixels of room past the row's end.
+constexpr int kMaxRun = 8;
+bool spreadRow(const u32 *__restrict src, const u8 *__restrict runs, int m, int longest, u32 *__restrict row);
+
 // The copy of texels that skips transparent ones (and, tested, pixels whose
 // marks under mask differ from ref), onto n pixels that all hold colour:
 // the same pixels as the span, written without reading the target.

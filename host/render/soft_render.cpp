@@ -563,13 +563,28 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     const bool modulateFirst = !white && !straight && hi - lo + 1 <= n;
     if (modulateFirst)
         for (int i = 0; i < n; ++i) cols[i] -= lo;  // index the modulated texels
+    // A widening row, each texel over a few pixels left to right, is spread
+    // from its texels' runs.
+    bool spread = !straight;
+    int longest = 0;
+    rd.columnRuns.clear();
+    for (int i = 0, run = 1; spread && i < n; ++i, ++run) {
+        const bool last = i + 1 == n;
+        if (!last && cols[i + 1] == cols[i]) continue;
+        if (run > kMaxRun || (!last && cols[i + 1] != cols[i] + 1)) spread = false;
+        rd.columnRuns.push_back(static_cast<u8>(run));
+        longest = std::max(longest, run);
+        run = 0;
+    }
+    const u8 *runs = rd.columnRuns.data();
+    const int runCount = static_cast<int>(rd.columnRuns.size());
     // A quad taller than its texels repeats source rows: each distinct row is
     // gathered (and modulated) once and drawn for all the rows it covers.
     const bool rowsRepeat = std::abs(t1 - t0) < qh;
     forRows(tp, b, n, [&](i64 y0, i64 y1) {
         // scratch rows of the thread that runs the band
         thread_local std::vector<u32> rowBuffer, texelBuffer;
-        rowBuffer.resize(n);
+        rowBuffer.resize(static_cast<size_t>(n) + kMaxRun - 1);
         texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
         u32 *row = rowBuffer.data();
         u32 *used = texelBuffer.data();
@@ -593,7 +608,8 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                 use = white ? src : used;
                 gather = cols;
                 if (rowsRepeat) {
-                    const bool clear = gatherRow(use, cols, n, row);
+                    const bool clear =
+                        spread ? spreadRow(use + cols[0], runs, runCount, longest, row) : gatherRow(use, cols, n, row);
                     built = v;
                     opaque = f.replaces && !clear;
                     use = row;

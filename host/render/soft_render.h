@@ -120,6 +120,7 @@ struct Renderer {
     HeldFrame held;
     std::vector<DrawnFrame> drawn;
     std::vector<int> columnTable;
+    std::vector<u8> columnRuns;  // of a widening column table: the pixels of each texel
     std::vector<u32> selfCopy;
 };
 

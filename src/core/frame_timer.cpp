@@ -22,6 +22,7 @@ int FrameTimer::init() {
     start = 0;
     period_ = kDefaultPeriod;
     frameIndex_ = 0;
+    clockStands_ = false;
     start = ticksNow();
     frameIndex();
     resync();
@@ -57,9 +58,11 @@ u32 FrameTimer::waitFrame(u32 target) {
     }
     // A microsecond counter moves within a few dozen readings; one that stands
     // still for thousands (a host's virtual clock, which moves only by sleeps)
-    // would hold the loop for ever, so then give it a millisecond.
+    // would hold the loop for ever, so then give it a millisecond. Once seen
+    // standing, it gets the millisecond at the first reading that repeats.
     u64 last = 0;
     u32 unchanged = 0;
+    const u32 stalled = clockStands_ ? 1 : kStalledReadings;
     for (;;) {
         u64 now = ticksNow();
         u32 index = indexAt(now);
@@ -68,7 +71,8 @@ u32 FrameTimer::waitFrame(u32 target) {
         if (now != last) {
             last = now;
             unchanged = 0;
-        } else if (++unchanged >= kStalledReadings) {
+        } else if (++unchanged >= stalled) {
+            clockStands_ = true;
             hostSleep(1);
             unchanged = 0;
         }

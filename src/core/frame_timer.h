@@ -27,5 +27,6 @@ public:
     void shutdown() {}
 
 private:
+    bool clockStands_ = false;  // the clock once stood still for kStalledReadings
     u32 indexAt(u64 now);
 };

@@ -320,6 +320,7 @@ int fakeEndScene() {
 
 void fakeGetTicks(u64 *ticks) {
     CALL;
+    ++gFake->tickReads;
     gFake->now += gFake->tickStep;
     *ticks = gFake->now;
 }

@@ -57,6 +57,7 @@ struct FakeHost {
     // Time.
     uint64_t now = 1000000;
     uint64_t tickStep = 5;  // each reading advances the clock
+    long tickReads = 0;
     long sleeps = 0;
     long sleptMs = 0;
 

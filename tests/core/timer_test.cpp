@@ -68,6 +68,25 @@ TEST_F(TimerTest, ClockThatMovesOnlyBySleepingStillEndsTheWait) {
     EXPECT_EQ(host.now, timer.start + 16712 + 17000);
 }
 
+TEST_F(TimerTest, ClockSeenStandingIsNotPolledThousandsOfTimesAgain) {
+    host.tickStep = 0;
+    host.now = timer.start + 16712 + 16000;  // 712 us short of period 2
+    EXPECT_EQ(timer.waitFrame(2), 3u);
+    EXPECT_GE(host.tickReads, long(FrameTimer::kStalledReadings));
+    for (u32 target = 3; target < 6; ++target) {
+        host.tickReads = host.sleeps = 0;
+        host.now = timer.start + target * 16712 - 1500;  // inside the last two milliseconds
+        EXPECT_EQ(timer.waitFrame(target), target + 1);
+        EXPECT_EQ(host.sleeps, 2);
+        EXPECT_LT(host.tickReads, 10);
+    }
+    timer.init();  // a new start forgets the clock
+    host.tickReads = 0;
+    host.now = timer.start + 16712 + 16000;
+    EXPECT_EQ(timer.waitFrame(2), 3u);
+    EXPECT_GE(host.tickReads, long(FrameTimer::kStalledReadings));
+}
+
 TEST_F(TimerTest, ElapsedMillisecondsAndPeriod) {
     host.now = timer.start + 123456;
     EXPECT_EQ(timer.elapsedMs(), 123u);

@@ -687,6 +687,48 @@ TEST(SoftRenderer, MagnifiedQuadsAgreeWithSinglePixels) {
     EXPECT_EQ(cases, 72);
 }
 
+// Rows widened by two to three pixels a texel (a 252-texel picture on 598
+// pixels), by eight and by nine (past the runs a row is spread from), with a
+// transparent texel among the first four and one among the last: each must
+// agree with the same picture drawn pixel by pixel.
+TEST(SoftRenderer, WidenedRowsOfEveryRunLengthAgreeWithSinglePixels) {
+    RenderHost host;
+    constexpr int TW = 11, TH = 2, H = 2 * TH;
+    const int widths[] = {26, 88, 99};
+    u32 texture = 0;
+    ASSERT_TRUE(hostCreateSurface(&texture, TW, TH, 10));
+    std::vector<u32> texels(TW * TH);
+    for (int i = 0; i < TW * TH; ++i) texels[i] = static_cast<u32>(i * 0x9E3779B1u) | 0xFF000000u;
+    texels[1] &= 0x00FFFFFF;
+    texels[TW + TW - 1] &= 0x00FFFFFF;
+    hostWriteSurfacePixels(texture, 0, 0, TW, TH, texels.data());
+    for (int w : widths)
+        for (u32 tint : {kWhite, rgba(200, 120, 40, 180)}) {
+            u32 targets[2] = {0, 0};
+            for (int single = 0; single < 2; ++single) {
+                ASSERT_TRUE(hostCreateRenderTarget(&targets[single], w, H, 10));
+                hostSetRenderTarget(targets[single]);
+                const u32 background = rgba(90, 140, 200, 230);
+                hostClear(&background);
+                std::vector<DrawCommand> l = {level(256), blend(0), disable(2), colour(tint), bind(texture),
+                                              texturing(true)};
+                if (!single) l.push_back(quad(0, 0, w, H, 0, 0, TW, TH));
+                else
+                    for (int y = 0; y < H; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const int u = (2 * x + 1) * TW / (2 * w), v = y / 2;
+                            l.push_back(quad(x, y, x + 1, y + 1, u, v, u + 1, v + 1));
+                        }
+                submit(l);
+            }
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(pixelAt(targets[0], x, y), pixelAt(targets[1], x, y))
+                        << "width " << w << " tint " << tint << " at " << x << "," << y;
+            for (u32 t : targets) hostReleaseSurface(t);
+        }
+}
+
 // The colour-record fill over every target byte value: wide fills run in
 // chunks of 32 and 8 pixels, one-pixel fills by the single-pixel rules.
 TEST(SoftRenderer, ColourRecordFillsAgreeWithSinglePixels) {

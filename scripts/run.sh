@@ -15,7 +15,7 @@ fi
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   exec "$root/build/host/pcfx"
 fi
-for d in "${PCFX_DISCS_DIR:-}" "$root/../shared/discs" /work/shared/discs; do
+for d in "${PCFX_DISCS_DIR:-}" "$root/../shared/discs"; do
   if [ -n "$d" ] && [ -f "$d/hexview/hexview.cue" ]; then
     exec "$root/build/host/pcfx-headless" "$d/hexview/hexview.cue" --frames 300 --png 300:hexview.png --bench
   fi

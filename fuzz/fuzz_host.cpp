@@ -6,13 +6,12 @@
 #include <fstream>
 #include <vector>
 
+#include "app/entry.h"
 #include "cdrom/cd_drive.h"
 #include "config/config_store.h"
 #include "core/host.h"
 #include "linux_host.h"
 #include "machine/machine.h"
-
-void coreGlobalsConstruct();
 
 namespace fuzz {
 

@@ -10,7 +10,7 @@
 #include "cdrom/cd_drive.h"
 #include "cdrom/cd_toc.h"
 #include "cdrom/disc_images.h"
-#include "core/app.h"
+#include "app/entry.h"
 #include "core/host.h"
 #include "input/scancodes.h"
 #include "linux_host.h"

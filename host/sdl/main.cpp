@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cdrom/disc_images.h"
-#include "core/app.h"
+#include "app/entry.h"
 #include "sdl/sdl_audio.h"
 #include "sdl/sdl_display.h"
 #include "sdl/sdl_front.h"

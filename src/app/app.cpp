@@ -1,5 +1,4 @@
-#include "core/app.h"
-
+#include "app/entry.h"
 #include "config/config_store.h"
 #include "core/crc32.h"
 #include "core/profiler.h"
@@ -41,12 +40,6 @@ int liveVsync() { return gConfigStore.live() ? gConfigStore->vsync.value : 0; }
 
 }  // namespace
 
-int InputDeviceList::device(InputDevice **out, u32 index) const {
-    InputDevice *found = index < count_ ? devices[index] : nullptr;
-    if (out) *out = found;
-    return found != nullptr;
-}
-
 int CoreApp::init(const HostServices *host) {
     if (!host) return fail(EXIT_HOST_TABLE);
     hostInstall(host);
@@ -60,7 +53,7 @@ int CoreApp::init(const HostServices *host) {
     if (!kanjiCacheInit()) return fail(EXIT_KANJI_STORE);
     if (!gInputManager->initKeyboard()) return fail(EXIT_SCANCODES);
 
-    if (!loadInputDevices(devices)) return fail(EXIT_INPUT_DEVICE);
+    if (!loadInputDevices(gInputManager->devices)) return fail(EXIT_INPUT_DEVICE);
     if (!inputModuleInit()) return fail(EXIT_DEVICE_PICTURES);
     if (gCdDrive.init() != 0) return fail(EXIT_CD_LAYER);
     framesToSkip = 0;
@@ -74,8 +67,10 @@ void CoreApp::shutdown() {
     surfaceModuleStop();
     gCdDrive.shutdown();
     inputModuleExit();
-    releaseInputDevices(devices);
-    if (gInputManager.live()) gInputManager->freeMaps();
+    if (gInputManager.live()) {
+        releaseInputDevices(gInputManager->devices);
+        gInputManager->freeMaps();
+    }
     threadLayerStop();
     mutexLayerStop();
     timer.shutdown();
@@ -86,7 +81,7 @@ void CoreApp::shutdown() {
 int CoreApp::frameStep() {
     if (!hostKeepRunning()) return 0;
     if (!gInputManager->pollKeyboard()) return 0;
-    feedInputDevices(devices);
+    feedInputDevices(gInputManager->devices);
     if (!composePadWords()) return 0;
     return guiFrame() != 0;
 }
@@ -107,22 +102,6 @@ int CoreApp::endFrame(int skip) {
     Profiler::stop(PROFILE_LOOP);
     Profiler::start(PROFILE_LOOP);
     return 1;
-}
-
-int findDisplayMode(int *code, const DisplayMode **mode, int width, int height, int depth) {
-    int count = hostDisplayModeCount();
-    for (int i = 0; i < count; ++i) {
-        const DisplayMode *candidate = nullptr;
-        if (!hostGetDisplayMode(i, &candidate) || !candidate) continue;
-        if (candidate->width == static_cast<u32>(width) && candidate->height == static_cast<u32>(height) &&
-            candidate->depth == static_cast<u32>(depth)) {
-            if (code) *code = DISPLAY_FULLSCREEN_BASE + i;
-            if (mode) *mode = candidate;
-            return 1;
-        }
-    }
-    logLine("couldn't find video mode... (%ix%ix%i)", width, height, depth);
-    return 0;
 }
 
 int cdModuleStart() { return gCdDrive.init() == 0 ? 1 : 0; }

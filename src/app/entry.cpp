@@ -1,7 +1,6 @@
 // The entry point, the start-up sequence, the main loop and the shut-down.
+#include "app/entry.h"
 #include "config/config_store.h"
-#include "core/app.h"
-#include "core/startup.h"
 #include "cdrom/cd_drive.h"
 #include "cdrom/drive_scanner.h"
 #include "cdrom/sector_cache.h"

@@ -1,7 +1,8 @@
 // Every CoreGlobal of the core: coreEntry builds them here before the run
-// and destroys them, in reverse order, before it returns.
+// and destroys them, in reverse order, before it returns. The settings get
+// their reactions here, before anything can change one.
+#include "app/entry.h"
 #include "config/config_store.h"
-#include "core/app.h"
 #include "input/input.h"
 #include "video/vdc.h"
 
@@ -11,7 +12,7 @@ CoreGlobal<InputManager> gInputManager;
 
 void coreGlobalsConstruct() {
     gCoreApp.construct();
-    gConfigStore.construct();
+    gConfigStore.construct()->reactions = settingReactions();
     gInputManager.construct();
     gVdcPair.construct();  // defined with its unit
 }

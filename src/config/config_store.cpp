@@ -17,7 +17,7 @@ const char *const kSystemCards[4] = {"syscard1.pce", "syscard2.pce", "syscard3.p
 
 }  // namespace
 
-ConfigStore::ConfigStore() : Widget(nullptr) { createSettings(); }
+ConfigStore::ConfigStore() { createSettings(); }
 
 void ConfigStore::createSettings() {
     for (i32 id = 1; id <= kKeyCount; ++id) {

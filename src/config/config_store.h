@@ -3,15 +3,15 @@
 // line is a pair (windowed value, fullscreen value) has the pair beside it
 // as <key>_pair; keys that share a name carry their section (video_driver,
 // cdrom_driver, gamepad_config, setup_show; config is the keyboard's).
-// Files: config_store.cpp (init, close, folders), config_reactions.cpp
+// Files: config_store.cpp (init, close, folders), display_banks.cpp
 // (changed settings, display banks), ini_reader.cpp, ini_writer.cpp,
-// ini_template.cpp, key_registry.cpp, settings.cpp (setting classes).
+// ini_template.cpp, key_registry.cpp, settings.cpp (setting classes); what a
+// change does to the units is app/config_reactions.cpp.
 #pragma once
 #include <atomic>
 
 #include "config/key_registry.h"
 #include "config/setting_values.h"
-#include "gui/widget.h"
 
 struct IniTemplateEntry;
 
@@ -29,14 +29,14 @@ enum IniKeyFlags : u32 {
 constexpr u32 kSettingPathSize = 256;  // every path text, its NUL included
 constexpr int kSettingPathKeys = 11;   // key ids 69..79
 
-// A widget only to receive its settings' changes and the display-mode
-// changes that the GUI manager hands on; never shown or placed.
-class ConfigStore : public Widget {
+// The owner of every setting: told each change, it marks the key for the
+// writer and hands the change on to its reactions.
+class ConfigStore : public SettingListener {
 public:
     ConfigStore();
     ConfigStore(const ConfigStore &) = delete;
     ConfigStore &operator=(const ConfigStore &) = delete;
-    ~ConfigStore() override { close(); }
+    ~ConfigStore() { close(); }
 
     // Defaults, the host volume, the folders, then pcfx.ini with the
     // overrides. A missing or damaged pcfx.ini never fails it.
@@ -47,10 +47,12 @@ public:
     // The values of scanlines_pattern_<lines> for 2..6 lines; 0 and NULL else.
     u32 scanlinePattern(const i32 **out, int lines) const;
 
-    // Reaction to a changed integer setting (the owner's MSG_SETTING_CHANGED).
-    int onSettingChanged(i32 keyId, i32 newValue) override;
-    // The windowed and fullscreen banks of the live display settings.
-    int onDisplayMode(i32 width, i32 height, i32 code) override;
+    // A changed integer setting: its key marked, then the reactions told.
+    int settingChanged(i32 keyId, i32 newValue) override;
+    // The windowed and fullscreen banks of the live display settings, on a
+    // display-mode change (the GUI manager's); 1 when the new mode's bank
+    // was loaded.
+    int onDisplayMode(i32 code);
 
     // Folders, each ending with the path separator.
     const char *baseDir() const { return baseDir_; }
@@ -85,6 +87,9 @@ public:
     i32 resolvedMode[RES_COUNT] = {};  // display-mode codes of res_256 .. res_gui, 0 none
     i32 lastInterpolationMode = 3;     // the interpolation hotkey's memory
     i32 lastDisplayModeCode = 0;       // the code of the previous onDisplayMode
+    // What a change does to the units and screens, installed by the top of
+    // the program; none: a change is only marked.
+    SettingListener *reactions = nullptr;
 
     // [video]
     IntSetting video_driver, windowed, desktop, hide_startup_window, triple_buffer;

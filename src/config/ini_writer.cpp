@@ -150,7 +150,7 @@ int ConfigStore::writeMerged(u32 file) {
 int ConfigStore::writeIniFile() {
     if (!iniLineCount_ || !writeBack_) return 0;
     // The live picture settings go into the bank of the display kind in use.
-    onDisplayMode(0, 0, 0);
+    onDisplayMode(0);
     char name[kSettingPathSize];
     if (coreFormat(name, sizeof name, "%spcfx.ini", baseDir_) >= sizeof name) return 0;
     AtomicFile out(name);

@@ -1,13 +1,21 @@
 // The setting value classes: one clamped integer that tells its listeners
 // and its owner when it changes, and a list of up to eight integers with
-// per-index limits that tells nobody.
+// per-index limits that tells nobody; and the one call by which a setting
+// tells (the widgets that show a setting turn it into their own message).
 // Files: settings.cpp.
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
-#include "gui/gui_message.h"
 
-class Widget;
+// Told a setting's key and new value on each change. A listener's answer is
+// not used; the owner's is the result of the change.
+class SettingListener {
+public:
+    virtual int settingChanged(i32 keyId, i32 value) = 0;
+
+protected:
+    ~SettingListener() = default;
+};
 
 class IntSetting : public HostObject {
 public:
@@ -17,15 +25,15 @@ public:
     i32 value = 0;
     i32 minimum = 0;
     i32 maximum = 0;
-    Widget *owner = nullptr;  // receives MSG_SETTING_CHANGED after the listeners
-    Widget *listeners[kMaxListeners] = {};
+    SettingListener *owner = nullptr;  // told after the listeners
+    SettingListener *listeners[kMaxListeners] = {};
     u32 listenerCount = 0;
 
     IntSetting() = default;
-    IntSetting(Widget *ownerWidget, i32 key, i32 initial, i32 low, i32 high);
+    IntSetting(SettingListener *ownerListener, i32 key, i32 initial, i32 low, i32 high);
     virtual ~IntSetting() = default;
     // Gives a default-made setting its key, value and limits (nothing is sent).
-    void define(i32 key, i32 initial, i32 low, i32 high, Widget *ownerWidget);
+    void define(i32 key, i32 initial, i32 low, i32 high, SettingListener *ownerListener);
 
     // Clamps and stores; tells nobody (the pcfx.ini reader).
     void setSilent(i32 v);
@@ -35,7 +43,8 @@ public:
     void setRange(i32 low, i32 high);
     // Sends the current value to the listeners and the owner without a test.
     int notify();
-    int addListener(Widget *listener);
+    // Tells the new listener the current value at once.
+    int addListener(SettingListener *listener);
 };
 
 // Per-index limits, defaults and valid counts of a list setting.
@@ -53,14 +62,14 @@ class IntListSetting : public HostObject {
 public:
     static constexpr u32 kMaxValues = 8;
 
-    Widget *owner = nullptr;                    // never messaged
+    SettingListener *owner = nullptr;           // never told
     const ListSettingLimits *limits = nullptr;  // NULL: no clamping, no validation
     i32 keyId = 0;
     i32 values[kMaxValues] = {};
     u32 count = 0;
 
     IntListSetting() = default;
-    IntListSetting(Widget *ownerWidget, i32 key, const ListSettingLimits *limitRecord);
+    IntListSetting(SettingListener *ownerListener, i32 key, const ListSettingLimits *limitRecord);
     virtual ~IntListSetting() = default;
 
     // Short lists padded or replaced by the defaults, long ones replaced.

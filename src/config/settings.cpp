@@ -2,7 +2,6 @@
 #include "config/config_store.h"
 
 #include "core/format.h"
-#include "gui/widget.h"
 
 namespace {
 
@@ -12,15 +11,15 @@ char gListText[256];
 
 }  // namespace
 
-IntSetting::IntSetting(Widget *ownerWidget, i32 key, i32 initial, i32 low, i32 high)
-    : keyId(key), value(initial), minimum(low), maximum(high), owner(ownerWidget) {}
+IntSetting::IntSetting(SettingListener *ownerListener, i32 key, i32 initial, i32 low, i32 high)
+    : keyId(key), value(initial), minimum(low), maximum(high), owner(ownerListener) {}
 
-void IntSetting::define(i32 key, i32 initial, i32 low, i32 high, Widget *ownerWidget) {
+void IntSetting::define(i32 key, i32 initial, i32 low, i32 high, SettingListener *ownerListener) {
     keyId = key;
     value = initial;
     minimum = low;
     maximum = high;
-    owner = ownerWidget;
+    owner = ownerListener;
 }
 
 void IntSetting::setSilent(i32 v) { value = clampValue(v, minimum, maximum); }
@@ -43,19 +42,19 @@ void IntSetting::setRange(i32 low, i32 high) {
 
 int IntSetting::notify() {
     // The count is read again before each listener: a handler may add one.
-    for (u32 i = 0; i < listenerCount; ++i) sendMessage(listeners[i], MSG_COMMAND, CMD_VALUE_CHANGED, value);
-    return owner ? sendMessage(owner, MSG_SETTING_CHANGED, keyId, value) : 0;
+    for (u32 i = 0; i < listenerCount; ++i) listeners[i]->settingChanged(keyId, value);
+    return owner ? owner->settingChanged(keyId, value) : 0;
 }
 
-int IntSetting::addListener(Widget *listener) {
+int IntSetting::addListener(SettingListener *listener) {
     if (!listener || listenerCount >= kMaxListeners) return 0;
     listeners[listenerCount++] = listener;
-    sendMessage(listener, MSG_COMMAND, CMD_VALUE_CHANGED, value);
+    listener->settingChanged(keyId, value);
     return 1;
 }
 
-IntListSetting::IntListSetting(Widget *ownerWidget, i32 key, const ListSettingLimits *limitRecord)
-    : owner(ownerWidget), limits(limitRecord), keyId(key) {
+IntListSetting::IntListSetting(SettingListener *ownerListener, i32 key, const ListSettingLimits *limitRecord)
+    : owner(ownerListener), limits(limitRecord), keyId(key) {
     validate();
 }
 

@@ -1,30 +1,15 @@
 // The application object: error code of the failed start-up step, log,
-// frame timer, frame-skip fields, input devices, maths forwarding and the
-// CRC-32 table. Also the entry point and the flags of the core's run.
-// Files: app.cpp (CoreApp, frame step and end), entry.cpp (coreEntry, start-up,
-// loop, shut-down), globals.cpp (what coreEntry constructs).
+// frame timer, frame-skip fields, maths forwarding and the CRC-32 table;
+// every floor reads it, so its record sits here. Also the exit codes of the
+// start-up steps and the flags of the core's run that the screens read.
+// Files: app/app.cpp (CoreApp's start, frame step and end), app/entry.cpp
+// (the run's flags), app/globals.cpp (gCoreApp); the input devices are the
+// input manager's (input/input_device.h).
 #pragma once
 #include "core/frame_timer.h"
 #include "core/host.h"
 #include "core/log.h"
 #include "core/memory.h"
-
-class InputDevice;
-
-class InputDeviceList {
-public:
-    static constexpr u32 kMaxDevices = 5;
-    static constexpr u32 kSlots = 16;
-
-    u32 count_ = 0;
-    InputDevice *devices[kSlots] = {};
-
-    u32 count() const { return count_; }
-    int device(InputDevice **out, u32 index) const;
-    int getPicture(HostDevicePicture **list, int device) const { return hostGetDevicePicture(list, device); }
-    void getRegions(HostDeviceRegion **list, int device) const { hostGetDeviceRegions(list, device); }
-    int getInputs(HostDeviceInput **list, int device) const { return hostGetDeviceInputs(list, device); }
-};
 
 struct HostMath {
     double tan(double x) const { return hostTan(x); }
@@ -40,7 +25,6 @@ public:
     FrameTimer timer;
     i32 framesToSkip = 0;  // written by the emulator view
     i32 skipCounter = 0;   // nonzero: the coming frame end will not draw
-    InputDeviceList devices;
     HostMath math;
     u32 crcTable[256] = {};
 
@@ -95,41 +79,8 @@ enum : int {
     EXIT_MACHINE_RESET = 501,
 };
 
-// Display-mode codes.
-enum : int {
-    DISPLAY_WINDOW = 0x010,
-    DISPLAY_WINDOW_DESKTOP = 0x011,
-    DISPLAY_DESKTOP = 0x020,
-    DISPLAY_FULLSCREEN_BASE = 0x100,
-};
-
 // The run's flags (plain globals, reset by coreMain).
-extern u8 gCoreStarted;
 extern i32 requestQuitFlag;
 extern i32 gStartInMenu;
 
-int coreEntry(const HostServices *host, const char **overrides, void *third, LaunchInfo *launch);
-int coreMain(const HostServices *host, const char **overrides, void *third, LaunchInfo *launch);
-void coreShutdown();
 void requestQuit();
-int findDisplayMode(int *code, const DisplayMode **mode, int width, int height, int depth);
-
-// A step interface for a host that would drive the loop itself; nothing
-// in the core calls these.
-int coreStop(int value);
-int coreRunFrame();
-int coreEndFrame();
-
-// Module starts and stops for such a host; the start-up does the same steps
-// itself. Starts return 1 on success.
-int cdModuleStart();        // CdDrive::init
-void cdModuleStop();        // CdDrive::shutdown
-int inputModuleStart();     // InputManager::initKeyboard
-void inputModuleStop();     // InputManager::freeMaps
-int drawListModuleStart();  // a new DrawList, opened
-int plainModuleStart();     // nothing to start
-void plainModuleStop();
-
-// Builds and tears down every CoreGlobal of the core (globals.cpp).
-void coreGlobalsConstruct();
-void coreGlobalsDestroy();

@@ -89,6 +89,16 @@ struct DisplayMode {
     u32 refresh;
 };
 
+// Display-mode codes, as hostSetDisplayMode is given them: a window, a
+// window of the desktop's size, the desktop, or a listed full-screen mode
+// (the base plus its index).
+enum : int {
+    DISPLAY_WINDOW = 0x010,
+    DISPLAY_WINDOW_DESKTOP = 0x011,
+    DISPLAY_DESKTOP = 0x020,
+    DISPLAY_FULLSCREEN_BASE = 0x100,
+};
+
 struct HostEvent {
     u32 code;  // GUI message number
     intptr_t a;

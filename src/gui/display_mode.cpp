@@ -1,7 +1,7 @@
 // Display-mode switching and the temporary modes of the menus.
 #include "config/config_store.h"
-#include "core/app.h"
 #include "core/host.h"
+#include "core/log.h"
 #include "gui/gui_host.h"
 #include "gui/widgets/desktop.h"
 
@@ -148,4 +148,20 @@ int leaveTemporaryMode(DisplayState *state) {
     tellRoot(state->width, state->height, state->code);
     return hostSetDisplayMode(state->width, state->height, state->depth, state->refresh, state->code, state->fullscreen,
                               state->vsync);
+}
+
+int findDisplayMode(int *code, const DisplayMode **mode, int width, int height, int depth) {
+    int count = hostDisplayModeCount();
+    for (int i = 0; i < count; ++i) {
+        const DisplayMode *candidate = nullptr;
+        if (!hostGetDisplayMode(i, &candidate) || !candidate) continue;
+        if (candidate->width == static_cast<u32>(width) && candidate->height == static_cast<u32>(height) &&
+            candidate->depth == static_cast<u32>(depth)) {
+            if (code) *code = DISPLAY_FULLSCREEN_BASE + i;
+            if (mode) *mode = candidate;
+            return 1;
+        }
+    }
+    logLine("couldn't find video mode... (%ix%ix%i)", width, height, depth);
+    return 0;
 }

@@ -2,18 +2,19 @@
 // modes, the eight frame-counted timers, pointer position and capture, and
 // the event pump that routes host events to the widgets.
 //   root, fonts, timers, pointer, pump, guiFrame, guiDraw   gui_host.cpp
-//   display modes and the menu-size rule                    display_mode.cpp
+//   display modes, the menu-size rule, findDisplayMode      display_mode.cpp
 #pragma once
 #include <cstdint>
 
 #include "core/types.h"
 
+struct DisplayMode;
 class Desktop;
 class Font;
 class Widget;
 
 // 0x100 + n fullscreen mode n, 0x010 window, 0x011 window of desktop size,
-// 0x020 desktop (the DISPLAY_* names of core/app.h).
+// 0x020 desktop (the DISPLAY_* names of core/host_types.h).
 using DisplayModeCode = i32;
 
 struct DisplayState {
@@ -49,6 +50,8 @@ Desktop *guiRoot();
 int guiGetFont(Font **out, i32 kind, i32 size);
 
 int setDisplayMode(DisplayState *state, i32 code, i32 width, i32 height);
+// The host's full-screen mode of that size and depth: its code and record.
+int findDisplayMode(int *code, const DisplayMode **mode, int width, int height, int depth);
 int enterTemporaryMode(DisplayState *state, i32 kind);
 int leaveTemporaryMode(DisplayState *state);
 int isTemporaryMode();

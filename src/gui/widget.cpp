@@ -45,6 +45,8 @@ void Widget::setSize(i32 w, i32 h) {
     height = h;
 }
 
+int Widget::settingChanged(i32, i32 value) { return sendMessage(this, MSG_COMMAND, CMD_VALUE_CHANGED, value); }
+
 int Widget::onMessage(u32, intptr_t, intptr_t) { return 0; }
 int Widget::onSettingChanged(i32, i32) { return 0; }
 int Widget::onCommand(i32, i32) { return 0; }

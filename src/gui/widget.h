@@ -1,19 +1,25 @@
 // The widget base: every element of the GUI, a node of its container's
-// z-ordered list, with its virtual operations and the message dispatch.
+// z-ordered list, with its virtual operations and the message dispatch. A
+// widget that listens to a setting hears each change as its own command.
 //   Widget, sendMessage, postEvent      widget.cpp
 #pragma once
 #include <cstdint>
 
+#include "config/setting_values.h"
 #include "core/list.h"
 #include "core/types.h"
 #include "gui/gui_message.h"
 
 class Font;
 
-class Widget : public ListNode {
+class Widget : public ListNode, public SettingListener {
 public:
     explicit Widget(Widget *owner);
     ~Widget() override;
+
+    // A listened setting's change, sent to the widget as MSG_COMMAND
+    // CMD_VALUE_CHANGED with the new value.
+    int settingChanged(i32 keyId, i32 value) override;
 
     virtual void enable();
     virtual void disable();

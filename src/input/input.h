@@ -22,8 +22,8 @@ void clearPadTables();
 
 // For a host that drives the modules itself: the input steps of the start-up
 // (0, or the start-up's exit code), one frame's poll, feed and pad words,
-// and the shut-down's steps (pcfx.cfg written first). gCoreApp and
-// gInputManager must be built.
+// and the shut-down's steps (pcfx.cfg written first). gInputManager must be
+// built.
 int inputStart(u32 keyboardConfig, int calibration1, int calibration2);
 int inputFrame();
 void inputStop();

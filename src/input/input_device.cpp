@@ -1,6 +1,5 @@
 #include "input/input_device.h"
 
-#include "core/app.h"
 #include "core/log.h"
 #include "input/input_controls.h"
 
@@ -98,6 +97,12 @@ void InputDevice::feed(HostDeviceInput *list, bool present) {
             share.value = value;
         }
     }
+}
+
+int InputDeviceList::device(InputDevice **out, u32 index) const {
+    InputDevice *found = index < count_ ? devices[index] : nullptr;
+    if (out) *out = found;
+    return found != nullptr;
 }
 
 int loadInputDevices(InputDeviceList &devices) {

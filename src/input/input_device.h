@@ -8,11 +8,28 @@
 #include "core/memory.h"
 
 struct InputControl;
-class InputDeviceList;
+class InputDevice;
 class Surface;
 
 enum InputKind : u32 { INPUT_AXIS = 1, INPUT_HAT = 2, INPUT_BUTTON = 3, INPUT_AXIS_2 = 4 };
 enum : u32 { PAD_SLOTS = 5, TEXTURE_MAX_SIDE = 512, LEADER_POINTS_MAX = 5 };
+
+// The host's game controllers as loaded at start-up (the input manager's
+// devices): one InputDevice per listed controller.
+class InputDeviceList {
+public:
+    static constexpr u32 kMaxDevices = 5;
+    static constexpr u32 kSlots = 16;
+
+    u32 count_ = 0;
+    InputDevice *devices[kSlots] = {};
+
+    u32 count() const { return count_; }
+    int device(InputDevice **out, u32 index) const;
+    int getPicture(HostDevicePicture **list, int device) const { return hostGetDevicePicture(list, device); }
+    void getRegions(HostDeviceRegion **list, int device) const { hostGetDeviceRegions(list, device); }
+    int getInputs(HostDeviceInput **list, int device) const { return hostGetDeviceInputs(list, device); }
+};
 
 struct Rect {
     i32 left, top, right, bottom;

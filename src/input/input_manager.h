@@ -5,6 +5,7 @@
 #pragma once
 #include "core/memory.h"
 #include "input/input_controls.h"
+#include "input/input_device.h"
 
 enum : u32 {
     KEY_CODES = 132,  // KeyCodes 0..131; 0 is never bound
@@ -48,6 +49,7 @@ public:
     u32 resync = 0;
     const u8 *scancodeTable = nullptr;
     u8 prevKeyState[256] = {};
+    InputDeviceList devices;  // loaded and released by the start-up and shut-down
 
     InputManager() = default;
     InputManager(const InputManager &) = delete;

@@ -6,7 +6,7 @@
 
 int inputStart(u32 keyboardConfig, int calibration1, int calibration2) {
     if (!gInputManager->initKeyboard()) return EXIT_SCANCODES;
-    if (!loadInputDevices(gCoreApp->devices)) return EXIT_INPUT_DEVICE;
+    if (!loadInputDevices(gInputManager->devices)) return EXIT_INPUT_DEVICE;
     if (!inputModuleInit()) return EXIT_DEVICE_PICTURES;
     gamepadInit(gInputManager.get(), calibration1, calibration2);
     for (u32 n = 0; n <= 5; ++n)
@@ -18,7 +18,7 @@ int inputStart(u32 keyboardConfig, int calibration1, int calibration2) {
 
 int inputFrame() {
     if (!gInputManager->pollKeyboard()) return 0;
-    feedInputDevices(gCoreApp->devices);
+    feedInputDevices(gInputManager->devices);
     return composePadWords();
 }
 
@@ -27,6 +27,6 @@ void inputStop() {
     for (u32 n = 0; n <= 5; ++n) gInputManager->freeMap(n);
     destroyControls();
     inputModuleExit();
-    releaseInputDevices(gCoreApp->devices);
+    releaseInputDevices(gInputManager->devices);
     gInputManager->freeMaps();
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "config/config_store.h"
-#include "core/app.h"
 #include "core/chunk_file.h"
 #include "core/crc32.h"
 #include "core/format.h"
@@ -200,7 +199,7 @@ bool parseChunks(const u8 *data, u32 size, Staged &st, const char *path) {
 
 void bindSavedTriples(u32 q) {
     InputDevice *device = nullptr;
-    if (!gCoreApp.live() || !gCoreApp->devices.device(&device, q) || !device) return;
+    if (!gInputManager.live() || !gInputManager->devices.device(&device, q) || !device) return;
     u32 n = 0;
     while (n < SAVED_PAD_TRIPLES &&
            (savedPadBindings[q][n].kind || savedPadBindings[q][n].index || savedPadBindings[q][n].action))
@@ -209,7 +208,7 @@ void bindSavedTriples(u32 q) {
     for (u32 i = n; i-- > 0;) {
         const SavedPadBinding &t = savedPadBindings[q][i];
         HostDeviceInput *list = nullptr;
-        if (!gCoreApp->devices.getInputs(&list, static_cast<int>(q))) continue;
+        if (!gInputManager->devices.getInputs(&list, static_cast<int>(q))) continue;
         for (HostDeviceInput *in = list; in; in = in->next)
             if (in->kind == t.kind && in->index == t.index) in->control = findControl(t.action);
     }
@@ -336,7 +335,7 @@ void writeChunks(Sink &out) {
         out.words(&padRouteTable[q], 1);
         InputDevice *device = nullptr;
         u32 written = 0;
-        if (gCoreApp.live() && gCoreApp->devices.device(&device, q) && device) {
+        if (gInputManager.live() && gInputManager->devices.device(&device, q) && device) {
             HostDeviceInput *in = nullptr;
             for (i32 i = 0; written < SAVED_PAD_TRIPLES && device->controlAt(&in, i); ++i) {
                 if (!in->control) continue;

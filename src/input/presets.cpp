@@ -1,6 +1,5 @@
 #include "input/presets.h"
 
-#include "core/app.h"
 #include "input/action_codes.h"
 #include "input/input_device.h"
 #include "input/input_manager.h"
@@ -109,7 +108,7 @@ int applyKeyboardPreset(u32 n) {
 
 int bindGamepadDevice(int, u32 device) {
     InputDevice *d = nullptr;
-    if (!gCoreApp.live() || !gCoreApp->devices.device(&d, device) || !d) return 1;
+    if (!gInputManager.live() || !gInputManager->devices.device(&d, device) || !d) return 1;
     i32 n = d->controlCount(), buttons = d->kind3Count();
     if (n <= 0) return 1;
     HostDeviceInput *input = nullptr;

@@ -226,7 +226,8 @@ int GuiManager::onHint(const char *text) {
 int GuiManager::onDisplayMode(i32 width, i32 height, i32 code) {
     if (width == guiWidth && height == guiHeight && code == guiModeCode) return 1;
     guiModeCode = code;
-    if (gConfigStore.live()) sendMessage(gConfigStore.get(), MSG_DISPLAY_MODE, width | height << 16, code);
+    // A bank switch changes the live display settings that the video page shows.
+    if (gConfigStore.live() && gConfigStore->onDisplayMode(code) && theVideoPage) theVideoPage->refresh();
     screenModeText(theVideoPage, code);
     if (width == guiWidth && height == guiHeight) return 1;
     guiWidth = width;

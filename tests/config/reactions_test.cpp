@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/entry.h"
 #include "config/config_store.h"
 #include "gui/widget.h"
 #include "screens/gui_manager.h"
@@ -39,6 +40,7 @@ protected:
         host.inner.hostSetVsync = recordVsync;
         host.inner.hostPostEvent = recordEvent;
         s = gConfigStore.construct();
+        s->reactions = settingReactions();
         const char *overrides[] = {"[video]zoom=2,4", "[video]vsync=0,1", nullptr};
         ASSERT_EQ(s->init(0, overrides), 1);
         gVolumes.clear();
@@ -104,8 +106,8 @@ TEST_F(Reactions, ListenersHearEachChangeBeforeTheOwner) {
     // A bank switch notifies like any other change.
     Listener zoom;
     s->zoom.addListener(&zoom);
-    s->onDisplayMode(640, 480, 0x010);
-    s->onDisplayMode(640, 480, 0x100);
+    s->onDisplayMode(0x010);
+    s->onDisplayMode(0x100);
     EXPECT_EQ(zoom.heard, (std::vector<i32>{1, 2, 4}));
     s->zoom.setRange(0, 3);
     EXPECT_EQ(zoom.heard, (std::vector<i32>{1, 2, 4, 3}));
@@ -115,43 +117,43 @@ TEST_F(Reactions, ListenersHearEachChangeBeforeTheOwner) {
 
 TEST_F(Reactions, WindowedAndFullscreenBanksSwap) {
     EXPECT_EQ(s->zoom.value, 1);  // live keys wait for the first display mode
-    s->onDisplayMode(640, 480, 0x010);
+    s->onDisplayMode(0x010);
     EXPECT_EQ(s->zoom.value, 2);
     EXPECT_TRUE(gVsyncs.empty());  // vsync stayed 0
-    s->onDisplayMode(800, 600, 0x101);
+    s->onDisplayMode(0x101);
     EXPECT_EQ(s->zoom.value, 4);
     EXPECT_EQ(gVsyncs, (std::vector<int>{1}));
     s->zoom.set(5);
-    s->onDisplayMode(640, 480, 0x011);
+    s->onDisplayMode(0x011);
     EXPECT_EQ(s->zoom.value, 2);
     EXPECT_EQ(s->zoom_pair.format(), std::string("2,5"));
     EXPECT_EQ(gVsyncs, (std::vector<int>{1, 0}));
 
     // The same code twice does nothing.
     s->zoom.set(3);
-    s->onDisplayMode(640, 480, 0x011);
+    s->onDisplayMode(0x011);
     EXPECT_EQ(s->zoom.value, 3);
     EXPECT_EQ(s->zoom_pair.format(), std::string("2,5"));
 
     // A change within one kind keeps the live values.
-    s->onDisplayMode(640, 480, 0x010);
+    s->onDisplayMode(0x010);
     EXPECT_EQ(s->zoom.value, 3);
     EXPECT_EQ(s->zoom_pair.format(), std::string("3,5"));
 }
 
 TEST_F(Reactions, ARefusedSwitchComesBackToTheBankOfTheModeThatStayed) {
-    s->onDisplayMode(640, 480, 0x010);
+    s->onDisplayMode(0x010);
     s->zoom.set(3);
-    s->onDisplayMode(800, 600, 0x100);  // told before the switch
+    s->onDisplayMode(0x100);  // told before the switch
     EXPECT_EQ(s->zoom.value, 4);
-    s->onDisplayMode(640, 480, 0x010);  // the host refused: the kept mode again
+    s->onDisplayMode(0x010);  // the host refused: the kept mode again
     EXPECT_EQ(s->zoom.value, 3);
     EXPECT_EQ(s->vsync.value, 0);
     EXPECT_EQ(s->zoom_pair.format(), std::string("3,4"));
 }
 
 TEST_F(Reactions, ClosingStoresTheLiveValuesInTheBankInUse) {
-    s->onDisplayMode(0, 0, 0x020);  // desktop is of the fullscreen kind
+    s->onDisplayMode(0x020);  // desktop is of the fullscreen kind
     s->zoom.set(0);
     s->close();
     EXPECT_EQ(s->lastDisplayModeCode, 0);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/entry.h"
 #include "config/config_store.h"
 #include "gui/widget.h"
 #include "fake_host.h"
@@ -14,7 +15,7 @@ protected:
     FakeHost host;
     void SetUp() override {
         host.install();
-        gConfigStore.construct();
+        gConfigStore.construct()->reactions = settingReactions();
     }
     void TearDown() override {
         gConfigStore.destroy();
@@ -77,9 +78,9 @@ TEST_F(ConfigTest, LiveValuesComeFromTheBankOfTheDisplayKind) {
     ASSERT_EQ(init({"[video]screen_ratio=1,4"}), 1);
     ConfigStore &s = *gConfigStore;
     EXPECT_EQ(s.screen_ratio.value, 1);
-    s.onDisplayMode(640, 480, 0x100);
+    s.onDisplayMode(0x100);
     EXPECT_EQ(s.screen_ratio.value, 4);
-    s.onDisplayMode(640, 480, 0x010);
+    s.onDisplayMode(0x010);
     EXPECT_EQ(s.screen_ratio.value, 1);
 }
 

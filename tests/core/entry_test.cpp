@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/entry.h"
 #include "config/config_store.h"
-#include "core/app.h"
-#include "core/startup.h"
+#include "gui/gui_host.h"
 #include "input/input.h"
 #include "fake_host.h"
 
@@ -302,10 +302,10 @@ TEST_F(EntryTest, AtMostFiveInputDevicesAreKept) {
     static u32 seen;
     static int lookup;
     host.onKeepRunning = [](long) {
-        seen = gCoreApp->devices.count();
+        seen = gInputManager->devices.count();
         InputDevice *device = reinterpret_cast<InputDevice *>(1);
-        lookup = gCoreApp->devices.device(&device, 5) + (device == nullptr ? 10 : 0);
-        lookup += gCoreApp->devices.device(nullptr, 4) * 100;
+        lookup = gInputManager->devices.device(&device, 5) + (device == nullptr ? 10 : 0);
+        lookup += gInputManager->devices.device(nullptr, 4) * 100;
     };
     EXPECT_EQ(run(), EXIT_OK);
     EXPECT_EQ(seen, 5u);

@@ -27,7 +27,7 @@ TEST(CoreGlobals, EveryDefinitionIsConstructedAndDestroyedByTheEntry) {
             defined.insert((*it)[1]);
     }
     ASSERT_TRUE(defined.count("gCoreApp"));
-    const std::string globals = readFile(src / "core" / "globals.cpp");
+    const std::string globals = readFile(src / "app" / "globals.cpp");
     for (const std::string &name : defined) {
         EXPECT_NE(globals.find(name + ".construct()"), std::string::npos) << name;
         EXPECT_NE(globals.find(name + ".destroy()"), std::string::npos) << name;

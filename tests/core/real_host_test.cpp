@@ -8,7 +8,7 @@
 
 #include "cdrom/cd_drive.h"
 #include "cdrom/disc_images.h"
-#include "core/app.h"
+#include "app/entry.h"
 #include "core/chunk_file.h"
 #include "gui/render/draw_list.h"
 #include "input/input.h"

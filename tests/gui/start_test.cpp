@@ -3,7 +3,7 @@
 // gone after shut-down.
 #include <gtest/gtest.h>
 
-#include "core/app.h"
+#include "app/entry.h"
 #include "fonts/fonts.h"
 #include "gui/gui_host.h"
 #include "gui/render/font.h"

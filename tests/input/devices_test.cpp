@@ -36,7 +36,7 @@ protected:
 
     void TearDown() override {
         setDeviceLabelFont(nullptr);
-        releaseInputDevices(gCoreApp->devices);
+        releaseInputDevices(gInputManager->devices);
         linuxHostSetDevices(nullptr, 0);
     }
 };
@@ -126,7 +126,7 @@ protected:
         d.regions = regions;
         linuxHostSetDevices(&d, 1);
         build();
-        ASSERT_TRUE(gCoreApp->devices.device(&device, 0));
+        ASSERT_TRUE(gInputManager->devices.device(&device, 0));
         inputs[1].control = findControl(hotkey(HOTKEY_PAUSE));
         controlSetName(findControl(hotkey(HOTKEY_PAUSE)), "Select");
         setDeviceLabelFont(&font);
@@ -207,16 +207,16 @@ TEST_F(Devices, APictureThatCannotBeLoadedLeavesTheDeviceWithoutOne) {
     d.inputs = &button;
     d.pictures = &missing;
     linuxHostSetDevices(&d, 1);
-    EXPECT_EQ(loadInputDevices(gCoreApp->devices), 1);
+    EXPECT_EQ(loadInputDevices(gInputManager->devices), 1);
     EXPECT_TRUE(host.logged("input device 0: its picture cannot be loaded"));
     InputDevice *device = nullptr;
-    ASSERT_TRUE(gCoreApp->devices.device(&device, 0));
+    ASSERT_TRUE(gInputManager->devices.device(&device, 0));
     EXPECT_FALSE(device->picture(nullptr));
     EXPECT_EQ(device->controlCount(), 1);
     EXPECT_EQ(drawDevicePicture(device, 0, 0, 0, 100, 100, 256), 0);
-    releaseInputDevices(gCoreApp->devices);
+    releaseInputDevices(gInputManager->devices);
     host.failSlot(&HostServices::hostGetDeviceInputs);  // no inputs: the start-up's 215
-    EXPECT_EQ(loadInputDevices(gCoreApp->devices), 0);
+    EXPECT_EQ(loadInputDevices(gInputManager->devices), 0);
     host.clearFailures();
 }
 
@@ -240,9 +240,9 @@ TEST_F(Devices, TheHostsControllerPicturesLoadAndEveryLabelIsHitWhereItIsDrawn) 
         d.pictures = &picture;
         d.regions = regions;
         linuxHostSetDevices(&d, 1);
-        ASSERT_EQ(loadInputDevices(gCoreApp->devices), 1);
+        ASSERT_EQ(loadInputDevices(gInputManager->devices), 1);
         InputDevice *device = nullptr;
-        ASSERT_TRUE(gCoreApp->devices.device(&device, 0));
+        ASSERT_TRUE(gInputManager->devices.device(&device, 0));
         DevicePicture *p = nullptr;
         ASSERT_TRUE(device->picture(&p));
         EXPECT_EQ(p->image.imageWidth, kControllerPictureWidth);
@@ -270,7 +270,7 @@ TEST_F(Devices, TheHostsControllerPicturesLoadAndEveryLabelIsHitWhereItIsDrawn) 
         delete gDrawList;
         gDrawList = nullptr;
         setDeviceLabelFont(nullptr);
-        releaseInputDevices(gCoreApp->devices);
+        releaseInputDevices(gInputManager->devices);
     }
 }
 
@@ -286,21 +286,21 @@ TEST_F(Devices, TheFrameFeedHandsOnChangesAndLetsGoOfWhatIsGone) {
     NamedControl *i = findControl(gpPad(0, PAD_FN_I)), *ii = findControl(gpPad(0, PAD_FN_II));
     inputs[0].control = inputs[1].control = i;  // two buttons on one function
     inputs[0].value = inputs[1].value = 1000;
-    feedInputDevices(gCoreApp->devices);
+    feedInputDevices(gInputManager->devices);
     EXPECT_EQ(i->value, 2000);
     inputs[1].control = ii;  // rebound while held
-    feedInputDevices(gCoreApp->devices);
+    feedInputDevices(gInputManager->devices);
     EXPECT_EQ(i->value, 1000);
     EXPECT_EQ(ii->value, 1000);
     d.valid = false;  // unplugged
     linuxHostSetDevices(&d, 1);
-    feedInputDevices(gCoreApp->devices);
+    feedInputDevices(gInputManager->devices);
     EXPECT_EQ(i->value, 0);
     EXPECT_EQ(ii->value, 0);
     EXPECT_EQ(gamepadWords[0], 0u);
     d.valid = true;
     linuxHostSetDevices(&d, 1);
-    feedInputDevices(gCoreApp->devices);
+    feedInputDevices(gInputManager->devices);
     EXPECT_EQ(gamepadWords[0], PAD_I | PAD_II);
 }
 

@@ -49,7 +49,7 @@ protected:
     ~InputRig() override {
         for (u32 n = 0; n < KEY_MAPS; ++n) gInputManager->freeMap(n);
         destroyControls();
-        releaseInputDevices(gCoreApp->devices);
+        releaseInputDevices(gInputManager->devices);
         gInputManager.destroy();
         gConfigStore.destroy();
         gCoreApp->log.destroy();
@@ -60,7 +60,7 @@ protected:
     // Key maps, controls and the devices the host lists now; map 0 current.
     void build() {
         ASSERT_TRUE(gInputManager->initKeyboard());
-        ASSERT_TRUE(loadInputDevices(gCoreApp->devices));
+        ASSERT_TRUE(loadInputDevices(gInputManager->devices));
         for (u32 n = 0; n <= 5; ++n) ASSERT_TRUE(gInputManager->createMap(n));
         ASSERT_TRUE(createControls());
         ASSERT_TRUE(nameControls());

@@ -274,7 +274,7 @@ TEST_F(KeyConfig, APresentControllerTakesItsTriplesTheFirstOfTheFileWinning) {
     expected.header("GAMEPAD").words({0, 3, 0, gpPad(0, PAD_FN_V), 3, 1, gpPad(0, PAD_FN_RUN), 0, 0, 0});
     for (int q = 1; q < 5; ++q) expected.words({0, 0, 0, 0});
     EXPECT_EQ(savedGamepad(), expected.bytes.substr(20));
-    releaseInputDevices(gCoreApp->devices);
+    releaseInputDevices(gInputManager->devices);
     linuxHostSetDevices(nullptr, 0);
 }
 

@@ -117,7 +117,7 @@ protected:
         return out;
     }
     void TearDown() override {
-        releaseInputDevices(gCoreApp->devices);
+        releaseInputDevices(gInputManager->devices);
         linuxHostSetDevices(nullptr, 0);
     }
 };

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "config/config_store.h"
-#include "core/app.h"
+#include "app/entry.h"
 #include "gui/gui_host.h"
 #include "gui/render/surface.h"
 #include "gui/widgets/button.h"
@@ -22,6 +22,7 @@
 #include "screens/config/gamepad_page.h"
 #include "screens/config/keyboard_page.h"
 #include "input/input_device.h"
+#include "input/input_manager.h"
 #include "input/pad_words.h"
 #include "screens/config/gui_options_page.h"
 #include "screens/config/pad_panel.h"
@@ -280,7 +281,7 @@ TEST_F(ConfigScreens, GamepadPageGivesEachPartOnlyItsOwnRectangle) {
     pad.inputs = inputs;
     linuxHostSetDevices(&pad, 1);
     guiDestroyRoot();
-    ASSERT_EQ(loadInputDevices(gCoreApp->devices), 1);
+    ASSERT_EQ(loadInputDevices(gInputManager->devices), 1);
     guiResetState();
     ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
     root = guiManager();
@@ -313,6 +314,6 @@ TEST_F(ConfigScreens, GamepadPageGivesEachPartOnlyItsOwnRectangle) {
     };
     for (const Case &c : cases) EXPECT_EQ(hit(c.at, c.dx, c.dy), c.expected) << c.what;
     guiDestroyRoot();
-    releaseInputDevices(gCoreApp->devices);
+    releaseInputDevices(gInputManager->devices);
     linuxHostSetDevices(nullptr, 0);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/config_store.h"
-#include "core/app.h"
+#include "app/entry.h"
 #include "gui/gui_host.h"
 #include "gui/render/bitmap_font.h"
 #include "gui/render/font.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cdrom/disc_images.h"
-#include "core/app.h"
+#include "app/entry.h"
 #include "headless/headless_machine.h"
 #include "render/image_png.h"
 #include "screen_text.h"

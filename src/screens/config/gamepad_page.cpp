@@ -1,7 +1,6 @@
 #include "screens/config/gamepad_page.h"
 
 #include "config/config_store.h"
-#include "core/app.h"
 #include "core/format.h"
 #include "core/text_utils.h"
 #include "gui/gui_host.h"
@@ -17,6 +16,7 @@
 #include "input/action_codes.h"
 #include "input/input_controls.h"
 #include "input/input_device.h"
+#include "input/input_manager.h"
 #include "input/pad_words.h"
 #include "input/presets.h"
 #include "screens/config/config_commands.h"
@@ -37,7 +37,7 @@ i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 
 InputDevice *deviceAt(i32 index) {
     InputDevice *d = nullptr;
-    if (index < 0 || !gCoreApp.live() || !gCoreApp->devices.device(&d, static_cast<u32>(index))) return nullptr;
+    if (index < 0 || !gInputManager.live() || !gInputManager->devices.device(&d, static_cast<u32>(index))) return nullptr;
     return d;
 }
 
@@ -352,7 +352,7 @@ int GamepadConfigPage::build() {
     descriptionCaption->setText(uiText(57));
     descriptionLine->setBoxColour(1);
     deviceTabs->addEntry(nullptr, 0);
-    u32 devices = gCoreApp.live() ? gCoreApp->devices.count() : 0;
+    u32 devices = gInputManager.live() ? gInputManager->devices.count() : 0;
     for (u32 i = 0; i < devices && i < 5; ++i)
         deviceTabs->addEntry(uiText(134, static_cast<int>(i + 1)), static_cast<i32>(i));
     deviceTabs->setCurrent(0);
@@ -477,7 +477,7 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
 
 int GamepadConfigPage::onLanguageChanged(i32 lang) {
     assignList->onLanguageChanged(lang);
-    u32 devices = gCoreApp.live() ? gCoreApp->devices.count() : 0;
+    u32 devices = gInputManager.live() ? gInputManager->devices.count() : 0;
     for (u32 i = 0; i < devices && i < 5; ++i)
         deviceTabs->setEntryText(static_cast<i32>(i), uiText(134, static_cast<int>(i + 1)));
     setTabText(0, uiText(133));

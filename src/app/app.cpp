@@ -1,3 +1,5 @@
+// The application object's start, frame step, frame end and shut-down, and the
+// module starts of the step interface.
 #include "app/entry.h"
 #include "config/config_store.h"
 #include "core/crc32.h"

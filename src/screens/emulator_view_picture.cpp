@@ -1,7 +1,6 @@
 // The presentation side of the emulator view: the display mode fitted to the
 // picture, the picture quad with its scanlines, the FPS box and the meter.
 #include "config/config_store.h"
-#include "core/app.h"
 #include "core/format.h"
 #include "gui/render/draw_list.h"
 #include "gui/render/surface.h"

@@ -3,7 +3,6 @@
 #include "screens/config/keyboard_page.h"
 #include "screens/boot_cd_screen.h"
 #include "screens/config/video_config_page.h"
-#include "core/app.h"
 #include "core/host.h"
 #include "gui/gui_host.h"
 #include "screens/emulator_view.h"

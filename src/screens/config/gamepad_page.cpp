@@ -37,7 +37,8 @@ i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 
 InputDevice *deviceAt(i32 index) {
     InputDevice *d = nullptr;
-    if (index < 0 || !gInputManager.live() || !gInputManager->devices.device(&d, static_cast<u32>(index))) return nullptr;
+    if (index < 0 || !gInputManager.live() || !gInputManager->devices.device(&d, static_cast<u32>(index)))
+        return nullptr;
     return d;
 }
 

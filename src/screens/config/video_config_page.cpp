@@ -2,7 +2,6 @@
 #include "screens/question_box.h"
 
 #include "config/config_store.h"
-#include "core/app.h"
 #include "core/host.h"
 #include "gui/gui_host.h"
 #include "gui/render/font.h"

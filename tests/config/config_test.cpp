@@ -5,7 +5,7 @@
 
 #include "config/config_store.h"
 #include "gui/widget.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/app.h"
 #include "core/startup.h"
 #include "input/input.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -9,8 +9,9 @@
 # PCFX_JOBS sets the parallel jobs (default: all cores; the second lane takes
 # half as many); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
-# PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer,
-# the CD-ROM layer, KING, the renderer, sound and the SDL host, whose tests drive worker and audio threads).
+# PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer with
+# its renderer and image drives, the CD-ROM layer, KING, sound and the SDL host, whose
+# tests drive worker and audio threads).
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${PCFX_JOBS:-$(nproc)}"
@@ -40,7 +41,7 @@ side_lane() {
   fi
   if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
     # The programs whose tests drive threads; those not in this tree are skipped.
-    tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_render test_sound test_sdl}"
+    tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_sound test_sdl}"
     stage "TSan build and tests"
     cmake -S . -B build-tsan -G Ninja -DPCFX_TSAN=ON >/dev/null || return 1
     present=""

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/chunk_file.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

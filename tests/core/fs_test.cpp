@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/fs_node.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/state_walk.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/crc32.h"
 #include "core/text_string.h"
 #include "core/text_utils.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

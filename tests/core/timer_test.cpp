@@ -11,7 +11,7 @@
 #include "core/log.h"
 #include "core/profiler.h"
 #include "core/threads.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

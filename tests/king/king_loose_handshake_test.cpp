@@ -1,7 +1,7 @@
 // The two games with the loose SCSI handshake, and the strict one of the others.
 #include <gtest/gtest.h>
 
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The read-ahead refills, the warm reset's fill and a stale sector hand-off.
 #include <gtest/gtest.h>
 
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "config/config_store.h"
 #include "core/chunk_file.h"
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

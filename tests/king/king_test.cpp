@@ -6,7 +6,7 @@
 #include <random>
 
 #include "king/king_state.h"
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "king_rig.h"
+#include "support/king_rig.h"
 
 namespace {
 

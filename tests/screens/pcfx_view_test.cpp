@@ -2,7 +2,7 @@
 // reset after a load and when the CD track of a loaded state restarts.
 #include <vector>
 
-#include "bios/state_fixture.h"
+#include "machine/state_fixture.h"
 #include "core/app.h"
 #include "king/king_links.h"
 #include "screens/emulator_view.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "render_host.h"
+#include "render/render_host.h"
 #include "render/render_worker.h"
 
 using namespace rendertest;

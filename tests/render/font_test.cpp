@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fonts/fonts.h"
-#include "gui_fixture.h"
+#include "gui/gui_fixture.h"
 #include "gui/render/bitmap_font.h"
 #include "gui/render/surface.h"
 

@@ -6,7 +6,7 @@
 #include "app/entry.h"
 #include "config/config_store.h"
 #include "gui/widget.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "cd_fixture.h"
+#include "cdrom/cd_fixture.h"
 #include "cdrom/disc_images.h"
 #include "core/host.h"
 #include "discimage/disc_image_writer.h"

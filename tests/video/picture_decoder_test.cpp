@@ -6,7 +6,7 @@
 #include <random>
 
 #include "core/host.h"
-#include "king_rig.h"
+#include "support/king_rig.h"
 #include "picture_stream.h"
 #include "video/picture_decoder.h"
 

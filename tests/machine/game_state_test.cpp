@@ -140,7 +140,7 @@ TEST_F(GameState, StateFilesOfTheOldLayoutLoadAndSaveByteIdentically) {
         bool soundChunks;
     } fixtures[] = {{"FX_0BADF00D.bv1", false}, {"FX_0BADF00D.bv2", true}};
     for (const Fixture &f : fixtures) {
-        const std::string old = slurp(std::string(PCFX_SOURCE_DIR) + "/tests/bios/fixtures/" + f.name);
+        const std::string old = slurp(std::string(PCFX_SOURCE_DIR) + "/tests/machine/fixtures/" + f.name);
         ASSERT_GT(old.size(), 1000u) << f.name;
         spit(statePath(0), old);
         scribble(42);

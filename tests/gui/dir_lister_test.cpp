@@ -8,7 +8,7 @@
 #include "core/dir_lister.h"
 #include "gui/gui_message.h"
 #include "gui/widgets/file_list.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "cd_fixture.h"
+#include "cdrom/cd_fixture.h"
 #include "machine/machine.h"
 #include "machine/play_time.h"
 

@@ -10,7 +10,7 @@
 #include "config/config_store.h"
 #include "gui/gui_host.h"
 #include "input/input.h"
-#include "fake_host.h"
+#include "support/fake_host.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cdrom/cdda_player.h"
 #include "cdrom/disc_images.h"
 #include "discimage/disc_image_writer.h"
-#include "sound_rig.h"
+#include "sound/sound_rig.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <bitset>
 #include <vector>
 
-#include "cd_fixture.h"
+#include "cdrom/cd_fixture.h"
 #include "core/crc32.h"
 #include "machine/game_db.h"
 

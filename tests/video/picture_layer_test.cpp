@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gui/render/surface.h"
-#include "king_rig.h"
+#include "support/king_rig.h"
 #include "picture_stream.h"
 #include "video/picture_layer.h"
 

@@ -1,9 +1,9 @@
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 
 #include <cstring>
 
 #include "core/memory.h"
-#include "gui/render/font_data.h"
+#include "render/font_data.h"
 
 namespace {
 

@@ -21,6 +21,10 @@ stage() {
   echo "== $* ($(date +%H:%M:%S))"
 }
 
+# The folders of src/ stack in floors: an include that goes up fails at once.
+stage "include floors"
+python3 tools/include_graph.py --check
+
 # The lanes run where errexit does not hold: each step checks its own status.
 build() {
   dir="$1"; shift

@@ -7,6 +7,7 @@
 #include "fuzz_host.h"
 #include "input/input.h"
 #include "input/key_config.h"
+#include "screens/gui_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static std::string cfg = [] {
@@ -15,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         gCoreApp->log.init();
         gInputManager.construct();
         clearPadTables();
+        registerScreens();
         if (inputStart(0, 0, 0) != 0) return std::string();
         // The settings' config folder, in POSIX form below the base folder.
         std::string folder = gConfigStore->configDir();

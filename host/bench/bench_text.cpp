@@ -9,8 +9,8 @@
 
 #include "bench/bench.h"
 #include "core/host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
+#include "render/draw_list.h"
+#include "render/font.h"
 #include "linux_host.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "machine/boot.h"
 #include "machine/bus.h"
 #include "render/image_png.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "render/render_dump.h"
 
 const char *const kHeadlessPlainPicture[] = {"[video]screen_ratio=0,0", "[video]zoom=1,1", nullptr};

@@ -7,9 +7,9 @@
 #include "core/threads.h"
 #include "cdrom/cd_drive.h"
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/kanji_font.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/kanji_font.h"
+#include "render/surface.h"
 #include "input/input.h"
 
 namespace {

@@ -264,6 +264,7 @@ int coreMain(const HostServices *host, const char **overrides, void *, LaunchInf
     gChosenDrive = 0;
     gFullscreenCode = 0;
     guiResetState();
+    registerScreens();
     for (int (*step)() : kStartupSteps) {
         int code = step();
         if (code) {

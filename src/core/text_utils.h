@@ -19,3 +19,5 @@ int copyText(char *out, u32 size, const char *text);
 int appendText(char *out, u32 size, const char *text);
 // ASCII case-blind comparison of unsigned bytes; NULL counts as empty.
 int compareNoCase(const char *a, const char *b);
+// Whether c opens a two-byte Shift-JIS character.
+inline bool isSjisLeadByte(u32 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }

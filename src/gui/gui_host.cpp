@@ -3,7 +3,7 @@
 #include "config/config_store.h"
 #include "core/host.h"
 #include "gui/widgets/desktop.h"
-#include "screens/gui_manager.h"
+#include "render/font.h"
 
 DisplayState gDisplayState;
 
@@ -32,6 +32,7 @@ struct PadBuffer {
 
 Desktop *gRoot;
 GuiRootFactory gRootFactory;
+GuiRootFactory gDefaultRootFactory;
 GuiTextLookup gTextLookup;
 GuiTimer gTimers[kGuiTimers];
 PointerState gPointer;
@@ -103,9 +104,18 @@ const u32 *postedPadWords(intptr_t a, intptr_t b) {
 
 PadWordsResolver gPadResolver = postedPadWords;
 
+int rootIcon(i32 icon, Surface **picture, i32 *rect) { return gRoot && gRoot->getIcon(picture, rect, icon); }
+
+Desktop *makeRoot() {
+    if (gRootFactory) return gRootFactory();
+    return gDefaultRootFactory ? gDefaultRootFactory() : new Desktop(nullptr);
+}
+
 }  // namespace
 
 void guiSetRootFactory(GuiRootFactory factory) { gRootFactory = factory; }
+
+void guiSetDefaultRootFactory(GuiRootFactory factory) { gDefaultRootFactory = factory; }
 
 void guiSetTextLookup(GuiTextLookup lookup) { gTextLookup = lookup; }
 
@@ -117,8 +127,9 @@ const char *guiText(i32 id) {
 Desktop *guiRoot() { return gRoot; }
 
 int guiCreateRoot(DisplayState *state) {
-    gRoot = gRootFactory ? gRootFactory() : new GuiManager(nullptr);
+    gRoot = makeRoot();
     if (!gRoot) return 0;
+    fontSetIconLookup(rootIcon);
     if (!gRoot->createResources()) return 0;
     state->guiHeight = 448;
     state->guiWidth = 512;

@@ -34,9 +34,12 @@ constexpr int kGuiTimers = 8;
 // The one display record of the run.
 extern DisplayState gDisplayState;
 
-// The root factory: the menus install the GuiManager's; null makes a bare Desktop.
+// The root: the menus install the GuiManager's factory as the default at
+// start-up; a factory set with guiSetRootFactory wins over it (tests), and
+// with neither the root is a bare Desktop.
 using GuiRootFactory = Desktop *(*)();
 void guiSetRootFactory(GuiRootFactory factory);
+void guiSetDefaultRootFactory(GuiRootFactory factory);
 
 // The interface texts by id (the menus install theirs); without one every
 // text is empty.

@@ -1,5 +1,7 @@
 #include "gui/text_copy.h"
 
+#include "core/text_utils.h"
+
 u32 copyTextCut(char *dest, u32 size, const char *text) {
     if (!dest || size == 0) return 0;
     const u8 *s = reinterpret_cast<const u8 *>(text ? text : "");

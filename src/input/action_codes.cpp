@@ -1,6 +1,6 @@
 #include "input/action_codes.h"
 
-#include "screens/ui_text.h"
+#include "gui/gui_host.h"
 #include "input/pad_words.h"
 
 NamedControl *keyboardPadControls[5][24];
@@ -172,5 +172,5 @@ int actionTextId(u32 code, int longText) {
 
 const char *actionText(u32 code, int longText) {
     int id = actionTextId(code, longText);
-    return id < 0 ? "" : uiText(id);
+    return id < 0 ? "" : guiText(id);
 }

@@ -77,6 +77,7 @@ NamedControl *findControl(u32 code);
 // The interface-text id of a code's long or short text, -1 for a class
 // that has none.
 int actionTextId(u32 code, int longText);
+// The text of that id through the GUI host's texts by id.
 const char *actionText(u32 code, int longText);
 
 extern NamedControl *keyboardPadControls[5][24];

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "input/action_codes.h"
 
 namespace {

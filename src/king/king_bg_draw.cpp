@@ -1,7 +1,7 @@
 // Drawing the latched background lines: runs of equal priority, the mark test
 // value of each BG's rank, quads of continuous scroll, clipping to the plane
 // and the BG0 sub-screen around it.
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/game_quirks.h"

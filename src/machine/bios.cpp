@@ -6,7 +6,7 @@
 #include "core/chunk_file.h"
 #include "core/state_walk.h"
 #include "core/host.h"
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 #include "machine/bus.h"
 #include "machine/game_patches.h"
 #include "machine/machine.h"

@@ -13,7 +13,7 @@
 #include "machine/io_unit.h"
 #include "machine/machine.h"
 #include "machine/v810.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "king/king.h"
 #include "sound/sound.h"
 #include "video/picture_layer.h"

@@ -8,8 +8,8 @@
 
 #include "config/config_store.h"
 #include "core/profiler.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "king/king.h"
 #include "machine/bios.h"
 #include "machine/bus.h"

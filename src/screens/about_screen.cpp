@@ -1,8 +1,8 @@
 #include "screens/about_screen.h"
 #include "screens/status_bar.h"
 
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "screens/config/config_page.h"
 #include "screens/config/page_geometry.h"
 #include "screens/gui_manager.h"

@@ -2,7 +2,7 @@
 
 #include "config/config_store.h"
 #include "gui/gui_host.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "gui/widgets/panel.h"
 #include "screens/gui_manager.h"
 #include "screens/pictures.h"

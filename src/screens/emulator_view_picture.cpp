@@ -2,11 +2,11 @@
 // picture, the picture quad with its scanlines, the FPS box and the meter.
 #include "config/config_store.h"
 #include "core/format.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "screens/emulator_view.h"
 #include "gui/gui_host.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "input/pad_words.h"
 
 namespace {

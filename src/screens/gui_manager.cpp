@@ -16,9 +16,9 @@
 
 #include "config/config_store.h"
 #include "gui/gui_host.h"
-#include "gui/render/bitmap_font.h"
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/bitmap_font.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "screens/backdrop.h"
 #include "screens/emulator_view.h"
 #include "screens/main_menu.h"
@@ -77,6 +77,12 @@ GuiManager::~GuiManager() {
 
 GuiManager *guiManager() { return gManager; }
 
+void registerScreens() {
+    guiSetDefaultRootFactory([]() -> Desktop * { return new GuiManager(nullptr); });
+    // Widgets and controls that hold texts by id fetch them from the interface texts.
+    guiSetTextLookup(static_cast<const char *(*)(int)>(uiText));
+}
+
 int GuiManager::loadIconPicture() {
     return iconPicture->create(128, 128, SURFACE_RGBA) &&
            iconPicture->loadImage(nullptr, kIconPicturePng, kIconPicturePngSize, kImageColourKey, 0, nullptr, nullptr);
@@ -85,8 +91,6 @@ int GuiManager::loadIconPicture() {
 int GuiManager::build() {
     if (!Desktop::createResources()) return 0;
     setUiLanguageFromSetting();
-    // Widgets that hold texts by id fetch them from the interface texts.
-    guiSetTextLookup(static_cast<const char *(*)(int)>(uiText));
     for (Surface *&atlas : glyphAtlases)
         if (!(atlas = new Surface())) return 0;
     for (Font *&font : fonts)

@@ -3,6 +3,7 @@
 // routes the display-mode and language messages and runs the GUI's own
 // hotkeys.
 //   build, fonts, icons, showScreen, message routing   gui_manager.cpp
+//   registerScreens                                    gui_manager.cpp
 //   the GUI hotkeys (runHotkey)                        gui_hotkeys.cpp
 #pragma once
 #include "core/types.h"
@@ -103,3 +104,8 @@ extern QuestionBox *theQuestionBox;
 
 // The GUI root, null until the GUI host creates it.
 GuiManager *guiManager();
+
+// What the floors below call up for, installed at start-up (and by tests
+// that build the screens): the GUI manager as the GUI host's root and the
+// interface texts as the texts by id.
+void registerScreens();

@@ -2,7 +2,7 @@
 // view's machine operations.
 #include "cdrom/cdda_player.h"
 #include "core/format.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "king/king.h"
 #include "king/king_links.h"
 #include "machine/boot.h"

@@ -1,7 +1,8 @@
 #include "screens/question_box.h"
 
+#include "core/text_utils.h"
 #include "gui/gui_host.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/text_copy.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/image_view.h"

@@ -4,8 +4,8 @@
 #include "screens/ui_text.h"
 
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "gui/widgets/desktop.h"
 #include "gui/widgets/menu_list.h"
 #include "machine/game_state.h"

@@ -4,7 +4,7 @@
 
 #include "core/host.h"
 #include "core/speed_paths.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "video/pattern_cache.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 
 class Surface;
 

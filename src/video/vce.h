@@ -6,7 +6,7 @@
 //   vce_compose.cpp  frame composition band by band, redraw
 #pragma once
 #include "core/types.h"
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 
 class ChunkFile;
 

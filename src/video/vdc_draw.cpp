@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "video/vdc.h"
 #include "video/vdc_internal.h"
 #include "video/vdc_links.h"

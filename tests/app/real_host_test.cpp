@@ -10,7 +10,7 @@
 #include "cdrom/disc_images.h"
 #include "app/entry.h"
 #include "core/chunk_file.h"
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 #include "input/input.h"
 #include "support/test_host.h"
 

@@ -6,7 +6,7 @@
 #include "app/entry.h"
 #include "fonts/fonts.h"
 #include "gui/gui_host.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/widgets/desktop.h"
 #include "support/test_host.h"
 

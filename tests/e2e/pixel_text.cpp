@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "gui/widget.h"
 #include "gui/widgets/menu_list.h"
 #include "render/render_dump.h"

@@ -5,7 +5,7 @@
 
 #include "config/config_store.h"
 #include "gui_fixture.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "gui/text_copy.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/group_box.h"

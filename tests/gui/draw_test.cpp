@@ -2,7 +2,7 @@
 // button looks, slider marks.
 #include "config/config_store.h"
 #include "gui_fixture.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/panel.h"
 #include "gui/widgets/slider.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "gui_fixture.h"
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 #include "gui/widgets/panel.h"
 #include "gui/widgets/screen.h"
 #include "gui/widgets/slider.h"

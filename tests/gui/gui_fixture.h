@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
+#include "render/draw_list.h"
+#include "render/font.h"
 #include "gui/widgets/desktop.h"
 #include "support/test_host.h"
 

@@ -6,8 +6,8 @@
 
 #include "config/config_store.h"
 #include "gui_fixture.h"
-#include "gui/render/bitmap_font.h"
-#include "gui/render/surface.h"
+#include "render/bitmap_font.h"
+#include "render/surface.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/file_list.h"
 #include "gui/widgets/image_view.h"

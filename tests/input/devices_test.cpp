@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "input/controller_layout.h"
 #include "support/controller_inputs.h"
 #include "input/controller_pictures.h"

@@ -11,6 +11,7 @@
 #include "core/app.h"
 #include "core/host.h"
 #include "input/input.h"
+#include "screens/gui_manager.h"
 #include "support/test_host.h"
 
 struct PostedEvent {
@@ -44,6 +45,7 @@ protected:
         gConfigStore.construct();
         gConfigStore->init(0, nullptr);
         gInputManager.construct();
+        registerScreens();  // the controls' texts, as the start-up installs them
     }
 
     ~InputRig() override {

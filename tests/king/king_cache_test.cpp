@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "support/king_rig.h"
 #include "video/pattern_cache.h"
 #include "video/vce.h"

@@ -1,5 +1,5 @@
 #include "bios_fixture.h"
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 #include "machine/game_patches.h"
 #include "machine/machine.h"
 

@@ -143,8 +143,8 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
 
 }  // namespace
 
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "video/vce.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "gui/render/bitmap_font.h"
-#include "gui/render/font_data.h"
+#include "render/bitmap_font.h"
+#include "render/font_data.h"
 
 namespace {
 

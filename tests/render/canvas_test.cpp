@@ -1,8 +1,8 @@
 // The software RGBA canvas.
 #include <gtest/gtest.h>
 
-#include "gui/render/rgba_canvas.h"
-#include "gui/render/surface.h"
+#include "render/rgba_canvas.h"
+#include "render/surface.h"
 #include "render_host.h"
 
 using namespace rendertest;

@@ -1,9 +1,9 @@
 // The 2x magnifier and the 9-bit colour table with its palette cache.
 #include <gtest/gtest.h>
 
-#include "gui/render/colour_table.h"
-#include "gui/render/pixel_doubler.h"
-#include "gui/render/surface.h"
+#include "render/colour_table.h"
+#include "render/pixel_doubler.h"
+#include "render/surface.h"
 #include "render_host.h"
 
 using namespace rendertest;

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "render_host.h"
 
 using namespace rendertest;

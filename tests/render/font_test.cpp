@@ -7,8 +7,8 @@
 
 #include "fonts/fonts.h"
 #include "gui/gui_fixture.h"
-#include "gui/render/bitmap_font.h"
-#include "gui/render/surface.h"
+#include "render/bitmap_font.h"
+#include "render/surface.h"
 
 using namespace guitest;
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "render_host.h"
 
 using namespace rendertest;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <vector>
 
-#include "gui/render/bitmap_font.h"
-#include "gui/render/kanji_font.h"
+#include "render/bitmap_font.h"
+#include "render/kanji_font.h"
 #include "core/host.h"
 #include "support/test_host.h"
 

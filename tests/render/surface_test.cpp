@@ -1,7 +1,7 @@
 // Surfaces over the software renderer's slots.
 #include <gtest/gtest.h>
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "render_host.h"
 
 using namespace rendertest;

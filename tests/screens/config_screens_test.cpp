@@ -7,7 +7,7 @@
 #include "config/config_store.h"
 #include "app/entry.h"
 #include "gui/gui_host.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/image_view.h"
@@ -44,6 +44,7 @@ protected:
         ASSERT_EQ(gCoreApp->init(host.table()), 1);
         ASSERT_EQ(gConfigStore->init(0, nullptr), 1);
         guiResetState();
+        registerScreens();
         ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
         root = guiManager();
         ASSERT_NE(root, nullptr);

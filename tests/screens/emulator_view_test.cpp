@@ -11,8 +11,8 @@
 #include "config/config_store.h"
 #include "core/app.h"
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "screens/emulator_view.h"
 #include "support/test_host.h"
 

@@ -10,8 +10,8 @@
 #include "config/config_store.h"
 #include "app/entry.h"
 #include "gui/gui_host.h"
-#include "gui/render/bitmap_font.h"
-#include "gui/render/font.h"
+#include "render/bitmap_font.h"
+#include "render/font.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/image_view.h"
 #include "gui/widgets/menu_list.h"
@@ -39,6 +39,7 @@ protected:
         ASSERT_EQ(gCoreApp->init(host.table()), 1);
         ASSERT_EQ(gConfigStore->init(0, nullptr), 1);
         guiResetState();
+        registerScreens();
         ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
         root = guiManager();
         ASSERT_NE(root, nullptr);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/config_store.h"
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 #include "screens/ui_text.h"
 #include "screens/ui_text_internal.h"
 #include "support/test_host.h"

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_store.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 
 std::map<u32, FakeSurface> FakeSurfaces::surfaces;
 u32 FakeSurfaces::nextHandle = 1;

@@ -6,7 +6,7 @@
 #include <map>
 #include <vector>
 
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 #include "support/test_host.h"
 #include "video/vce.h"
 #include "video/vdc.h"

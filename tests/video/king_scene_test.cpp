@@ -3,7 +3,7 @@
 // the real software renderer. Grey colours (U = V = 8) convert to R = G = B = Y.
 #include <gtest/gtest.h>
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "king/king.h"
 #include "video/pattern_cache.h"
 #include "video/picture_layer.h"

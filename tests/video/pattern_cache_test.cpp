@@ -8,7 +8,7 @@
 #include "chip_rig.h"
 #include "core/speed_paths.h"
 #include "core/memory.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "video/pattern_cache.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "support/king_rig.h"
 #include "picture_stream.h"
 #include "video/picture_layer.h"

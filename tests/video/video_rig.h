@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "chip_rig.h"
 #include "support/test_host.h"
 #include "video/vce.h"

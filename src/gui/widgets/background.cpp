@@ -1,5 +1,5 @@
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 #include "gui/widgets/paint.h"
 #include "gui/widgets/panel.h"
 

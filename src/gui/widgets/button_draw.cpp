@@ -1,8 +1,8 @@
 // The button painters of the eight styles.
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/desktop.h"
 #include "gui/widgets/paint.h"

@@ -1,9 +1,9 @@
 #include "gui/widgets/desktop.h"
 
 #include "gui/gui_pictures.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/rgba_canvas.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/rgba_canvas.h"
+#include "render/surface.h"
 #include "gui/widgets/file_list.h"
 #include "gui/widgets/paint.h"
 

@@ -1,6 +1,6 @@
 // The skin atlas: tab-strip pieces 22 pixels tall, middles in rows 0-21,
 // slanted ends in rows 32 and 64, straight ends in row 96.
-#include "gui/render/rgba_canvas.h"
+#include "render/rgba_canvas.h"
 #include "gui/widgets/desktop.h"
 
 namespace {

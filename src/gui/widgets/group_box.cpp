@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/text_copy.h"
 #include "gui/widgets/paint.h"
 

@@ -1,4 +1,4 @@
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/text_copy.h"
 #include "gui/widgets/image_view.h"
 #include "gui/widgets/paint.h"

@@ -4,8 +4,8 @@
 
 #include "config/config_store.h"
 #include "gui/gui_host.h"
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "gui/widgets/paint.h"
 #include "gui/text_copy.h"
 #include "gui/widgets/slider.h"

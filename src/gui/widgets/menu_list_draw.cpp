@@ -2,8 +2,8 @@
 // cells, sub-menu arrows, separators and the item texts.
 #include <cstring>
 
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "gui/widgets/menu_list.h"
 #include "gui/widgets/paint.h"
 #include "gui/widgets/slider.h"

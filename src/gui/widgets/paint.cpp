@@ -1,7 +1,7 @@
 #include "gui/widgets/paint.h"
 
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 
 namespace {
 

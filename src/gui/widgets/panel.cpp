@@ -1,6 +1,6 @@
 #include "gui/widgets/panel.h"
 
-#include "gui/render/font.h"
+#include "render/font.h"
 
 Panel::Panel(Widget *ownerWidget) : Container(ownerWidget) { key = KIND_PANEL; }
 

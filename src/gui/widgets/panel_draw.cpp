@@ -1,6 +1,6 @@
 // The panel painter: body, bevelled border, shadows and the tab strip.
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
+#include "render/font.h"
+#include "render/surface.h"
 #include "gui/widgets/desktop.h"
 #include "gui/widgets/paint.h"
 #include "gui/widgets/panel.h"

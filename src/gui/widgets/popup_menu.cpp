@@ -1,7 +1,7 @@
 #include "gui/widgets/popup_menu.h"
 
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
+#include "render/draw_list.h"
+#include "render/font.h"
 #include "gui/widgets/menu_list.h"
 
 PopupMenu::PopupMenu(Widget *ownerWidget) : Screen(ownerWidget) {}

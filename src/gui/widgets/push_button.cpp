@@ -1,4 +1,4 @@
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "gui/widgets/file_list.h"
 #include "gui/widgets/paint.h"
 

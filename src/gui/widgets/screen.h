@@ -3,7 +3,7 @@
 // and PlainDialog (a modal screen drawn as a plain dark box).
 //   Screen, PlainDialog      screen.cpp
 #pragma once
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 #include "gui/widgets/panel.h"
 
 using ThemeColours = u32[kThemeColours];

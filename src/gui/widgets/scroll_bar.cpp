@@ -1,5 +1,5 @@
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 #include "gui/widgets/paint.h"
 #include "gui/widgets/slider.h"
 

@@ -1,6 +1,6 @@
 #include "config/config_store.h"
 #include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 #include "gui/widgets/paint.h"
 #include "gui/widgets/slider.h"
 

@@ -3,7 +3,7 @@
 #include "screens/question_box.h"
 
 #include "config/config_store.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/image_view.h"

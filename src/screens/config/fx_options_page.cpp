@@ -2,7 +2,7 @@
 
 #include "config/config_store.h"
 #include "core/format.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/image_view.h"
 #include "gui/widgets/menu_list.h"

@@ -1,7 +1,7 @@
 #include "screens/config/gui_options_page.h"
 
 #include "config/config_store.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/image_view.h"

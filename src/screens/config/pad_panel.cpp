@@ -2,7 +2,7 @@
 #include "screens/config/gamepad_page.h"
 #include "screens/config/keyboard_page.h"
 
-#include "gui/render/surface.h"
+#include "render/surface.h"
 #include "gui/widgets/group_box.h"
 #include "gui/widgets/image_view.h"
 #include "screens/config/config_commands.h"

@@ -3,7 +3,7 @@
 // the pad button of the function under the pointer on either page.
 //   PadPanel, layoutPadScreen      pad_panel.cpp
 #pragma once
-#include "gui/render/rgba_canvas.h"
+#include "render/rgba_canvas.h"
 #include "gui/widgets/screen.h"
 #include "screens/config/pad_layout.h"
 

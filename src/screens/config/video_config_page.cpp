@@ -4,7 +4,7 @@
 #include "config/config_store.h"
 #include "core/host.h"
 #include "gui/gui_host.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 #include "gui/widgets/button.h"
 #include "gui/widgets/desktop.h"
 #include "gui/widgets/image_view.h"

@@ -1,11 +1,11 @@
-#include "gui/render/kanji_font.h"
+#include "render/kanji_font.h"
 
 #include <cstring>
 
 #include "core/fs_node.h"
 #include "core/host.h"
 #include "core/log.h"
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 
 KanjiStore gKanjiStore;
 

@@ -1,4 +1,4 @@
-#include "gui/render/colour_table.h"
+#include "render/colour_table.h"
 
 #include "core/host.h"
 

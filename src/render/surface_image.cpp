@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/host.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 
 namespace {
 

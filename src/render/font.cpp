@@ -1,10 +1,10 @@
-#include "gui/render/font.h"
+#include "render/font.h"
 
 #include <cstring>
 
 #include "core/host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/surface.h"
+#include "render/draw_list.h"
+#include "render/surface.h"
 
 Font::Font() { std::memset(&descriptor, 0, sizeof descriptor); }
 

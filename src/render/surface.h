@@ -9,7 +9,7 @@
 #pragma once
 #include "core/memory.h"
 #include "core/types.h"
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 
 // Colour key of the built-in pictures (magenta), compared as R | G << 8 | B << 16.
 constexpr u32 kImageColourKey = 0xFF00FFu;

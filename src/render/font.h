@@ -2,7 +2,7 @@
 // 256 x 256 alpha atlas, drawn as textured quads with the inline text codes
 // (modes, colours, kanji, icons) and "..." shortening.
 //   Font: create, atlas sharing, colours       font.cpp
-//   Font: draw, measure, text codes            font_text.cpp
+//   Font: draw, measure, text codes, icons     font_text.cpp
 #pragma once
 #include "core/host_types.h"
 #include "core/text_string.h"
@@ -34,6 +34,12 @@ enum TextMode : i32 { TEXT_MODE_FIXED = 0, TEXT_MODE_CELLS = 1, TEXT_MODE_PROPOR
 
 constexpr int kFontAtlasSize = 256;
 constexpr int kTextGroups = 8;
+
+// Where the inline icons of texts come from (the GUI host installs its
+// root's): 1 with the picture and its rectangle (the size in rect[4] and
+// rect[5]), 0 for no such icon. Without one, icons draw nothing.
+using TextIconLookup = int (*)(i32 icon, Surface **picture, i32 *rect);
+void fontSetIconLookup(TextIconLookup lookup);
 
 class Font : public HostObject {
 public:

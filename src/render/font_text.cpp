@@ -1,12 +1,12 @@
 // Drawing and measuring text with the inline text codes.
-#include "gui/gui_host.h"
-#include "gui/render/draw_list.h"
-#include "gui/render/font.h"
-#include "gui/render/surface.h"
-#include "gui/text_copy.h"
-#include "gui/widgets/desktop.h"
+#include "core/text_utils.h"
+#include "render/draw_list.h"
+#include "render/font.h"
+#include "render/surface.h"
 
 namespace {
+
+TextIconLookup gTextIconLookup;
 
 enum GroupKind : u8 { GROUP_MODE, GROUP_COLOUR, GROUP_KANJI };
 
@@ -36,10 +36,9 @@ struct GroupStack {
 };
 
 int iconRect(i32 icon, Surface **picture, i32 *rect) {
-    Desktop *root = guiRoot();
-    if (!root) return 0;
+    if (!gTextIconLookup) return 0;
     rect[4] = rect[5] = 0;
-    return root->getIcon(picture, rect, icon) && *picture && rect[4] > 0;
+    return gTextIconLookup(icon, picture, rect) && *picture && rect[4] > 0;
 }
 
 i32 iconWidth(i32 icon) {
@@ -66,6 +65,8 @@ bool takeColour(const u8 *&p, u32 *out) {
 }
 
 }  // namespace
+
+void fontSetIconLookup(TextIconLookup lookup) { gTextIconLookup = lookup; }
 
 bool Font::lastCharacter(const u8 *p) {
     while (u32 c = *p++) {

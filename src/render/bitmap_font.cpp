@@ -1,9 +1,10 @@
-#include "gui/render/bitmap_font.h"
+#include "render/bitmap_font.h"
 
 #include <cstring>
 
 #include "core/memory.h"
-#include "gui/render/font_data.h"
+#include "core/text_utils.h"
+#include "render/font_data.h"
 
 namespace {
 
@@ -37,8 +38,6 @@ constexpr i32 countRangeCodes() {
     return n;
 }
 static_assert(countRangeCodes() == kKanjiGlyphs, "the ranges must hold every kanji glyph");
-
-bool isLeadByte(u32 c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
 
 // One glyph at a time; the callers (GUI, ROM builder) never overlap.
 u8 gGlyphBuffer[32];
@@ -82,7 +81,7 @@ i32 sjisGlyphIndex(u32 lead, u32 trail) {
 }
 
 u32 isSjisLead(u32 c, u32 next) {
-    if (!isLeadByte(c)) return 0;
+    if (!isSjisLeadByte(c)) return 0;
     if (sjisGlyphIndex(c, next) < 0) return 0;
     return c << 8 | next;
 }

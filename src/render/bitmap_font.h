@@ -6,7 +6,7 @@
 //   glyph data                                         font_data_*.cpp (generated)
 #pragma once
 #include "core/types.h"
-#include "gui/render/font.h"
+#include "render/font.h"
 
 class Surface;
 

@@ -1,7 +1,7 @@
-#include "gui/render/pixel_doubler.h"
+#include "render/pixel_doubler.h"
 
 #include "core/host.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 
 namespace {
 

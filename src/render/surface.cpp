@@ -1,4 +1,4 @@
-#include "gui/render/surface.h"
+#include "render/surface.h"
 
 #include "core/host.h"
 

@@ -1,7 +1,7 @@
-#include "gui/render/draw_list.h"
+#include "render/draw_list.h"
 
 #include "core/host.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 
 DrawList *gDrawList = nullptr;
 

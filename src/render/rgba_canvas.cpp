@@ -1,7 +1,7 @@
-#include "gui/render/rgba_canvas.h"
+#include "render/rgba_canvas.h"
 
 #include "core/host.h"
-#include "gui/render/surface.h"
+#include "render/surface.h"
 
 int RgbaCanvas::create(i32 w, i32 h) {
     if (pixels && w == width && h == height) return 1;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/host.h"
-#include "gui/render/bitmap_font.h"
-#include "gui/render/surface.h"
+#include "render/bitmap_font.h"
+#include "render/surface.h"
 
 namespace {
 

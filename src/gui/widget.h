@@ -10,6 +10,16 @@
 
 class Font;
 
+// The fonts the GUI root answers getFont with: a kind and, for the
+// interface text, a size (the default and medium sizes give one font).
+enum FontKind : i32 {
+    FONT_TEXT = 0,        // captions, labels, list items; the bitmap font in Japanese
+    FONT_HEADING = 1,     // the main menu, the tab bar and panel tabs
+    FONT_LIST = 2,        // file lists, the status bar, binding rows
+    FONT_TEXT_LATIN = 4,  // as FONT_TEXT, but never the bitmap font
+};
+enum FontSize : i32 { FONT_SIZE_DEFAULT = 0, FONT_SIZE_SMALL = 7, FONT_SIZE_MEDIUM = 8, FONT_SIZE_LARGE = 9 };
+
 class Widget : public ListNode {
 public:
     explicit Widget(Widget *owner);

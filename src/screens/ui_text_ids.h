@@ -1,7 +1,7 @@
-// The interface text ids: each text by name, its index in the three tables
-// (ui_texts_en.cpp, ui_texts_fr.cpp, ui_texts_ja.cpp) beside it. The names
-// follow the English words; runs that callers index into (zoom factors,
-// languages, layouts, the action names) stay in table order.
+// The interface text ids: each text named for its English words, with its
+// index in the three tables (ui_texts_en.cpp, ui_texts_fr.cpp, ui_texts_ja.cpp).
+// Callers count from the first of a run (languages, key layouts, zoom
+// factors, screen ratios, the interpolation messages, the action names).
 #pragma once
 
 enum UiTextId : int {

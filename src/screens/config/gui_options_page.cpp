@@ -47,7 +47,7 @@ int GuiOptionsPage::build() {
     Font *font = nullptr;
     if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 0;
     languageList->font = font;
-    for (i32 lang = 0; lang < 3; ++lang) languageList->addItemById(38 + lang, lang, 0);
+    for (i32 lang = 0; lang < 3; ++lang) languageList->addItemById(TXT_LANGUAGE_ENGLISH + lang, lang, 0);
     i32 w, h;
     languageList->layout(&w, &h);
     languageList->setSize(128, h);

@@ -230,7 +230,7 @@ int KeyboardConfigPage::build() {
     mapView->setSlot(0);
     resetButton->setCaption(uiText(TXT_KEYBOARD_RESET));
     layoutList->font = font;
-    for (i32 n = 0; n < 6; ++n) layoutList->addItemById(48 + n, n, 0);
+    for (i32 n = 0; n < 6; ++n) layoutList->addItemById(TXT_LAYOUT_CONFIG_1 + n, n, 0);
     i32 w, h;
     layoutList->layout(&w, &h);
     layoutList->setSize(84, h);

@@ -35,8 +35,8 @@ const IconRow kIcons[8] = {
     {67, 51, 117, TXT_VIDEO_COLOUR},    {67, 27, 135, TXT_VIDEO_BRIGHTNESS},
 };
 const i32 kSliderY[5] = {65, 83, 101, 119, 137};
-const UiTextId kSliderHint[5] = {
-    {TXT_VIDEO_SCANLINES}, {TXT_VIDEO_GAMMA}, {TXT_VIDEO_CONTRAST}, {TXT_VIDEO_COLOUR}, {TXT_VIDEO_BRIGHTNESS}};
+const UiTextId kSliderHint[5] = {TXT_VIDEO_SCANLINES, TXT_VIDEO_GAMMA, TXT_VIDEO_CONTRAST, TXT_VIDEO_COLOUR,
+                                 TXT_VIDEO_BRIGHTNESS};
 const i32 kRatioValues[4] = {0x300, 0x301, 0x302, 0x305};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
@@ -357,10 +357,10 @@ int VideoConfigPage::onLanguageChanged(i32) {
     vsyncLabel->setText(uiText(TXT_VIDEO_VSYNC));
     vsyncButtons[0]->setHint(uiText(TXT_VIDEO_VSYNC_MODE_1));
     vsyncButtons[1]->setHint(uiText(TXT_VIDEO_VSYNC_MODE_2));
-    const UiTextId texts[4][2] = {{{TXT_VIDEO_LINEAR}, {TXT_VIDEO_BILINEAR_FILTERING}},
-                                  {{TXT_VIDEO_HI_RES}, {TXT_VIDEO_HI_RES_FILTERING}},
-                                  {{TXT_VIDEO_FPS}, {TXT_VIDEO_FPS_COUNTER}},
-                                  {{TXT_VIDEO_VU_M}, {TXT_VIDEO_VOLUME_METER}}};
+    const UiTextId texts[4][2] = {{TXT_VIDEO_LINEAR, TXT_VIDEO_BILINEAR_FILTERING},
+                                  {TXT_VIDEO_HI_RES, TXT_VIDEO_HI_RES_FILTERING},
+                                  {TXT_VIDEO_FPS, TXT_VIDEO_FPS_COUNTER},
+                                  {TXT_VIDEO_VU_M, TXT_VIDEO_VOLUME_METER}};
     Button *buttons[4] = {filterButton, highResButton, fpsButton, vuButton};
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setCaption(uiText(texts[i][0]));

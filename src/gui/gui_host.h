@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/types.h"
+#include "gui/widget.h"
 
 struct DisplayMode;
 class Desktop;

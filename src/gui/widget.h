@@ -80,6 +80,16 @@ public:
     const char *hint = nullptr;
 };
 
+// The fonts the GUI root answers getFont with: a kind and, for the
+// interface text, a size (the default and medium sizes give one font).
+enum FontKind : i32 {
+    FONT_TEXT = 0,        // captions, labels, list items; the bitmap font in Japanese
+    FONT_HEADING = 1,     // the main menu, the tab bar and panel tabs
+    FONT_LIST = 2,        // file lists, the status bar, binding rows
+    FONT_TEXT_LATIN = 4,  // as FONT_TEXT, but never the bitmap font
+};
+enum FontSize : i32 { FONT_SIZE_DEFAULT = 0, FONT_SIZE_SMALL = 7, FONT_SIZE_MEDIUM = 8, FONT_SIZE_LARGE = 9 };
+
 // The only way a message reaches a widget: one virtual operation per
 // message; MSG_COMMAND and MSG_HINT climb the parent chain while the
 // answer is 0. A null widget answers 0.

@@ -27,7 +27,7 @@ struct LabelWriter {
 bool labelWriter(LabelWriter *out) {
     out->own = gLabelFont;
     out->gui = nullptr;
-    return gLabelFont || (guiGetFont(&out->gui, 0, 7) && out->gui);
+    return gLabelFont || (guiGetFont(&out->gui, FONT_TEXT, FONT_SIZE_SMALL) && out->gui);
 }
 
 constexpr i32 kMargin = 4;

@@ -32,7 +32,7 @@ int AboutScreen::build() {
     logo->setFilter(0);
     placeClosed(this, homeX, homeY, 404, 296);
     setTabPlacement(9);
-    if (!addTab(uiText(136), 0)) return 0;
+    if (!addTab(uiText(TXT_PANEL_ABOUT), 0)) return 0;
     selectTab(0);
     return 1;
 }
@@ -45,7 +45,7 @@ int AboutScreen::onDraw(i32 px, i32 py, i32 alpha) {
     logo->drawQuad(px + (clientWidth - logoWidth) / 2, py + 16, logoWidth, 160, texels);
     logo->endDraw();
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return 1;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 1;
     font->useThemeColour0(alpha);
     i32 line = font->lineHeight() + 4, ty = py + 186;
     for (const char *text : kCredits) {
@@ -61,7 +61,7 @@ int AboutScreen::open(i32) {
     animateMove(homeX, homeY, 15);
     enable();
     show();
-    showStatus(this, uiText(22));
+    showStatus(this, uiText(TXT_HINT_ABOUT_BRELLONVAST_FX));
     if (GuiManager *root = guiManager()) sendMessage(root, MSG_HINT, 0, 0);
     return 1;
 }
@@ -98,7 +98,7 @@ int AboutScreen::onDisplayMode(i32 w, i32 h, i32) {
 }
 
 int AboutScreen::onLanguageChanged(i32) {
-    setTabText(0, uiText(136));
+    setTabText(0, uiText(TXT_PANEL_ABOUT));
     return 1;
 }
 

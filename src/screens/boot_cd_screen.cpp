@@ -38,7 +38,7 @@ int BootCdScreen::build() {
     if (!list) return 0;
     placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     Font *font = nullptr;
-    if (!getFont(&font, 2, 0) || !font) return 0;
+    if (!getFont(&font, FONT_LIST, FONT_SIZE_DEFAULT) || !font) return 0;
     list->font = font;
     if (!list->setIcons(nullptr, kBootCdIconsPng, kBootCdIconsPngSize)) return 0;
     refreshDrives();
@@ -83,7 +83,7 @@ int BootCdScreen::open(i32 mode) {
     enable();
     show();
     for (i32 i = 0; i < list->count; ++i) list->setItemAlpha(i, 0);
-    showStatus(this, uiText(188));
+    showStatus(this, uiText(TXT_SELECT_CD));
     if (GuiManager *root = guiManager()) sendMessage(root, MSG_HINT, 0, 0);
     return 1;
 }
@@ -151,7 +151,7 @@ int BootCdScreen::onCommand(i32 code, i32 value) {
     case CMD_ITEM_ICON_HOVERED:
         if (value >= kDriveValueBase)
             if (GuiManager *root = guiManager())
-                sendMessage(root, MSG_HINT, reinterpret_cast<intptr_t>(uiText(183)), 0);
+                sendMessage(root, MSG_HINT, reinterpret_cast<intptr_t>(uiText(TXT_BOOT_EJECT_CD)), 0);
         return 1;
     case CMD_CLICKED:
         // The arrow of an entry: only a drive the list shows is ejected.
@@ -176,7 +176,7 @@ int BootCdScreen::onDisplayMode(i32 w, i32 h, i32) {
 
 int BootCdScreen::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (getFont(&font, 2, 0) && font) list->font = font;
+    if (getFont(&font, FONT_LIST, FONT_SIZE_DEFAULT) && font) list->font = font;
     return 1;
 }
 

@@ -99,9 +99,9 @@ int DriveList::hint(i32 value, char *out, u32 size) const {
     i32 id = value - kDriveValueBase;
     if (id < 0 || id >= kDriveIds) return 0;
     const Drive &d = drives[id];
-    const char *text = uiText(185);
-    if (d.game && namedKind(d.kind)) text = uiText(186, d.game->displayTitle);
-    else if (d.game && d.kind == DISC_PCE_BAD) text = uiText(187, d.game->displayTitle);
+    const char *text = uiText(TXT_BOOT_CD);
+    if (d.game && namedKind(d.kind)) text = uiText(TXT_BOOT_CD_TITLE, d.game->displayTitle);
+    else if (d.game && d.kind == DISC_PCE_BAD) text = uiText(TXT_BOOT_CD_BAD_TOC, d.game->displayTitle);
     copyText(out, size < 128 ? size : 128, text);
     return 1;
 }

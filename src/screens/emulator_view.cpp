@@ -212,8 +212,8 @@ int EmulatorView::frameSkip(int value) {
             slowCounter = 1;
         }
     }
-    if (app.framesToSkip) statusMessage(uiText(169, app.framesToSkip), kMessageFrames);
-    else statusMessage(uiText(170), kMessageFrames);
+    if (app.framesToSkip) statusMessage(uiText(TXT_STATUS_FRAMESKIP_N, app.framesToSkip), kMessageFrames);
+    else statusMessage(uiText(TXT_STATUS_FRAMESKIP_OFF), kMessageFrames);
     return 0;
 }
 
@@ -250,7 +250,8 @@ int EmulatorView::onCommand(i32 code, i32 value) {
         if (value >= 0 && value <= 7) saveState(value);
         return 1;
     case CMD_SCREENSHOT:
-        if (const char *name = saveScreenshot()) statusMessage(uiText(157, name), kMessageFrames);
+        if (const char *name = saveScreenshot())
+            statusMessage(uiText(TXT_STATUS_SCREENSHOT_SAVED, name), kMessageFrames);
         return 1;
     case CMD_AUTO_FIRE: toggleAutoFire(value); return 1;
     case CMD_SLOW_MODE: slowMode(value); return 1;

@@ -249,7 +249,7 @@ void EmulatorView::drawOsd(int, int, int alpha) {
     int mhz = 0;
     int clock = cpuClock(&mhz);
     Font *small = nullptr;
-    if (!clock || !guiGetFont(&small, 4, 7) || !small) return;
+    if (!clock || !guiGetFont(&small, FONT_TEXT_LATIN, FONT_SIZE_SMALL) || !small) return;
     if (clock == 1) coreFormat(text, 12, " %i MHz", mhz);
     else coreFormat(text, 12, "%i.%i MHz", (mhz >> 8) & 0xFF, mhz & 0xFF);
     small->setColour(&green, alpha);

@@ -45,19 +45,19 @@ int GuiManager::runHotkey(int code, int value) {
     case CMD_GAMEPAD_CONFIG:
     case CMD_BOOT_SCREEN_NOP: return 1;
     case CMD_FULLSCREEN_ZOOM_TOGGLE:
-        toggle(store.fullscreen, 155, 156);
+        toggle(store.fullscreen, TXT_STATUS_FULLSCREEN_ZOOM_ON, TXT_STATUS_FULLSCREEN_ZOOM_OFF);
         if (theVideoPage) theVideoPage->showItem(store.fullscreen.value ? 5 : store.screen_ratio.value);
         return 1;
     case CMD_GAMMA_UP:
     case CMD_GAMMA_DOWN:
         store.gamma.set(store.gamma.value + (code == CMD_GAMMA_UP ? value : -value));
-        message(uiText(152, store.gamma.value - 20));
+        message(uiText(TXT_STATUS_GAMMA_N, store.gamma.value - 20));
         return 1;
-    case CMD_MUTE_TOGGLE: toggle(store.master_enable, 145, 146); return 1;
+    case CMD_MUTE_TOGGLE: toggle(store.master_enable, TXT_STATUS_SOUND_ON, TXT_STATUS_SOUND_OFF); return 1;
     case CMD_VOLUME_UP:
     case CMD_VOLUME_DOWN:
         store.master_audio_volume.set(store.master_audio_volume.value + (code == CMD_VOLUME_UP ? value : -value));
-        message(uiText(147, store.master_audio_volume.value));
+        message(uiText(TXT_STATUS_SOUND_VOLUME_N, store.master_audio_volume.value));
         return 1;
     case CMD_INTERPOLATION_TOGGLE:
         if (store.interpolation_mode.value) {
@@ -66,20 +66,26 @@ int GuiManager::runHotkey(int code, int value) {
         } else {
             store.interpolation_mode.set(store.lastInterpolationMode);
         }
-        message(uiText(148 + store.interpolation_mode.value));
+        message(uiText(TXT_STATUS_SOUND_INTERPOLATION_OFF + store.interpolation_mode.value));
         return 1;
     case CMD_PSG_CHANNEL_TOGGLE:
         // A shift past the six voices comes only from a damaged event.
         if (value < 0 || value > 5) return 1;
         store.psg_channels_mask.set(store.psg_channels_mask.value ^ (1 << value));
-        message(uiText(store.psg_channels_mask.value & (1 << value) ? 143 : 144, value + 1));
+        message(uiText(store.psg_channels_mask.value & (1 << value) ? TXT_STATUS_PSG_CHANNEL_N_ON
+                                                                    : TXT_STATUS_PSG_CHANNEL_N_OFF,
+                       value + 1));
         return 1;
-    case CMD_FPS_COUNTER_TOGGLE: toggle(store.fps_counter, 171, 172); return 1;
-    case CMD_VU_METER_TOGGLE: toggle(store.psg_vu_meter, 173, 174); return 1;
+    case CMD_FPS_COUNTER_TOGGLE:
+        toggle(store.fps_counter, TXT_STATUS_FPS_COUNTER_ON, TXT_STATUS_FPS_COUNTER_OFF);
+        return 1;
+    case CMD_VU_METER_TOGGLE:
+        toggle(store.psg_vu_meter, TXT_STATUS_VOLUME_METER_ON, TXT_STATUS_VOLUME_METER_OFF);
+        return 1;
     case CMD_KEYBOARD_CONFIG:
         if (value < 0 || value > 5) return 1;
         if (theKeyboardPage) theKeyboardPage->selectLayout(value);
-        message(uiText(278 + value));
+        message(uiText(TXT_ACTION_KEYBOARD_CONFIG_1 + value));
         return 1;
     case CMD_TOGGLE_FULLSCREEN:
         // Only the display-mode codes the host offers are asked for.

@@ -189,11 +189,11 @@ void GuiManager::freeResources() {
 int GuiManager::getFont(Font **out, i32 kind, i32 size) {
     int language = gConfigStore.live() ? gConfigStore->language.value : 0;
     Font *font = nullptr;
-    if (kind == 0 || kind == 4) {
-        if (kind == 0 && language == 2) font = bitmapFont;
-        else font = size == 7 ? fonts[0] : size == 9 ? fonts[2] : fonts[1];
-    } else if (kind == 1 || kind == 2) {
-        Font *plain = fonts[kind == 1 ? 3 : 4];
+    if (kind == FONT_TEXT || kind == FONT_TEXT_LATIN) {
+        if (kind == FONT_TEXT && language == 2) font = bitmapFont;
+        else font = size == FONT_SIZE_SMALL ? fonts[0] : size == FONT_SIZE_LARGE ? fonts[2] : fonts[1];
+    } else if (kind == FONT_HEADING || kind == FONT_LIST) {
+        Font *plain = fonts[kind == FONT_HEADING ? 3 : 4];
         if (!plain) {
             if (out) *out = nullptr;
             return 0;

@@ -13,13 +13,22 @@ namespace {
 constexpr i32 kSlideFrames = 10;
 
 struct Entry {
-    int caption, value, hint;
+    UiTextId caption;
+    int value;
+    UiTextId hint;
 };
 // In list order: caption and hint text ids, and the item value.
 const Entry kEntries[] = {
-    {1, MAIN_ITEM_BOOT_CD, 12},    {2, MAIN_ITEM_RESET, 13}, {3, MAIN_ITEM_PLAY, 14},   {5, MAIN_ITEM_LOAD_STATE, 16},
-    {6, MAIN_ITEM_SAVE_STATE, 17}, {7, MAIN_ITEM_NONE, 18},  {8, MAIN_ITEM_CONFIG, 19}, {9, MAIN_ITEM_NONE, 20},
-    {10, MAIN_ITEM_ABOUT, 22},     {11, MAIN_ITEM_QUIT, 24},
+    {TXT_MENU_BOOT_CD, MAIN_ITEM_BOOT_CD, TXT_HINT_BOOT_A_CD_GAME},
+    {TXT_MENU_RESET, MAIN_ITEM_RESET, TXT_HINT_RESET_GAME},
+    {TXT_MENU_PLAY, MAIN_ITEM_PLAY, TXT_HINT_RESUME_GAME},
+    {TXT_MENU_LOAD_STATE, MAIN_ITEM_LOAD_STATE, TXT_HINT_LOAD_GAME_STATE},
+    {TXT_MENU_SAVE_STATE, MAIN_ITEM_SAVE_STATE, TXT_HINT_SAVE_GAME_STATE},
+    {TXT_MENU_RECORD, MAIN_ITEM_NONE, TXT_HINT_RECORD},
+    {TXT_MENU_CONFIG, MAIN_ITEM_CONFIG, TXT_HINT_CONFIGURATION},
+    {TXT_MENU_HELP, MAIN_ITEM_NONE, TXT_HINT_MANUAL},
+    {TXT_MENU_ABOUT, MAIN_ITEM_ABOUT, TXT_HINT_ABOUT_BRELLONVAST_FX},
+    {TXT_MENU_QUIT, MAIN_ITEM_QUIT, TXT_HINT_QUIT_FX},
 };
 constexpr int kLoadStateIndex = 3;
 constexpr int kDisabledEntries[] = {5, 7};  // RECORD and HELP
@@ -33,7 +42,7 @@ MainMenu::~MainMenu() { delete list; }
 int MainMenu::build() {
     if (!(list = new MenuList(this, 0))) return 0;
     Font *font = nullptr;
-    if (!owner || !owner->getFont(&font, 1, 0) || !font) return 0;
+    if (!owner || !owner->getFont(&font, FONT_HEADING, FONT_SIZE_DEFAULT) || !font) return 0;
     setBorderSides(SIDE_TOP | SIDE_BOTTOM | SIDE_LEFT | SIDE_RIGHT);
     setBorderWidth(3);
     shadowSides = SIDE_TOP | SIDE_BOTTOM | SIDE_LEFT | SIDE_RIGHT;
@@ -72,7 +81,7 @@ void MainMenu::setTexts() {
 
 int MainMenu::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (!owner || !owner->getFont(&font, 1, 0) || !font) return 1;
+    if (!owner || !owner->getFont(&font, FONT_HEADING, FONT_SIZE_DEFAULT) || !font) return 1;
     list->font = font;
     setTexts();
     relayout();

@@ -54,21 +54,21 @@ int PcfxView::stateSlotMask() { return static_cast<int>(::stateSlotMask()); }
 int PcfxView::loadState(int slot) {
     // The machine checks the whole file before it applies any of it.
     if (!loadGameState(&gMachine, slot)) {
-        statusMessage(uiText(159, slot + 1), kMessageFrames);
+        statusMessage(uiText(TXT_STATUS_LOAD_STATE_ERROR, slot + 1), kMessageFrames);
         return 0;
     }
     machineReset(&gMachine, 1);
     if (!paused && !pauseCountdown) restartCdAudio();
-    statusMessage(uiText(161, slot + 1), kMessageFrames);
+    statusMessage(uiText(TXT_STATUS_STATE_LOADED, slot + 1), kMessageFrames);
     return 1;
 }
 
 int PcfxView::saveState(int slot) {
     if (!saveGameState(&gMachine, slot)) {
-        statusMessage(uiText(160, slot + 1), kMessageFrames);
+        statusMessage(uiText(TXT_STATUS_SAVE_STATE_ERROR, slot + 1), kMessageFrames);
         return 0;
     }
-    statusMessage(uiText(162, slot + 1), kMessageFrames);
+    statusMessage(uiText(TXT_STATUS_STATE_SAVED, slot + 1), kMessageFrames);
     return 1;
 }
 

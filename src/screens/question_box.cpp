@@ -71,7 +71,7 @@ int QuestionBox::build() {
 
 void QuestionBox::layout() {
     Font *font = nullptr;
-    if (!owner || !owner->getFont(&font, 0, 8) || !font) return;
+    if (!owner || !owner->getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
     i32 h = font->lineHeight();
     i32 y = 8, widest = 0;
     for (int i = 0; i < lineCount; ++i) {

@@ -167,7 +167,7 @@ int StateScreen::build() {
 
 void StateScreen::layoutList() {
     Font *font = nullptr;
-    if (getFont(&font, 2, 0) && font) list->font = font;
+    if (getFont(&font, FONT_LIST, FONT_SIZE_DEFAULT) && font) list->font = font;
     // The entries are measured again in the list's font.
     char text[32];
     for (i32 s = 0; s < kSlotCount; ++s) {
@@ -219,7 +219,7 @@ int StateScreen::open(i32 mode) {
     list->disable();
     enable();
     show();
-    showStatus(this, uiText(26));
+    showStatus(this, uiText(TXT_SELECT_FILE));
     hintToManager(nullptr);
     saveMode = mode;
     return 1;

@@ -8,7 +8,7 @@
 void stateEntryText(char *out, u32 size, int slot, const StateSlot *record) {
     if (size == 0) return;
     char file[32];
-    copyText(file, sizeof file, uiText(25, slot + 1));
+    copyText(file, sizeof file, uiText(TXT_STATE_FILE_N, slot + 1));
     u32 limit = size < 32 ? size : 32;
     // 0x10 puts the digits in fixed cells, 0x11 draws the colons proportionally.
     if (!record) {
@@ -20,5 +20,7 @@ void stateEntryText(char *out, u32 size, int slot, const StateSlot *record) {
 }
 
 void stateHintText(char *out, u32 size, int save, int slot, const char *gameName) {
-    copyText(out, size, uiText(save ? 164 : 163, slot + 1, gameName ? gameName : "", slot + 1));
+    copyText(out, size,
+             uiText(save ? TXT_STATUS_SAVE_STATE_FILE : TXT_STATUS_LOAD_STATE_FILE, slot + 1, gameName ? gameName : "",
+                    slot + 1));
 }

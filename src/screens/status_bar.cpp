@@ -46,7 +46,7 @@ void StatusBar::layoutLabels() {
 
 int StatusBar::getFont(Font **out, i32 kind, i32 size) {
     (void)kind, (void)size;
-    return parent ? parent->getFont(out, 2, 0) : 0;
+    return parent ? parent->getFont(out, FONT_LIST, FONT_SIZE_DEFAULT) : 0;
 }
 
 void StatusBar::setText(const char *text, int frames) {
@@ -54,7 +54,7 @@ void StatusBar::setText(const char *text, int frames) {
     shownText = text;
     if (!text) text = idleText;
     if (text) {
-        messageLabel->setAlignment(1);
+        messageLabel->setAlignment(ALIGN_LEFT);
         messageLabel->setTextColour(0);
         messageLabel->setText(text);
     } else {

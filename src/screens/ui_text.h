@@ -1,5 +1,6 @@
 // The interface texts: every visible word of the menus, by id 0 to 393, in
 // English, French and Japanese (Shift-JIS).
+//   the ids by name                              ui_text_ids.h
 //   uiText, the formatter, the language choice   ui_text.cpp
 //   the three tables                             ui_texts_en.cpp, ui_texts_fr.cpp, ui_texts_ja.cpp
 //
@@ -8,8 +9,10 @@
 // template that its caller formats itself; TextCode control bytes (0x10,
 // 0x12 with four colour bytes, 0x13, 0x1f) are part of the texts.
 #pragma once
+#include "screens/ui_text_ids.h"
 
 enum : int { UI_TEXT_COUNT = 394 };
+static_assert(TXT_POPUP_EMPTY_LAST + 1 == UI_TEXT_COUNT, "one id per text");
 
 // One argument of a formatted text. Its kind must match the placeholder
 // ("%i" and "%+i" an int, "%c" a char, "%s" a text); a placeholder whose

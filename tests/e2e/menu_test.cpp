@@ -97,7 +97,9 @@ TEST_F(MenuRun, ShowsTheMainMenuOverTheBackdropInEachLanguage) {
         // Each entry shows its caption of this language, and its row has text
         // drawn on it where the backdrop alone has none.
         ASSERT_EQ(list()->count, 10);
-        const int kCaptions[] = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11};
+        const UiTextId kCaptions[] = {TXT_MENU_BOOT_CD,    TXT_MENU_RESET,  TXT_MENU_PLAY,   TXT_MENU_LOAD_STATE,
+                                      TXT_MENU_SAVE_STATE, TXT_MENU_RECORD, TXT_MENU_CONFIG, TXT_MENU_HELP,
+                                      TXT_MENU_ABOUT,      TXT_MENU_QUIT};
         for (int i = 0; i < 10; ++i) {
             EXPECT_STREQ(list()->items[i].text, uiText(kCaptions[i])) << i;
             Rect r = itemRect(i);

@@ -146,7 +146,7 @@ ScreenRect itemRect(MenuList *list, int index) {
 
 Font *widgetFont(Widget *widget) {
     Font *f = nullptr;
-    widget->getFont(&f, 0, 0);
+    widget->getFont(&f, FONT_TEXT, FONT_SIZE_DEFAULT);
     return f;
 }
 

@@ -133,7 +133,8 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     guiManager()->showScreen(SCREEN_CONFIG, 1);
     run(30);
     ASSERT_EQ(theConfigTabBar->state, SCREEN_OPEN);
-    const int kTexts[] = {28, 29, 30, 31, 33, 34};
+    const UiTextId kTexts[] = {TXT_TAB_GAMEPAD, TXT_TAB_KEYBOARD, TXT_TAB_AUDIO,
+                               TXT_TAB_VIDEO,   TXT_TAB_PC_FX,    TXT_TAB_GUI};
     for (int i = 0; i < 6; ++i) EXPECT_STREQ(theConfigTabBar->menu->items[i].text, uiText(kTexts[i])) << i;
     struct Page {
         i32 tab;
@@ -158,7 +159,7 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
         savePng(std::string("config-") + p.name + ".png");
     }
     EXPECT_STREQ(theFxOptionsPage->buttons[0]->getCaption(), "21 MHz");
-    EXPECT_STREQ(theGuiOptionsPage->languageButton->getCaption(), uiText(38));
+    EXPECT_STREQ(theGuiOptionsPage->languageButton->getCaption(), uiText(TXT_LANGUAGE_ENGLISH));
     sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
     run(40);
     EXPECT_EQ(thePadPanel->state, SCREEN_OPEN);

@@ -154,7 +154,7 @@ TEST_F(GuiTest, FontAndColourWithoutParentAreEmpty) {
     Widget w(nullptr);
     Font *font = reinterpret_cast<Font *>(&w);
     u32 colour = 1;
-    EXPECT_EQ(w.getFont(&font, 0, 0), 0);
+    EXPECT_EQ(w.getFont(&font, FONT_TEXT, FONT_SIZE_DEFAULT), 0);
     EXPECT_EQ(font, nullptr);
     EXPECT_EQ(w.getColour(&colour, 3), 0);
     EXPECT_EQ(colour, 0u);

@@ -193,7 +193,7 @@ TEST_F(Controls, TextIdsOfTheCodes) {
     };
     for (const Case &c : cases) EXPECT_EQ(actionTextId(c.code, c.longText), c.id) << std::hex << c.code;
     EXPECT_STREQ(actionText(actionCode(4, 0, 40), 1), "");
-    EXPECT_EQ(actionText(hotkey(HOTKEY_MAIN_MENU), 1), uiText(239));
+    EXPECT_EQ(actionText(hotkey(HOTKEY_MAIN_MENU), 1), uiText(TXT_ACTION_MAIN_MENU));
     EXPECT_STREQ(findControl(kbPad(0, PAD_FN_I))->name(), "");
     controlSetName(findControl(hotkey(HOTKEY_PAUSE)), "a name longer than thirty-one characters");
     EXPECT_STREQ(findControl(hotkey(HOTKEY_PAUSE))->name(), "a name longer than thirty-one c");

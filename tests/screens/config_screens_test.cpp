@@ -263,7 +263,7 @@ TEST_F(ConfigScreens, PadPagesWithoutControllersAndTheirSlots) {
     // The layout chooser selects the map and the setting.
     sendMessage(theKeyboardPage, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
     EXPECT_EQ(gConfigStore->config.value, 2);
-    EXPECT_STREQ(theKeyboardPage->layoutButton->getCaption(), uiText(50));
+    EXPECT_STREQ(theKeyboardPage->layoutButton->getCaption(), uiText(TXT_LAYOUT_HOTROD));
 }
 
 // With a controller the device tabs' frame encloses the assignment list and

@@ -51,7 +51,7 @@ void Button::drawFlat(i32 bx, i32 by, i32 bw, i32 bh, i32 a, i32 *captionX) {
         bw -= iconWidth + 3;
     }
     Font *font = nullptr;
-    getFont(&font, 0, 0);
+    getFont(&font, FONT_TEXT, FONT_SIZE_DEFAULT);
     i32 cw = font ? font->measure(caption) : 0;
     if (style == BUTTON_DROP_DOWN || bw <= cw) *captionX = bx + 2;
     else *captionX = bx + (bw - cw + (font ? font->request() : 0)) / 2;
@@ -120,7 +120,7 @@ int Button::draw(i32 px, i32 py, i32 alpha) {
         return 1;
     const i32 bx = px + inset, by = py + inset, bw = width - 2 * inset, bh = height - 2 * inset;
     Font *font = nullptr;
-    getFont(&font, 0, 0);
+    getFont(&font, FONT_TEXT, FONT_SIZE_DEFAULT);
     const i32 cw = font ? font->measure(caption) : 0;
     i32 captionX = bx + 2;
     switch (style) {

@@ -15,7 +15,7 @@ constexpr i32 kTextSize = 96;
 
 Font *listFont(Widget *w) {
     Font *f = nullptr;
-    if (w->parent) w->parent->getFont(&f, 2, 0);
+    if (w->parent) w->parent->getFont(&f, FONT_LIST, FONT_SIZE_DEFAULT);
     return f;
 }
 

@@ -48,7 +48,7 @@ void GroupBox::drawGroupFrame(i32 px, i32 py, i32 a) {
     captionGap = 0;
     lineHeight = 0;
     Font *font = nullptr;
-    if (parent) parent->getFont(&font, 0, 0);
+    if (parent) parent->getFont(&font, FONT_TEXT, FONT_SIZE_DEFAULT);
     i32 W = width, H = height;
     if (font && caption[0]) {
         lineHeight = font->lineHeight();
@@ -132,7 +132,7 @@ ChoiceList::~ChoiceList() = default;
 
 void ChoiceList::computeRowHeight() {
     Font *font = nullptr;
-    if (parent) parent->getFont(&font, 0, 0);
+    if (parent) parent->getFont(&font, FONT_TEXT, FONT_SIZE_DEFAULT);
     headerHeight = font ? font->lineHeight() + 8 : 21;
 }
 
@@ -195,7 +195,7 @@ int ChoiceList::onClick(i32, i32) {
 void ChoiceList::drawTabRow(i32 px, i32 py, i32 w, i32 rowH, i32 a) {
     hovered = -1;
     Font *font = nullptr;
-    if (parent) parent->getFont(&font, 0, 0);
+    if (parent) parent->getFont(&font, FONT_TEXT, FONT_SIZE_DEFAULT);
     if (!count || !font) return;
     i32 total = 0;
     for (i32 i = 0; i < count; ++i) {

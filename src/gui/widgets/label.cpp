@@ -10,7 +10,7 @@ Label::~Label() = default;
 Font *Label::labelFont() {
     if (font) return font;
     Font *f = nullptr;
-    if (parent) parent->getFont(&f, 0, 0);
+    if (parent) parent->getFont(&f, FONT_TEXT, FONT_SIZE_DEFAULT);
     return f;
 }
 

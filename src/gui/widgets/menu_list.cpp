@@ -40,7 +40,7 @@ MenuList::~MenuList() {
 Font *MenuList::listFont() {
     if (font) return font;
     Font *f = nullptr;
-    if (parent) parent->getFont(&f, 0, 0);
+    if (parent) parent->getFont(&f, FONT_TEXT, FONT_SIZE_DEFAULT);
     return f;
 }
 

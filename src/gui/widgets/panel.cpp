@@ -29,7 +29,7 @@ int Panel::setTabText(i32 index, const char *text) {
 
 void Panel::measureStrip() {
     Font *font = nullptr;
-    getFont(&font, 1, 0);
+    getFont(&font, FONT_HEADING, FONT_SIZE_DEFAULT);
     for (i32 i = 0; i < tabCount; ++i) {
         Tab &tab = tabs[i];
         if (!font) {

@@ -131,7 +131,7 @@ void Panel::paintPanel(i32 px, i32 py, i32 alpha) {
 void Panel::paintTabStrip(i32 px, i32 py, i32 a) {
     Surface *skin = Desktop::skinTexture;
     Font *font = nullptr;
-    getFont(&font, 1, 0);
+    getFont(&font, FONT_HEADING, FONT_SIZE_DEFAULT);
     if (!skin || !font || tabCount == 0) return;
     const bool topStrip = tabPlacement & TABS_TOP;
     const bool flushLeft = tabPlacement & TABS_FLUSH_LEFT, flushRight = tabPlacement & TABS_FLUSH_RIGHT;

@@ -1,4 +1,5 @@
 #include "screens/config/action_menus.h"
+#include "screens/ui_text_ids.h"
 
 const u32 slotLabelColours[6] = {0xffffb0b0, 0xffb0ffff, 0xffb0ffb0, 0xffffb0ff, 0xffffffb0, 0xffa0a0ff};
 
@@ -88,41 +89,41 @@ const ActionMenuEntry *actionPage(i32 submenu) {
 }
 
 const ActionFunctionRow padFunctionRows[] = {
-    {383, nullptr, 0x108, 0x208, 0},  // UP
-    {382, nullptr, 0x107, 0x207, 0},  // RIGHT
-    {381, nullptr, 0x106, 0x206, 0},  // DOWN
-    {380, nullptr, 0x105, 0x205, 0},  // LEFT
+    {TXT_POPUP_UP, nullptr, 0x108, 0x208, 0},
+    {TXT_POPUP_RIGHT, nullptr, 0x107, 0x207, 0},
+    {TXT_POPUP_DOWN, nullptr, 0x106, 0x206, 0},
+    {TXT_POPUP_LEFT, nullptr, 0x105, 0x205, 0},
     {0, "--", 0, 0, 0},
-    {379, nullptr, 0x104, 0x204, 0},  // BUTTON I
-    {378, nullptr, 0x103, 0x203, 0},  // BUTTON II
-    {387, nullptr, 0x10c, 0x20c, 0},  // BUTTON III
-    {386, nullptr, 0x10b, 0x20b, 0},  // BUTTON IV
-    {385, nullptr, 0x10a, 0x20a, 0},  // BUTTON V
-    {384, nullptr, 0x109, 0x209, 0},  // BUTTON VI
-    {376, nullptr, 0x101, 0x201, 0},  // BUTTON RUN
-    {377, nullptr, 0x102, 0x202, 0},  // BUTTON SELECT
+    {TXT_POPUP_BUTTON_I, nullptr, 0x104, 0x204, 0},
+    {TXT_POPUP_BUTTON_II, nullptr, 0x103, 0x203, 0},
+    {TXT_POPUP_BUTTON_III, nullptr, 0x10c, 0x20c, 0},
+    {TXT_POPUP_BUTTON_IV, nullptr, 0x10b, 0x20b, 0},
+    {TXT_POPUP_BUTTON_V, nullptr, 0x10a, 0x20a, 0},
+    {TXT_POPUP_BUTTON_VI, nullptr, 0x109, 0x209, 0},
+    {TXT_POPUP_BUTTON_RUN, nullptr, 0x101, 0x201, 0},
+    {TXT_POPUP_BUTTON_SELECT, nullptr, 0x102, 0x202, 0},
     {0, "--", 0, 0, 0},
     {0, "AUTO FIRE I", SUB_AUTO_FIRE_1, SUB_AUTO_FIRE_1, kSub},
     {0, "AUTO FIRE II", SUB_AUTO_FIRE_2, SUB_AUTO_FIRE_2, kSub},
     {0, "--", 0, 0, 0},
-    {391, nullptr, SUB_OPTIONS, SUB_OPTIONS, kSub},  // OPTIONS
+    {TXT_POPUP_OPTIONS, nullptr, SUB_OPTIONS, SUB_OPTIONS, kSub},
     {0, "--", 0, 0, 0},
-    {392, nullptr, 0, 0, 0},  // NONE
+    {TXT_POPUP_NONE, nullptr, 0, 0, 0},
     {0, nullptr, 0, 0, 0},
 };
 
 const ActionFunctionRow axisFunctionRows[] = {
-    {389, nullptr, 0, 0x20e, 0},  // UP / DOWN
-    {388, nullptr, 0, 0x20d, 0},  // LEFT / RIGHT
+    {TXT_POPUP_UP_DOWN, nullptr, 0, 0x20e, 0},
+    {TXT_POPUP_LEFT_RIGHT, nullptr, 0, 0x20d, 0},
     {0, "--", 0, 0, 0},
-    {392, nullptr, 0, 0, 0},
+    {TXT_POPUP_NONE, nullptr, 0, 0, 0},
     {0, nullptr, 0, 0, 0},
 };
 
 const ActionFunctionRow hatFunctionRows[] = {
-    {390, nullptr, 0, 0x20f, 0},  // UP / RIGHT / DOWN / LEFT
+    {TXT_POPUP_UP_RIGHT_DOWN_LEFT, nullptr, 0, 0x20f, 0},
     {0, "--", 0, 0, 0},
-    {392, nullptr, 0, 0, 0},
+    {TXT_POPUP_NONE, nullptr, 0, 0, 0},
     {0, nullptr, 0, 0, 0},
 };
 // clang-format on

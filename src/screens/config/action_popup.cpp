@@ -46,7 +46,7 @@ int ActionPopup::build(Widget *owner, Widget *fontSource, i32 forGamepad) {
     bool ok = padFunctionRoot && (gamepad ? axisPage && hatPage : hotkeyRoot != nullptr);
     for (MenuList *&page : subPages) ok = (page = new MenuList(owner, 1)) && ok;
     Font *font = nullptr;
-    if (!ok || !fontSource || !fontSource->getFont(&font, 0, 8) || !font) return 0;
+    if (!ok || !fontSource || !fontSource->getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 0;
 
     MenuList *built[3] = {padFunctionRoot, axisPage, hatPage};
     const ActionFunctionRow *rows[3] = {padFunctionRows, axisFunctionRows, hatFunctionRows};

@@ -15,11 +15,14 @@
 namespace {
 constexpr i32 kValueEnableFirst = 11;  // 11 to 14: MASTER, PSG, ADPCM, CD
 constexpr i32 kValueReset = 15;
-const i32 kPanelText[AudioConfigPage::PANELS] = {59, 60, 61, 62, 75};
-const i32 kInterpolationText[4] = {67, 68, 69, 70};
-const i32 kNoiseText[3] = {64, 65, 66};
-const i32 kEnableText[4] = {71, 72, 73, 74};
-const i32 kAdpcmText[2] = {76, 77};
+const UiTextId kPanelText[AudioConfigPage::PANELS] = {TXT_AUDIO_INTERPOLATION, TXT_AUDIO_NOISE, TXT_AUDIO_VOLUME,
+                                                      TXT_AUDIO_PSG, TXT_AUDIO_ADPCM};
+const UiTextId kInterpolationText[4] = {TXT_AUDIO_INTERPOLATION_NONE, TXT_AUDIO_INTERPOLATION_OVERSAMPLING,
+                                        TXT_AUDIO_INTERPOLATION_LINEAR, TXT_AUDIO_INTERPOLATION_CUBIC};
+const UiTextId kNoiseText[3] = {TXT_AUDIO_NOISE_LEVEL, TXT_AUDIO_NOISE_VOLUME, TXT_AUDIO_NOISE_FILTER};
+const UiTextId kEnableText[4] = {TXT_AUDIO_ENABLE_MASTER, TXT_AUDIO_ENABLE_PSG, TXT_AUDIO_ENABLE_ADPCM,
+                                 TXT_AUDIO_ENABLE_CD};
+const UiTextId kAdpcmText[2] = {TXT_AUDIO_ADPCM_INTERPOLATION, TXT_AUDIO_ADPCM_LOWPASS_FILTER};
 const char *const kChannelText[6] = {"1", "2", "3", "4", "5", "6"};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
@@ -51,23 +54,26 @@ AudioConfigPage::~AudioConfigPage() {
     for (GroupPanel *p : panels) delete p;
 }
 
-int AudioConfigPage::getFont(Font **out, i32, i32) { return parent ? parent->getFont(out, 0, 8) : 0; }
+int AudioConfigPage::getFont(Font **out, i32, i32) {
+    return parent ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : 0;
+}
 
 int AudioConfigPage::build() {
     bool ok = true;
     for (GroupPanel *&p : panels) ok = (p = new GroupPanel(this, 0)) && ok;
     ok = (interpolationGroup = new OptionGroup(this, 1)) && ok;
-    for (int i = 0; i < 4; ++i) ok = (interpolationButtons[i] = new Button(this, 6, 1, i + 1)) && ok;
+    for (int i = 0; i < 4; ++i)
+        ok = (interpolationButtons[i] = new Button(this, BUTTON_SWATCH, BUTTON_RADIO, i + 1)) && ok;
     ok = (linearLevel = new Slider(this)) && (cubicLevel = new Slider(this)) && ok;
     for (int i = 0; i < 3; ++i) ok = (noiseLabels[i] = new Label(this)) && (noiseSliders[i] = new Slider(this)) && ok;
     ok = (channelGroup = new OptionGroup(this, 2)) && ok;
-    for (int i = 0; i < 6; ++i) ok = (channelButtons[i] = new Button(this, 1, 2, i + 1)) && ok;
-    for (int i = 0; i < 2; ++i) ok = (adpcmButtons[i] = new Button(this, 5, 2, 21 + i)) && ok;
+    for (int i = 0; i < 6; ++i) ok = (channelButtons[i] = new Button(this, BUTTON_FLAT, BUTTON_CHECK, i + 1)) && ok;
+    for (int i = 0; i < 2; ++i) ok = (adpcmButtons[i] = new Button(this, BUTTON_CHECK_BOX, BUTTON_CHECK, 21 + i)) && ok;
     for (int i = 0; i < 4; ++i) {
-        ok = (enableButtons[i] = new Button(this, 5, 2, kValueEnableFirst + i)) && ok;
+        ok = (enableButtons[i] = new Button(this, BUTTON_CHECK_BOX, BUTTON_CHECK, kValueEnableFirst + i)) && ok;
         ok = (volumeSliders[i] = new Slider(this)) && ok;
     }
-    ok = (resetButton = new Button(this, 2, 2, kValueReset)) && ok;
+    ok = (resetButton = new Button(this, BUTTON_PUSH, BUTTON_CHECK, kValueReset)) && ok;
     if (!ok) return 0;
     applyConfigLook(this);
     disable();
@@ -124,26 +130,27 @@ void AudioConfigPage::setTexts() {
     for (int i = 0; i < 4; ++i) interpolationButtons[i]->setCaption(uiText(kInterpolationText[i]));
     for (int i = 0; i < 2; ++i) adpcmButtons[i]->setCaption(uiText(kAdpcmText[i]));
     for (int i = 0; i < 4; ++i) enableButtons[i]->setCaption(uiText(kEnableText[i]));
-    resetButton->setCaption(uiText(78));
+    resetButton->setCaption(uiText(TXT_AUDIO_RESET));
 }
 
 void AudioConfigPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
     auto m = [&](i32 id) { return font->measure(uiText(id)); };
     auto place = [](Widget *w, i32 px, i32 py, i32 pw, i32 ph) {
         w->moveTo(px, py);
         w->setSize(pw, ph);
     };
-    i32 e = maxOf(maxOf(44, m(71)), maxOf(maxOf(m(72), m(73)), m(74)));
+    i32 e = maxOf(maxOf(44, m(TXT_AUDIO_ENABLE_MASTER)),
+                  maxOf(maxOf(m(TXT_AUDIO_ENABLE_PSG), m(TXT_AUDIO_ENABLE_ADPCM)), m(TXT_AUDIO_ENABLE_CD)));
     i32 p[4];
     for (int i = 0; i < 4; ++i) p[i] = maxOf(14, m(kInterpolationText[i]));
     i32 g = maxOf(maxOf(p[0], p[1]), maxOf(p[2], p[3]));
     i32 f = maxOf(p[2], p[3]);
     i32 hw = maxOf(p[1] + 31, f + 74);
-    i32 n = maxOf(maxOf(36, m(64)), maxOf(m(65), m(66)));
+    i32 n = maxOf(maxOf(36, m(TXT_AUDIO_NOISE_LEVEL)), maxOf(m(TXT_AUDIO_NOISE_VOLUME), m(TXT_AUDIO_NOISE_FILTER)));
     i32 w = maxOf(n + 55, 117);
-    i32 r = maxOf(20, m(78)) + 15;
+    i32 r = maxOf(20, m(TXT_AUDIO_RESET)) + 15;
     for (int i = 0; i < 4; ++i) {
         place(enableButtons[i], 7, 16 + 18 * i, e + 16, 13);
         place(volumeSliders[i], e + 26, 15 + 18 * i, 134, 16);
@@ -158,8 +165,8 @@ void AudioConfigPage::layout() {
         place(noiseSliders[i], n + 7, 15 + 17 * i, i == 0 ? 26 : 46, 16);
     }
     place(channelGroup, 7, 15, 108, 16);
-    place(adpcmButtons[0], 7, 16, maxOf(44, m(76)) + 16, 13);
-    place(adpcmButtons[1], 7, 33, maxOf(44, m(77)) + 16, 13);
+    place(adpcmButtons[0], 7, 16, maxOf(44, m(TXT_AUDIO_ADPCM_INTERPOLATION)) + 16, 13);
+    place(adpcmButtons[1], 7, 33, maxOf(44, m(TXT_AUDIO_ADPCM_LOWPASS_FILTER)) + 16, 13);
     place(panels[NOISE], hw + 17, 4, w, 87);
     place(panels[VOLUME], 7, 150, hw + w + 10, 90);
     place(panels[ADPCM], 7, 94, hw, 53);
@@ -184,7 +191,8 @@ int AudioConfigPage::onCommand(i32 code, i32 value) {
             if (enableButtons[row]->isChecked()) volumeSliders[row]->enable();
             else volumeSliders[row]->disable();
         } else if (value == kValueReset) {
-            if (theQuestionBox) theQuestionBox->ask(this, nullptr, uiText(124), uiText(128));
+            if (theQuestionBox)
+                theQuestionBox->ask(this, nullptr, uiText(TXT_ASK_RESET_SOUND), uiText(TXT_ANSWER_YES_NO));
         }
         return 1;
     default: return commonCommand(code, kOtherTabs, 1);

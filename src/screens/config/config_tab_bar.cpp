@@ -46,7 +46,7 @@ int ConfigTabBar::build() {
 
 void ConfigTabBar::remeasure() {
     Font *font = nullptr;
-    if (!getFont(&font, 1, 0) || !font) return;
+    if (!getFont(&font, FONT_HEADING, FONT_SIZE_DEFAULT) || !font) return;
     menu->font = font;
     // The texts are measured again in the bar's own font.
     for (int i = 0; i < 6; ++i) menu->setItemText(i, uiText(configTabs[i].textId));

@@ -12,8 +12,8 @@
 
 namespace {
 constexpr i32 kPort1Base = 0x100, PORT2_BASE = 0x200;
-const i32 kLabelTextIds[3] = {118, 119, 120};
-const i32 kPortText[3] = {121, 122, 123};
+const UiTextId kLabelTextIds[3] = {TXT_FX_CPU_CLOCK, TXT_FX_INPUT_PORT_1, TXT_FX_INPUT_PORT_2};
+const UiTextId kPortText[3] = {TXT_PORT_DISABLE, TXT_PORT_AUTO, TXT_PORT_6_BUTTON_PAD};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
 }  // namespace
@@ -29,19 +29,21 @@ FxOptionsPage::~FxOptionsPage() {
     }
 }
 
-int FxOptionsPage::getFont(Font **out, i32, i32) { return parent ? parent->getFont(out, 0, 8) : 0; }
+int FxOptionsPage::getFont(Font **out, i32, i32) {
+    return parent ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : 0;
+}
 
 int FxOptionsPage::build() {
     for (int i = 0; i < 3; ++i) {
         lists[i] = new MenuList(this, 1);
-        buttons[i] = new Button(this, 7, 0, 1);
+        buttons[i] = new Button(this, BUTTON_DROP_DOWN, BUTTON_TOGGLE, 1);
         labels[i] = new Label(this);
         if (!lists[i] || !buttons[i] || !labels[i]) return 0;
     }
     placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return 0;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 0;
     ConfigStore &cfg = *gConfigStore;
     i32 clocks[5];
     int n = cpuClockChoices(cfg.cpu_clock.value, clocks);
@@ -69,11 +71,11 @@ int FxOptionsPage::build() {
 
 void FxOptionsPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
     i32 labelWidth = 64;
     for (i32 id : kLabelTextIds) labelWidth = maxOf(labelWidth, font->measure(uiText(id)));
     i32 clockWidth = maxOf(40, font->measure("99 MHz")) + 18;
-    i32 portWidth = maxOf(64, font->measure(uiText(123))) + 18;
+    i32 portWidth = maxOf(64, font->measure(uiText(TXT_PORT_6_BUTTON_PAD))) + 18;
     for (int i = 0; i < 3; ++i) {
         i32 rowY = 8 + 20 * i;
         i32 w = i == 0 ? clockWidth : portWidth;

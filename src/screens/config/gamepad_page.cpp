@@ -87,7 +87,7 @@ void ButtonAssignList::rebuildRows(i32 index) {
         hasPicture = 1;
     } else if (device) {
         Font *font = nullptr;
-        getFont(&font, 2, 0);
+        getFont(&font, FONT_LIST, FONT_SIZE_DEFAULT);
         for (u32 kind = 1; kind <= 4 && rowCount < 60; ++kind) {
             for (i32 i = device->controlCount() - 1; i >= 0 && rowCount < kRows; --i) {
                 HostDeviceInput *input = nullptr;
@@ -124,7 +124,7 @@ void ButtonAssignList::setSize(i32 w, i32 h) {
     Container::setSize(w, h);
     if (!rowCount || !scrollBar) return;
     Font *font = nullptr;
-    i32 line = getFont(&font, 2, 0) && font ? font->lineHeight() : 12;
+    i32 line = getFont(&font, FONT_LIST, FONT_SIZE_DEFAULT) && font ? font->lineHeight() : 12;
     pageRows = (clientHeight - 10) / (line + 2);
     scrollBar->moveTo(clientWidth - 15, 0);
     scrollBar->setSize(15, clientHeight);
@@ -171,7 +171,7 @@ int ButtonAssignList::onCommand(i32 code, i32 value) {
 
 int ButtonAssignList::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (getFont(&font, 0, 8) && font) popup.onLanguageChanged(font);
+    if (getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) && font) popup.onLanguageChanged(font);
     rebuildRows(deviceIndex);
     return 1;
 }
@@ -239,7 +239,7 @@ int ButtonAssignList::draw(i32 px, i32 py, i32 alpha) {
     gDrawList->end();
     if (!device) {
         Font *font = nullptr;
-        if (getFont(&font, 1, 0) && font) {
+        if (getFont(&font, FONT_HEADING, FONT_SIZE_DEFAULT) && font) {
             const char *text = "NO GAMEPAD DEVICE";
             font->useThemeColour0(alpha / 2);
             font->drawText(px + (clientWidth - font->measure(text)) / 2, py + (h - font->lineHeight()) / 2, text);
@@ -248,7 +248,9 @@ int ButtonAssignList::draw(i32 px, i32 py, i32 alpha) {
         drawDevicePicture(device, 0, px, py, clientWidth, h, alpha);
     } else {
         Font *rowFont = nullptr, *actionFont = nullptr;
-        if (!getFont(&rowFont, 2, 0) || !rowFont || !getFont(&actionFont, 0, 8) || !actionFont) return 1;
+        if (!getFont(&rowFont, FONT_LIST, FONT_SIZE_DEFAULT) || !rowFont ||
+            !getFont(&actionFont, FONT_TEXT, FONT_SIZE_MEDIUM) || !actionFont)
+            return 1;
         i32 line = rowFont->lineHeight(), step = line + 2, third = clientWidth / 3;
         i32 nameCol = minOf(nameWidth, third), ry = py + 5, rx = px + 5;
         i32 last = minOf(rowCount, firstRow + pageRows);
@@ -324,7 +326,7 @@ GamepadConfigPage::~GamepadConfigPage() {
 
 int GamepadConfigPage::getFont(Font **out, i32 kind, i32 size) {
     if (!parent) return 0;
-    return kind == 0 ? parent->getFont(out, 0, 8) : parent->getFont(out, kind, size);
+    return kind == FONT_TEXT ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : parent->getFont(out, kind, size);
 }
 
 int GamepadConfigPage::build() {
@@ -334,13 +336,13 @@ int GamepadConfigPage::build() {
     assignList->parent = this;
     if (!assignList->buildActionMenus()) return 0;
     bool ok = true;
-    for (int i = 0; i < 5; ++i) ok = (portButtons[i] = new Button(this, 6, 1, i)) && ok;
-    ok = (resetButton = new Button(this, 2, 2, 0)) && ok;
+    for (int i = 0; i < 5; ++i) ok = (portButtons[i] = new Button(this, BUTTON_SWATCH, BUTTON_RADIO, i)) && ok;
+    ok = (resetButton = new Button(this, BUTTON_PUSH, BUTTON_CHECK, 0)) && ok;
     ok = (descriptionCaption = new Label(this)) && (descriptionLine = new Label(this)) && ok;
     if (!ok) return 0;
     placeClosed(this, 240, 24, 380, 384);
     setTabPlacement(10);
-    addTab(uiText(133), 0);
+    addTab(uiText(TXT_PANEL_GAMEPAD), 0);
     selectTab(0);
     for (int i = 0; i < 5; ++i) {
         portButtons[i]->setColour(0, slotLabelColours[i]);
@@ -349,13 +351,13 @@ int GamepadConfigPage::build() {
         coreFormat(caption, sizeof caption, "\x14\x02%c", '1' + i);
         portButtons[i]->setCaption(caption);
     }
-    resetButton->setCaption(uiText(58));
-    descriptionCaption->setText(uiText(57));
+    resetButton->setCaption(uiText(TXT_GAMEPAD_RESET));
+    descriptionCaption->setText(uiText(TXT_GAMEPAD_DESCRIPTION));
     descriptionLine->setBoxColour(1);
     deviceTabs->addEntry(nullptr, 0);
     u32 devices = gInputManager.live() ? gInputManager->devices.count() : 0;
     for (u32 i = 0; i < devices && i < 5; ++i)
-        deviceTabs->addEntry(uiText(134, static_cast<int>(i + 1)), static_cast<i32>(i));
+        deviceTabs->addEntry(uiText(TXT_PANEL_GAMEPAD_N, static_cast<int>(i + 1)), static_cast<i32>(i));
     deviceTabs->setCurrent(0);
     assignList->rebuildRows(0);
     checkRoute(0);
@@ -405,16 +407,16 @@ void GamepadConfigPage::checkRoute(i32 index) {
 
 void GamepadConfigPage::layoutRows() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
     auto place = [](Widget *wid, i32 px, i32 py, i32 pw, i32 ph) {
         wid->moveTo(px, py);
         wid->setSize(pw, ph);
     };
     i32 cw = clientWidth, ch = clientHeight;
-    i32 m57 = font->measure(uiText(57)), r = font->measure(uiText(58)) + 12;
-    place(descriptionCaption, 10, ch - 28, m57, 19);
+    i32 captionW = font->measure(uiText(TXT_GAMEPAD_DESCRIPTION)), r = font->measure(uiText(TXT_GAMEPAD_RESET)) + 12;
+    place(descriptionCaption, 10, ch - 28, captionW, 19);
     place(resetButton, cw - r - 10, ch - 28, r, 19);
-    place(descriptionLine, m57 + 15, ch - 28, cw - r - m57 - 35, 19);
+    place(descriptionLine, captionW + 15, ch - 28, cw - r - captionW - 35, 19);
     place(deviceTabs, 10, 2, cw - 20, ch - 39);
     i32 t = deviceTabs->getRowHeight();
     place(assignList, 20, t + 12, cw - 40, ch - t - 77);
@@ -458,7 +460,7 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
     case CMD_CLICKED:
         if (theQuestionBox) {
             const i32 rect[4] = {x, y, width, height};
-            theQuestionBox->ask(this, rect, uiText(127), uiText(128));
+            theQuestionBox->ask(this, rect, uiText(TXT_ASK_RESET_GAMEPAD), uiText(TXT_ANSWER_YES_NO));
         }
         return 1;
     case CMD_CHOICE_SELECTED: selectDevice(value); return 1;
@@ -480,10 +482,10 @@ int GamepadConfigPage::onLanguageChanged(i32 lang) {
     assignList->onLanguageChanged(lang);
     u32 devices = gInputManager.live() ? gInputManager->devices.count() : 0;
     for (u32 i = 0; i < devices && i < 5; ++i)
-        deviceTabs->setEntryText(static_cast<i32>(i), uiText(134, static_cast<int>(i + 1)));
-    setTabText(0, uiText(133));
-    descriptionCaption->setText(uiText(57));
-    resetButton->setCaption(uiText(58));
+        deviceTabs->setEntryText(static_cast<i32>(i), uiText(TXT_PANEL_GAMEPAD_N, static_cast<int>(i + 1)));
+    setTabText(0, uiText(TXT_PANEL_GAMEPAD));
+    descriptionCaption->setText(uiText(TXT_GAMEPAD_DESCRIPTION));
+    resetButton->setCaption(uiText(TXT_GAMEPAD_RESET));
     layoutRows();
     return 1;
 }

@@ -24,28 +24,30 @@ GuiOptionsPage::~GuiOptionsPage() {
     delete optionsFrame;
 }
 
-int GuiOptionsPage::getFont(Font **out, i32, i32) { return parent ? parent->getFont(out, 0, 8) : 0; }
+int GuiOptionsPage::getFont(Font **out, i32, i32) {
+    return parent ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : 0;
+}
 
 void GuiOptionsPage::setTexts() {
-    languageLabel->setText(uiText(37));
+    languageLabel->setText(uiText(TXT_LANGUAGE));
     // The current language's name, in the current language.
-    languageButton->setCaption(uiText(38 + gConfigStore->language.value));
-    scrollingCheck->setCaption(uiText(41));
+    languageButton->setCaption(uiText(TXT_LANGUAGE_ENGLISH + gConfigStore->language.value));
+    scrollingCheck->setCaption(uiText(TXT_BACKGROUND_SCROLLING));
 }
 
 int GuiOptionsPage::build() {
     languageList = new MenuList(this, 1);
-    languageButton = new Button(this, 7, 2, 1);
+    languageButton = new Button(this, BUTTON_DROP_DOWN, BUTTON_CHECK, 1);
     languageLabel = new Label(this);
     optionsFrame = new GroupPanel(this, 0);
-    scrollingCheck = new Button(this, 5, 2, 1);
+    scrollingCheck = new Button(this, BUTTON_CHECK_BOX, BUTTON_CHECK, 1);
     if (!languageList || !languageButton || !languageLabel || !optionsFrame || !scrollingCheck) return 0;
     placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return 0;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 0;
     languageList->font = font;
-    for (i32 lang = 0; lang < 3; ++lang) languageList->addItemById(38 + lang, lang, 0);
+    for (i32 lang = 0; lang < 3; ++lang) languageList->addItemById(TXT_LANGUAGE_ENGLISH + lang, lang, 0);
     i32 w, h;
     languageList->layout(&w, &h);
     languageList->setSize(128, h);
@@ -63,8 +65,8 @@ int GuiOptionsPage::build() {
 
 void GuiOptionsPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return;
-    i32 w = maxOf(58, font->measure(uiText(37)));
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
+    i32 w = maxOf(58, font->measure(uiText(TXT_LANGUAGE)));
     languageLabel->moveTo(8, 8);
     languageLabel->setSize(w, 16);
     languageButton->moveTo(w + 12, 8);
@@ -73,7 +75,7 @@ void GuiOptionsPage::layout() {
     languageList->layout(&lw, &lh);
     languageList->setSize(maxOf(lw, 182 - w), lh);
     scrollingCheck->moveTo(8, 8);
-    scrollingCheck->setSize(font->measure(uiText(41)) + 16, 13);
+    scrollingCheck->setSize(font->measure(uiText(TXT_BACKGROUND_SCROLLING)) + 16, 13);
 }
 
 int GuiOptionsPage::onCommand(i32 code, i32 value) {
@@ -91,9 +93,9 @@ int GuiOptionsPage::onCommand(i32 code, i32 value) {
 
 int GuiOptionsPage::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return 0;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 0;
     languageList->font = font;
-    for (i32 lang = 0; lang < 3; ++lang) languageList->setItemText(lang, uiText(38 + lang));
+    for (i32 lang = 0; lang < 3; ++lang) languageList->setItemText(lang, uiText(TXT_LANGUAGE_ENGLISH + lang));
     setTexts();
     layout();
     return 1;

@@ -55,7 +55,7 @@ int KeyboardMapView::build() {
     picture->setFilter(1);
     setImage(picture, 0, 0, kKeyboardPictureWidth, kKeyboardPictureHeight);
     setColour(0xfeffffff);
-    setStyle(1);
+    setStyle(IMAGE_FIT);
     return popup.build(this, page, 0);
 }
 
@@ -179,7 +179,7 @@ int KeyboardMapView::onMessage(u32 msg, intptr_t a, intptr_t b) {
 
 int KeyboardMapView::onLanguageChanged(i32) {
     Font *font = nullptr;
-    if (page->getFont(&font, 0, 8) && font) popup.onLanguageChanged(font);
+    if (page->getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) && font) popup.onLanguageChanged(font);
     return 1;
 }
 
@@ -200,45 +200,45 @@ KeyboardConfigPage::~KeyboardConfigPage() {
 
 int KeyboardConfigPage::getFont(Font **out, i32 kind, i32 size) {
     if (!parent) return 0;
-    return kind == 0 ? parent->getFont(out, 0, 8) : parent->getFont(out, kind, size);
+    return kind == FONT_TEXT ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : parent->getFont(out, kind, size);
 }
 
 int KeyboardConfigPage::build() {
     layoutList = new MenuList(this, 1);
-    layoutButton = new Button(this, 7, 0, 9);
+    layoutButton = new Button(this, BUTTON_DROP_DOWN, BUTTON_TOGGLE, 9);
     mapView = new KeyboardMapView(this);
     if (!layoutList || !layoutButton || !mapView || !mapView->build()) return 0;
     bool ok = true;
-    for (int i = 0; i < 6; ++i) ok = (slotButtons[i] = new Button(this, 6, 1, i)) && ok;
-    ok = (resetButton = new Button(this, 2, 0, 0)) && ok;
+    for (int i = 0; i < 6; ++i) ok = (slotButtons[i] = new Button(this, BUTTON_SWATCH, BUTTON_RADIO, i)) && ok;
+    ok = (resetButton = new Button(this, BUTTON_PUSH, BUTTON_TOGGLE, 0)) && ok;
     ok = (descriptionCaption = new Label(this)) && (descriptionLine = new Label(this)) && ok;
     Font *font = nullptr;
-    if (!ok || !getFont(&font, 0, 8) || !font) return 0;
+    if (!ok || !getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return 0;
     placeClosed(this, 20, 156, 600, 304);
     setTabPlacement(9);
-    addTab(uiText(135), 0);
+    addTab(uiText(TXT_PANEL_KEYBOARD), 0);
     selectTab(0);
     for (int i = 0; i < 6; ++i) {
         slotButtons[i]->setColour(0, slotLabelColours[i]);
         slotButtons[i]->setColour(1, kSlotColour1[i]);
         char caption[8];
         coreFormat(caption, sizeof caption, "\x14\x02%c", '1' + i);
-        slotButtons[i]->setCaption(i < 5 ? caption : uiText(55));
+        slotButtons[i]->setCaption(i < 5 ? caption : uiText(TXT_KEYBOARD_OPTIONS));
     }
     slotButtons[0]->check();
     selectedSlot = 0;
     mapView->setSlot(0);
-    resetButton->setCaption(uiText(56));
+    resetButton->setCaption(uiText(TXT_KEYBOARD_RESET));
     layoutList->font = font;
-    for (i32 n = 0; n < 6; ++n) layoutList->addItemById(48 + n, n, 0);
+    for (i32 n = 0; n < 6; ++n) layoutList->addItemById(TXT_LAYOUT_CONFIG_1 + n, n, 0);
     i32 w, h;
     layoutList->layout(&w, &h);
     layoutList->setSize(84, h);
-    layoutButton->setCaption(uiText(48));
+    layoutButton->setCaption(uiText(TXT_LAYOUT_CONFIG_1));
     layoutButton->setPopupMenu(layoutList);
     setDropDownMark(layoutButton);
     captionFromItem(layoutButton, layoutList, gConfigStore->config.value);
-    descriptionCaption->setText(uiText(54));
+    descriptionCaption->setText(uiText(TXT_KEYBOARD_DESCRIPTION));
     descriptionLine->setBoxColour(1);
     for (Button *b : slotButtons) addChild(b);
     addChild(layoutButton);
@@ -252,23 +252,23 @@ int KeyboardConfigPage::build() {
 
 void KeyboardConfigPage::layoutRows() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
     auto m = [&](const char *t) { return font->measure(t); };
     auto place = [](Widget *wid, i32 px, i32 py, i32 pw, i32 ph) {
         wid->moveTo(px, py);
         wid->setSize(pw, ph);
     };
     i32 cw = clientWidth, ch = clientHeight;
-    i32 caption = m(uiText(54));
+    i32 caption = m(uiText(TXT_KEYBOARD_DESCRIPTION));
     place(descriptionCaption, 10, ch - 28, caption, 19);
-    i32 r = m(uiText(56)) + 12;
+    i32 r = m(uiText(TXT_KEYBOARD_RESET)) + 12;
     place(resetButton, cw - r - 10, ch - 28, r, 19);
     place(descriptionLine, caption + 15, ch - 28, cw - r - (caption + 15) - 20, 19);
     place(mapView, 10, 33, cw - 20, ch - 71);
     Desktop *desk = guiRoot();
     mapView->setFrameWidth(desk && desk->width < 800 ? 5 : 8);
     i32 b = 70;
-    for (i32 id = 48; id <= 53; ++id) b = maxOf(b, m(uiText(id)));
+    for (i32 id = TXT_LAYOUT_CONFIG_1; id <= TXT_LAYOUT_X_ARCADE_2P; ++id) b = maxOf(b, m(uiText(id)));
     b += 21;
     place(layoutButton, cw - b - 10, 9, b, 16);
     layoutList->font = font;
@@ -281,7 +281,7 @@ void KeyboardConfigPage::layoutRows() {
         if (i < 5) slotButtons[i]->setSize(s, 13);
         x0 += s + gap;
     }
-    slotButtons[5]->setSize(m(uiText(55)) + 19, 13);
+    slotButtons[5]->setSize(m(uiText(TXT_KEYBOARD_OPTIONS)) + 19, 13);
 }
 
 void KeyboardConfigPage::selectLayout(i32 n) {
@@ -307,7 +307,7 @@ int KeyboardConfigPage::onCommand(i32 code, i32 value) {
     case CMD_CLICKED:
         if (theQuestionBox) {
             const i32 rect[4] = {x, y, width, height};
-            theQuestionBox->ask(this, rect, uiText(126), uiText(128));
+            theQuestionBox->ask(this, rect, uiText(TXT_ASK_RESET_KEYBOARD), uiText(TXT_ANSWER_YES_NO));
         }
         return 1;
     case CMD_ITEM_CHOSEN: selectLayout(value); return 1;
@@ -339,12 +339,12 @@ int KeyboardConfigPage::onDisplayMode(i32, i32, i32) { return 1; }
 
 int KeyboardConfigPage::onLanguageChanged(i32 lang) {
     mapView->onLanguageChanged(lang);
-    for (i32 n = 0; n < 6; ++n) layoutList->setItemText(n, uiText(48 + n));
+    for (i32 n = 0; n < 6; ++n) layoutList->setItemText(n, uiText(TXT_LAYOUT_CONFIG_1 + n));
     captionFromItem(layoutButton, layoutList, gConfigStore->config.value);
-    setTabText(0, uiText(135));
-    slotButtons[5]->setCaption(uiText(55));
-    descriptionCaption->setText(uiText(54));
-    resetButton->setCaption(uiText(56));
+    setTabText(0, uiText(TXT_PANEL_KEYBOARD));
+    slotButtons[5]->setCaption(uiText(TXT_KEYBOARD_OPTIONS));
+    descriptionCaption->setText(uiText(TXT_KEYBOARD_DESCRIPTION));
+    resetButton->setCaption(uiText(TXT_KEYBOARD_RESET));
     layoutRows();
     return 1;
 }

@@ -20,8 +20,9 @@ void describeAction(Label *line, u32 code, int longText) {
     // The colour bytes, lowest first, follow the colour code in the template.
     u32 c = slotLabelColours[k];
     char text[80];
-    coreFormat(text, sizeof text, uiText(42 + static_cast<int>(k)), static_cast<char>(c), static_cast<char>(c >> 8),
-               static_cast<char>(c >> 16), static_cast<char>(c >> 24), actionText(code & 0xffff, longText));
+    coreFormat(text, sizeof text, uiText(TXT_BINDING_PLAYER_1 + static_cast<int>(k)), static_cast<char>(c),
+               static_cast<char>(c >> 8), static_cast<char>(c >> 16), static_cast<char>(c >> 24),
+               actionText(code & 0xffff, longText));
     line->setText(text);
 }
 

@@ -41,8 +41,8 @@ int PadPanel::build() {
     homeX = 20, homeY = 24;
     pictureView->setImage(picture, 0, 0, kPadPictureWidth, kPadPictureHeight);
     pictureView->setColour(0xfeffffff);
-    pictureView->setStyle(1);
-    frame->setCaption(uiText(36));
+    pictureView->setStyle(IMAGE_FIT);
+    frame->setCaption(uiText(TXT_PC_FX_GAMEPAD));
     addChild(frame);
     addChild(pictureView);
     layoutInside();
@@ -65,7 +65,7 @@ void PadPanel::layoutInside() {
 
 int PadPanel::getFont(Font **out, i32 kind, i32 size) {
     if (!parent) return 0;
-    return kind == 0 ? parent->getFont(out, 0, 8) : parent->getFont(out, kind, size);
+    return kind == FONT_TEXT ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : parent->getFont(out, kind, size);
 }
 
 int PadPanel::onMessage(u32 msg, intptr_t a, intptr_t b) {
@@ -86,7 +86,7 @@ int PadPanel::onCommand(i32 code, i32 value) {
 }
 
 int PadPanel::onLanguageChanged(i32) {
-    frame->setCaption(uiText(36));
+    frame->setCaption(uiText(TXT_PC_FX_GAMEPAD));
     return 1;
 }
 

@@ -1,7 +1,8 @@
 #include "screens/config/tab_switch.h"
 
 const TabEntry configTabs[6] = {
-    {TAB_GAMEPAD, 28}, {TAB_KEYBOARD, 29}, {TAB_AUDIO, 30}, {TAB_VIDEO, 31}, {TAB_PCFX, 33}, {TAB_GUI, 34},
+    {TAB_GAMEPAD, TXT_TAB_GAMEPAD}, {TAB_KEYBOARD, TXT_TAB_KEYBOARD}, {TAB_AUDIO, TXT_TAB_AUDIO},
+    {TAB_VIDEO, TXT_TAB_VIDEO},     {TAB_PCFX, TXT_TAB_PC_FX},        {TAB_GUI, TXT_TAB_GUI},
 };
 
 TabAction TabSwitch::choose(i32 tab) {

@@ -3,6 +3,7 @@
 //   TabSwitch      tab_switch.cpp
 #pragma once
 #include "core/types.h"
+#include "screens/ui_text_ids.h"
 
 enum ConfigTab : i32 {
     TAB_NONE = 0,
@@ -21,7 +22,8 @@ constexpr i32 kTabCommandBase = 323;
 
 // The tabs in menu order with their text ids.
 struct TabEntry {
-    i32 tab, textId;
+    i32 tab;
+    UiTextId textId;
 };
 extern const TabEntry configTabs[6];
 

@@ -25,14 +25,17 @@ constexpr i32 kValueReset = 9, VALUE_VSYNC_1 = 16, VALUE_VSYNC_2 = 17;
 
 // Icon rectangles in the GUI manager's icon picture and the rows' hints.
 struct IconRow {
-    i32 sx, sy, y, hint;
+    i32 sx, sy, y;
+    UiTextId hint;
 };
 const IconRow kIcons[8] = {
-    {99, 75, 6, 79}, {99, 3, 25, 80}, {99, 27, 44, 81},  {99, 51, 63, 82},
-    {35, 3, 81, 83}, {3, 3, 99, 84},  {67, 51, 117, 85}, {67, 27, 135, 86},
+    {99, 75, 6, TXT_VIDEO_SCREEN_MODE}, {99, 3, 25, TXT_VIDEO_FILTER},       {99, 27, 44, TXT_VIDEO_ZOOM},
+    {99, 51, 63, TXT_VIDEO_SCANLINES},  {35, 3, 81, TXT_VIDEO_GAMMA},        {3, 3, 99, TXT_VIDEO_CONTRAST},
+    {67, 51, 117, TXT_VIDEO_COLOUR},    {67, 27, 135, TXT_VIDEO_BRIGHTNESS},
 };
 const i32 kSliderY[5] = {65, 83, 101, 119, 137};
-const i32 kSliderHint[5] = {82, 83, 84, 85, 86};
+const UiTextId kSliderHint[5] = {TXT_VIDEO_SCANLINES, TXT_VIDEO_GAMMA, TXT_VIDEO_CONTRAST, TXT_VIDEO_COLOUR,
+                                 TXT_VIDEO_BRIGHTNESS};
 const i32 kRatioValues[4] = {0x300, 0x301, 0x302, 0x305};
 
 i32 maxOf(i32 a, i32 b) { return a > b ? a : b; }
@@ -74,27 +77,35 @@ VideoConfigPage::~VideoConfigPage() {
     for (ImageView *v : icons) delete v;
 }
 
-int VideoConfigPage::getFont(Font **out, i32, i32) { return parent ? parent->getFont(out, 0, 8) : 0; }
+int VideoConfigPage::getFont(Font **out, i32, i32) {
+    return parent ? parent->getFont(out, FONT_TEXT, FONT_SIZE_MEDIUM) : 0;
+}
 
 int VideoConfigPage::build() {
     bool ok = true;
     for (ImageView *&v : icons) ok = (v = new ImageView(this)) && ok;
-    ok = (modeList = new MenuList(this, 1)) && (modeButton = new Button(this, 7, 2, 18)) && ok;
+    ok = (modeList = new MenuList(this, 1)) && (modeButton = new Button(this, BUTTON_DROP_DOWN, BUTTON_CHECK, 18)) && ok;
     ok = (vsyncLabel = new Label(this)) && ok;
-    ok = (vsyncButtons[0] = new Button(this, 1, 2, VALUE_VSYNC_1)) && ok;
-    ok = (vsyncButtons[1] = new Button(this, 1, 2, VALUE_VSYNC_2)) && ok;
-    ok = (filterButton = new Button(this, 1, 2, 6)) && (highResButton = new Button(this, 1, 2, 8)) && ok;
-    ok = (fpsButton = new Button(this, 1, 2, 19)) && (vuButton = new Button(this, 1, 2, 20)) && ok;
-    ok = (zoomList = new MenuList(this, 1)) && (zoomButton = new Button(this, 7, 2, 21)) && ok;
-    ok = (ratioList = new MenuList(this, 1)) && (ratioButton = new Button(this, 7, 2, 22)) && ok;
+    ok = (vsyncButtons[0] = new Button(this, BUTTON_FLAT, BUTTON_CHECK, VALUE_VSYNC_1)) && ok;
+    ok = (vsyncButtons[1] = new Button(this, BUTTON_FLAT, BUTTON_CHECK, VALUE_VSYNC_2)) && ok;
+    ok = (filterButton = new Button(this, BUTTON_FLAT, BUTTON_CHECK, 6)) &&
+         (highResButton = new Button(this, BUTTON_FLAT, BUTTON_CHECK, 8)) && ok;
+    ok = (fpsButton = new Button(this, BUTTON_FLAT, BUTTON_CHECK, 19)) &&
+         (vuButton = new Button(this, BUTTON_FLAT, BUTTON_CHECK, 20)) && ok;
+    ok = (zoomList = new MenuList(this, 1)) && (zoomButton = new Button(this, BUTTON_DROP_DOWN, BUTTON_CHECK, 21)) && ok;
+    ok = (ratioList = new MenuList(this, 1)) && (ratioButton = new Button(this, BUTTON_DROP_DOWN, BUTTON_CHECK, 22)) &&
+         ok;
     for (Slider *&s : sliders) ok = (s = new Slider(this)) && ok;
-    ok = (descriptionLabel = new Label(this)) && (resetButton = new Button(this, 2, 2, kValueReset)) && ok;
+    ok = (descriptionLabel = new Label(this)) &&
+         (resetButton = new Button(this, BUTTON_PUSH, BUTTON_CHECK, kValueReset)) && ok;
     if (!ok) return 0;
     Font *font = nullptr;
     Surface *iconPicture = nullptr;
     i32 iconRect[6];
     Desktop *desk = guiRoot();
-    if (!getFont(&font, 0, 8) || !font || !desk || !desk->getIcon(&iconPicture, iconRect, 0) || !iconPicture) return 0;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font || !desk || !desk->getIcon(&iconPicture, iconRect, 0) ||
+        !iconPicture)
+        return 0;
     for (int i = 0; i < 8; ++i) {
         icons[i]->setImage(iconPicture, kIcons[i].sx, kIcons[i].sy, 18, 18);
         icons[i]->setHint(uiText(kIcons[i].hint));
@@ -108,29 +119,29 @@ int VideoConfigPage::build() {
     int n = videoModeItems(items, kMenuItems, offerCustom, hostModes, hostMode);
     for (int i = 0; i < n; ++i) modeList->addItem(items[i].text, items[i].value, 0);
     if (hostModes > 0) modeList->setVisibleRows(12);
-    modeButton->setCaption(uiText(87));
-    modeButton->setHint(uiText(79));
+    modeButton->setCaption(uiText(TXT_MODE_WINDOWED));
+    modeButton->setHint(uiText(TXT_VIDEO_SCREEN_MODE));
     modeButton->setPopupMenu(modeList);
     setDropDownMark(modeButton);
     screenModeText(this, gDisplayState.code);
 
-    vsyncLabel->setText(uiText(103));
+    vsyncLabel->setText(uiText(TXT_VIDEO_VSYNC));
     vsyncButtons[0]->setCaption("1");
-    vsyncButtons[0]->setHint(uiText(104));
+    vsyncButtons[0]->setHint(uiText(TXT_VIDEO_VSYNC_MODE_1));
     vsyncButtons[1]->setCaption("2");
-    vsyncButtons[1]->setHint(uiText(105));
+    vsyncButtons[1]->setHint(uiText(TXT_VIDEO_VSYNC_MODE_2));
     if (cfg.vsync.value == 1) vsyncButtons[0]->check();
     if (cfg.vsync.value == 2) vsyncButtons[1]->check();
 
     struct Bound {
         Button *button;
-        i32 caption, hint;
+        UiTextId caption, hint;
         IntSetting *setting;
     } bound[] = {
-        {filterButton, 91, 92, &cfg.filter},
-        {highResButton, 93, 94, &cfg.high_res},
-        {fpsButton, 99, 100, &cfg.fps_counter},
-        {vuButton, 101, 102, &cfg.psg_vu_meter},
+        {filterButton, TXT_VIDEO_LINEAR, TXT_VIDEO_BILINEAR_FILTERING, &cfg.filter},
+        {highResButton, TXT_VIDEO_HI_RES, TXT_VIDEO_HI_RES_FILTERING, &cfg.high_res},
+        {fpsButton, TXT_VIDEO_FPS, TXT_VIDEO_FPS_COUNTER, &cfg.fps_counter},
+        {vuButton, TXT_VIDEO_VU_M, TXT_VIDEO_VOLUME_METER, &cfg.psg_vu_meter},
     };
     for (const Bound &b : bound) {
         b.button->setCaption(uiText(b.caption));
@@ -138,15 +149,15 @@ int VideoConfigPage::build() {
         b.button->bindSetting(b.setting);
     }
     zoomList->font = font;
-    for (i32 z = 0; z < 6; ++z) zoomList->addItemById(106 + z, kZoomItemBase + z, 0);
-    zoomButton->setCaption(uiText(106));
-    zoomButton->setHint(uiText(81));
+    for (i32 z = 0; z < 6; ++z) zoomList->addItemById(TXT_ZOOM_X1 + z, kZoomItemBase + z, 0);
+    zoomButton->setCaption(uiText(TXT_ZOOM_X1));
+    zoomButton->setHint(uiText(TXT_VIDEO_ZOOM));
     zoomButton->setPopupMenu(zoomList);
     setDropDownMark(zoomButton);
     ratioList->font = font;
-    for (int r = 0; r < 4; ++r) ratioList->addItemById(113 + r, kRatioValues[r], 0);
-    ratioButton->setCaption(uiText(113));
-    ratioButton->setHint(uiText(112));
+    for (int r = 0; r < 4; ++r) ratioList->addItemById(TXT_RATIO_OFF + r, kRatioValues[r], 0);
+    ratioButton->setCaption(uiText(TXT_RATIO_OFF));
+    ratioButton->setHint(uiText(TXT_VIDEO_SCREEN_RATIO));
     ratioButton->setPopupMenu(ratioList);
     setDropDownMark(ratioButton);
     captionZoomAndRatio();
@@ -154,9 +165,9 @@ int VideoConfigPage::build() {
         sliders[i]->bindSetting(&(cfg.*kSliderSettings[i]));
         sliders[i]->setHint(uiText(kSliderHint[i]));
     }
-    descriptionLabel->setAlignment(2);
+    descriptionLabel->setAlignment(ALIGN_CENTRE);
     descriptionLabel->opacity = 128;
-    resetButton->setCaption(uiText(117));
+    resetButton->setCaption(uiText(TXT_VIDEO_RESET));
 
     placeClosed(this, 216, 159, 208, 184);
     homeX = 216, homeY = 159;
@@ -188,10 +199,11 @@ void VideoConfigPage::captionZoomAndRatio() {
 
 void VideoConfigPage::layout() {
     Font *font = nullptr;
-    if (!getFont(&font, 0, 8) || !font) return;
+    if (!getFont(&font, FONT_TEXT, FONT_SIZE_MEDIUM) || !font) return;
     auto m = [&](i32 id) { return font->measure(uiText(id)); };
-    i32 modeW = maxOf(maxOf(70, maxOf(m(87), m(88))), maxOf(maxOf(m(89), m(90)), font->measure("1600x1200x32 ")));
-    i32 mw = maxOf(36, maxOf(m(91), m(93))) + 4;
+    i32 modeW = maxOf(maxOf(70, maxOf(m(TXT_MODE_WINDOWED), m(TXT_MODE_DESKTOP))),
+                      maxOf(maxOf(m(TXT_MODE_CUSTOM), m(TXT_MODE_FULLSCREEN)), font->measure("1600x1200x32 ")));
+    i32 mw = maxOf(36, maxOf(m(TXT_VIDEO_LINEAR), m(TXT_VIDEO_HI_RES))) + 4;
     i32 rowW = maxOf(2 * mw + 4, modeW + 14);
     i32 half = (rowW - 4) / 2, rest = rowW - half;
     place(filterButton, 31, 27, rest - 4, 16);
@@ -200,9 +212,9 @@ void VideoConfigPage::layout() {
     widen(modeList, font, rowW);
     place(zoomButton, 31, 46, rowW, 16);
     widen(zoomList, font, rowW);
-    i32 labelW = maxOf(40, maxOf(m(103), m(99)));
-    i32 vuW = maxOf(maxOf(29, m(101)), 2 * font->measure("2") + 8) + 4;
-    i32 ratioW = maxOf(59, maxOf(m(113), m(116))) + 14;
+    i32 labelW = maxOf(40, maxOf(m(TXT_VIDEO_VSYNC), m(TXT_VIDEO_FPS)));
+    i32 vuW = maxOf(maxOf(29, m(TXT_VIDEO_VU_M)), 2 * font->measure("2") + 8) + 4;
+    i32 ratioW = maxOf(59, maxOf(m(TXT_RATIO_OFF), m(TXT_RATIO_FULLSCREEN))) + 14;
     if (ratioW & 1) ++ratioW;
     if (labelW + vuW < ratioW) {
         i32 h = ratioW / 2;
@@ -219,7 +231,7 @@ void VideoConfigPage::layout() {
     place(ratioButton, c2, 46, ratioW, 16);
     widen(ratioList, font, ratioW);
     setSize(rowW + labelW + vuW + 51, 184);
-    i32 resetW = maxOf(20, m(117)) + 15;
+    i32 resetW = maxOf(20, m(TXT_VIDEO_RESET)) + 15;
     i32 r = rowW + labelW + vuW - resetW;
     place(descriptionLabel, 4, gConfigStore->language.value == 2 ? 155 : 156, r + 27, 10);
     place(resetButton, r + 35, 154, resetW, 19);
@@ -301,7 +313,8 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
             return 1;
         }
         if (value == kValueReset) {
-            if (theQuestionBox) theQuestionBox->ask(this, nullptr, uiText(125), uiText(128));
+            if (theQuestionBox)
+                theQuestionBox->ask(this, nullptr, uiText(TXT_ASK_RESET_VIDEO), uiText(TXT_ANSWER_YES_NO));
             return 1;
         }
         return 0;
@@ -334,27 +347,31 @@ int VideoConfigPage::onMoveFinished() {
 
 int VideoConfigPage::onLanguageChanged(i32) {
     for (int i = 0; i < 8; ++i) icons[i]->setHint(uiText(kIcons[i].hint));
-    modeList->setItemText(0, uiText(87));
-    modeList->setItemText(1, uiText(88));
-    if (modeList->count > 2 && modeList->getItemValue(2) == kModeCustom) modeList->setItemText(2, uiText(89));
-    modeButton->setHint(uiText(79));
+    modeList->setItemText(0, uiText(TXT_MODE_WINDOWED));
+    modeList->setItemText(1, uiText(TXT_MODE_DESKTOP));
+    if (modeList->count > 2 && modeList->getItemValue(2) == kModeCustom)
+        modeList->setItemText(2, uiText(TXT_MODE_CUSTOM));
+    modeButton->setHint(uiText(TXT_VIDEO_SCREEN_MODE));
     screenModeText(this, gDisplayState.code);
-    vsyncLabel->setText(uiText(103));
-    vsyncButtons[0]->setHint(uiText(104));
-    vsyncButtons[1]->setHint(uiText(105));
-    const i32 texts[4][2] = {{91, 92}, {93, 94}, {99, 100}, {101, 102}};
+    vsyncLabel->setText(uiText(TXT_VIDEO_VSYNC));
+    vsyncButtons[0]->setHint(uiText(TXT_VIDEO_VSYNC_MODE_1));
+    vsyncButtons[1]->setHint(uiText(TXT_VIDEO_VSYNC_MODE_2));
+    const UiTextId texts[4][2] = {{TXT_VIDEO_LINEAR, TXT_VIDEO_BILINEAR_FILTERING},
+                                  {TXT_VIDEO_HI_RES, TXT_VIDEO_HI_RES_FILTERING},
+                                  {TXT_VIDEO_FPS, TXT_VIDEO_FPS_COUNTER},
+                                  {TXT_VIDEO_VU_M, TXT_VIDEO_VOLUME_METER}};
     Button *buttons[4] = {filterButton, highResButton, fpsButton, vuButton};
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setCaption(uiText(texts[i][0]));
         buttons[i]->setHint(uiText(texts[i][1]));
     }
-    for (i32 z = 0; z < 6; ++z) zoomList->setItemText(z, uiText(106 + z));
-    zoomButton->setHint(uiText(81));
-    for (int r = 0; r < 4; ++r) ratioList->setItemText(r, uiText(113 + r));
-    ratioButton->setHint(uiText(112));
+    for (i32 z = 0; z < 6; ++z) zoomList->setItemText(z, uiText(TXT_ZOOM_X1 + z));
+    zoomButton->setHint(uiText(TXT_VIDEO_ZOOM));
+    for (int r = 0; r < 4; ++r) ratioList->setItemText(r, uiText(TXT_RATIO_OFF + r));
+    ratioButton->setHint(uiText(TXT_VIDEO_SCREEN_RATIO));
     captionZoomAndRatio();
     for (int i = 0; i < SLIDERS; ++i) sliders[i]->setHint(uiText(kSliderHint[i]));
-    resetButton->setCaption(uiText(117));
+    resetButton->setCaption(uiText(TXT_VIDEO_RESET));
     layout();
     return 1;
 }

@@ -12,9 +12,9 @@ int videoModeItems(ModeItem *out, int max, int offerCustom, int hostModes, Displ
         copyText(out[n].text, sizeof out[n].text, text);
         out[n++].value = value;
     };
-    add(uiText(87), kModeWindowed);
-    add(uiText(88), kModeDesktop);
-    if (offerCustom) add(uiText(89), kModeCustom);
+    add(uiText(TXT_MODE_WINDOWED), kModeWindowed);
+    add(uiText(TXT_MODE_DESKTOP), kModeDesktop);
+    if (offerCustom) add(uiText(TXT_MODE_CUSTOM), kModeCustom);
     for (int i = 1; i < hostModes && n < max; ++i) {
         const DisplayMode *mode = nullptr;
         if (!lookup || !lookup(i, &mode) || !mode) continue;
@@ -28,17 +28,17 @@ int videoModeItems(ModeItem *out, int max, int offerCustom, int hostModes, Displ
 }
 
 int screenModeCaption(char *out, u32 size, i32 code, int customResolution, DisplayModeLookup lookup) {
-    if ((code & 0xff0) == kModeWindowed) return copyText(out, size, uiText(87)), 1;
-    if ((code & 0xff0) == kModeDesktop) return copyText(out, size, uiText(88)), 1;
+    if ((code & 0xff0) == kModeWindowed) return copyText(out, size, uiText(TXT_MODE_WINDOWED)), 1;
+    if ((code & 0xff0) == kModeDesktop) return copyText(out, size, uiText(TXT_MODE_DESKTOP)), 1;
     if ((code & 0xf00) != kModeFullscreen) return 0;
-    if (customResolution) return copyText(out, size, uiText(89)), 1;
+    if (customResolution) return copyText(out, size, uiText(TXT_MODE_CUSTOM)), 1;
     const DisplayMode *mode = nullptr;
     if (lookup && lookup(code & 0xff, &mode) && mode) {
         coreFormat(out, size < 32 ? size : 32, "%ix%ix%i", static_cast<int>(mode->width),
                    static_cast<int>(mode->height), static_cast<int>(mode->depth));
         return 1;
     }
-    copyText(out, size, uiText(90));
+    copyText(out, size, uiText(TXT_MODE_FULLSCREEN));
     return 1;
 }
 

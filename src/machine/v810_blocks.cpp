@@ -173,82 +173,6 @@ inline void markChecked(Block &b, u32 epoch) {
     std::memset(sCodeEpoch + b.granule, static_cast<u8>(epoch), b.granules);
 }
 
-// The flags as the blocks hold them: CY and OV, and the last result that
-// sets Z and S (Z when it is 0, S its bit 31), so most instructions set
-// them with plain moves.
-struct LazyFlags {
-    u32 cy, ov, zs;
-    bool z() const { return zs == 0; }
-    bool s() const { return zs >> 31; }
-};
-
-inline LazyFlags lazyFromRecord(const V810Core &c) { return {c.cy, c.ov, c.z ? 0u : c.s ? 0x80000000u : 1u}; }
-
-inline void lazyToRecord(V810Core &c, const LazyFlags &f) {
-    c.cy = static_cast<u8>(f.cy);
-    c.ov = static_cast<u8>(f.ov);
-    c.s = static_cast<u8>(f.s());
-    c.z = static_cast<u8>(f.z());
-}
-
-inline u32 add(LazyFlags &f, u32 a, u32 b) {
-    u32 r;
-    i32 signedResult;
-    f.cy = __builtin_add_overflow(a, b, &r);
-    f.ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
-    f.zs = r;
-    return r;
-}
-
-inline u32 sub(LazyFlags &f, u32 a, u32 b) {
-    u32 r;
-    i32 signedResult;
-    f.cy = __builtin_sub_overflow(a, b, &r);
-    f.ov = __builtin_sub_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
-    f.zs = r;
-    return r;
-}
-
-inline u32 logic(LazyFlags &f, u32 r) {
-    f.ov = 0;
-    f.zs = r;
-    return r;
-}
-
-inline u32 shl(LazyFlags &f, u32 v, u32 n) {
-    n &= 31;
-    f.cy = n ? (v >> (32 - n)) & 1 : 0;
-    return logic(f, v << n);
-}
-
-inline u32 shr(LazyFlags &f, u32 v, u32 n) {
-    n &= 31;
-    f.cy = n ? (v >> (n - 1)) & 1 : 0;
-    return logic(f, v >> n);
-}
-
-inline u32 sar(LazyFlags &f, u32 v, u32 n) {
-    n &= 31;
-    f.cy = n ? (v >> (n - 1)) & 1 : 0;
-    return logic(f, static_cast<u32>(static_cast<i32>(v) >> n));
-}
-
-// Conditions 0-7; 8-15 are their negations.
-inline bool holds(const LazyFlags &f, u32 cc) {
-    bool base;
-    switch (cc & 7) {
-    case 0: base = f.ov; break;
-    case 1: base = f.cy; break;
-    case 2: base = f.z(); break;
-    case 3: base = f.cy | f.z(); break;
-    case 4: base = f.s(); break;
-    case 5: base = true; break;
-    case 6: base = f.s() ^ f.ov; break;
-    default: base = (f.s() ^ f.ov) | f.z(); break;
-    }
-    return base ^ ((cc >> 3) & 1);
-}
-
 // Wait loops. Within one call of the loop nothing but the processor changes
 // memory: events, interrupts and DMA run between slices (machineRun calls
 // the event handlers only after cpuExecute returns), any bus, port or BIOS
@@ -297,7 +221,7 @@ u64 sPassesSkipped = 0;
 // operand, still in their registers.
 inline void recoverFlags(const Op &s, u32 h, const u32 *r, LazyFlags &f) {
     u32 x = h == H_ADD || h == H_ADD_NF ? r[s.reg1] : s.imm;
-    add(f, r[s.reg2] - x, x);
+    doAdd(f, r[s.reg2] - x, x);
 }
 
 // Code below index 0x300000 (ROM and RAM) may be decoded.
@@ -761,12 +685,12 @@ void cpuRunBlocks() {
         }
 
     mov: R2 = R1; NEXT();
-    add: R2 = add(f, R2, R1); NEXT();
-    sub: R2 = sub(f, R2, R1); NEXT();
-    cmp: sub(f, R2, R1); NEXT();
-    shl: R2 = shl(f, R2, R1); NEXT();
-    shr: R2 = shr(f, R2, R1); NEXT();
-    sar: R2 = sar(f, R2, R1); NEXT();
+    add: R2 = doAdd(f, R2, R1); NEXT();
+    sub: R2 = doSub(f, R2, R1); NEXT();
+    cmp: doSub(f, R2, R1); NEXT();
+    shl: R2 = doShl(f, R2, R1); NEXT();
+    shr: R2 = doShr(f, R2, R1); NEXT();
+    sar: R2 = doSar(f, R2, R1); NEXT();
     mul: {
         i64 p = static_cast<i64>(static_cast<i32>(R2)) * static_cast<i32>(R1);
         u32 lo = static_cast<u32>(p);
@@ -785,22 +709,22 @@ void cpuRunBlocks() {
         R2 = lo;
         NEXT();
     }
-    or_: R2 = logic(f, R2 | R1); NEXT();
-    and_: R2 = logic(f, R2 & R1); NEXT();
-    xor_: R2 = logic(f, R2 ^ R1); NEXT();
-    not_: R2 = logic(f, ~R1); NEXT();
+    or_: R2 = doLogic(f, R2 | R1); NEXT();
+    and_: R2 = doLogic(f, R2 & R1); NEXT();
+    xor_: R2 = doLogic(f, R2 ^ R1); NEXT();
+    not_: R2 = doLogic(f, ~R1); NEXT();
     movi: R2 = o->imm; NEXT();
-    addi5: R2 = add(f, R2, o->imm); NEXT();
-    setf: R2 = holds(f, o->reg1 & 15); NEXT();
-    cmpi5: sub(f, R2, o->imm); NEXT();
-    shli: R2 = shl(f, R2, o->reg1); NEXT();
-    shri: R2 = shr(f, R2, o->reg1); NEXT();
-    sari: R2 = sar(f, R2, o->reg1); NEXT();
+    addi5: R2 = doAdd(f, R2, o->imm); NEXT();
+    setf: R2 = condition(f, o->reg1 & 15); NEXT();
+    cmpi5: doSub(f, R2, o->imm); NEXT();
+    shli: R2 = doShl(f, R2, o->reg1); NEXT();
+    shri: R2 = doShr(f, R2, o->reg1); NEXT();
+    sari: R2 = doSar(f, R2, o->reg1); NEXT();
     movea: R2 = R1 + o->imm; NEXT();
-    addi: R2 = add(f, R1, o->imm); NEXT();
-    ori: R2 = logic(f, R1 | o->imm); NEXT();
-    andi: R2 = logic(f, R1 & o->imm); NEXT();
-    xori: R2 = logic(f, R1 ^ o->imm); NEXT();
+    addi: R2 = doAdd(f, R1, o->imm); NEXT();
+    ori: R2 = doLogic(f, R1 | o->imm); NEXT();
+    andi: R2 = doLogic(f, R1 & o->imm); NEXT();
+    xori: R2 = doLogic(f, R1 ^ o->imm); NEXT();
     movhi: R2 = R1 + o->imm; NEXT();
 
     add_nf: R2 += R1; NEXT();
@@ -921,20 +845,20 @@ void cpuRunBlocks() {
     }
     bc0: BRANCH(f.ov)
     bc1: BRANCH(f.cy)
-    bc2: BRANCH(f.z())
-    bc3: BRANCH(f.cy | f.z())
-    bc4: BRANCH(f.s())
+    bc2: BRANCH(f.zero())
+    bc3: BRANCH(f.cy | f.zero())
+    bc4: BRANCH(f.sign())
     bc5: BRANCH(true)
-    bc6: BRANCH(f.s() ^ f.ov)
-    bc7: BRANCH((f.s() ^ f.ov) | f.z())
+    bc6: BRANCH(f.sign() ^ f.ov)
+    bc7: BRANCH((f.sign() ^ f.ov) | f.zero())
     bc8: BRANCH(!f.ov)
     bc9: BRANCH(!f.cy)
-    bc10: BRANCH(!f.z())
-    bc11: BRANCH(!(f.cy | f.z()))
-    bc12: BRANCH(!f.s())
+    bc10: BRANCH(!f.zero())
+    bc11: BRANCH(!(f.cy | f.zero()))
+    bc12: BRANCH(!f.sign())
     bc13: BRANCH(false)
-    bc14: BRANCH(!(f.s() ^ f.ov))
-    bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
+    bc14: BRANCH(!(f.sign() ^ f.ov))
+    bc15: BRANCH(!((f.sign() ^ f.ov) | f.zero()))
 
 // Taken back to the block's own start: its cost is the whole block's.
 #define LOOP()                                \
@@ -953,7 +877,7 @@ void cpuRunBlocks() {
 #define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
     label: {                                                                    \
         u32 a = R2, x = (second);                                               \
-        sub(f, a, x);                                                           \
+        doSub(f, a, x);                                                           \
         bool taken;                                                             \
         switch (cc) {                                                           \
         case 0: taken = f.ov; break;                                            \
@@ -1013,8 +937,8 @@ void cpuRunBlocks() {
 // An add of a 5-bit value and its branch (a loop counter).
 #define ADD_BRANCH(label, cc, TAKEN)      \
     label: {                              \
-        R2 = add(f, R2, IMM5);            \
-        if (holds(f, cc)) TAKEN           \
+        R2 = doAdd(f, R2, IMM5);            \
+        if (condition(f, cc)) TAKEN           \
         GO(b->pc + b->bytes, 2)           \
     }
     ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))

@@ -150,9 +150,9 @@ static_assert(sizeof(Block) == 1024);
 Block *sBlocks = nullptr;
 
 // Run epochs: a new one starts whenever memory may have changed behind the
-// blocks' back (each call of the loop, each reference step, a bus or port
-// handler that wrote memory through a unit that reports it, a store into a
-// word of checked code). Within one epoch a checked block needs no second
+// blocks' back (a call of the loop after a write reported since the last
+// one, each reference step, a bus or port handler that wrote memory through
+// a unit that reports it, a store into a word of checked code). Within one epoch a checked block needs no second
 // look at its bytes. The marks are per 4-byte word, so data kept beside code
 // costs a check on each store, not the end of the block and a new epoch.
 // A mark holds the low byte of the epoch: a stale mark that happens to
@@ -161,6 +161,7 @@ Block *sBlocks = nullptr;
 constexpr u32 kGranuleShift = 2;
 u8 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
 u32 sEpoch = 0;
+u32 sWritesAtExit = 0;  // gMemoryWrites when the loop last returned
 
 void resetEpochs() {
     for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].checked = 0;
@@ -600,7 +601,9 @@ void cpuRunBlocks() {
     // form: the reference loop runs until an instruction sets them anew.
     bool bothZS = c.z && c.s;
     if (sEpoch > 0xF0000000u) resetEpochs();
-    u32 epoch = ++sEpoch;
+    // The last call's epoch goes on unless memory was written behind the
+    // blocks' back since then.
+    u32 epoch = sEpoch && gMemoryWrites == sWritesAtExit ? sEpoch : ++sEpoch;
     u32 writesSeen = gMemoryWrites;
     u8 *const codeEpoch = sCodeEpoch;
     const Block *b = nullptr;
@@ -615,17 +618,10 @@ void cpuRunBlocks() {
         c.budget = entry - static_cast<i32>(o->costBefore); \
         lazyToRecord(c, f);                            \
     } while (0)
-#define RELOAD()                \
-    do {                        \
-        pc = c.pc;              \
-        budget = c.budget;      \
-        f = lazyFromRecord(c);  \
-        bothZS = c.z && c.s;    \
-        ++epoch;                \
-    } while (0)
-// After a bus or port handler, which changes memory only through the units
-// that report it (cpuMemoryWritten): a new epoch only when one did.
-#define RELOAD_AFTER_HANDLER()                   \
+// After a reference step, or a bus or port handler, which change memory only
+// through the units that report it (cpuMemoryWritten, the reference loop's
+// own stores included): a new epoch only when one did.
+#define RELOAD()                                 \
     do {                                         \
         pc = c.pc;                               \
         budget = c.budget;                       \
@@ -770,7 +766,7 @@ void cpuRunBlocks() {
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
-        RELOAD_AFTER_HANDLER();                                       \
+        RELOAD();                                       \
         R2 = extend(value);                                           \
         budget -= 2;                                                  \
         continue;                                                     \
@@ -802,7 +798,7 @@ void cpuRunBlocks() {
         RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
-        RELOAD_AFTER_HANDLER();                                                 \
+        RELOAD();                                                 \
         budget -= 1;                                                            \
         continue;                                                               \
     }
@@ -1005,7 +1001,7 @@ void cpuRunBlocks() {
         u32 port = R1 + o->imm;                \
         SYNC(OP_PC + 4);                       \
         u32 value = busIn(port);               \
-        RELOAD_AFTER_HANDLER();                \
+        RELOAD();                \
         R2 = value;                            \
         budget -= 3;                           \
         continue;                              \
@@ -1029,7 +1025,7 @@ void cpuRunBlocks() {
     {                                          \
         SYNC(OP_PC + 4);                       \
         busOut(port, value);                   \
-        RELOAD_AFTER_HANDLER();                \
+        RELOAD();                \
         budget -= 1;                           \
         continue;                              \
     }
@@ -1073,7 +1069,6 @@ void cpuRunBlocks() {
     } while (budget > 0);
 #undef SYNC
 #undef RELOAD
-#undef RELOAD_AFTER_HANDLER
 #undef NEXT
 #undef OP_PC
 #undef RECOVER
@@ -1096,6 +1091,7 @@ void cpuRunBlocks() {
 #undef LOOP
 #undef IMM5
     sEpoch = epoch;
+    sWritesAtExit = gMemoryWrites;
     r[0] = 0;
     c.pc = pc;
     c.budget = budget;

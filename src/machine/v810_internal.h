@@ -167,8 +167,9 @@ void cpuRunBlocks();
 u64 cpuBlocksPassesSkipped();
 
 // Writes to RAM or ROM from outside the processor's own loops (DMA, the
-// BIOS, patches), or a pointer handed out for them: every unit that writes
-// memory behind the processor's back calls cpuMemoryWritten first, so that
-// the decoded blocks look at their code again after a handler has run.
+// BIOS, patches, state loads, a reset, a run of the reference loop alone),
+// or a pointer handed out for them: every writer behind the decoded blocks'
+// back calls cpuMemoryWritten, so that they look at their code again after
+// a handler has run or before the next call runs.
 extern u32 gMemoryWrites;
 inline void cpuMemoryWritten() { ++gMemoryWrites; }

@@ -269,7 +269,7 @@ loop:
 )",
         0, [](int slice) {
             // "add 2, r2" on odd slices, "add 1, r2" on even ones.
-            memStore16(gCpu.ram + 0x8000, slice & 1 ? 0x4442 : 0x4441);
+            memStore16(busRam() + 0x8000, slice & 1 ? 0x4442 : 0x4441);
         });
 }
 
@@ -389,7 +389,7 @@ wrap:
 )",
          [](int slice) {
              // "add 1, r3" on even slices, "add 3, r3" on odd ones.
-             memStore16(gCpu.ram + 0x8008, slice & 1 ? 0x4463 : 0x4461);
+             memStore16(busRam() + 0x8008, slice & 1 ? 0x4463 : 0x4461);
          }},
     };
     std::vector<i32> budgets;

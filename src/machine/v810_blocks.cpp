@@ -159,6 +159,7 @@ Block *sBlocks = nullptr;
 // match only starts a new epoch, and a block checked in this one always
 // matches.
 constexpr u32 kGranuleShift = 2;
+static_assert(kGranuleShift == 2, "cpuRamStored looks at the marks by word");
 u8 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
 u32 sEpoch = 0;
 u32 sWritesAtExit = 0;  // gMemoryWrites when the loop last returned
@@ -541,6 +542,7 @@ int cpuBlocksInit() {
     }
     for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].pc = kNoBlock;
     resetEpochs();
+    gCodeMarks = sCodeEpoch;
     return 1;
 }
 
@@ -549,6 +551,7 @@ void cpuBlocksShutdown() {
     if (sCodeEpoch) hostFreeLarge(sCodeEpoch);
     sBlocks = nullptr;
     sCodeEpoch = nullptr;
+    gCodeMarks = nullptr;
 }
 
 bool cpuBlocksReady() { return sBlocks != nullptr; }
@@ -556,6 +559,8 @@ bool cpuBlocksReady() { return sBlocks != nullptr; }
 u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
 
 u32 gMemoryWrites = 0;
+const u8 *gCodeMarks = nullptr;
+u8 gCodeEpoch = 0;
 
 // clang-format off
 void cpuRunBlocks() {
@@ -653,6 +658,7 @@ void cpuRunBlocks() {
                 c.pc = pc;
                 c.budget = budget;
                 if (!bothZS) lazyToRecord(c, f);
+                gCodeEpoch = static_cast<u8>(epoch);
                 cpuStepReference();
                 RELOAD();
                 continue;
@@ -669,6 +675,7 @@ void cpuRunBlocks() {
                 c.pc = pc;
                 c.budget = budget;
                 lazyToRecord(c, f);
+                gCodeEpoch = static_cast<u8>(epoch);
                 cpuStepReference();
                 RELOAD();
                 continue;
@@ -1063,6 +1070,7 @@ void cpuRunBlocks() {
         c.pc = OP_PC;
         c.budget = entry - o->costBefore;
         lazyToRecord(c, f);
+        gCodeEpoch = static_cast<u8>(epoch);
         cpuStepReference();
         RELOAD();
         continue;
@@ -1091,6 +1099,7 @@ void cpuRunBlocks() {
 #undef LOOP
 #undef IMM5
     sEpoch = epoch;
+    gCodeEpoch = static_cast<u8>(epoch);
     sWritesAtExit = gMemoryWrites;
     r[0] = 0;
     c.pc = pc;

@@ -173,3 +173,14 @@ u64 cpuBlocksPassesSkipped();
 // a handler has run or before the next call runs.
 extern u32 gMemoryWrites;
 inline void cpuMemoryWritten() { ++gMemoryWrites; }
+
+// The decoded blocks' marks (a byte per RAM word: the low byte of the epoch
+// in which code there was last checked) and the low byte of the epoch the
+// blocks run in. A store by the reference loop is a write behind their back
+// only when it lands on code checked in that epoch (any store, without
+// the blocks' memory).
+extern const u8 *gCodeMarks;
+extern u8 gCodeEpoch;
+inline void cpuRamStored(u32 address) {
+    if (!gCodeMarks || gCodeMarks[address >> 2] == gCodeEpoch) cpuMemoryWritten();
+}

@@ -1040,24 +1040,35 @@ void cpuRunBlocks() {
     inh: PORT_IN(busIn16)
     inw: PORT_IN(busIn32)
     outb: PORT_OUT(busOut8)
+// The data port: everything read before the store, which may alias it all.
     outh: {
         const BusDataPort &d = gBusDataPort;
-        if ((((R1 + o->imm) & ~3u) ^ d.port) == 0 && d.memory && *d.select == d.selected && *d.step) [[likely]] {
-            const u32 at = *d.address;
-            memStore16(d.memory + 2 * (*d.bank + at), R2);
-            *d.address = (at + *d.step) & d.mask;
-            NEXT();
+        if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
+            u32 *const address = d.address;
+            const u32 step = *d.step, at = *address, mask = d.mask;
+            u8 *const to = d.memory + 2 * (*d.bank + at);
+            if (*d.select == d.selected && step) [[likely]] {
+                memStore16(to, R2);
+                *address = (at + step) & mask;
+                NEXT();
+            }
         }
         PORT_OUT_QUIET(busOut16, gBusQuietWrite16, ~1u, 0xFFFFu)
     }
     outw: {
         const BusDataPort &d = gBusDataPort;
-        if (((R1 + o->imm) & ~3u) == d.port && d.memory && *d.select == d.selected && *d.step) [[likely]] {
-            const u32 step = *d.step, first = *d.address, second = (first + step) & d.mask;
-            memStore16(d.memory + 2 * (*d.bank + first), R2);
-            memStore16(d.memory + 2 * (*d.bank + second), R2 >> 16);
-            *d.address = (second + step) & d.mask;
-            NEXT();
+        if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
+            u32 *const address = d.address;
+            const u32 step = *d.step, bank = *d.bank, mask = d.mask;
+            const u32 first = *address, second = (first + step) & mask;
+            u8 *const memory = d.memory;
+            if (*d.select == d.selected && step) [[likely]] {
+                const u32 value = R2;
+                memStore16(memory + 2 * (bank + first), value);
+                memStore16(memory + 2 * (bank + second), value >> 16);
+                *address = (second + step) & mask;
+                NEXT();
+            }
         }
         PORT_OUT_QUIET(busOut32, gBusQuietWrite32, ~3u, ~0u)
     }

@@ -671,12 +671,13 @@ void cpuRunBlocks() {
                 markChecked(slot, epoch);
             }
             if (budget <= slot.maxCost) [[unlikely]] {
-                // The slice may end inside the block: one instruction the plain way.
+                // The slice may end inside the block: the rest of it (at
+                // most the block's cost) the plain way, in one call.
                 c.pc = pc;
                 c.budget = budget;
                 lazyToRecord(c, f);
                 gCodeEpoch = static_cast<u8>(epoch);
-                cpuStepReference();
+                cpuRunReference();
                 RELOAD();
                 continue;
             }

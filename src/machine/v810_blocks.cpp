@@ -58,7 +58,8 @@ enum Handler : u8 {
     // The same three where the branch goes back to the block's own start
     // (and the block is no wait loop): no target to look at.
     H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
-    H_COUNT = H_LOOPB + 48
+    H_LOOPBC = H_LOOPB + 48, // + condition 0-15: a plain conditional branch, the same way
+    H_COUNT = H_LOOPBC + 16
 };
 // clang-format on
 
@@ -108,7 +109,7 @@ constexpr FlagUse flagUse(u32 h) {
     case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
-        if (h >= H_CMPB && h < H_COUNT) return {kFlagAll, 0, 0};
+        if (h >= H_CMPB && h < H_LOOPBC) return {kFlagAll, 0, 0};
         return {0, kFlagAll, 0};
     }
 }
@@ -500,6 +501,8 @@ bool writesRegister(u32 h) {
     u8 &last = b.handler[count - 1];
     if (last >= H_CMPB && last < H_LOOPB && b.ops[count - 1].imm == pc && !b.waitLoop)
         last = static_cast<u8>(last - H_CMPB + H_LOOPB);
+    else if (last >= H_BCOND && last < H_BCOND + 16 && b.ops[count - 1].imm == pc && !b.waitLoop)
+        last = static_cast<u8>(last - H_BCOND + H_LOOPBC);
     b.granule = b.granules = 0;
     if (pc < kBusRamSize && offset) {
         u32 lastByte = pc + offset - 1 < kBusRamSize ? pc + offset - 1 : kBusRamSize - 1;
@@ -591,6 +594,8 @@ void cpuRunBlocks() {
         &&lcib8, &&lcib9, &&lcib10, &&lcib11, &&lcib12, &&lcib13, &&lcib14, &&lcib15,
         &&laib0, &&laib1, &&laib2, &&laib3, &&laib4, &&laib5, &&laib6, &&laib7,
         &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
+        &&lbc0, &&lbc1, &&lbc2, &&lbc3, &&lbc4, &&lbc5, &&lbc6, &&lbc7,
+        &&lbc8, &&lbc9, &&lbc10, &&lbc11, &&lbc12, &&lbc13, &&lbc14, &&lbc15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -957,6 +962,29 @@ void cpuRunBlocks() {
     ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
     ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
 
+// A plain conditional branch back to the block's own start.
+#define LOOP_BRANCH(taken)             \
+    {                                  \
+        if (taken) LOOP()              \
+        GO(b->pc + b->bytes, 1)        \
+    }
+    lbc0: LOOP_BRANCH(f.ov)
+    lbc1: LOOP_BRANCH(f.cy)
+    lbc2: LOOP_BRANCH(f.zero())
+    lbc3: LOOP_BRANCH(f.cy | f.zero())
+    lbc4: LOOP_BRANCH(f.sign())
+    lbc5: LOOP_BRANCH(true)
+    lbc6: LOOP_BRANCH(f.sign() ^ f.ov)
+    lbc7: LOOP_BRANCH((f.sign() ^ f.ov) | f.zero())
+    lbc8: LOOP_BRANCH(!f.ov)
+    lbc9: LOOP_BRANCH(!f.cy)
+    lbc10: LOOP_BRANCH(!f.zero())
+    lbc11: LOOP_BRANCH(!(f.cy | f.zero()))
+    lbc12: LOOP_BRANCH(!f.sign())
+    lbc13: LOOP_BRANCH(false)
+    lbc14: LOOP_BRANCH(!(f.sign() ^ f.ov))
+    lbc15: LOOP_BRANCH(!((f.sign() ^ f.ov) | f.zero()))
+
     jmp: GO(R1, 3)
     jal:
         r[31] = b->pc + b->bytes;
@@ -1109,6 +1137,7 @@ void cpuRunBlocks() {
 #undef COMPARE_BRANCH
 #undef ADD_BRANCH
 #undef LOOP
+#undef LOOP_BRANCH
 #undef IMM5
     sEpoch = epoch;
     gCodeEpoch = static_cast<u8>(epoch);

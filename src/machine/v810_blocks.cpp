@@ -852,22 +852,14 @@ void cpuRunBlocks() {
         if (taken) GO(o->imm, 3)       \
         GO(b->pc + b->bytes, 1)        \
     }
-    bc0: BRANCH(f.ov)
-    bc1: BRANCH(f.cy)
-    bc2: BRANCH(f.zero())
-    bc3: BRANCH(f.cy | f.zero())
-    bc4: BRANCH(f.sign())
-    bc5: BRANCH(true)
-    bc6: BRANCH(f.sign() ^ f.ov)
-    bc7: BRANCH((f.sign() ^ f.ov) | f.zero())
-    bc8: BRANCH(!f.ov)
-    bc9: BRANCH(!f.cy)
-    bc10: BRANCH(!f.zero())
-    bc11: BRANCH(!(f.cy | f.zero()))
-    bc12: BRANCH(!f.sign())
-    bc13: BRANCH(false)
-    bc14: BRANCH(!(f.sign() ^ f.ov))
-    bc15: BRANCH(!((f.sign() ^ f.ov) | f.zero()))
+// The sixteen conditions as the branches test them (both forms below).
+#define EACH_CONDITION(X)                                                                        \
+    X(0, f.ov) X(1, f.cy) X(2, f.zero()) X(3, f.cy | f.zero()) X(4, f.sign()) X(5, true)          \
+    X(6, f.sign() ^ f.ov) X(7, (f.sign() ^ f.ov) | f.zero()) X(8, !f.ov) X(9, !f.cy)              \
+    X(10, !f.zero()) X(11, !(f.cy | f.zero())) X(12, !f.sign()) X(13, false)                      \
+    X(14, !(f.sign() ^ f.ov)) X(15, !((f.sign() ^ f.ov) | f.zero()))
+#define BRANCH_LABEL(n, taken) bc##n: BRANCH(taken)
+    EACH_CONDITION(BRANCH_LABEL)
 
 // Taken back to the block's own start: its cost is the whole block's.
 #define LOOP()                                \
@@ -968,22 +960,8 @@ void cpuRunBlocks() {
         if (taken) LOOP()              \
         GO(b->pc + b->bytes, 1)        \
     }
-    lbc0: LOOP_BRANCH(f.ov)
-    lbc1: LOOP_BRANCH(f.cy)
-    lbc2: LOOP_BRANCH(f.zero())
-    lbc3: LOOP_BRANCH(f.cy | f.zero())
-    lbc4: LOOP_BRANCH(f.sign())
-    lbc5: LOOP_BRANCH(true)
-    lbc6: LOOP_BRANCH(f.sign() ^ f.ov)
-    lbc7: LOOP_BRANCH((f.sign() ^ f.ov) | f.zero())
-    lbc8: LOOP_BRANCH(!f.ov)
-    lbc9: LOOP_BRANCH(!f.cy)
-    lbc10: LOOP_BRANCH(!f.zero())
-    lbc11: LOOP_BRANCH(!(f.cy | f.zero()))
-    lbc12: LOOP_BRANCH(!f.sign())
-    lbc13: LOOP_BRANCH(false)
-    lbc14: LOOP_BRANCH(!(f.sign() ^ f.ov))
-    lbc15: LOOP_BRANCH(!((f.sign() ^ f.ov) | f.zero()))
+#define LOOP_BRANCH_LABEL(n, taken) lbc##n: LOOP_BRANCH(taken)
+    EACH_CONDITION(LOOP_BRANCH_LABEL)
 
     jmp: GO(R1, 3)
     jal:
@@ -1138,6 +1116,9 @@ void cpuRunBlocks() {
 #undef ADD_BRANCH
 #undef LOOP
 #undef LOOP_BRANCH
+#undef LOOP_BRANCH_LABEL
+#undef BRANCH_LABEL
+#undef EACH_CONDITION
 #undef IMM5
     sEpoch = epoch;
     gCodeEpoch = static_cast<u8>(epoch);

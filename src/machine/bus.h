@@ -82,10 +82,10 @@ void busClearQuietWrites();
 // mask. Anything else goes the quiet or the ordinary way. A unit whose
 // memory changes so must track it by the address alone (as a write run).
 struct BusDataPort {
-    u32 port = 0;
+    u32 port = 1;  // a multiple of 4; the default 1 is no port's, so no data port
     const u32 *select = nullptr;
     u32 selected = 0;
-    u8 *memory = nullptr;  // none: no data port
+    u8 *memory = nullptr;
     u32 *address = nullptr;
     const u32 *step = nullptr;
     const u32 *bank = nullptr;

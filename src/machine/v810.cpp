@@ -37,6 +37,7 @@ int cpuInit(V810Core *cpu) {
     std::memset(cpu->memoryBlock + kV810SpareOffset, 0, kV810BlockSize - kV810SpareOffset);
     cpuSetClock(cpu, gConfigStore->cpu_clock.value);
     cpuBlocksInit();  // without its memory the reference loop runs everything
+    cpuMemoryWritten();
     std::memset(cpu->events, 0, sizeof cpu->events);
     cpu->head = 0;
     for (BusHandlerBlock &block : cpu->ioPages) fillDefaultHandlers(block);
@@ -70,6 +71,7 @@ int cpuReset(V810Core *cpu, int kind) {
         cpu->r[3] = 0x200000;
         cpu->pc = 0x4000;
         memStore32(cpu->ram + 0x4000, kBiosTrapIdle);
+        cpuMemoryWritten();
         std::memset(cpu->events, 0, sizeof cpu->events);
         cpu->head = 0;
         cpu->eventClock = 0;

@@ -58,7 +58,8 @@ enum Handler : u8 {
     // The same three where the branch goes back to the block's own start
     // (and the block is no wait loop): no target to look at.
     H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
-    H_COUNT = H_LOOPB + 48
+    H_LOOPBC = H_LOOPB + 48, // + condition 0-15: a plain conditional branch, the same way
+    H_COUNT = H_LOOPBC + 16
 };
 // clang-format on
 
@@ -108,7 +109,7 @@ constexpr FlagUse flagUse(u32 h) {
     case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
-        if (h >= H_CMPB && h < H_COUNT) return {kFlagAll, 0, 0};
+        if (h >= H_CMPB && h < H_LOOPBC) return {kFlagAll, 0, 0};
         return {0, kFlagAll, 0};
     }
 }
@@ -150,17 +151,19 @@ static_assert(sizeof(Block) == 1024);
 Block *sBlocks = nullptr;
 
 // Run epochs: a new one starts whenever memory may have changed behind the
-// blocks' back (each call of the loop, each reference step, a bus or port
-// handler that wrote memory through a unit that reports it, a store into a
-// word of checked code). Within one epoch a checked block needs no second
+// blocks' back (a call of the loop after a write reported since the last
+// one, each reference step, a bus or port handler that wrote memory through
+// a unit that reports it, a store into a word of checked code). Within one epoch a checked block needs no second
 // look at its bytes. The marks are per 4-byte word, so data kept beside code
 // costs a check on each store, not the end of the block and a new epoch.
 // A mark holds the low byte of the epoch: a stale mark that happens to
 // match only starts a new epoch, and a block checked in this one always
 // matches.
 constexpr u32 kGranuleShift = 2;
+static_assert(kGranuleShift == 2, "cpuRamStored looks at the marks by word");
 u8 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
 u32 sEpoch = 0;
+u32 sWritesAtExit = 0;  // gMemoryWrites when the loop last returned
 
 void resetEpochs() {
     for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].checked = 0;
@@ -171,82 +174,6 @@ void resetEpochs() {
 inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
     std::memset(sCodeEpoch + b.granule, static_cast<u8>(epoch), b.granules);
-}
-
-// The flags as the blocks hold them: CY and OV, and the last result that
-// sets Z and S (Z when it is 0, S its bit 31), so most instructions set
-// them with plain moves.
-struct LazyFlags {
-    u32 cy, ov, zs;
-    bool z() const { return zs == 0; }
-    bool s() const { return zs >> 31; }
-};
-
-inline LazyFlags lazyFromRecord(const V810Core &c) { return {c.cy, c.ov, c.z ? 0u : c.s ? 0x80000000u : 1u}; }
-
-inline void lazyToRecord(V810Core &c, const LazyFlags &f) {
-    c.cy = static_cast<u8>(f.cy);
-    c.ov = static_cast<u8>(f.ov);
-    c.s = static_cast<u8>(f.s());
-    c.z = static_cast<u8>(f.z());
-}
-
-inline u32 add(LazyFlags &f, u32 a, u32 b) {
-    u32 r;
-    i32 signedResult;
-    f.cy = __builtin_add_overflow(a, b, &r);
-    f.ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
-    f.zs = r;
-    return r;
-}
-
-inline u32 sub(LazyFlags &f, u32 a, u32 b) {
-    u32 r;
-    i32 signedResult;
-    f.cy = __builtin_sub_overflow(a, b, &r);
-    f.ov = __builtin_sub_overflow(static_cast<i32>(a), static_cast<i32>(b), &signedResult);
-    f.zs = r;
-    return r;
-}
-
-inline u32 logic(LazyFlags &f, u32 r) {
-    f.ov = 0;
-    f.zs = r;
-    return r;
-}
-
-inline u32 shl(LazyFlags &f, u32 v, u32 n) {
-    n &= 31;
-    f.cy = n ? (v >> (32 - n)) & 1 : 0;
-    return logic(f, v << n);
-}
-
-inline u32 shr(LazyFlags &f, u32 v, u32 n) {
-    n &= 31;
-    f.cy = n ? (v >> (n - 1)) & 1 : 0;
-    return logic(f, v >> n);
-}
-
-inline u32 sar(LazyFlags &f, u32 v, u32 n) {
-    n &= 31;
-    f.cy = n ? (v >> (n - 1)) & 1 : 0;
-    return logic(f, static_cast<u32>(static_cast<i32>(v) >> n));
-}
-
-// Conditions 0-7; 8-15 are their negations.
-inline bool holds(const LazyFlags &f, u32 cc) {
-    bool base;
-    switch (cc & 7) {
-    case 0: base = f.ov; break;
-    case 1: base = f.cy; break;
-    case 2: base = f.z(); break;
-    case 3: base = f.cy | f.z(); break;
-    case 4: base = f.s(); break;
-    case 5: base = true; break;
-    case 6: base = f.s() ^ f.ov; break;
-    default: base = (f.s() ^ f.ov) | f.z(); break;
-    }
-    return base ^ ((cc >> 3) & 1);
 }
 
 // Wait loops. Within one call of the loop nothing but the processor changes
@@ -297,7 +224,7 @@ u64 sPassesSkipped = 0;
 // operand, still in their registers.
 inline void recoverFlags(const Op &s, u32 h, const u32 *r, LazyFlags &f) {
     u32 x = h == H_ADD || h == H_ADD_NF ? r[s.reg1] : s.imm;
-    add(f, r[s.reg2] - x, x);
+    doAdd(f, r[s.reg2] - x, x);
 }
 
 // Code below index 0x300000 (ROM and RAM) may be decoded.
@@ -574,6 +501,8 @@ bool writesRegister(u32 h) {
     u8 &last = b.handler[count - 1];
     if (last >= H_CMPB && last < H_LOOPB && b.ops[count - 1].imm == pc && !b.waitLoop)
         last = static_cast<u8>(last - H_CMPB + H_LOOPB);
+    else if (last >= H_BCOND && last < H_BCOND + 16 && b.ops[count - 1].imm == pc && !b.waitLoop)
+        last = static_cast<u8>(last - H_BCOND + H_LOOPBC);
     b.granule = b.granules = 0;
     if (pc < kBusRamSize && offset) {
         u32 lastByte = pc + offset - 1 < kBusRamSize ? pc + offset - 1 : kBusRamSize - 1;
@@ -616,6 +545,7 @@ int cpuBlocksInit() {
     }
     for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].pc = kNoBlock;
     resetEpochs();
+    gCodeMarks = sCodeEpoch;
     return 1;
 }
 
@@ -624,6 +554,7 @@ void cpuBlocksShutdown() {
     if (sCodeEpoch) hostFreeLarge(sCodeEpoch);
     sBlocks = nullptr;
     sCodeEpoch = nullptr;
+    gCodeMarks = nullptr;
 }
 
 bool cpuBlocksReady() { return sBlocks != nullptr; }
@@ -631,6 +562,8 @@ bool cpuBlocksReady() { return sBlocks != nullptr; }
 u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
 
 u32 gMemoryWrites = 0;
+const u8 *gCodeMarks = nullptr;
+u8 gCodeEpoch = 0;
 
 // clang-format off
 void cpuRunBlocks() {
@@ -661,6 +594,8 @@ void cpuRunBlocks() {
         &&lcib8, &&lcib9, &&lcib10, &&lcib11, &&lcib12, &&lcib13, &&lcib14, &&lcib15,
         &&laib0, &&laib1, &&laib2, &&laib3, &&laib4, &&laib5, &&laib6, &&laib7,
         &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
+        &&lbc0, &&lbc1, &&lbc2, &&lbc3, &&lbc4, &&lbc5, &&lbc6, &&lbc7,
+        &&lbc8, &&lbc9, &&lbc10, &&lbc11, &&lbc12, &&lbc13, &&lbc14, &&lbc15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -676,7 +611,9 @@ void cpuRunBlocks() {
     // form: the reference loop runs until an instruction sets them anew.
     bool bothZS = c.z && c.s;
     if (sEpoch > 0xF0000000u) resetEpochs();
-    u32 epoch = ++sEpoch;
+    // The last call's epoch goes on unless memory was written behind the
+    // blocks' back since then.
+    u32 epoch = sEpoch && gMemoryWrites == sWritesAtExit ? sEpoch : ++sEpoch;
     u32 writesSeen = gMemoryWrites;
     u8 *const codeEpoch = sCodeEpoch;
     const Block *b = nullptr;
@@ -691,17 +628,10 @@ void cpuRunBlocks() {
         c.budget = entry - static_cast<i32>(o->costBefore); \
         lazyToRecord(c, f);                            \
     } while (0)
-#define RELOAD()                \
-    do {                        \
-        pc = c.pc;              \
-        budget = c.budget;      \
-        f = lazyFromRecord(c);  \
-        bothZS = c.z && c.s;    \
-        ++epoch;                \
-    } while (0)
-// After a bus or port handler, which changes memory only through the units
-// that report it (cpuMemoryWritten): a new epoch only when one did.
-#define RELOAD_AFTER_HANDLER()                   \
+// After a reference step, or a bus or port handler, which change memory only
+// through the units that report it (cpuMemoryWritten, the reference loop's
+// own stores included): a new epoch only when one did.
+#define RELOAD()                                 \
     do {                                         \
         pc = c.pc;                               \
         budget = c.budget;                       \
@@ -733,6 +663,7 @@ void cpuRunBlocks() {
                 c.pc = pc;
                 c.budget = budget;
                 if (!bothZS) lazyToRecord(c, f);
+                gCodeEpoch = static_cast<u8>(epoch);
                 cpuStepReference();
                 RELOAD();
                 continue;
@@ -745,11 +676,13 @@ void cpuRunBlocks() {
                 markChecked(slot, epoch);
             }
             if (budget <= slot.maxCost) [[unlikely]] {
-                // The slice may end inside the block: one instruction the plain way.
+                // The slice may end inside the block: the rest of it (at
+                // most the block's cost) the plain way, in one call.
                 c.pc = pc;
                 c.budget = budget;
                 lazyToRecord(c, f);
-                cpuStepReference();
+                gCodeEpoch = static_cast<u8>(epoch);
+                cpuRunReference();
                 RELOAD();
                 continue;
             }
@@ -761,12 +694,12 @@ void cpuRunBlocks() {
         }
 
     mov: R2 = R1; NEXT();
-    add: R2 = add(f, R2, R1); NEXT();
-    sub: R2 = sub(f, R2, R1); NEXT();
-    cmp: sub(f, R2, R1); NEXT();
-    shl: R2 = shl(f, R2, R1); NEXT();
-    shr: R2 = shr(f, R2, R1); NEXT();
-    sar: R2 = sar(f, R2, R1); NEXT();
+    add: R2 = doAdd(f, R2, R1); NEXT();
+    sub: R2 = doSub(f, R2, R1); NEXT();
+    cmp: doSub(f, R2, R1); NEXT();
+    shl: R2 = doShl(f, R2, R1); NEXT();
+    shr: R2 = doShr(f, R2, R1); NEXT();
+    sar: R2 = doSar(f, R2, R1); NEXT();
     mul: {
         i64 p = static_cast<i64>(static_cast<i32>(R2)) * static_cast<i32>(R1);
         u32 lo = static_cast<u32>(p);
@@ -785,22 +718,22 @@ void cpuRunBlocks() {
         R2 = lo;
         NEXT();
     }
-    or_: R2 = logic(f, R2 | R1); NEXT();
-    and_: R2 = logic(f, R2 & R1); NEXT();
-    xor_: R2 = logic(f, R2 ^ R1); NEXT();
-    not_: R2 = logic(f, ~R1); NEXT();
+    or_: R2 = doLogic(f, R2 | R1); NEXT();
+    and_: R2 = doLogic(f, R2 & R1); NEXT();
+    xor_: R2 = doLogic(f, R2 ^ R1); NEXT();
+    not_: R2 = doLogic(f, ~R1); NEXT();
     movi: R2 = o->imm; NEXT();
-    addi5: R2 = add(f, R2, o->imm); NEXT();
-    setf: R2 = holds(f, o->reg1 & 15); NEXT();
-    cmpi5: sub(f, R2, o->imm); NEXT();
-    shli: R2 = shl(f, R2, o->reg1); NEXT();
-    shri: R2 = shr(f, R2, o->reg1); NEXT();
-    sari: R2 = sar(f, R2, o->reg1); NEXT();
+    addi5: R2 = doAdd(f, R2, o->imm); NEXT();
+    setf: R2 = condition(f, o->reg1 & 15); NEXT();
+    cmpi5: doSub(f, R2, o->imm); NEXT();
+    shli: R2 = doShl(f, R2, o->reg1); NEXT();
+    shri: R2 = doShr(f, R2, o->reg1); NEXT();
+    sari: R2 = doSar(f, R2, o->reg1); NEXT();
     movea: R2 = R1 + o->imm; NEXT();
-    addi: R2 = add(f, R1, o->imm); NEXT();
-    ori: R2 = logic(f, R1 | o->imm); NEXT();
-    andi: R2 = logic(f, R1 & o->imm); NEXT();
-    xori: R2 = logic(f, R1 ^ o->imm); NEXT();
+    addi: R2 = doAdd(f, R1, o->imm); NEXT();
+    ori: R2 = doLogic(f, R1 | o->imm); NEXT();
+    andi: R2 = doLogic(f, R1 & o->imm); NEXT();
+    xori: R2 = doLogic(f, R1 ^ o->imm); NEXT();
     movhi: R2 = R1 + o->imm; NEXT();
 
     add_nf: R2 += R1; NEXT();
@@ -846,7 +779,7 @@ void cpuRunBlocks() {
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
-        RELOAD_AFTER_HANDLER();                                       \
+        RELOAD();                                       \
         R2 = extend(value);                                           \
         budget -= 2;                                                  \
         continue;                                                     \
@@ -878,7 +811,7 @@ void cpuRunBlocks() {
         RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
-        RELOAD_AFTER_HANDLER();                                                 \
+        RELOAD();                                                 \
         budget -= 1;                                                            \
         continue;                                                               \
     }
@@ -919,22 +852,14 @@ void cpuRunBlocks() {
         if (taken) GO(o->imm, 3)       \
         GO(b->pc + b->bytes, 1)        \
     }
-    bc0: BRANCH(f.ov)
-    bc1: BRANCH(f.cy)
-    bc2: BRANCH(f.z())
-    bc3: BRANCH(f.cy | f.z())
-    bc4: BRANCH(f.s())
-    bc5: BRANCH(true)
-    bc6: BRANCH(f.s() ^ f.ov)
-    bc7: BRANCH((f.s() ^ f.ov) | f.z())
-    bc8: BRANCH(!f.ov)
-    bc9: BRANCH(!f.cy)
-    bc10: BRANCH(!f.z())
-    bc11: BRANCH(!(f.cy | f.z()))
-    bc12: BRANCH(!f.s())
-    bc13: BRANCH(false)
-    bc14: BRANCH(!(f.s() ^ f.ov))
-    bc15: BRANCH(!((f.s() ^ f.ov) | f.z()))
+// The sixteen conditions as the branches test them (both forms below).
+#define EACH_CONDITION(X)                                                                        \
+    X(0, f.ov) X(1, f.cy) X(2, f.zero()) X(3, f.cy | f.zero()) X(4, f.sign()) X(5, true)          \
+    X(6, f.sign() ^ f.ov) X(7, (f.sign() ^ f.ov) | f.zero()) X(8, !f.ov) X(9, !f.cy)              \
+    X(10, !f.zero()) X(11, !(f.cy | f.zero())) X(12, !f.sign()) X(13, false)                      \
+    X(14, !(f.sign() ^ f.ov)) X(15, !((f.sign() ^ f.ov) | f.zero()))
+#define BRANCH_LABEL(n, taken) bc##n: BRANCH(taken)
+    EACH_CONDITION(BRANCH_LABEL)
 
 // Taken back to the block's own start: its cost is the whole block's.
 #define LOOP()                                \
@@ -953,7 +878,7 @@ void cpuRunBlocks() {
 #define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
     label: {                                                                    \
         u32 a = R2, x = (second);                                               \
-        sub(f, a, x);                                                           \
+        doSub(f, a, x);                                                           \
         bool taken;                                                             \
         switch (cc) {                                                           \
         case 0: taken = f.ov; break;                                            \
@@ -1013,8 +938,8 @@ void cpuRunBlocks() {
 // An add of a 5-bit value and its branch (a loop counter).
 #define ADD_BRANCH(label, cc, TAKEN)      \
     label: {                              \
-        R2 = add(f, R2, IMM5);            \
-        if (holds(f, cc)) TAKEN           \
+        R2 = doAdd(f, R2, IMM5);            \
+        if (condition(f, cc)) TAKEN           \
         GO(b->pc + b->bytes, 2)           \
     }
     ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
@@ -1028,6 +953,15 @@ void cpuRunBlocks() {
     ADD_BRANCH(laib8, 8, LOOP()) ADD_BRANCH(laib9, 9, LOOP()) ADD_BRANCH(laib10, 10, LOOP())
     ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
     ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
+
+// A plain conditional branch back to the block's own start.
+#define LOOP_BRANCH(taken)             \
+    {                                  \
+        if (taken) LOOP()              \
+        GO(b->pc + b->bytes, 1)        \
+    }
+#define LOOP_BRANCH_LABEL(n, taken) lbc##n: LOOP_BRANCH(taken)
+    EACH_CONDITION(LOOP_BRANCH_LABEL)
 
     jmp: GO(R1, 3)
     jal:
@@ -1081,7 +1015,7 @@ void cpuRunBlocks() {
         u32 port = R1 + o->imm;                \
         SYNC(OP_PC + 4);                       \
         u32 value = busIn(port);               \
-        RELOAD_AFTER_HANDLER();                \
+        RELOAD();                \
         R2 = value;                            \
         budget -= 3;                           \
         continue;                              \
@@ -1105,7 +1039,7 @@ void cpuRunBlocks() {
     {                                          \
         SYNC(OP_PC + 4);                       \
         busOut(port, value);                   \
-        RELOAD_AFTER_HANDLER();                \
+        RELOAD();                \
         budget -= 1;                           \
         continue;                              \
     }
@@ -1113,24 +1047,35 @@ void cpuRunBlocks() {
     inh: PORT_IN(busIn16)
     inw: PORT_IN(busIn32)
     outb: PORT_OUT(busOut8)
+// The data port: everything read before the store, which may alias it all.
     outh: {
         const BusDataPort &d = gBusDataPort;
-        if ((((R1 + o->imm) & ~3u) ^ d.port) == 0 && d.memory && *d.select == d.selected && *d.step) [[likely]] {
-            const u32 at = *d.address;
-            memStore16(d.memory + 2 * (*d.bank + at), R2);
-            *d.address = (at + *d.step) & d.mask;
-            NEXT();
+        if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
+            u32 *const address = d.address;
+            const u32 step = *d.step, at = *address, mask = d.mask;
+            u8 *const to = d.memory + 2 * (*d.bank + at);
+            if (*d.select == d.selected && step) [[likely]] {
+                memStore16(to, R2);
+                *address = (at + step) & mask;
+                NEXT();
+            }
         }
         PORT_OUT_QUIET(busOut16, gBusQuietWrite16, ~1u, 0xFFFFu)
     }
     outw: {
         const BusDataPort &d = gBusDataPort;
-        if (((R1 + o->imm) & ~3u) == d.port && d.memory && *d.select == d.selected && *d.step) [[likely]] {
-            const u32 step = *d.step, first = *d.address, second = (first + step) & d.mask;
-            memStore16(d.memory + 2 * (*d.bank + first), R2);
-            memStore16(d.memory + 2 * (*d.bank + second), R2 >> 16);
-            *d.address = (second + step) & d.mask;
-            NEXT();
+        if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
+            u32 *const address = d.address;
+            const u32 step = *d.step, bank = *d.bank, mask = d.mask;
+            const u32 first = *address, second = (first + step) & mask;
+            u8 *const memory = d.memory;
+            if (*d.select == d.selected && step) [[likely]] {
+                const u32 value = R2;
+                memStore16(memory + 2 * (bank + first), value);
+                memStore16(memory + 2 * (bank + second), value >> 16);
+                *address = (second + step) & mask;
+                NEXT();
+            }
         }
         PORT_OUT_QUIET(busOut32, gBusQuietWrite32, ~3u, ~0u)
     }
@@ -1143,13 +1088,13 @@ void cpuRunBlocks() {
         c.pc = OP_PC;
         c.budget = entry - o->costBefore;
         lazyToRecord(c, f);
+        gCodeEpoch = static_cast<u8>(epoch);
         cpuStepReference();
         RELOAD();
         continue;
     } while (budget > 0);
 #undef SYNC
 #undef RELOAD
-#undef RELOAD_AFTER_HANDLER
 #undef NEXT
 #undef OP_PC
 #undef RECOVER
@@ -1170,8 +1115,14 @@ void cpuRunBlocks() {
 #undef COMPARE_BRANCH
 #undef ADD_BRANCH
 #undef LOOP
+#undef LOOP_BRANCH
+#undef LOOP_BRANCH_LABEL
+#undef BRANCH_LABEL
+#undef EACH_CONDITION
 #undef IMM5
     sEpoch = epoch;
+    gCodeEpoch = static_cast<u8>(epoch);
+    sWritesAtExit = gMemoryWrites;
     r[0] = 0;
     c.pc = pc;
     c.budget = budget;

@@ -211,10 +211,12 @@ template <bool OneStep> void referenceRun() {
         RELOAD();
         return value;
     };
-    // Stores to RAM are direct, the rest goes through the bus.
+    // Stores to RAM are direct (and told to the decoded blocks), the rest
+    // goes through the bus.
     auto store = [&](u32 address, u32 value, void (*direct)(u8 *, u32), void (*viaBus)(u32, u32), u32 next) {
         if (address < kBusRamSize) [[likely]] {
             direct(ram + address, value);
+            cpuRamStored(address);
             pc = next;
             return;
         }

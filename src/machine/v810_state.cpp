@@ -8,6 +8,7 @@
 #include "core/chunk_file.h"
 #include "core/state_walk.h"
 #include "machine/v810.h"
+#include "machine/v810_internal.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ int settleCpu(V810Core &cpu, u32) {
 
 constexpr StagedBuffer CpuBuffers[] = {{static_cast<u32>(offsetof(V810Core, ram)), kBusRamSize}};
 void packForSave(V810Core &cpu) { cpuPackPsw(&cpu); }
+void loadedCpu(V810Core &) { cpuMemoryWritten(); }  // new RAM under the decoded blocks
 
 u32 cpuSaveFlags() {
     return gConfigStore->compress_state_file.value == 1 ? static_cast<u32>(CHUNK_FLAG_COMPRESSED) : 0u;
@@ -93,6 +95,7 @@ constexpr StateChunk<V810Core> CpuChunk = {.version = kCpuStateVersion,
                                            .settle = settleCpu,
                                            .buffers = CpuBuffers,
                                            .bufferCount = 1,
+                                           .loaded = loadedCpu,
                                            .tag = "CPU",
                                            .minVersion = 0x100,
                                            .beforeSave = packForSave,

@@ -269,7 +269,7 @@ loop:
 )",
         0, [](int slice) {
             // "add 2, r2" on odd slices, "add 1, r2" on even ones.
-            memStore16(gCpu.ram + 0x8000, slice & 1 ? 0x4442 : 0x4441);
+            memStore16(busRam() + 0x8000, slice & 1 ? 0x4442 : 0x4441);
         });
 }
 
@@ -338,6 +338,26 @@ scanned:
         br round
 )",
          nullptr},
+        {"a count kept in RAM, its branch home after the store", R"(
+        movhi hi(0x8100), r0, r20
+        movea lo(0x8100), r20, r20
+round:
+        mov 7, r9
+        st.w r9, 0[r20]
+digit:
+        mov r8, r6
+        shr 28, r6
+        add r6, r7
+        shl 4, r8
+        add 3, r8
+        ld.w 0[r20], r9
+        add -1, r9
+        st.w r9, 0[r20]
+        bne digit
+        add 1, r10
+        br round
+)",
+         nullptr},
         {"an inner loop that calls out when out of order", R"(
         movhi hi(0x8100), r0, r20
         movea lo(0x8100), r20, r20
@@ -389,7 +409,7 @@ wrap:
 )",
          [](int slice) {
              // "add 1, r3" on even slices, "add 3, r3" on odd ones.
-             memStore16(gCpu.ram + 0x8008, slice & 1 ? 0x4463 : 0x4461);
+             memStore16(busRam() + 0x8008, slice & 1 ? 0x4463 : 0x4461);
          }},
     };
     std::vector<i32> budgets;

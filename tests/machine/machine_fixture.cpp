@@ -50,7 +50,7 @@ void MachineTest::TearDown() {
 v810as::Result MachineTest::load(const std::string &source, u32 address) {
     v810as::Result result = v810as::assemble(source, address);
     EXPECT_TRUE(result.ok) << result.error;
-    if (result.ok) std::memcpy(gCpu.ram + address, result.bytes.data(), result.bytes.size());
+    if (result.ok) std::memcpy(busRam() + address, result.bytes.data(), result.bytes.size());
     return result;
 }
 

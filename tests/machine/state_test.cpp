@@ -121,6 +121,28 @@ TEST_F(StateTest, LoadKeepsTheMachinesBackupMemory) {
     EXPECT_EQ(gCpu.backupMemory[10], 0x22);
 }
 
+// A load brings back the code it saved under the decoded blocks: those
+// checked on the code run since the save are not used again.
+TEST_F(StateTest, ALoadedStateRunsItsOwnCodeNotTheBlocksRunBeforeIt) {
+    load(R"(
+loop:
+        add 1, r2
+        br loop
+)");
+    gCpu.pc = 0x8000;
+    gCpu.r[2] = 0;
+    ASSERT_TRUE(save("code.sav"));
+    memStore16(busRam() + 0x8000, 0x4442);  // add 2, r2
+    gCpu.budget = 400;
+    cpuExecute();
+    ASSERT_EQ(gCpu.r[2], 200u);
+    ASSERT_EQ(loadFile("code.sav"), 1);
+    gCpu.budget = 400;  // 100 passes of 4 cycles
+    cpuExecute();
+    EXPECT_EQ(gCpu.r[2], 100u);
+    EXPECT_EQ(gCpu.pc, 0x8000u);
+}
+
 TEST_F(StateTest, DamagedChunksFailAndLeaveTheMachineAsItWas) {
     gConfigStore->compress_state_file.value = 0;
     busyMachine();

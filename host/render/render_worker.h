@@ -28,10 +28,11 @@ using BytesCall = void (*)(const u32 *words, const void *bytes, size_t size);
 void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size);
 // Returns when everything queued has run.
 void drain();
-// A frame boundary was queued (a clear, or a present: present true): waits
-// until the worker has finished everything before the boundary queued before
-// the last, so the caller runs at most one frame ahead of what is drawn. A
-// present wakes the worker to draw the frame it ends.
+// A frame boundary was queued (a clear, or a present: present true). A
+// present waits until the worker has finished the frame before (up to the
+// present before it), so the caller runs at most one frame ahead of what is
+// drawn, and wakes the worker to draw the frame it ends. A clear waits only
+// when the worker is many clears behind.
 void frameQueued(bool present);
 
 }  // namespace render

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "render_host.h"
 #include "render/render_worker.h"
@@ -924,6 +927,39 @@ TEST(SoftRenderer, WorkerRunsEveryUploadFromItsOwnCopy) {
     EXPECT_EQ(tiles[1], tiles[0]);
     EXPECT_EQ(tiles[1][14], rgba(42, 43, 44, 255));
     EXPECT_NE(frames[0][0], kBlack);
+}
+
+// A frame with two clears before its present (a game target, then the
+// screen): the present waits for the frame before it, not for the clears of
+// the frame it ends, so the caller composes the next frame while the worker
+// draws this one. The worker is held inside this frame's list meanwhile.
+TEST(SoftRenderer, APresentWaitsForTheFrameBeforeNotTheOneItEnds) {
+    RenderHost host;
+    hostRenderSetWorker(1);
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 8, 8, 10));
+    std::atomic<bool> held{false}, released{false}, returned{false};
+    std::thread releaser([&] {
+        for (int i = 0; i < 300 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        released = true;
+    });
+    render::post([&] {
+        held = true;
+        while (!released) std::this_thread::yield();
+    });
+    for (int i = 0; i < 5000; ++i) render::post([] {});  // more than the worker lets wait: it is woken
+    while (!held && !released) std::this_thread::yield();
+    hostSetRenderTarget(target);
+    hostClear(&kBlack);
+    hostSetRenderTarget(0);
+    hostClear(&kBlack);
+    submit({bind(target), texturing(true), colour(kWhite), quad(0, 0, 8, 8, 0, 0, 8, 8)});
+    hostPresent();
+    const bool early = !released;
+    returned = true;
+    releaser.join();
+    EXPECT_TRUE(early);
+    EXPECT_EQ(hostRenderPresentCount(), 1);
 }
 
 // A clear in the colour of the last one covers only what was drawn since;

@@ -106,8 +106,9 @@ public:
     // frame before while the core composes this one, however many clears a
     // frame holds. A clear waits only when the worker lags kClearsAhead
     // boundaries behind (a caller that clears and never presents). Only a
-    // present, or a wait, wakes the worker; a light frame the caller draws
-    // itself while the worker is idle.
+    // present, or a wait, wakes the worker. The caller draws a frame itself
+    // when the timing says handing over does not pay, and a light frame while
+    // the worker is idle.
     void frameQueued(bool present) {
         if (!enabled_) return;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -122,6 +123,11 @@ public:
             }
             frameDone_.notify_all();
         }});
+        if (present && handOver_.present(HandOver::Clock::now())) {
+            idle_.wait(lock, [this] { return !busy_; });
+            runPending(lock, own_);
+            return;
+        }
         if (present && !busy_ && lastDraw_ < kHandOver) {
             runPending(lock, own_);
             return;
@@ -142,6 +148,7 @@ public:
         if (!on) stop();
         std::lock_guard<std::mutex> lock(mutex_);
         enabled_ = on;
+        handOver_ = HandOver();
     }
 
     bool enabled() {
@@ -165,7 +172,7 @@ private:
         lastDraw_ = std::chrono::steady_clock::now() - start;
         lock.lock();
         busy_ = false;
-        if (pending_.calls.empty()) idle_.notify_all();
+        idle_.notify_all();
     }
 
     void wakeIfLarge(std::unique_lock<std::mutex> &lock) {
@@ -201,6 +208,7 @@ private:
     std::condition_variable wake_, idle_, frameDone_;
     unsigned long framesQueued_ = 0, framesDone_ = 0, lastPresent_ = 0;  // boundaries
     List pending_, own_;  // own_: a frame the caller draws
+    HandOver handOver_;
     // How long the last list took; read and written only with busy_ held.
     std::chrono::nanoseconds lastDraw_{0};
     std::thread thread_;

@@ -962,6 +962,31 @@ TEST(SoftRenderer, APresentWaitsForTheFrameBeforeNotTheOneItEnds) {
     EXPECT_EQ(hostRenderPresentCount(), 1);
 }
 
+// Frames timed in windows: the quicker way is kept, the other one timed
+// again every kRetry windows, and a change of conditions is followed.
+TEST(SoftRenderer, HandOverKeepsTheQuickerWayOfDrawing) {
+    using us = std::chrono::microseconds;
+    render::HandOver h;
+    auto t = render::HandOver::Clock::time_point{};
+    const int period = render::HandOver::kWindow * render::HandOver::kRetry;
+    // frames drawn each way (worker, caller) over kRetry windows
+    auto run = [&](us worker, us caller) {
+        int drawn[2] = {0, 0};
+        for (int i = 0; i < period; ++i) {
+            const bool own = h.present(t);
+            ++drawn[own];
+            t += own ? caller : worker;
+        }
+        return std::make_pair(drawn[0], drawn[1]);
+    };
+    run(us(1000), us(800));  // the first windows time both ways
+    const int window = render::HandOver::kWindow;
+    EXPECT_EQ(run(us(1000), us(800)), std::make_pair(window, period - window));
+    EXPECT_EQ(run(us(1000), us(800)), std::make_pair(window, period - window));
+    run(us(600), us(800));  // the worker has a core again: found at its next window
+    EXPECT_EQ(run(us(600), us(800)), std::make_pair(period - window, window));
+}
+
 // A clear in the colour of the last one covers only what was drawn since;
 // the whole target (colours and marks) must still match a full clear, also
 // after a colour change, a line, a tile upload into the target or a lock.

@@ -1045,6 +1045,47 @@ TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
 
 }  // namespace
 
+// Widened rows kept from frame to frame: a texel rewritten in one source
+// row, a texel made transparent, and a second texture of the same size drawn
+// over the same runs between the frames must each be spread anew, as with
+// nothing kept.
+TEST(SoftRenderer, KeptWidenedRowsFollowTheirTexels) {
+    constexpr int kFrames = 5;
+    std::vector<u32> drawn[2][kFrames][2];
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(0);
+        hostRenderSetClearDrawnOnly(fast);
+        u32 targets[2] = {0, 0}, textures[2] = {0, 0};
+        std::vector<u32> texels[2];
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(hostCreateRenderTarget(&targets[k], 25, 12, 10));
+            ASSERT_TRUE(hostCreateSurface(&textures[k], 10, 4, 10));
+            for (int i = 0; i < 40; ++i) texels[k].push_back(rgba(static_cast<u8>(6 * i + k), static_cast<u8>(k * 90), 3, 255));
+        }
+        for (int f = 0; f < kFrames; ++f) {
+            if (f == 2) texels[0][2 * 10 + 7] = rgba(250, 1, 1, 255);
+            if (f == 3) texels[0][1 * 10 + 4] = 0;
+            if (f == 4) texels[1] = texels[0];
+            for (int k = 0; k < 2; ++k) {
+                hostWriteSurfacePixels(textures[k], 0, 0, 10, 4, texels[k].data());
+                hostSetRenderTarget(targets[k]);
+                hostClear(&kBlack);
+                submit({colour(kWhite), blend(0), bind(textures[k]), texturing(true), quad(0, 0, 25, 12, 0, 0, 10, 4)});
+                const u32 *p = nullptr;
+                int w = 0, h = 0;
+                ASSERT_TRUE(hostRenderPixels(targets[k], &p, &w, &h));
+                drawn[fast][f][k].assign(p, p + w * h);
+            }
+        }
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < kFrames; ++f)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(drawn[1][f][k], drawn[0][f][k]) << "frame " << f << ", target " << k;
+    EXPECT_EQ(drawn[1][3][0][5 * 25 + 10], kBlack);  // the transparent texel shows the clear
+}
+
 // Clears are written when first needed, not under the rows of an opaque quad,
 // and in one pass with a layer copy onto them; a present trades the screen's
 // buffer for the presented one. Frames of mark passes, tested and plain

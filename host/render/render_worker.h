@@ -45,7 +45,7 @@ class HandOver {
 public:
     using Clock = std::chrono::steady_clock;
     static constexpr int kWindow = 32;  // frames a window
-    static constexpr int kRetry = 16;   // windows before the other way is timed again
+    static constexpr int kRetry = 64;   // windows before the other way is timed again
 
     // At a present: true when the caller draws the frame itself.
     bool present(Clock::time_point now) {

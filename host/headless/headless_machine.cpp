@@ -85,7 +85,9 @@ int gatedKeepRunning() {
     std::unique_lock<std::mutex> hold(gGate.lock);
     if (gGate.started > 0) advanceHostClock(gGate.started);
     gGate.atGate = true;
-    gGate.changed.notify_all();
+    // The driver waits only for the end of its grant: waking it for every
+    // iteration of a longer grant would cost it and the core a switch each.
+    if (gGate.started >= gGate.granted) gGate.changed.notify_all();
     gGate.changed.wait(hold, [] { return gGate.stopping || gGate.granted > gGate.started; });
     gGate.atGate = false;
     if (gGate.stopping) return 0;

@@ -22,6 +22,8 @@ constexpr std::chrono::nanoseconds kHandOver = std::chrono::microseconds(150);
 // A list this long wakes the worker before the next boundary.
 constexpr size_t kWakeCalls = 4096;
 constexpr size_t kWakeBlocks = (8u << 20) / sizeof(std::max_align_t);
+// Clears the caller may queue beyond what the worker has reached.
+constexpr unsigned long kClearsAhead = 16;
 
 struct Call {
     std::function<void()> call;  // empty for a call with bytes
@@ -91,31 +93,53 @@ public:
 
     void drain() {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (!pending_.calls.empty()) wake_.notify_one();
+        if (!pending_.calls.empty()) {
+            lock.unlock();
+            wake_.notify_one();
+            lock.lock();
+        }
         idle_.wait(lock, [this] { return pending_.calls.empty() && !busy_; });
     }
 
-    // The core fills one list while the worker runs the other: a boundary
-    // waits for the one before the last, so that at a present the worker may
-    // still be on the frame before and the clear of this one. Only a
-    // present, or a wait, wakes the worker; a light frame the caller draws
-    // itself while the worker is idle.
+    // The core fills one list while the worker runs the other: a present
+    // waits for the present before it, so the worker may still be drawing the
+    // frame before while the core composes this one, however many clears a
+    // frame holds. A clear waits only when the worker lags kClearsAhead
+    // boundaries behind (a caller that clears and never presents). Only a
+    // present, or a wait, wakes the worker. The caller draws a frame itself
+    // when the timing says handing over does not pay, and a light frame while
+    // the worker is idle.
     void frameQueued(bool present) {
         if (!enabled_) return;
         std::unique_lock<std::mutex> lock(mutex_);
         const unsigned long wanted = ++framesQueued_;
+        const unsigned long needed = present ? lastPresent_ : wanted > kClearsAhead ? wanted - kClearsAhead : 0;
+        if (present) lastPresent_ = wanted;
         // The boundary marks itself done when the worker reaches it.
         pending_.calls.push_back(Call{[this, wanted] {
-            std::lock_guard<std::mutex> inner(mutex_);
-            framesDone_ = wanted;
+            {
+                std::lock_guard<std::mutex> inner(mutex_);
+                framesDone_ = wanted;
+            }
             frameDone_.notify_all();
         }});
+        if (present && handOver_.present(HandOver::Clock::now())) {
+            idle_.wait(lock, [this] { return !busy_; });
+            runPending(lock, own_);
+            return;
+        }
         if (present && !busy_ && lastDraw_ < kHandOver) {
             runPending(lock, own_);
             return;
         }
-        const auto ready = [this, wanted] { return framesDone_ + 2 >= wanted; };
-        if (present || !ready()) wake_.notify_one();
+        // The worker is woken with the lock let go: woken under it, it would
+        // take the caller's core only to wait for the lock.
+        const auto ready = [this, needed] { return framesDone_ >= needed; };
+        const bool wait = !ready();
+        lock.unlock();
+        if (present || wait) wake_.notify_one();
+        if (!wait) return;
+        lock.lock();
         frameDone_.wait(lock, ready);
     }
 
@@ -124,6 +148,7 @@ public:
         if (!on) stop();
         std::lock_guard<std::mutex> lock(mutex_);
         enabled_ = on;
+        handOver_ = HandOver();
     }
 
     bool enabled() {
@@ -147,7 +172,7 @@ private:
         lastDraw_ = std::chrono::steady_clock::now() - start;
         lock.lock();
         busy_ = false;
-        if (pending_.calls.empty()) idle_.notify_all();
+        idle_.notify_all();
     }
 
     void wakeIfLarge(std::unique_lock<std::mutex> &lock) {
@@ -181,8 +206,9 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_, idle_, frameDone_;
-    unsigned long framesQueued_ = 0, framesDone_ = 0;
+    unsigned long framesQueued_ = 0, framesDone_ = 0, lastPresent_ = 0;  // boundaries
     List pending_, own_;  // own_: a frame the caller draws
+    HandOver handOver_;
     // How long the last list took; read and written only with busy_ held.
     std::chrono::nanoseconds lastDraw_{0};
     std::thread thread_;

@@ -12,6 +12,7 @@
 // it (at a frame boundary, or to read the renderer), or when a list grows
 // large, not for each call.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -28,11 +29,48 @@ using BytesCall = void (*)(const u32 *words, const void *bytes, size_t size);
 void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size);
 // Returns when everything queued has run.
 void drain();
-// A frame boundary was queued (a clear, or a present: present true): waits
-// until the worker has finished everything before the boundary queued before
-// the last, so the caller runs at most one frame ahead of what is drawn. A
-// present wakes the worker to draw the frame it ends.
+// A frame boundary was queued (a clear, or a present: present true). A
+// present waits until the worker has finished the frame before (up to the
+// present before it), so the caller runs at most one frame ahead of what is
+// drawn, and wakes the worker to draw the frame it ends. A clear waits only
+// when the worker is many clears behind.
 void frameQueued(bool present);
+
+// Whether handing frames to the worker pays is measured, not assumed: on a
+// machine whose other cores are busy the worker shares the caller's core and
+// only adds hand-overs. Frames are timed present to present in windows; now
+// and then a window is drawn the other way (the caller drawing every frame
+// itself), and the way whose last window was quicker is kept.
+class HandOver {
+public:
+    using Clock = std::chrono::steady_clock;
+    static constexpr int kWindow = 32;  // frames a window
+    static constexpr int kRetry = 64;   // windows before the other way is timed again
+
+    // At a present: true when the caller draws the frame itself.
+    bool present(Clock::time_point now) {
+        if (frames_++ == 0) start_ = now;
+        if (frames_ <= kWindow) return callerDraws_;
+        cost_[callerDraws_] = now - start_;
+        measured_[callerDraws_] = true;
+        frames_ = 1;
+        start_ = now;
+        if (!measured_[!callerDraws_] || ++windows_ >= kRetry) {
+            callerDraws_ = !callerDraws_;
+            windows_ = 0;
+        } else {
+            callerDraws_ = cost_[true] < cost_[false];
+        }
+        return callerDraws_;
+    }
+
+private:
+    bool callerDraws_ = false;
+    int frames_ = 0, windows_ = 0;
+    Clock::time_point start_{};
+    Clock::duration cost_[2] = {};
+    bool measured_[2] = {false, false};
+};
 
 }  // namespace render
 

@@ -79,6 +79,8 @@ void rendererReset() {
     r.vsync = 0;
     r.held = HeldFrame{};
     r.drawn.clear();
+    r.spreadRows.runs.clear();
+    r.spreadRows.rows.clear();
 }
 
 bool resizeScreen(int width, int height) {
@@ -581,12 +583,21 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     // A quad taller than its texels repeats source rows: each distinct row is
     // gathered (and modulated) once and drawn for all the rows it covers.
     const bool rowsRepeat = std::abs(t1 - t0) < qh;
+    // Widened rows are kept from quad to quad when the rows run on this
+    // thread alone.
+    auto &kept = rd.spreadRows;
+    const bool keepRows = gClearDrawnOnly && spread && rowsRepeat && helperThreads() == 0;
+    if (keepRows && (kept.runs != rd.columnRuns || kept.rows.size() != static_cast<size_t>(th))) {
+        kept.runs = rd.columnRuns;
+        kept.rows.assign(static_cast<size_t>(th), {});
+    }
     forRows(tp, b, n, [&](i64 y0, i64 y1) {
         // scratch rows of the thread that runs the band
         thread_local std::vector<u32> rowBuffer, texelBuffer;
         rowBuffer.resize(static_cast<size_t>(n) + kMaxRun - 1);
         texelBuffer.resize(static_cast<size_t>(hi - lo + 1));
-        u32 *row = rowBuffer.data();
+        u32 *const buffer = rowBuffer.data();
+        u32 *row = buffer;  // the row built last: the buffer or a kept row
         u32 *used = texelBuffer.data();
         i64 built = -1;       // the source row the row buffer holds
         bool opaque = false;  // no transparent texel in it
@@ -601,6 +612,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
             } else if (v == built) {
                 use = row;
             } else if (straight) {
+                row = buffer;
                 modulate(src + cols[0], n, s.colour, row);
                 use = row;
             } else if (white || modulateFirst) {
@@ -608,14 +620,30 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                 use = white ? src : used;
                 gather = cols;
                 if (rowsRepeat) {
-                    const bool clear =
-                        spread ? spreadRow(use + cols[0], runs, runCount, longest, row) : gatherRow(use, cols, n, row);
+                    bool clear;
+                    if (keepRows) {
+                        Renderer::SpreadRow &k = kept.rows[static_cast<size_t>(v)];
+                        const u32 *from = use + cols[0];
+                        if (k.texels.size() != static_cast<size_t>(runCount) ||
+                            !std::equal(k.texels.begin(), k.texels.end(), from)) {
+                            k.texels.assign(from, from + runCount);
+                            k.out.resize(rowBuffer.size());
+                            k.clear = spreadRow(from, runs, runCount, longest, k.out.data());
+                        }
+                        row = k.out.data();
+                        clear = k.clear;
+                    } else {
+                        row = buffer;
+                        clear = spread ? spreadRow(use + cols[0], runs, runCount, longest, row)
+                                       : gatherRow(use, cols, n, row);
+                    }
                     built = v;
                     opaque = f.replaces && !clear;
                     use = row;
                     gather = nullptr;
                 }
             } else {
+                row = buffer;
                 for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
                 modulate(row, n, s.colour, row);
                 use = row;

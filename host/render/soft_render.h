@@ -122,6 +122,17 @@ struct Renderer {
     std::vector<int> columnTable;
     std::vector<u8> columnRuns;  // of a widening column table: the pixels of each texel
     std::vector<u32> selfCopy;
+    // Widened rows kept by source row: a row whose texels and runs are those
+    // it was last spread from is not spread again (frames that repeat most
+    // rows of a magnified picture).
+    struct SpreadRow {
+        std::vector<u32> texels, out;
+        bool clear = false;  // a texel of alpha 0
+    };
+    struct {
+        std::vector<u8> runs;
+        std::vector<SpreadRow> rows;
+    } spreadRows;
 };
 
 Renderer &renderer();
@@ -136,7 +147,8 @@ void releaseSurface(u32 handle);
 void clearTarget(u32 colour);
 // The screen becomes the presented frame (the buffers trade places).
 void presentScreen();
-// Off: every clear covers the whole target (the reference).
+// Off: every clear covers the whole target, every widened row is spread
+// anew (the reference).
 void setClearDrawnOnly(bool on);
 // run_options.cpp: the fast paths' switches from the environment.
 void applyRunOptions();

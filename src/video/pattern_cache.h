@@ -132,9 +132,15 @@ private:
     void flushMergedRow();
     u32 blocksGeneration(u32 blocks) const;
     void upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels);
+    // The byte address of a bitmap tile's line, and the change count of the
+    // granule holding a byte: read for every tile of every flushed row.
+    u32 unitAddress(u32 row, u32 column, u32 line) const {
+        u32 tilesX = tilesXMask + 1;
+        u32 offset = row * (tilesX << shiftY) * 32 + column * 32 + line * tilesX * 32;
+        return ((offset + baseOffset) & addressMask) + baseBank;
+    }
+    u32 granuleAt(u32 byteAddress) const { return granules ? granules[(byteAddress >> 5) & granuleMask] : 0; }
     // pattern_decode.cpp
-    u32 unitAddress(u32 row, u32 column, u32 line) const;
-    u32 granuleAt(u32 byteAddress) const;
     u32 bitmapBytes() const { return mode <= 3 ? 64 : 128; }
     void readBitmap(u32 column, u32 row, u8 *bytes) const;
     bool bitmapMatches(u32 column, u32 row, const u8 *kept) const;  // the tile's bytes equal kept

@@ -59,14 +59,6 @@ void PatternCache::readBytes(u32 address, u8 *out, u32 count) const {
     for (u32 k = 0; k < count; k++) out[k] = source[(address + k) % memorySize];
 }
 
-u32 PatternCache::unitAddress(u32 row, u32 column, u32 line) const {
-    u32 tilesX = tilesXMask + 1;
-    u32 offset = row * (tilesX << shiftY) * 32 + column * 32 + line * tilesX * 32;
-    return ((offset + baseOffset) & addressMask) + baseBank;
-}
-
-u32 PatternCache::granuleAt(u32 byteAddress) const { return granules ? granules[(byteAddress >> 5) & granuleMask] : 0; }
-
 u32 PatternCache::refreshPalette() {
     int format = hostPreferredFormat(10);
     if (format != 10 && format != 11) return 0;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "render/render_host.h"
 #include "render/render_worker.h"
@@ -926,6 +929,64 @@ TEST(SoftRenderer, WorkerRunsEveryUploadFromItsOwnCopy) {
     EXPECT_NE(frames[0][0], kBlack);
 }
 
+// A frame with two clears before its present (a game target, then the
+// screen): the present waits for the frame before it, not for the clears of
+// the frame it ends, so the caller composes the next frame while the worker
+// draws this one. The worker is held inside this frame's list meanwhile.
+TEST(SoftRenderer, APresentWaitsForTheFrameBeforeNotTheOneItEnds) {
+    RenderHost host;
+    hostRenderSetWorker(1);
+    u32 target = 0;
+    ASSERT_TRUE(hostCreateRenderTarget(&target, 8, 8, 10));
+    std::atomic<bool> held{false}, released{false}, returned{false};
+    std::thread releaser([&] {
+        for (int i = 0; i < 300 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        released = true;
+    });
+    render::post([&] {
+        held = true;
+        while (!released) std::this_thread::yield();
+    });
+    for (int i = 0; i < 5000; ++i) render::post([] {});  // more than the worker lets wait: it is woken
+    while (!held && !released) std::this_thread::yield();
+    hostSetRenderTarget(target);
+    hostClear(&kBlack);
+    hostSetRenderTarget(0);
+    hostClear(&kBlack);
+    submit({bind(target), texturing(true), colour(kWhite), quad(0, 0, 8, 8, 0, 0, 8, 8)});
+    hostPresent();
+    const bool early = !released;
+    returned = true;
+    releaser.join();
+    EXPECT_TRUE(early);
+    EXPECT_EQ(hostRenderPresentCount(), 1);
+}
+
+// Frames timed in windows: the quicker way is kept, the other one timed
+// again every kRetry windows, and a change of conditions is followed.
+TEST(SoftRenderer, HandOverKeepsTheQuickerWayOfDrawing) {
+    using us = std::chrono::microseconds;
+    render::HandOver h;
+    auto t = render::HandOver::Clock::time_point{};
+    const int period = render::HandOver::kWindow * render::HandOver::kRetry;
+    // frames drawn each way (worker, caller) over kRetry windows
+    auto run = [&](us worker, us caller) {
+        int drawn[2] = {0, 0};
+        for (int i = 0; i < period; ++i) {
+            const bool own = h.present(t);
+            ++drawn[own];
+            t += own ? caller : worker;
+        }
+        return std::make_pair(drawn[0], drawn[1]);
+    };
+    run(us(1000), us(800));  // the first windows time both ways
+    const int window = render::HandOver::kWindow;
+    EXPECT_EQ(run(us(1000), us(800)), std::make_pair(window, period - window));
+    EXPECT_EQ(run(us(1000), us(800)), std::make_pair(window, period - window));
+    run(us(600), us(800));  // the worker has a core again: found at its next window
+    EXPECT_EQ(run(us(600), us(800)), std::make_pair(period - window, window));
+}
+
 // A clear in the colour of the last one covers only what was drawn since;
 // the whole target (colours and marks) must still match a full clear, also
 // after a colour change, a line, a tile upload into the target or a lock.
@@ -983,6 +1044,47 @@ TEST(SoftRenderer, ClearOfTheDrawnRectangleMatchesAWholeClear) {
 }
 
 }  // namespace
+
+// Widened rows kept from frame to frame: a texel rewritten in one source
+// row, a texel made transparent, and a second texture of the same size drawn
+// over the same runs between the frames must each be spread anew, as with
+// nothing kept.
+TEST(SoftRenderer, KeptWidenedRowsFollowTheirTexels) {
+    constexpr int kFrames = 5;
+    std::vector<u32> drawn[2][kFrames][2];
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(0);
+        hostRenderSetClearDrawnOnly(fast);
+        u32 targets[2] = {0, 0}, textures[2] = {0, 0};
+        std::vector<u32> texels[2];
+        for (int k = 0; k < 2; ++k) {
+            ASSERT_TRUE(hostCreateRenderTarget(&targets[k], 25, 12, 10));
+            ASSERT_TRUE(hostCreateSurface(&textures[k], 10, 4, 10));
+            for (int i = 0; i < 40; ++i) texels[k].push_back(rgba(static_cast<u8>(6 * i + k), static_cast<u8>(k * 90), 3, 255));
+        }
+        for (int f = 0; f < kFrames; ++f) {
+            if (f == 2) texels[0][2 * 10 + 7] = rgba(250, 1, 1, 255);
+            if (f == 3) texels[0][1 * 10 + 4] = 0;
+            if (f == 4) texels[1] = texels[0];
+            for (int k = 0; k < 2; ++k) {
+                hostWriteSurfacePixels(textures[k], 0, 0, 10, 4, texels[k].data());
+                hostSetRenderTarget(targets[k]);
+                hostClear(&kBlack);
+                submit({colour(kWhite), blend(0), bind(textures[k]), texturing(true), quad(0, 0, 25, 12, 0, 0, 10, 4)});
+                const u32 *p = nullptr;
+                int w = 0, h = 0;
+                ASSERT_TRUE(hostRenderPixels(targets[k], &p, &w, &h));
+                drawn[fast][f][k].assign(p, p + w * h);
+            }
+        }
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < kFrames; ++f)
+        for (int k = 0; k < 2; ++k) EXPECT_EQ(drawn[1][f][k], drawn[0][f][k]) << "frame " << f << ", target " << k;
+    EXPECT_EQ(drawn[1][3][0][5 * 25 + 10], kBlack);  // the transparent texel shows the clear
+}
 
 // Clears are written when first needed, not under the rows of an opaque quad,
 // and in one pass with a layer copy onto them; a present trades the screen's

@@ -164,8 +164,9 @@ int actionTextId(u32 code, int longText) {
     i32 index = static_cast<i32>(actionIndex(code));
     switch (actionClass(code)) {
     case ACTION_KEYBOARD_PAD:
-    case ACTION_GAMEPAD_PAD: return index + (longText ? 195 : 285);
-    case ACTION_HOTKEY: return index + (longText ? 199 : 289);
+    case ACTION_GAMEPAD_PAD: return index + (longText ? ACTION_PAD_LONG_TEXT : ACTION_PAD_SHORT_TEXT);
+    case ACTION_HOTKEY:
+        return index - static_cast<i32>(HOTKEY_FIRST) + (longText ? ACTION_HOTKEY_LONG_TEXT : ACTION_HOTKEY_SHORT_TEXT);
     default: return -1;
     }
 }

@@ -74,6 +74,15 @@ int nameControls();
 void destroyControls();
 NamedControl *findControl(u32 code);
 
+// Text ids in the screens' text table of pad-function index 0 and of
+// HOTKEY_FIRST, long and short (the screens check them against their names).
+enum : int {
+    ACTION_PAD_LONG_TEXT = 195,
+    ACTION_HOTKEY_LONG_TEXT = 219,
+    ACTION_PAD_SHORT_TEXT = 285,
+    ACTION_HOTKEY_SHORT_TEXT = 309,
+};
+
 // The interface-text id of a code's long or short text, -1 for a class
 // that has none.
 int actionTextId(u32 code, int longText);

@@ -3,7 +3,12 @@
 #include "config/config_store.h"
 #include "core/format.h"
 #include "core/types.h"
+#include "input/action_codes.h"
 #include "screens/ui_text_internal.h"
+
+static_assert(ACTION_PAD_LONG_TEXT == TXT_ACTION_EMPTY && ACTION_HOTKEY_LONG_TEXT == TXT_ACTION_SLOW_MODE &&
+                  ACTION_PAD_SHORT_TEXT == TXT_LABEL_EMPTY && ACTION_HOTKEY_SHORT_TEXT == TXT_LABEL_SLOW,
+              "the action runs start where input looks for them");
 
 namespace {
 

@@ -17,8 +17,9 @@ struct ButtonName {
 };
 
 const ButtonName kButtons[] = {
-    {"I", PAD_I},           {"II", PAD_II},   {"III", PAD_III}, {"IV", PAD_IV},       {"V", PAD_V},       {"VI", PAD_VI},
-    {"SELECT", PAD_SELECT}, {"RUN", PAD_RUN}, {"UP", PAD_UP},   {"RIGHT", PAD_RIGHT}, {"DOWN", PAD_DOWN}, {"LEFT", PAD_LEFT},
+    {"I", PAD_I},   {"II", PAD_II},       {"III", PAD_III},       {"IV", PAD_IV},
+    {"V", PAD_V},   {"VI", PAD_VI},       {"SELECT", PAD_SELECT}, {"RUN", PAD_RUN},
+    {"UP", PAD_UP}, {"RIGHT", PAD_RIGHT}, {"DOWN", PAD_DOWN},     {"LEFT", PAD_LEFT},
 };
 
 std::string upper(std::string s) {

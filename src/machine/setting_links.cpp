@@ -1,5 +1,6 @@
 #include "machine/setting_links.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "config/config_store.h"
@@ -8,46 +9,54 @@
 #include "video/vce.h"
 #include "video/vdc_links.h"
 
+namespace {
+
+template <typename Setting>
+struct KeyedSetting {
+    const char *key;
+    Setting ConfigStore::*setting;
+};
+
 // The plain settings the chips ask for by key.
-int settingFromStore(const char *key, i32 *value) {
-    static const struct {
-        const char *key;
-        IntSetting ConfigStore::*setting;
-    } kSettings[] = {
-        {"adpcm_interpolation", &ConfigStore::adpcm_interpolation},
-        {"adpcm_lowpass", &ConfigStore::adpcm_lowpass},
-        {"adpcm_audio_volume", &ConfigStore::adpcm_audio_volume},
-        {"compress_state_file", &ConfigStore::compress_state_file},
-    };
-    if (!gConfigStore.live()) return 0;
-    for (const auto &entry : kSettings)
-        if (!std::strcmp(key, entry.key)) {
-            *value = ((*gConfigStore).*entry.setting).value;
-            return 1;
-        }
-    return 0;
-}
+constexpr KeyedSetting<IntSetting> kSettings[] = {
+    {"adpcm_interpolation", &ConfigStore::adpcm_interpolation},
+    {"adpcm_lowpass", &ConfigStore::adpcm_lowpass},
+    {"adpcm_audio_volume", &ConfigStore::adpcm_audio_volume},
+    {"compress_state_file", &ConfigStore::compress_state_file},
+};
 
 // The list settings: the layers' horizontal windows.
+constexpr KeyedSetting<IntListSetting> kLists[] = {
+    {"bg_adjust_5mhz", &ConfigStore::bg_adjust_5mhz},
+    {"bg_adjust_7mhz", &ConfigStore::bg_adjust_7mhz},
+    {"mjpeg_adjust_5mhz", &ConfigStore::mjpeg_adjust_5mhz},
+    {"mjpeg_adjust_7mhz", &ConfigStore::mjpeg_adjust_7mhz},
+};
+
+// The store's setting of a key in the table; null for another key or no store.
+template <typename Setting, std::size_t N>
+const Setting *findSetting(const KeyedSetting<Setting> (&table)[N], const char *key) {
+    if (!gConfigStore.live()) return nullptr;
+    for (const auto &entry : table)
+        if (!std::strcmp(key, entry.key)) return &((*gConfigStore).*entry.setting);
+    return nullptr;
+}
+
+}  // namespace
+
+int settingFromStore(const char *key, i32 *value) {
+    const IntSetting *setting = findSetting(kSettings, key);
+    if (!setting) return 0;
+    *value = setting->value;
+    return 1;
+}
+
 int settingItemFromStore(const char *key, u32 index, i32 *value) {
-    static const struct {
-        const char *key;
-        IntListSetting ConfigStore::*setting;
-    } kLists[] = {
-        {"bg_adjust_5mhz", &ConfigStore::bg_adjust_5mhz},
-        {"bg_adjust_7mhz", &ConfigStore::bg_adjust_7mhz},
-        {"mjpeg_adjust_5mhz", &ConfigStore::mjpeg_adjust_5mhz},
-        {"mjpeg_adjust_7mhz", &ConfigStore::mjpeg_adjust_7mhz},
-    };
-    if (!gConfigStore.live()) return 0;
-    for (const auto &entry : kLists)
-        if (!std::strcmp(key, entry.key)) {
-            int item = 0;
-            if (!((*gConfigStore).*entry.setting).get(&item, index)) return 0;
-            *value = item;
-            return 1;
-        }
-    return 0;
+    const IntListSetting *list = findSetting(kLists, key);
+    int item = 0;
+    if (!list || !list->get(&item, index)) return 0;
+    *value = item;
+    return 1;
 }
 
 void videoSettingsFromStore(VideoSettings *out) {

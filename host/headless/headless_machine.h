@@ -5,7 +5,7 @@
 //
 //   HeadlessMachine m;
 //   if (!m.start(config, &error)) ...;   // host, core units, disc, boot
-//   m.setPad(0, PadI | PadUp);
+//   m.setPad(0, PAD_I | PAD_UP);        // the core's PadWord bits
 //   m.runFrame(&error);                  // one emulated frame, composed
 //   m.frame();                           // the screen just presented
 //   m.savePng("frame.png", &error);
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "input/pad_words.h"  // the PadWord bits setPad takes
 #include "linux_host.h"
 
 struct HeadlessConfig {
@@ -48,22 +49,6 @@ struct HeadlessFrame {
 // Settings that make the view draw the game picture at exactly twice its
 // size in the window's top-left corner, so tests can read it back.
 extern const char *const kHeadlessPlainPicture[];
-
-// The console's pad buttons as the machine takes them.
-enum HeadlessPadButton : u32 {
-    PadI = 1u << 0,
-    PadII = 1u << 1,
-    PadSelect = 1u << 2,
-    PadRun = 1u << 3,
-    PadUp = 1u << 4,
-    PadRight = 1u << 5,
-    PadDown = 1u << 6,
-    PadLeft = 1u << 7,
-    PadIII = 1u << 8,
-    PadIV = 1u << 9,
-    PadV = 1u << 10,
-    PadVI = 1u << 11,
-};
 
 class HeadlessMachine {
 public:

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "files/input_file.h"
-#include "headless/headless_machine.h"
+#include "input/pad_words.h"
 
 namespace {
 
@@ -17,8 +17,9 @@ struct ButtonName {
 };
 
 const ButtonName kButtons[] = {
-    {"I", PadI},           {"II", PadII},   {"III", PadIII}, {"IV", PadIV},       {"V", PadV},       {"VI", PadVI},
-    {"SELECT", PadSelect}, {"RUN", PadRun}, {"UP", PadUp},   {"RIGHT", PadRight}, {"DOWN", PadDown}, {"LEFT", PadLeft},
+    {"I", PAD_I},   {"II", PAD_II},       {"III", PAD_III},       {"IV", PAD_IV},
+    {"V", PAD_V},   {"VI", PAD_VI},       {"SELECT", PAD_SELECT}, {"RUN", PAD_RUN},
+    {"UP", PAD_UP}, {"RIGHT", PAD_RIGHT}, {"DOWN", PAD_DOWN},     {"LEFT", PAD_LEFT},
 };
 
 std::string upper(std::string s) {

@@ -15,7 +15,7 @@
 struct PadChange {
     long frame;
     int port;     // 0 or 1
-    u32 buttons;  // HeadlessPadButton bits
+    u32 buttons;  // PadWord bits (input/pad_words.h)
 };
 
 class PadScript {

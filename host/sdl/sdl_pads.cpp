@@ -13,24 +13,24 @@ namespace sdlhost {
 // Buttons in this order put SELECT (BACK) and RUN (START) where the core's
 // default binding looks for them: the fourth and third button from the end.
 const PadInputRow kPadInputRows[kPadInputCount] = {
-    {InputAxis, 0, "LEFT X", SDL_CONTROLLER_AXIS_LEFTX, -1},
-    {InputAxis, 1, "LEFT Y", SDL_CONTROLLER_AXIS_LEFTY, -1},
-    {InputAxis, 2, "RIGHT X", SDL_CONTROLLER_AXIS_RIGHTX, -1},
-    {InputAxis, 3, "RIGHT Y", SDL_CONTROLLER_AXIS_RIGHTY, -1},
-    {InputAxis, 4, "LEFT TRIGGER", SDL_CONTROLLER_AXIS_TRIGGERLEFT, -1},
-    {InputAxis, 5, "RIGHT TRIGGER", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1},
-    {InputHat, 0, "D-PAD", -1, -1},
-    {InputButton, 0, "A", -1, SDL_CONTROLLER_BUTTON_A},
-    {InputButton, 1, "B", -1, SDL_CONTROLLER_BUTTON_B},
-    {InputButton, 2, "X", -1, SDL_CONTROLLER_BUTTON_X},
-    {InputButton, 3, "Y", -1, SDL_CONTROLLER_BUTTON_Y},
-    {InputButton, 4, "LEFT SHOULDER", -1, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
-    {InputButton, 5, "RIGHT SHOULDER", -1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
-    {InputButton, 6, "LEFT STICK", -1, SDL_CONTROLLER_BUTTON_LEFTSTICK},
-    {InputButton, 7, "BACK", -1, SDL_CONTROLLER_BUTTON_BACK},
-    {InputButton, 8, "START", -1, SDL_CONTROLLER_BUTTON_START},
-    {InputButton, 9, "RIGHT STICK", -1, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
-    {InputButton, 10, "GUIDE", -1, SDL_CONTROLLER_BUTTON_GUIDE},
+    {INPUT_AXIS, 0, "LEFT X", SDL_CONTROLLER_AXIS_LEFTX, -1},
+    {INPUT_AXIS, 1, "LEFT Y", SDL_CONTROLLER_AXIS_LEFTY, -1},
+    {INPUT_AXIS, 2, "RIGHT X", SDL_CONTROLLER_AXIS_RIGHTX, -1},
+    {INPUT_AXIS, 3, "RIGHT Y", SDL_CONTROLLER_AXIS_RIGHTY, -1},
+    {INPUT_AXIS, 4, "LEFT TRIGGER", SDL_CONTROLLER_AXIS_TRIGGERLEFT, -1},
+    {INPUT_AXIS, 5, "RIGHT TRIGGER", SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -1},
+    {INPUT_HAT, 0, "D-PAD", -1, -1},
+    {INPUT_BUTTON, 0, "A", -1, SDL_CONTROLLER_BUTTON_A},
+    {INPUT_BUTTON, 1, "B", -1, SDL_CONTROLLER_BUTTON_B},
+    {INPUT_BUTTON, 2, "X", -1, SDL_CONTROLLER_BUTTON_X},
+    {INPUT_BUTTON, 3, "Y", -1, SDL_CONTROLLER_BUTTON_Y},
+    {INPUT_BUTTON, 4, "LEFT SHOULDER", -1, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {INPUT_BUTTON, 5, "RIGHT SHOULDER", -1, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {INPUT_BUTTON, 6, "LEFT STICK", -1, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+    {INPUT_BUTTON, 7, "BACK", -1, SDL_CONTROLLER_BUTTON_BACK},
+    {INPUT_BUTTON, 8, "START", -1, SDL_CONTROLLER_BUTTON_START},
+    {INPUT_BUTTON, 9, "RIGHT STICK", -1, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    {INPUT_BUTTON, 10, "GUIDE", -1, SDL_CONTROLLER_BUTTON_GUIDE},
 };
 
 namespace {
@@ -60,11 +60,11 @@ struct Slot {
     std::array<HostDeviceRegion, linuxhost::kControllerRegionsMax> regions{};
 };
 
-std::array<Slot, kPadSlotsMax> gSlots;
+std::array<Slot, PAD_SLOTS> gSlots;  // the core keeps five devices
 int gSlotCount = 0;
 
 void publish() {
-    LinuxHostDevice devices[kPadSlotsMax];
+    LinuxHostDevice devices[PAD_SLOTS];
     for (int i = 0; i < gSlotCount; ++i) {
         devices[i].inputs = &gSlots[i].inputs[0];
         devices[i].pictures = &gSlots[i].picture;
@@ -109,12 +109,12 @@ void padValues(const PadRaw &raw, i32 out[kPadInputCount]) {
     bool left = b[SDL_CONTROLLER_BUTTON_DPAD_LEFT], right = b[SDL_CONTROLLER_BUTTON_DPAD_RIGHT];
     for (int i = 0; i < kPadInputCount; ++i) {
         const PadInputRow &row = kPadInputRows[i];
-        if (row.kind == InputAxis) {
+        if (row.kind == INPUT_AXIS) {
             i32 v = scaleAxis(raw.axes[row.axis]);
             if (row.axis == SDL_CONTROLLER_AXIS_LEFTX && left != right) v = left ? -kFull : kFull;
             if (row.axis == SDL_CONTROLLER_AXIS_LEFTY && up != down) v = up ? -kFull : kFull;
             out[i] = v;
-        } else if (row.kind == InputHat) {
+        } else if (row.kind == INPUT_HAT) {
             out[i] = hatDegrees(up, right, down, left);
         } else {
             out[i] = b[row.button] ? kFull : 0;
@@ -128,7 +128,7 @@ void padsStart() {
     int connected = 0;
     for (int j = 0; j < joysticks; ++j)
         if (SDL_IsGameController(j)) ++connected;
-    gSlotCount = std::clamp(connected, 1, kPadSlotsMax);
+    gSlotCount = std::clamp(connected, 1, static_cast<int>(PAD_SLOTS));
     for (int i = 0; i < gSlotCount; ++i) {
         Slot &slot = gSlots[i];
         slot = Slot{};

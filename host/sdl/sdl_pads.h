@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include "core/types.h"
+#include "input/input_device.h"  // the input kinds and the five device slots
 
 namespace sdlhost {
 
@@ -16,13 +17,9 @@ constexpr int kPadAxes = 6;
 constexpr int kPadHats = 1;
 constexpr int kPadButtons = 11;
 constexpr int kPadInputCount = kPadAxes + kPadHats + kPadButtons;
-constexpr int kPadSlotsMax = 5;  // the core keeps five devices
-
-// Input kinds of the host's records.
-enum : u32 { InputAxis = 1, InputHat = 2, InputButton = 3 };
 
 struct PadInputRow {
-    u32 kind;
+    u32 kind;    // InputKind
     u32 number;  // index among the inputs of its kind
     const char *name;
     int axis;    // SDL_GameControllerAxis for axes, else -1

@@ -5,6 +5,7 @@
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/bus.h"
+#include "video/video_settings.h"
 
 King gKing;
 
@@ -27,14 +28,11 @@ void writeBanks(King &king, u32 value) {
 }
 
 void readBgAdjust(King &king) {
-    i32 v[4];
-    const bool ok = kingSettingItem("bg_adjust_5mhz", 0, &v[0]) && kingSettingItem("bg_adjust_5mhz", 1, &v[1]) &&
-                    kingSettingItem("bg_adjust_7mhz", 0, &v[2]) && kingSettingItem("bg_adjust_7mhz", 1, &v[3]);
-    if (!ok) v[0] = v[2] = 4, v[1] = v[3] = 252;
-    king.adjust5Offset = v[0];
-    king.adjust5Width = v[1];
-    king.adjust7Offset = v[2];
-    king.adjust7Width = v[3];
+    const LineAdjust adjust = readLineAdjust(kingSettingItem, "bg_adjust_5mhz", "bg_adjust_7mhz");
+    king.adjust5Offset = adjust.offset5;
+    king.adjust5Width = adjust.width5;
+    king.adjust7Offset = adjust.offset7;
+    king.adjust7Width = adjust.width7;
 }
 
 u32 readAddressWord(const King &king, u32 reg) {

@@ -1,11 +1,7 @@
-// The starting points of KING's links to the picture layer, the sound chip and
-// the settings store, and the forwarders KING's files call; a missing link does
-// the least harm.
+// The starting points of KING's links to the picture layer and the sound chip,
+// and the forwarders KING's files call; a missing link does the least harm.
 #include "king/king_links.h"
 
-#include <cstring>
-
-#include "config/config_store.h"
 #include "king/king_internal.h"
 #include "machine/v810_internal.h"
 #include "sound/sound.h"
@@ -19,24 +15,6 @@ u32 kingPictureDecodeLine(const u8 *kram, u32 address, u32 strips, u32 line) {
 void kingSoundSampleDda() { psgSampleDda(&gSound); }
 int kingSoundAddSource(u32 index, u32 gain, KingMixSourceFn callback, void *context) {
     return soundAddSource(&gSound, index, gain, callback, context);
-}
-
-int kingStoreSetting(const char *key, i32 *value) {
-    static const struct {
-        const char *key;
-        IntSetting ConfigStore::*setting;
-    } kSettings[] = {
-        {"adpcm_interpolation", &ConfigStore::adpcm_interpolation},
-        {"adpcm_lowpass", &ConfigStore::adpcm_lowpass},
-        {"adpcm_audio_volume", &ConfigStore::adpcm_audio_volume},
-    };
-    if (!gConfigStore.live()) return 0;
-    for (const auto &entry : kSettings)
-        if (!std::strcmp(key, entry.key)) {
-            *value = ((*gConfigStore).*entry.setting).value;
-            return 1;
-        }
-    return 0;
 }
 
 int kingBusSlot(BusHandlerBlock **block, u32 address, int kind) {

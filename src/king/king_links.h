@@ -3,7 +3,8 @@
 // scheduler, processor, machine object, CD drive, table of contents, CD-audio
 // player, log and settings. The links to the machine's chips start at those
 // chips (chip_links.h, king_links.cpp); the machine installs the rest before
-// KING's init; tests put in their own. KING's files call them through the
+// KING's init (the settings with every chip's, machine/setting_links.h);
+// tests put in their own. KING's files call them through the
 // forwarders of king_internal.h.
 #pragma once
 #include "core/types.h"
@@ -17,7 +18,6 @@ using KingMixSourceFn = void (*)(i32 *mix, u32 pairs, const MixSource *source, u
 u32 kingPictureDecodeLine(const u8 *kram, u32 address, u32 strips, u32 line);
 void kingSoundSampleDda();
 int kingSoundAddSource(u32 index, u32 gain, KingMixSourceFn callback, void *context);
-int kingStoreSetting(const char *key, i32 *value);  // the settings store
 
 struct KingLinks {
     // The machine's chips.
@@ -64,7 +64,7 @@ struct KingLinks {
     void (*log)(const char *format, ...);
     // Settings, read by key: 1 with the value, 0 when it cannot be read.
     int (*settingItem)(const char *key, u32 index, i32 *value);  // an item of a list setting
-    int (*setting)(const char *key, i32 *value) = kingStoreSetting;
+    int (*setting)(const char *key, i32 *value);
 };
 
 extern KingLinks gKingLinks;

@@ -9,7 +9,6 @@
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "king/king_state.h"
-#include "config/config_store.h"
 #include "core/chunk_file.h"
 #include "core/state_walk.h"
 
@@ -201,7 +200,9 @@ void loadedKing(King &king) {
 }
 
 u32 kingSaveFlags() {
-    return gConfigStore.live() && gConfigStore->compress_state_file.value == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
+    i32 compress = 0;
+    kingSetting("compress_state_file", &compress);
+    return compress == 1 ? u32(CHUNK_FLAG_COMPRESSED) : 0u;
 }
 
 // Every version reads, older ones with defaults. The words and bytes are never

@@ -17,6 +17,7 @@
 #include "machine/io_unit.h"
 #include "machine/play_time.h"
 #include "machine/scheduler.h"
+#include "machine/setting_links.h"
 #include "machine/v810.h"
 #include "sound/sound.h"
 #include "video/picture_decoder.h"
@@ -41,6 +42,7 @@ static void setGameName(Machine *machine, const char *name) {
 
 int machineInit(Machine *machine) {
     sMachineBuilt = true;
+    machineInstallSettingLinks();
     if (!cpuInit(&gCpu)) return 0;
     if (!ioInit(&gIo)) return 0;
     if (!adpcmUnitInit(&gAdpcmUnit)) return 0;

@@ -1,10 +1,8 @@
-// The calls KING makes into the machine core, the CD layer and the settings,
-// installed before KING's init.
-#include <cstring>
-
+// The calls KING makes into the machine core and the CD layer, installed
+// before KING's init (its settings links come with every chip's,
+// setting_links.cpp).
 #include "cdrom/cd_drive.h"
 #include "cdrom/cdda_player.h"
-#include "config/config_store.h"
 #include "core/crc32.h"
 #include "core/log.h"
 #include "king/king_links.h"
@@ -56,17 +54,6 @@ int cddaPlaying() { return gCddaPlayer.playing.load(); }
 
 u32 crc(const void *data, u32 length) { return crc32(coreCrcTable(), static_cast<const u8 *>(data), 0, length, 0); }
 
-int settingItem(const char *key, u32 index, i32 *value) {
-    const IntListSetting *list = nullptr;
-    if (!std::strcmp(key, "bg_adjust_5mhz")) list = &gConfigStore->bg_adjust_5mhz;
-    else if (!std::strcmp(key, "bg_adjust_7mhz")) list = &gConfigStore->bg_adjust_7mhz;
-    if (!list) return 0;
-    int item = 0;
-    if (!list->get(&item, index)) return 0;
-    *value = item;
-    return 1;
-}
-
 }  // namespace
 
 void machineInstallKingLinks() {
@@ -97,5 +84,4 @@ void machineInstallKingLinks() {
     links.cddaPlaying = cddaPlaying;
     links.crc32 = crc;
     links.log = logLine;
-    links.settingItem = settingItem;
 }

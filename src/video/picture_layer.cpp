@@ -3,7 +3,6 @@
 
 #include "king/king.h"
 #include "king/king_state.h"
-#include "config/config_store.h"
 #include "core/chunk_file.h"
 #include "render/draw_list.h"
 #include "render/surface.h"
@@ -14,19 +13,16 @@
 #include "video/vce.h"
 
 MjpegUnit gMjpegUnit;
+PictureLayerLinks gPictureLayerLinks;
 
 namespace {
 
 void readAdjust(MjpegUnit &unit) {
-    int v[4] = {};
-    const bool ok = gConfigStore.live() && gConfigStore->mjpeg_adjust_5mhz.get(&v[0], 0) &&
-                    gConfigStore->mjpeg_adjust_5mhz.get(&v[1], 1) && gConfigStore->mjpeg_adjust_7mhz.get(&v[2], 0) &&
-                    gConfigStore->mjpeg_adjust_7mhz.get(&v[3], 1);
-    if (!ok) v[0] = v[2] = 4, v[1] = v[3] = 252;
-    unit.adjust5Offset = v[0];
-    unit.adjust5Width = v[1];
-    unit.adjust7Offset = v[2];
-    unit.adjust7Width = v[3];
+    const LineAdjust adjust = readLineAdjust(gPictureLayerLinks.settingItem, "mjpeg_adjust_5mhz", "mjpeg_adjust_7mhz");
+    unit.adjust5Offset = adjust.offset5;
+    unit.adjust5Width = adjust.width5;
+    unit.adjust7Offset = adjust.offset7;
+    unit.adjust7Width = adjust.width7;
 }
 
 bool pictureStartAt(const u8 *kram, u32 address) {

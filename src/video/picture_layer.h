@@ -6,6 +6,7 @@
 #pragma once
 #include "core/types.h"
 #include "video/picture_decoder.h"
+#include "video/video_settings.h"
 
 class Surface;
 struct ColourRecord;
@@ -32,6 +33,13 @@ struct MjpegUnit {
 };
 
 extern MjpegUnit gMjpegUnit;
+
+// The settings link, installed by the machine: mjpeg_adjust_5mhz and
+// _7mhz, read at init (the default window without a link).
+struct PictureLayerLinks {
+    SettingItemFn settingItem = nullptr;
+};
+extern PictureLayerLinks gPictureLayerLinks;
 
 int mjpegInit(MjpegUnit &unit);
 int mjpegReset(MjpegUnit &unit, u32 kind);

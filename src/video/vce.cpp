@@ -11,12 +11,18 @@
 #include "video/video_settings.h"
 
 Vce gVce;
+VceLinks gVceLinks;
+
+void vceReadSettings(VideoSettings *out) {
+    if (gVceLinks.readSettings) gVceLinks.readSettings(out);
+    else videoDefaultSettings(out);
+}
 
 namespace {
 
 void chooseWidths(Vce *vce) {
     VideoSettings settings;
-    videoReadSettings(&settings);
+    vceReadSettings(&settings);
     if (vce->registers[VCE_CONTROL] & 0x08) {
         vce->baseWidth = 336;
         vce->outputWidth = static_cast<u32>(settings.screenWidth7);
@@ -73,7 +79,7 @@ int vceReset(Vce *vce, int kind) {
     std::memset(vce->prioritySnapshot, 0, sizeof vce->prioritySnapshot);
     std::memset(vce->palette, 0, sizeof vce->palette);
     VideoSettings settings;
-    videoReadSettings(&settings);
+    vceReadSettings(&settings);
     vce->baseWidth = 256;
     vce->outputWidth = static_cast<u32>(settings.screenWidth5);
     vce->outputScale = vce->pictureScale = vce->kingScale = vce->vdcScale = 1;

@@ -1,12 +1,13 @@
 // Colour encoder: palette, layer enables and priorities, cellophane, per-line
 // register snapshots, frame composition and colour conversion.
-//   vce.cpp          ports, registers, line step, life cycle
+//   vce.cpp          ports, registers, line step, life cycle, settings link
 //   vce_state.cpp    the "VCE" state chunk
 //   vce_colour.cpp   YuvColour to host pixels, picture adjustments
 //   vce_compose.cpp  frame composition band by band, redraw
 #pragma once
 #include "core/types.h"
 #include "render/draw_list.h"
+#include "video/video_settings.h"
 
 class ChunkFile;
 
@@ -79,6 +80,15 @@ struct Vce {
 };
 
 extern Vce gVce;
+
+// The settings link, installed by the machine: the output widths and the
+// colour correction.
+struct VceLinks {
+    void (*readSettings)(VideoSettings *out) = nullptr;
+};
+extern VceLinks gVceLinks;
+// The settings through the link (the defaults without one).
+void vceReadSettings(VideoSettings *out);
 
 // vce.cpp: life cycle and line step (machine object, scheduler)
 int vceInit(Vce *vce);

@@ -71,7 +71,7 @@ void renderLayer(Vce *vce, u32 id, int x, int y, int first, int end, const Colou
 
 u32 correctionSetting() {
     VideoSettings settings;
-    videoReadSettings(&settings);
+    vceReadSettings(&settings);
     return static_cast<u32>(std::clamp(settings.colorCorrection, 0, 128));
 }
 

@@ -1,7 +1,8 @@
 // Every call the VDCs make out of themselves: the processor's bus, their
-// interrupt lines, the colour encoder's palette and the settings. Each link starts at the
-// machine's chip (chip_links.h, vdc_links.cpp); tests put in their own. A
-// missing link does the least harm.
+// interrupt lines, the colour encoder's palette and the settings. Each link
+// to a chip starts at the machine's chip (chip_links.h, vdc_links.cpp); the
+// machine installs the settings link; tests put in their own. A missing link
+// does the least harm.
 #pragma once
 #include "core/types.h"
 #include "video/chip_links.h"
@@ -17,7 +18,7 @@ struct VdcLinks {
     const u32 *(*palette)() = chipPalette;  // for the tile caches
     // Changed blocks of 16 entries, as bits; 0 when nothing changed.
     u32 (*paletteToHost)(u32 *out, u32 *cached, u32 first, u32 pixelMode, u32 *generationSlot) = vdcEncoderPaletteToHost;
-    void (*readSettings)(VideoSettings *out) = videoReadSettings;
+    void (*readSettings)(VideoSettings *out) = nullptr;  // installed by the machine
 };
 
 extern VdcLinks gVdcLinks;

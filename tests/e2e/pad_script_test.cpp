@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "headless/headless_machine.h"
 #include "headless/pad_script.h"
+#include "input/pad_words.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(PadScript, ButtonsAreHeldFromTheirFrameOn) {
         << error;
     auto words = held(script, 5);
     std::array<u32, 2> expected[] = {
-        {PadLeft, 0}, {PadI | PadII | PadSelect, 0}, {PadI | PadII | PadSelect, PadRun}, {0, 0}, {0, 0},
+        {PAD_LEFT, 0}, {PAD_I | PAD_II | PAD_SELECT, 0}, {PAD_I | PAD_II | PAD_SELECT, PAD_RUN}, {0, 0}, {0, 0},
     };
     for (int f = 0; f < 5; ++f) EXPECT_EQ(words[f], expected[f]) << "frame " << f + 1;
 }
@@ -45,9 +45,9 @@ TEST(PadScript, EveryButtonHasItsName) {
     struct Name {
         const char *name;
         u32 bits;
-    } names[] = {{"I", PadI},   {"II", PadII},       {"III", PadIII},       {"IV", PadIV},
-                 {"V", PadV},   {"VI", PadVI},       {"SELECT", PadSelect}, {"RUN", PadRun},
-                 {"UP", PadUp}, {"RIGHT", PadRight}, {"DOWN", PadDown},     {"LEFT", PadLeft}};
+    } names[] = {{"I", PAD_I},   {"II", PAD_II},       {"III", PAD_III},       {"IV", PAD_IV},
+                 {"V", PAD_V},   {"VI", PAD_VI},       {"SELECT", PAD_SELECT}, {"RUN", PAD_RUN},
+                 {"UP", PAD_UP}, {"RIGHT", PAD_RIGHT}, {"DOWN", PAD_DOWN},     {"LEFT", PAD_LEFT}};
     u32 all = 0;
     for (const Name &n : names) {
         u32 bits = 0;
@@ -84,7 +84,7 @@ TEST(PadScript, BadLinesNameTheLineAndLeaveTheScriptAsItWas) {
         ASSERT_TRUE(script.parse("1 1 RUN\n", &error));
         EXPECT_FALSE(script.parse(c.text, &error)) << c.text;
         EXPECT_EQ(error, c.error) << c.text;
-        EXPECT_EQ(held(script, 1)[0][0], PadRun) << c.text;  // the earlier script stays
+        EXPECT_EQ(held(script, 1)[0][0], PAD_RUN) << c.text;  // the earlier script stays
     }
 }
 

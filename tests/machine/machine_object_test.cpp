@@ -1,6 +1,10 @@
 // The machine object: resets, the BIOS work area, the halt and the queries.
+#include "king/king.h"
 #include "king/king_links.h"
 #include "machine_fixture.h"
+#include "video/picture_layer.h"
+#include "video/vce.h"
+#include "video/vdc.h"
 
 namespace {
 
@@ -139,6 +143,24 @@ TEST_F(MachineTest, KingReachesTheMachineCoreThroughItsLinks) {
     EXPECT_EQ(gIo.pending, 0u);
     gKingLinks.machineHalt();
     EXPECT_TRUE(halted());
+}
+
+// Every chip reads the store through the settings links the machine installs:
+// values away from the defaults and the links' fallbacks show whose they are.
+TEST_F(MachineTest, EveryChipReadsTheStoreThroughTheSettingsLinksTheMachineInstalls) {
+    ASSERT_EQ(gConfigStore->bg_adjust_5mhz.setAt(0, 7), 1);
+    ASSERT_EQ(gConfigStore->mjpeg_adjust_7mhz.setAt(1, 260), 1);
+    ASSERT_EQ(gConfigStore->vdc_adjust_5mhz.setAt(0, 9), 1);
+    ASSERT_EQ(gConfigStore->screen_width_5mhz.set(248), 1);
+    gConfigStore->compress_state_file.value = 0;
+    freshMachine();
+    EXPECT_EQ(gKing.adjust5Offset, 7) << "KING";
+    EXPECT_EQ(gMjpegUnit.adjust7Width, 260) << "picture layer";
+    EXPECT_EQ(gVdcPair->a.adjust5Offset, 9) << "VDC";
+    EXPECT_EQ(gVce.outputWidth, 248u) << "colour encoder";
+    i32 compress = -1;
+    EXPECT_EQ(gKingLinks.setting("compress_state_file", &compress), 1);
+    EXPECT_EQ(compress, 0) << "KING's state flag";
 }
 
 }  // namespace

@@ -159,14 +159,14 @@ TEST(SdlPads, RowsCountPerKindAndPutSelectAndRunWhereTheDefaultBindingLooks) {
         ASSERT_LE(r.kind, 3u);
         EXPECT_EQ(r.number, static_cast<u32>(counts[r.kind]++)) << r.name;
     }
-    EXPECT_EQ(counts[InputAxis], kPadAxes);
-    EXPECT_EQ(counts[InputHat], kPadHats);
-    EXPECT_EQ(counts[InputButton], kPadButtons);
+    EXPECT_EQ(counts[INPUT_AXIS], kPadAxes);
+    EXPECT_EQ(counts[INPUT_HAT], kPadHats);
+    EXPECT_EQ(counts[INPUT_BUTTON], kPadButtons);
     // The default binding: axes 0 and 1 the directions, buttons 0 and 1 II and I,
     // and with more than five buttons the fourth from the end SELECT, the third RUN.
     auto button = [](u32 number) {
         for (const PadInputRow &r : kPadInputRows)
-            if (r.kind == InputButton && r.number == number) return r.button;
+            if (r.kind == INPUT_BUTTON && r.number == number) return r.button;
         return -1;
     };
     EXPECT_EQ(button(0), SDL_CONTROLLER_BUTTON_A);
@@ -405,7 +405,7 @@ TEST_F(SdlFront, ControllerHotPlugKeepsBindingsAndReleases) {
     EXPECT_FALSE(table.hostDeviceValid(0));
     HostDeviceInput *start = inputs;
     for (int k = 0; k < row("START"); ++k) start = start->next;
-    ASSERT_EQ(start->kind, static_cast<u32>(InputButton));
+    ASSERT_EQ(start->kind, static_cast<u32>(INPUT_BUTTON));
     auto boundControl = reinterpret_cast<decltype(start->control)>(start);  // any pointer: the core's field
     start->control = boundControl;
 

@@ -10,6 +10,7 @@
 
 #include "core/host.h"
 #include "machine/game_quirks.h"
+#include "machine/setting_links.h"
 
 KingRig *gRig = nullptr;
 
@@ -124,6 +125,7 @@ KingRig::KingRig() {
     links.cddaPosition = linkPosition;
     links.cddaPlaying = linkPlaying;
     links.log = linkLog;
+    links.setting = settingFromStore;  // as the machine installs it
     gKingLinks = links;
 
     // A data track and two audio tracks.

@@ -14,7 +14,7 @@
 #include "sound/sound.h"
 
 u8 gCoreStarted;
-i32 requestQuitFlag;
+i32 gRequestQuitFlag;
 i32 gStartInMenu;
 
 namespace {
@@ -235,7 +235,7 @@ void mainLoop() {
             app.skipCounter = app.framesToSkip;
             going = app.endFrame(0);
         }
-        if (!going || requestQuitFlag) break;
+        if (!going || gRequestQuitFlag) break;
     }
 }
 
@@ -248,7 +248,7 @@ int coreMain(const HostServices *host, const char **overrides, void *, LaunchInf
     clearPadTables();
     gCoreStarted = 1;
     gStartInMenu = 1;
-    requestQuitFlag = 0;
+    gRequestQuitFlag = 0;
     if (!host) {
         // Nothing started: a later shut-down (the step interface) must not run.
         gCoreStarted = 0;
@@ -279,7 +279,7 @@ int coreMain(const HostServices *host, const char **overrides, void *, LaunchInf
 
 void coreShutdown() {
     if (gCoreStarted != 1) {
-        requestQuitFlag = 1;
+        gRequestQuitFlag = 1;
         return;
     }
     guiDestroyRoot();
@@ -293,10 +293,10 @@ void coreShutdown() {
     gConfigStore->close();
     gCoreApp->shutdown();
     gCoreStarted = 0;
-    requestQuitFlag = 1;
+    gRequestQuitFlag = 1;
 }
 
-void requestQuit() { requestQuitFlag = 1; }
+void requestQuit() { gRequestQuitFlag = 1; }
 
 int coreEntry(const HostServices *host, const char **overrides, void *third, LaunchInfo *launch) {
     coreGlobalsConstruct();
@@ -311,12 +311,12 @@ int coreStop(int value) {
 }
 
 int coreRunFrame() {
-    if (requestQuitFlag) return 0;
+    if (gRequestQuitFlag) return 0;
     if (!gCoreApp->frameStep()) {
         coreShutdown();
         return 0;
     }
-    if (requestQuitFlag) {
+    if (gRequestQuitFlag) {
         coreShutdown();
         return 1;
     }
@@ -324,7 +324,7 @@ int coreRunFrame() {
 }
 
 int coreEndFrame() {
-    if (requestQuitFlag) return 1;
+    if (gRequestQuitFlag) return 1;
     if (gCoreApp->endFrame(0)) return 1;
     coreShutdown();
     return 0;

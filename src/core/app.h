@@ -80,7 +80,7 @@ enum : int {
 };
 
 // The run's flags (plain globals, reset by coreMain).
-extern i32 requestQuitFlag;
+extern i32 gRequestQuitFlag;
 extern i32 gStartInMenu;
 
 void requestQuit();

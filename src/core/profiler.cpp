@@ -5,16 +5,16 @@
 
 namespace Profiler {
 
-ProfilerSection sections[kSections];
+ProfilerSection gSections[kSections];
 
 void start(int section) {
-    ProfilerSection &s = sections[section];
+    ProfilerSection &s = gSections[section];
     s.running = 1;
     hostGetTicks(&s.startTicks);
 }
 
 void stop(int section) {
-    ProfilerSection &s = sections[section];
+    ProfilerSection &s = gSections[section];
     if (!s.running) return;
     hostGetTicks(&s.stopTicks);
     u64 duration = s.stopTicks - s.startTicks - s.excluded;
@@ -34,12 +34,12 @@ void stop(int section) {
     if (duration > s.maximum) s.maximum = static_cast<u32>(duration);
     if (section <= 9) {
         for (int i = 0; i <= 9; ++i)
-            if (sections[i].running == 1) sections[i].excluded += duration;
+            if (gSections[i].running == 1) gSections[i].excluded += duration;
     }
 }
 
 void resetSection(int section) {
-    ProfilerSection &s = sections[section];
+    ProfilerSection &s = gSections[section];
     s.running = 0;
     s.resetInterval = 1024;
     s.count = 0;
@@ -56,7 +56,7 @@ void reset() {
 }
 
 void value(u32 *out, int section, int field) {
-    const ProfilerSection &s = sections[section];
+    const ProfilerSection &s = gSections[section];
     switch (field) {
     case 0: *out = s.last; break;
     case 1: *out = s.minimum; break;

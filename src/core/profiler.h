@@ -28,7 +28,7 @@ enum : int {
 
 namespace Profiler {
 constexpr int kSections = 16;
-extern ProfilerSection sections[kSections];
+extern ProfilerSection gSections[kSections];
 void start(int section);
 void stop(int section);
 void reset();

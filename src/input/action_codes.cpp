@@ -3,10 +3,10 @@
 #include "gui/gui_host.h"
 #include "input/pad_words.h"
 
-NamedControl *keyboardPadControls[5][24];
-NamedControl *gamepadControls[5][16];
-NamedControl *hotkeyControls[HOTKEY_LAST + 1];
-int controlsCreated;
+NamedControl *gKeyboardPadControls[5][24];
+NamedControl *gGamepadControls[5][16];
+NamedControl *gHotkeyControls[HOTKEY_LAST + 1];
+int gControlsCreated;
 
 namespace {
 
@@ -61,24 +61,25 @@ bool store(NamedControl *&slot, T *control) {
 bool buildPort(u32 p) {
     u32 gamepad = actionCode(ACTION_GAMEPAD_PAD, p, 0);
     for (u32 i = 1; i <= 12; ++i)
-        if (!store(gamepadControls[p][i], new PadBitControl(nullptr, gamepad | i, &gamepadWords[p], kPadMasks[i])))
+        if (!store(gGamepadControls[p][i], new PadBitControl(nullptr, gamepad | i, &gGamepadWords[p], kPadMasks[i])))
             return false;
-    if (!store(gamepadControls[p][PAD_FN_AXIS_X], new AxisControl(nullptr, gamepad | PAD_FN_AXIS_X, &gamepadWords[p],
-                                                                  GAMEPAD_AXIS_LEFT, GAMEPAD_AXIS_RIGHT)) ||
-        !store(gamepadControls[p][PAD_FN_AXIS_Y],
-               new AxisControl(nullptr, gamepad | PAD_FN_AXIS_Y, &gamepadWords[p], GAMEPAD_AXIS_UP, GAMEPAD_AXIS_DOWN)) ||
-        !store(gamepadControls[p][PAD_FN_HAT],
-               new HatControl(nullptr, gamepad | PAD_FN_HAT, &gamepadWords[p], GAMEPAD_HAT_UP, GAMEPAD_HAT_RIGHT,
+    if (!store(gGamepadControls[p][PAD_FN_AXIS_X], new AxisControl(nullptr, gamepad | PAD_FN_AXIS_X, &gGamepadWords[p],
+                                                                   GAMEPAD_AXIS_LEFT, GAMEPAD_AXIS_RIGHT)) ||
+        !store(gGamepadControls[p][PAD_FN_AXIS_Y], new AxisControl(nullptr, gamepad | PAD_FN_AXIS_Y, &gGamepadWords[p],
+                                                                   GAMEPAD_AXIS_UP, GAMEPAD_AXIS_DOWN)) ||
+        !store(gGamepadControls[p][PAD_FN_HAT],
+               new HatControl(nullptr, gamepad | PAD_FN_HAT, &gGamepadWords[p], GAMEPAD_HAT_UP, GAMEPAD_HAT_RIGHT,
                               GAMEPAD_HAT_DOWN, GAMEPAD_HAT_LEFT)))
         return false;
     u32 keyboard = actionCode(ACTION_KEYBOARD_PAD, p, 0);
     for (u32 i = 1; i <= 12; ++i)
-        if (!store(keyboardPadControls[p][i], new PadBitControl(nullptr, keyboard | i, &keyboardWords[p], kPadMasks[i])))
+        if (!store(gKeyboardPadControls[p][i], new PadBitControl(nullptr, keyboard | i, &gKeyboardWords[p], kPadMasks[i])))
             return false;
     for (u32 i = 0; i < 8; ++i) {
         u32 index = PAD_FN_AUTO_FIRE + i;
         i32 parameter = static_cast<i32>(p * 256 + (i / 4) * 16 + i % 4);
-        if (!store(keyboardPadControls[p][index], new CommandControl(nullptr, keyboard | index, CMD_AUTO_FIRE, parameter)))
+        if (!store(gKeyboardPadControls[p][index],
+                   new CommandControl(nullptr, keyboard | index, CMD_AUTO_FIRE, parameter)))
             return false;
     }
     return true;
@@ -93,7 +94,7 @@ bool buildHotkeys() {
             NamedControl *control =
                 run.hold ? static_cast<NamedControl *>(new HoldCommandControl(nullptr, code, run.command, parameter, 0))
                          : new CommandControl(nullptr, code, run.command, parameter);
-            if (!store(hotkeyControls[index], control)) return false;
+            if (!store(gHotkeyControls[index], control)) return false;
         }
     return true;
 }
@@ -111,12 +112,12 @@ void deleteAll(Table &table) {
 u32 padFunctionMask(u32 index) { return index >= 1 && index <= 12 ? kPadMasks[index] : 0; }
 
 int createControls() {
-    for (auto &row : keyboardPadControls)
+    for (auto &row : gKeyboardPadControls)
         for (NamedControl *&c : row) c = nullptr;
-    for (auto &row : gamepadControls)
+    for (auto &row : gGamepadControls)
         for (NamedControl *&c : row) c = nullptr;
-    for (NamedControl *&c : hotkeyControls) c = nullptr;
-    controlsCreated = 1;
+    for (NamedControl *&c : gHotkeyControls) c = nullptr;
+    gControlsCreated = 1;
     for (u32 p = 0; p < 5; ++p)
         if (!buildPort(p)) return 0;
     return buildHotkeys() ? 1 : 0;
@@ -125,21 +126,21 @@ int createControls() {
 int nameControls() {
     for (u32 p = 0; p < 5; ++p) {
         for (u32 i = 1; i <= PAD_FN_HAT; ++i)
-            if (NamedControl *c = gamepadControls[p][i]) controlSetName(c, actionText(c->actionCode(), 0));
+            if (NamedControl *c = gGamepadControls[p][i]) controlSetName(c, actionText(c->actionCode(), 0));
         for (u32 i = PAD_FN_AUTO_FIRE; i < 24; ++i)
-            if (NamedControl *c = keyboardPadControls[p][i]) controlSetName(c, actionText(c->actionCode(), 0));
+            if (NamedControl *c = gKeyboardPadControls[p][i]) controlSetName(c, actionText(c->actionCode(), 0));
     }
-    for (NamedControl *c : hotkeyControls)
+    for (NamedControl *c : gHotkeyControls)
         if (c) controlSetName(c, actionText(c->actionCode(), 0));
     return 1;
 }
 
 void destroyControls() {
-    if (!controlsCreated) return;
-    for (auto &row : keyboardPadControls) deleteAll(row);
-    for (auto &row : gamepadControls) deleteAll(row);
-    deleteAll(hotkeyControls);
-    controlsCreated = 0;
+    if (!gControlsCreated) return;
+    for (auto &row : gKeyboardPadControls) deleteAll(row);
+    for (auto &row : gGamepadControls) deleteAll(row);
+    deleteAll(gHotkeyControls);
+    gControlsCreated = 0;
 }
 
 NamedControl *findControl(u32 code) {
@@ -147,15 +148,15 @@ NamedControl *findControl(u32 code) {
     switch (actionClass(code)) {
     case ACTION_KEYBOARD_PAD:
         if (slot > 4 || !((index >= 1 && index <= 12) || (index >= 16 && index <= 23))) return nullptr;
-        return keyboardPadControls[slot][index];
+        return gKeyboardPadControls[slot][index];
     case ACTION_GAMEPAD_PAD:
         if (slot > 4 || index < 1 || index > 15) return nullptr;
-        return gamepadControls[slot][index];
+        return gGamepadControls[slot][index];
     case ACTION_HOTKEY:
         if (index < HOTKEY_FIRST || index > HOTKEY_LAST) return nullptr;
         if (index == HOTKEY_SLOW) index = HOTKEY_SLOW_30;
         if (index == HOTKEY_TURBO) index = HOTKEY_TURBO_X3;
-        return hotkeyControls[index];
+        return gHotkeyControls[index];
     default: return nullptr;
     }
 }

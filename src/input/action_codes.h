@@ -89,7 +89,7 @@ int actionTextId(u32 code, int longText);
 // The text of that id through the GUI host's texts by id.
 const char *actionText(u32 code, int longText);
 
-extern NamedControl *keyboardPadControls[5][24];
-extern NamedControl *gamepadControls[5][16];
-extern NamedControl *hotkeyControls[HOTKEY_LAST + 1];
-extern int controlsCreated;
+extern NamedControl *gKeyboardPadControls[5][24];
+extern NamedControl *gGamepadControls[5][16];
+extern NamedControl *gHotkeyControls[HOTKEY_LAST + 1];
+extern int gControlsCreated;

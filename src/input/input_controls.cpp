@@ -3,8 +3,8 @@
 #include "core/text_utils.h"
 #include "input/action_codes.h"
 
-i32 axisLowThreshold = -500;
-i32 axisHighThreshold = 500;
+i32 gAxisLowThreshold = -500;
+i32 gAxisHighThreshold = 500;
 
 namespace {
 
@@ -84,7 +84,7 @@ void PadBitControl::apply(i32) {
 }
 
 void AxisControl::apply(i32) {
-    state = value < axisLowThreshold ? -1 : value > axisHighThreshold ? 1 : 0;
+    state = value < gAxisLowThreshold ? -1 : value > gAxisHighThreshold ? 1 : 0;
     if (!word) return;
     *word &= ~(mask | highMask);
     if (state < 0) *word |= mask;

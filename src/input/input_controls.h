@@ -10,8 +10,8 @@ enum : u32 { CONTROL_INVERT = 0x1 };
 enum : i32 { KEY_PRESS_VALUE = 1000 };
 
 // Shared by every AxisControl; set by gamepadInit.
-extern i32 axisLowThreshold;
-extern i32 axisHighThreshold;
+extern i32 gAxisLowThreshold;
+extern i32 gAxisHighThreshold;
 
 struct InputControl : public HostObject {
     u32 flags = 0;

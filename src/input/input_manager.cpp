@@ -171,10 +171,10 @@ int InputManager::pollKeyboard() {
 }
 
 void gamepadInit(InputManager *, int calibration1, int calibration2) {
-    axisLowThreshold = -10 * calibration1;
-    axisHighThreshold = 10 * calibration2;
+    gAxisLowThreshold = -10 * calibration1;
+    gAxisHighThreshold = 10 * calibration2;
     logLine("\n[GAMEPAD INIT]");
-    logLine("auto calibration: %i %i", axisLowThreshold, axisHighThreshold);
+    logLine("auto calibration: %i %i", gAxisLowThreshold, gAxisHighThreshold);
 }
 
 int selectKeyMap(u32 n) {

@@ -3,6 +3,6 @@
 void clearPadTables() {
     clearPadWords();
     clearKeyConfig();
-    axisLowThreshold = -500;
-    axisHighThreshold = 500;
+    gAxisLowThreshold = -500;
+    gAxisHighThreshold = 500;
 }

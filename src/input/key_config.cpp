@@ -14,9 +14,9 @@
 #include "input/pad_words.h"
 #include "input/presets.h"
 
-SavedPadBinding savedPadBindings[5][SAVED_PAD_BINDINGS];
-int keyConfigLoaded;
-int keyConfigDamaged;
+SavedPadBinding gSavedPadBindings[5][SAVED_PAD_BINDINGS];
+int gKeyConfigLoaded;
+int gKeyConfigDamaged;
 
 namespace {
 
@@ -202,11 +202,11 @@ void bindSavedTriples(u32 q) {
     if (!gInputManager.live() || !gInputManager->devices.device(&device, q) || !device) return;
     u32 n = 0;
     while (n < SAVED_PAD_TRIPLES &&
-           (savedPadBindings[q][n].kind || savedPadBindings[q][n].index || savedPadBindings[q][n].action))
+           (gSavedPadBindings[q][n].kind || gSavedPadBindings[q][n].index || gSavedPadBindings[q][n].action))
         ++n;
     // From the last triple to the first, so that the first of the file wins.
     for (u32 i = n; i-- > 0;) {
-        const SavedPadBinding &t = savedPadBindings[q][i];
+        const SavedPadBinding &t = gSavedPadBindings[q][i];
         HostDeviceInput *list = nullptr;
         if (!gInputManager->devices.getInputs(&list, static_cast<int>(q))) continue;
         for (HostDeviceInput *in = list; in; in = in->next)
@@ -227,8 +227,8 @@ void commit(const Staged &st, bool damaged) {
     }
     if (st.gamepadGiven) {
         for (u32 q = 0; q < PAD_SLOTS; ++q) {
-            if (st.routeGiven[q]) padRouteTable[q] = st.route[q];
-            std::memcpy(savedPadBindings[q], st.triples[q], sizeof savedPadBindings[q]);
+            if (st.routeGiven[q]) gPadRouteTable[q] = st.route[q];
+            std::memcpy(gSavedPadBindings[q], st.triples[q], sizeof gSavedPadBindings[q]);
             bindSavedTriples(q);
         }
     } else if (damaged || st.defaults[kMaps]) {
@@ -332,7 +332,7 @@ void writeChunks(Sink &out) {
     }
     out.header(kGamepadTag);
     for (u32 q = 0; q < PAD_SLOTS; ++q) {
-        out.words(&padRouteTable[q], 1);
+        out.words(&gPadRouteTable[q], 1);
         InputDevice *device = nullptr;
         u32 written = 0;
         if (gInputManager.live() && gInputManager->devices.device(&device, q) && device) {
@@ -345,7 +345,7 @@ void writeChunks(Sink &out) {
             }
         } else {
             for (u32 i = 0; i < SAVED_PAD_TRIPLES; ++i) {
-                const SavedPadBinding &t = savedPadBindings[q][i];
+                const SavedPadBinding &t = gSavedPadBindings[q][i];
                 if (!t.kind || !t.action) break;
                 const u32 w[3] = {t.kind, t.index, t.action};
                 out.words(w, 3);
@@ -401,23 +401,23 @@ bool readFile(const char *path, Staged &st) {
 
 void clearKeyConfig() {
     freeRawChunks();
-    std::memset(savedPadBindings, 0, sizeof savedPadBindings);
-    keyConfigLoaded = 0;
-    keyConfigDamaged = 0;
+    std::memset(gSavedPadBindings, 0, sizeof gSavedPadBindings);
+    gKeyConfigLoaded = 0;
+    gKeyConfigDamaged = 0;
     gLoadedFingerprint = 0;
 }
 
 void applyDefaultBindings() {
     for (u32 m = 0; m < kMaps; ++m) applyKeyboardPreset(m);
     bindGamepadDevice(0, 0);
-    keyConfigLoaded = 1;
+    gKeyConfigLoaded = 1;
 }
 
 int loadKeyConfig() {
     char path[256];
     bool named = configPath(path, sizeof path, "pcfx.cfg");
     if (named && !hostPathType(path)) named = configPath(path, sizeof path, "pce.cfg");
-    keyConfigDamaged = 0;
+    gKeyConfigDamaged = 0;
     if (!named || !hostPathType(path)) {
         char shown[256];
         configPath(shown, sizeof shown, "pcfx.cfg");
@@ -437,22 +437,22 @@ int loadKeyConfig() {
     }
     commit(*st, !whole);
     hostFree(st);
-    keyConfigLoaded = 1;
-    keyConfigDamaged = whole ? 0 : 1;
+    gKeyConfigLoaded = 1;
+    gKeyConfigDamaged = whole ? 0 : 1;
     noteLoadedPrints();
     return 1;
 }
 
 int saveKeyConfig() {
-    if (!keyConfigLoaded) return 1;
+    if (!gKeyConfigLoaded) return 1;
     char path[256];
     if (!configPath(path, sizeof path, "pcfx.cfg")) {
         logLine("saving config : \"%s\"... error!", path);
         return 0;
     }
     // A file that could not be read stays as it is until a binding changes.
-    if (keyConfigDamaged && fingerprint() == gLoadedFingerprint) {
-        keyConfigLoaded = 0;
+    if (gKeyConfigDamaged && fingerprint() == gLoadedFingerprint) {
+        gKeyConfigLoaded = 0;
         return 1;
     }
     ChunkFile file;
@@ -463,6 +463,6 @@ int saveKeyConfig() {
     FileSink sink(file);
     writeChunks(sink);
     int replaced = file.close();
-    keyConfigLoaded = 0;
+    gKeyConfigLoaded = 0;
     return replaced ? 1 : 0;
 }

@@ -20,9 +20,9 @@ enum : u32 {
     KEY_CONFIG_VERSION = 0x100,
 };
 
-extern SavedPadBinding savedPadBindings[5][SAVED_PAD_BINDINGS];
-extern int keyConfigLoaded;
-extern int keyConfigDamaged;
+extern SavedPadBinding gSavedPadBindings[5][SAVED_PAD_BINDINGS];
+extern int gKeyConfigLoaded;
+extern int gKeyConfigDamaged;
 
 // 1 (the start-up goes on with the defaults whatever the file holds; 0 only
 // when the staging memory cannot be had).

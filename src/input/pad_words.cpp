@@ -4,11 +4,11 @@
 #include "gui/gui_host.h"
 #include "input/action_codes.h"
 
-u32 keyboardWords[PAD_PORTS];
-u32 gamepadWords[PAD_PORTS];
-u32 padWords[PAD_PORTS];
-u32 padRouteTable[PAD_PORTS];
-AutoFireChannel autoFireChannels[PAD_PORTS][2];
+u32 gKeyboardWords[PAD_PORTS];
+u32 gGamepadWords[PAD_PORTS];
+u32 gPadWords[PAD_PORTS];
+u32 gPadRouteTable[PAD_PORTS];
+AutoFireChannel gAutoFireChannels[PAD_PORTS][2];
 
 namespace {
 
@@ -45,30 +45,30 @@ bool autoFireStep(AutoFireChannel &channel, bool down) {
 }  // namespace
 
 int composePadWords() {
-    for (u32 p = 0; p < PAD_PORTS; ++p) padWords[p] = keyboardWords[p];
+    for (u32 p = 0; p < PAD_PORTS; ++p) gPadWords[p] = gKeyboardWords[p];
     for (u32 q = 0; q < PAD_PORTS; ++q) {
-        u32 g = gamepadWords[q];
-        u32 port = padRouteTable[q] < PAD_PORTS ? padRouteTable[q] : 0;
-        padWords[port] |= (g & 0xFFF) | ((g >> 12) & 0xF0) | ((g >> 8) & 0xF0);
+        u32 g = gGamepadWords[q];
+        u32 port = gPadRouteTable[q] < PAD_PORTS ? gPadRouteTable[q] : 0;
+        gPadWords[port] |= (g & 0xFFF) | ((g >> 12) & 0xF0) | ((g >> 8) & 0xF0);
     }
     for (u32 p = 0; p < PAD_PORTS; ++p) {
-        u32 &w = padWords[p];
+        u32 &w = gPadWords[p];
         if ((w & (PAD_LEFT | PAD_RIGHT)) == (PAD_LEFT | PAD_RIGHT)) w &= ~(PAD_LEFT | PAD_RIGHT);
         if ((w & (PAD_UP | PAD_DOWN)) == (PAD_UP | PAD_DOWN)) w &= ~(PAD_UP | PAD_DOWN);
         for (u32 b = 0; b < 2; ++b) {
             u32 bit = 1u << b;
-            if (autoFireStep(autoFireChannels[p][b], (w & bit) != 0)) w |= bit;
+            if (autoFireStep(gAutoFireChannels[p][b], (w & bit) != 0)) w |= bit;
             else w &= ~bit;
         }
     }
-    postPadWords(padWords, PAD_PORTS);
+    postPadWords(gPadWords, PAD_PORTS);
     return 1;
 }
 
 void toggleAutoFire(i32 parameter) {
     u32 speed = parameter & 15, button = (parameter >> 4) & 15, port = (parameter >> 8) & 15;
     if (button > 1 || port > 4 || speed > 3) return;
-    AutoFireChannel &channel = autoFireChannels[port][button];
+    AutoFireChannel &channel = gAutoFireChannels[port][button];
     u32 period = kAutoFirePeriods[speed];
     if (channel.period == period) channel = {AUTO_FIRE_OFF, 0, 0};
     else channel = {AUTO_FIRE_ARMED, 0, period};
@@ -76,22 +76,22 @@ void toggleAutoFire(i32 parameter) {
 
 u32 autoFireState(u32 port) {
     if (port >= PAD_PORTS) return 0;
-    return (autoFireChannels[port][0].period ? 1u : 0u) | (autoFireChannels[port][1].period ? 2u : 0u);
+    return (gAutoFireChannels[port][0].period ? 1u : 0u) | (gAutoFireChannels[port][1].period ? 2u : 0u);
 }
 
 void setPadRoute(u32 slot, u32 port) {
-    if (slot < PAD_PORTS && port < PAD_PORTS) padRouteTable[slot] = port;
+    if (slot < PAD_PORTS && port < PAD_PORTS) gPadRouteTable[slot] = port;
 }
 
-u32 padRoute(u32 slot) { return slot < PAD_PORTS ? padRouteTable[slot] : 0; }
+u32 padRoute(u32 slot) { return slot < PAD_PORTS ? gPadRouteTable[slot] : 0; }
 
-const u32 *corePadWords() { return padWords; }
+const u32 *corePadWords() { return gPadWords; }
 
-const u32 *padWordsOfMessage(long a, long b) { return a == kPadWordsTag && b == PAD_PORTS ? padWords : nullptr; }
+const u32 *padWordsOfMessage(long a, long b) { return a == kPadWordsTag && b == PAD_PORTS ? gPadWords : nullptr; }
 
 void clearPadWords() {
     for (u32 p = 0; p < PAD_PORTS; ++p) {
-        keyboardWords[p] = gamepadWords[p] = padWords[p] = padRouteTable[p] = 0;
-        autoFireChannels[p][0] = autoFireChannels[p][1] = {AUTO_FIRE_OFF, 0, 0};
+        gKeyboardWords[p] = gGamepadWords[p] = gPadWords[p] = gPadRouteTable[p] = 0;
+        gAutoFireChannels[p][0] = gAutoFireChannels[p][1] = {AUTO_FIRE_OFF, 0, 0};
     }
 }

@@ -45,11 +45,11 @@ struct AutoFireChannel {
     u32 period;  // frames of each half of the cycle, 0 when off
 };
 
-extern u32 keyboardWords[PAD_PORTS];
-extern u32 gamepadWords[PAD_PORTS];
-extern u32 padWords[PAD_PORTS];
-extern u32 padRouteTable[PAD_PORTS];
-extern AutoFireChannel autoFireChannels[PAD_PORTS][2];
+extern u32 gKeyboardWords[PAD_PORTS];
+extern u32 gGamepadWords[PAD_PORTS];
+extern u32 gPadWords[PAD_PORTS];
+extern u32 gPadRouteTable[PAD_PORTS];
+extern AutoFireChannel gAutoFireChannels[PAD_PORTS][2];
 
 int composePadWords();
 // parameter = port * 256 + button * 16 + speed; a second toggle at the same

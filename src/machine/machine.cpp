@@ -33,7 +33,7 @@ static constexpr Machine MachinePowerOff = {.screenshotRescan = 1};
 Machine gMachine = MachinePowerOff;
 
 // From machineInit until machineShutdown some unit may hold host resources.
-static bool sMachineBuilt;
+static bool gMachineBuilt;
 
 static void setGameName(Machine *machine, const char *name) {
     std::strncpy(machine->gameName, name, sizeof machine->gameName - 1);
@@ -41,7 +41,7 @@ static void setGameName(Machine *machine, const char *name) {
 }
 
 int machineInit(Machine *machine) {
-    sMachineBuilt = true;
+    gMachineBuilt = true;
     machineInstallSettingLinks();
     if (!cpuInit(&gCpu)) return 0;
     if (!ioInit(&gIo)) return 0;
@@ -60,7 +60,7 @@ int machineInit(Machine *machine) {
 }
 
 void machineShutdown(Machine *machine) {
-    sMachineBuilt = false;
+    gMachineBuilt = false;
     playTimeMark(machine);
     playTimeSave(&gPlayTimeLog, true);
     stateSlotFree();
@@ -90,7 +90,7 @@ static void powerOff(T &record) {
 }
 
 int machineFresh(Machine *machine) {
-    if (sMachineBuilt) machineShutdown(machine);
+    if (gMachineBuilt) machineShutdown(machine);
     powerOff(gCpu);
     powerOff(gIo);
     powerOff(gAdpcmUnit);

@@ -11,12 +11,12 @@
 
 V810Core gCpu;
 
-static BiosTrapHandler sBiosTrapHandler = nullptr;
+static BiosTrapHandler gBiosTrapHandler = nullptr;
 
-void cpuSetBiosTrapHandler(BiosTrapHandler handler) { sBiosTrapHandler = handler; }
+void cpuSetBiosTrapHandler(BiosTrapHandler handler) { gBiosTrapHandler = handler; }
 
 // Called by the interpreter for every trap code except the idle one.
-int cpuCallBiosTrap(u32 code) { return sBiosTrapHandler ? sBiosTrapHandler(code) : 0; }
+int cpuCallBiosTrap(u32 code) { return gBiosTrapHandler ? gBiosTrapHandler(code) : 0; }
 
 static void fillDefaultHandlers(BusHandlerBlock &block) {
     block.read8 = block.read16 = block.read32 = busDefaultRead;

@@ -148,7 +148,7 @@ struct Block {
 };
 
 static_assert(sizeof(Block) == 1024);
-Block *sBlocks = nullptr;
+Block *gBlocks = nullptr;
 
 // Run epochs: a new one starts whenever memory may have changed behind the
 // blocks' back (a call of the loop after a write reported since the last
@@ -161,19 +161,19 @@ Block *sBlocks = nullptr;
 // matches.
 constexpr u32 kGranuleShift = 2;
 static_assert(kGranuleShift == 2, "cpuRamStored looks at the marks by word");
-u8 *sCodeEpoch = nullptr;  // per RAM word: the epoch of the last check of code in it
-u32 sEpoch = 0;
-u32 sWritesAtExit = 0;  // gMemoryWrites when the loop last returned
+u8 *gWordEpochs = nullptr;  // per RAM word: the epoch of the last check of code in it
+u32 gEpoch = 0;
+u32 gWritesAtExit = 0;  // gMemoryWrites when the loop last returned
 
 void resetEpochs() {
-    for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].checked = 0;
-    std::memset(sCodeEpoch, 0, kBusRamSize >> kGranuleShift);
-    sEpoch = 0;
+    for (u32 i = 0; i < kBlockCount; ++i) gBlocks[i].checked = 0;
+    std::memset(gWordEpochs, 0, kBusRamSize >> kGranuleShift);
+    gEpoch = 0;
 }
 
 inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    std::memset(sCodeEpoch + b.granule, static_cast<u8>(epoch), b.granules);
+    std::memset(gWordEpochs + b.granule, static_cast<u8>(epoch), b.granules);
 }
 
 // Wait loops. Within one call of the loop nothing but the processor changes
@@ -189,34 +189,34 @@ struct WaitSnapshot {
     u32 r[32];
     u32 cy, ov, zs;
 };
-WaitSnapshot sSnapshot;
-const Block *sSnapshotOf = nullptr;
-u64 sPassesSkipped = 0;
+WaitSnapshot gSnapshot;
+const Block *gSnapshotOf = nullptr;
+u64 gPassesSkipped = 0;
 
 // At the branch back to the start of a wait loop with `budget` left: the
 // cycles of the passes the loop would still make (each entered only with
 // more budget than its cost), or 0 when it is not at a fixed point yet.
 [[gnu::noinline]] i32 waitLoopSkip(const Block &b, const u32 *r, LazyFlags f, i32 budget) {
-    if (sSnapshotOf == &b) {
-        bool same = f.cy == sSnapshot.cy && f.ov == sSnapshot.ov && f.zs == sSnapshot.zs;
+    if (gSnapshotOf == &b) {
+        bool same = f.cy == gSnapshot.cy && f.ov == gSnapshot.ov && f.zs == gSnapshot.zs;
         for (u32 m = b.written; same && m; m &= m - 1) {
             u32 n = static_cast<u32>(__builtin_ctz(m));
-            same = r[n] == sSnapshot.r[n];
+            same = r[n] == gSnapshot.r[n];
         }
         if (same) {
             i32 passes = (budget - 1) / b.maxCost;
-            sPassesSkipped += static_cast<u64>(passes);
+            gPassesSkipped += static_cast<u64>(passes);
             return passes * b.maxCost;
         }
     }
-    sSnapshotOf = &b;
+    gSnapshotOf = &b;
     for (u32 m = b.written; m; m &= m - 1) {
         u32 n = static_cast<u32>(__builtin_ctz(m));
-        sSnapshot.r[n] = r[n];
+        gSnapshot.r[n] = r[n];
     }
-    sSnapshot.cy = f.cy;
-    sSnapshot.ov = f.ov;
-    sSnapshot.zs = f.zs;
+    gSnapshot.cy = f.cy;
+    gSnapshot.ov = f.ov;
+    gSnapshot.zs = f.zs;
     return 0;
 }
 
@@ -536,30 +536,30 @@ inline bool matches(const Block &b, const u8 *mem) {
 }  // namespace
 
 int cpuBlocksInit() {
-    if (sBlocks) return 1;
-    sBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * kBlockCount));
-    sCodeEpoch = static_cast<u8 *>(hostAllocLarge(kBusRamSize >> kGranuleShift));
-    if (!sBlocks || !sCodeEpoch) {
+    if (gBlocks) return 1;
+    gBlocks = static_cast<Block *>(hostAllocLarge(sizeof(Block) * kBlockCount));
+    gWordEpochs = static_cast<u8 *>(hostAllocLarge(kBusRamSize >> kGranuleShift));
+    if (!gBlocks || !gWordEpochs) {
         cpuBlocksShutdown();
         return 0;
     }
-    for (u32 i = 0; i < kBlockCount; ++i) sBlocks[i].pc = kNoBlock;
+    for (u32 i = 0; i < kBlockCount; ++i) gBlocks[i].pc = kNoBlock;
     resetEpochs();
-    gCodeMarks = sCodeEpoch;
+    gCodeMarks = gWordEpochs;
     return 1;
 }
 
 void cpuBlocksShutdown() {
-    if (sBlocks) hostFreeLarge(sBlocks);
-    if (sCodeEpoch) hostFreeLarge(sCodeEpoch);
-    sBlocks = nullptr;
-    sCodeEpoch = nullptr;
+    if (gBlocks) hostFreeLarge(gBlocks);
+    if (gWordEpochs) hostFreeLarge(gWordEpochs);
+    gBlocks = nullptr;
+    gWordEpochs = nullptr;
     gCodeMarks = nullptr;
 }
 
-bool cpuBlocksReady() { return sBlocks != nullptr; }
+bool cpuBlocksReady() { return gBlocks != nullptr; }
 
-u64 cpuBlocksPassesSkipped() { return sPassesSkipped; }
+u64 cpuBlocksPassesSkipped() { return gPassesSkipped; }
 
 u32 gMemoryWrites = 0;
 const u8 *gCodeMarks = nullptr;
@@ -610,12 +610,12 @@ void cpuRunBlocks() {
     // Z and S both set (only a PSW written whole makes them so) have no lazy
     // form: the reference loop runs until an instruction sets them anew.
     bool bothZS = c.z && c.s;
-    if (sEpoch > 0xF0000000u) resetEpochs();
+    if (gEpoch > 0xF0000000u) resetEpochs();
     // The last call's epoch goes on unless memory was written behind the
     // blocks' back since then.
-    u32 epoch = sEpoch && gMemoryWrites == sWritesAtExit ? sEpoch : ++sEpoch;
+    u32 epoch = gEpoch && gMemoryWrites == gWritesAtExit ? gEpoch : ++gEpoch;
     u32 writesSeen = gMemoryWrites;
-    u8 *const codeEpoch = sCodeEpoch;
+    u8 *const codeEpoch = gWordEpochs;
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
@@ -658,7 +658,7 @@ void cpuRunBlocks() {
     do {
         {
             u32 at = pc + 0x100000;
-            Block &slot = sBlocks[(pc >> 1) & (kBlockCount - 1)];
+            Block &slot = gBlocks[(pc >> 1) & (kBlockCount - 1)];
             if (at >= kCodeEnd || bothZS) [[unlikely]] {
                 c.pc = pc;
                 c.budget = budget;
@@ -689,7 +689,7 @@ void cpuRunBlocks() {
             b = &slot;
             o = slot.ops;
             entry = budget;
-            sSnapshotOf = nullptr;
+            gSnapshotOf = nullptr;
             goto *o->go;
         }
 
@@ -837,12 +837,12 @@ void cpuRunBlocks() {
             entry = budget;                                                    \
             goto *o->go;                                                       \
         }                                                                      \
-        const Block &next = sBlocks[(pc >> 1) & (kBlockCount - 1)];             \
+        const Block &next = gBlocks[(pc >> 1) & (kBlockCount - 1)];             \
         if (next.pc == pc && next.checked == epoch && budget > next.maxCost) { \
             b = &next;                                                         \
             o = next.ops;                                                      \
             entry = budget;                                                    \
-            sSnapshotOf = nullptr;                                             \
+            gSnapshotOf = nullptr;                                             \
             goto *o->go;                                                       \
         }                                                                      \
         continue;                                                              \
@@ -1120,9 +1120,9 @@ void cpuRunBlocks() {
 #undef BRANCH_LABEL
 #undef EACH_CONDITION
 #undef IMM5
-    sEpoch = epoch;
+    gEpoch = epoch;
     gCodeEpoch = static_cast<u8>(epoch);
-    sWritesAtExit = gMemoryWrites;
+    gWritesAtExit = gMemoryWrites;
     r[0] = 0;
     c.pc = pc;
     c.budget = budget;

@@ -22,7 +22,7 @@ bool opening(i32 state) { return state == SCREEN_OPENING || state == SCREEN_OPEN
 // The game goes through the current view, as every machine operation does.
 int bootDrive(u32 id) {
     if (gCdDrive.select(id) != 0) return 0;
-    return currentView ? currentView->bootCd() : bootCdGame(&gMachine);
+    return gCurrentView ? gCurrentView->bootCd() : bootCdGame(&gMachine);
 }
 }  // namespace
 
@@ -183,16 +183,16 @@ int BootCdScreen::onLanguageChanged(i32) {
 namespace {
 // The drive of the list's first entry, 0 when the list has no disc.
 u32 firstListedDrive() {
-    if (!theBootCdScreen) return 0;
-    theBootCdScreen->refreshDrives();
-    const DriveList &d = theBootCdScreen->drives;
+    if (!gBootCdScreen) return 0;
+    gBootCdScreen->refreshDrives();
+    const DriveList &d = gBootCdScreen->drives;
     return d.entryCount ? d.listedDrive(d.entries[0].value) : 0;
 }
 }  // namespace
 
 int bootSelectedCd(i32 id) {
     u32 drive = id == 0 ? firstListedDrive() : 0;
-    if (id != 0 && theBootCdScreen) drive = theBootCdScreen->drives.listedDrive(id + kDriveValueBase);
+    if (id != 0 && gBootCdScreen) drive = gBootCdScreen->drives.listedDrive(id + kDriveValueBase);
     if (!drive) return 0;
     bootDrive(drive);
     return 1;
@@ -208,8 +208,8 @@ int ejectSelectedCd(i32 id) {
 int setCdSpeed(i32 speed) {
     i32 normal = normaliseCdSpeed(speed);
     gConfigStore->speed.set(normal);
-    if (!theBootCdScreen) return 0;
-    BootCdScreen &s = *theBootCdScreen;
+    if (!gBootCdScreen) return 0;
+    BootCdScreen &s = *gBootCdScreen;
     if (s.drives.applySpeed(s.scanner, normal)) {
         s.speedPending = 0;
         return 1;

@@ -236,7 +236,7 @@ int EmulatorView::pauseForVideoPage() {
         hostEnterPause();
     }
     // The page resumes the view when it has slid out.
-    if (theVideoPage) theVideoPage->open(3);
+    if (gVideoPage) gVideoPage->open(3);
     return 1;
 }
 
@@ -266,7 +266,7 @@ int EmulatorView::onCommand(i32 code, i32 value) {
     case CMD_MAIN_MENU: mainMenuCommand(); return 0;
     case CMD_AUDIO_CONFIG_MENU:
         enterTemporaryMode(&gDisplayState, 1);
-        if (theAudioPage) theAudioPage->open(0);
+        if (gAudioPage) gAudioPage->open(0);
         return 1;
     case CMD_VIDEO_CONFIG_MENU: return pauseForVideoPage();
     case CMD_BOOT_CD: bootSelectedCd(0); return 1;

@@ -29,8 +29,8 @@ void toggleFullscreen(int value) {
     }
     int code = store.fullscreen_pair.valueAt(0) ? DISPLAY_WINDOW_DESKTOP : DISPLAY_WINDOW;
     gDisplayState.lastWindowedCode = code;
-    setDisplayMode(&gDisplayState, code, currentView ? currentView->displayWidth() : 0,
-                   currentView ? currentView->displayHeight() : 0);
+    setDisplayMode(&gDisplayState, code, gCurrentView ? gCurrentView->displayWidth() : 0,
+                   gCurrentView ? gCurrentView->displayHeight() : 0);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ int GuiManager::runHotkey(int code, int value) {
     case CMD_BOOT_SCREEN_NOP: return 1;
     case CMD_FULLSCREEN_ZOOM_TOGGLE:
         toggle(store.fullscreen, TXT_STATUS_FULLSCREEN_ZOOM_ON, TXT_STATUS_FULLSCREEN_ZOOM_OFF);
-        if (theVideoPage) theVideoPage->showItem(store.fullscreen.value ? 5 : store.screen_ratio.value);
+        if (gVideoPage) gVideoPage->showItem(store.fullscreen.value ? 5 : store.screen_ratio.value);
         return 1;
     case CMD_GAMMA_UP:
     case CMD_GAMMA_DOWN:
@@ -84,7 +84,7 @@ int GuiManager::runHotkey(int code, int value) {
         return 1;
     case CMD_KEYBOARD_CONFIG:
         if (value < 0 || value > 5) return 1;
-        if (theKeyboardPage) theKeyboardPage->selectLayout(value);
+        if (gKeyboardPage) gKeyboardPage->selectLayout(value);
         message(uiText(TXT_ACTION_KEYBOARD_CONFIG_1 + value));
         return 1;
     case CMD_TOGGLE_FULLSCREEN:

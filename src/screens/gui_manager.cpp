@@ -26,23 +26,23 @@
 #include "screens/question_box.h"
 #include "screens/status_bar.h"
 
-Backdrop *theBackdrop;
-StatusBar *theStatusBar;
-MainMenu *theMainMenu;
-BootCdScreen *theBootCdScreen;
-StateScreen *theStateScreen;
-ConfigTabBar *theConfigTabBar;
-PadPanel *thePadPanel;
-VideoConfigPage *theVideoPage;
-AudioConfigPage *theAudioPage;
-KeyboardConfigPage *theKeyboardPage;
-GamepadConfigPage *theGamepadPage;
-FxOptionsPage *theFxOptionsPage;
-GuiOptionsPage *theGuiOptionsPage;
-AboutScreen *theAboutScreen;
-PcfxView *thePcfxView;
-EmulatorView *currentView;
-QuestionBox *theQuestionBox;
+Backdrop *gBackdrop;
+StatusBar *gStatusBar;
+MainMenu *gMainMenu;
+BootCdScreen *gBootCdScreen;
+StateScreen *gStateScreen;
+ConfigTabBar *gConfigTabBar;
+PadPanel *gPadPanel;
+VideoConfigPage *gVideoPage;
+AudioConfigPage *gAudioPage;
+KeyboardConfigPage *gKeyboardPage;
+GamepadConfigPage *gGamepadPage;
+FxOptionsPage *gFxOptionsPage;
+GuiOptionsPage *gGuiOptionsPage;
+AboutScreen *gAboutScreen;
+PcfxView *gPcfxView;
+EmulatorView *gCurrentView;
+QuestionBox *gQuestionBox;
 
 namespace {
 
@@ -114,63 +114,63 @@ int GuiManager::build() {
     bitmapFont->setAtlasFilter(0);
     if (!(iconPicture = new Surface()) || !loadIconPicture()) return 0;
     if (!buildScreens()) return 0;
-    currentView = thePcfxView;
+    gCurrentView = gPcfxView;
     return 1;
 }
 
 // Every screen once, its pointer kept before its own build runs, then all
 // placed on the desktop: among equal z the list keeps this order.
 int GuiManager::buildScreens() {
-    if (!(theBackdrop = new Backdrop(this)) || !theBackdrop->build()) return 0;
-    if (!(theStatusBar = new StatusBar(this)) || !theStatusBar->build()) return 0;
-    if (!(theMainMenu = new MainMenu(this)) || !theMainMenu->build()) return 0;
-    if (!(theGamepadPage = new GamepadConfigPage(this)) || !theGamepadPage->build()) return 0;
-    if (!(theKeyboardPage = new KeyboardConfigPage(this)) || !theKeyboardPage->build()) return 0;
-    if (!(theBootCdScreen = new BootCdScreen(this)) || !theBootCdScreen->build()) return 0;
-    if (!(theStateScreen = new StateScreen(this)) || !theStateScreen->build()) return 0;
-    if (!(theConfigTabBar = new ConfigTabBar(this)) || !theConfigTabBar->build()) return 0;
-    if (!(thePadPanel = new PadPanel(this)) || !thePadPanel->build()) return 0;
-    if (!(theVideoPage = new VideoConfigPage(this)) || !theVideoPage->build()) return 0;
-    if (!(theAudioPage = new AudioConfigPage(this)) || !theAudioPage->build()) return 0;
-    if (!(theFxOptionsPage = new FxOptionsPage(this)) || !theFxOptionsPage->build()) return 0;
-    if (!(theGuiOptionsPage = new GuiOptionsPage(this)) || !theGuiOptionsPage->build()) return 0;
-    if (!(theAboutScreen = new AboutScreen(this)) || !theAboutScreen->build()) return 0;
-    if (!(thePcfxView = new PcfxView(this)) || !thePcfxView->init()) return 0;
-    if (!(theQuestionBox = new QuestionBox(this)) || !theQuestionBox->build()) return 0;
+    if (!(gBackdrop = new Backdrop(this)) || !gBackdrop->build()) return 0;
+    if (!(gStatusBar = new StatusBar(this)) || !gStatusBar->build()) return 0;
+    if (!(gMainMenu = new MainMenu(this)) || !gMainMenu->build()) return 0;
+    if (!(gGamepadPage = new GamepadConfigPage(this)) || !gGamepadPage->build()) return 0;
+    if (!(gKeyboardPage = new KeyboardConfigPage(this)) || !gKeyboardPage->build()) return 0;
+    if (!(gBootCdScreen = new BootCdScreen(this)) || !gBootCdScreen->build()) return 0;
+    if (!(gStateScreen = new StateScreen(this)) || !gStateScreen->build()) return 0;
+    if (!(gConfigTabBar = new ConfigTabBar(this)) || !gConfigTabBar->build()) return 0;
+    if (!(gPadPanel = new PadPanel(this)) || !gPadPanel->build()) return 0;
+    if (!(gVideoPage = new VideoConfigPage(this)) || !gVideoPage->build()) return 0;
+    if (!(gAudioPage = new AudioConfigPage(this)) || !gAudioPage->build()) return 0;
+    if (!(gFxOptionsPage = new FxOptionsPage(this)) || !gFxOptionsPage->build()) return 0;
+    if (!(gGuiOptionsPage = new GuiOptionsPage(this)) || !gGuiOptionsPage->build()) return 0;
+    if (!(gAboutScreen = new AboutScreen(this)) || !gAboutScreen->build()) return 0;
+    if (!(gPcfxView = new PcfxView(this)) || !gPcfxView->init()) return 0;
+    if (!(gQuestionBox = new QuestionBox(this)) || !gQuestionBox->build()) return 0;
 
-    addWindowSized(thePcfxView, 0, 0, 640, 480, 0);
-    addWindowSized(theBackdrop, 0, 0, 640, 480, 10);
-    addWindow(theMainMenu, -160, 60, 20);
-    for (Screen *s : std::initializer_list<Screen *>{theBootCdScreen, theStateScreen, theAboutScreen, theConfigTabBar,
-                                                     theKeyboardPage, theGamepadPage, thePadPanel})
+    addWindowSized(gPcfxView, 0, 0, 640, 480, 0);
+    addWindowSized(gBackdrop, 0, 0, 640, 480, 10);
+    addWindow(gMainMenu, -160, 60, 20);
+    for (Screen *s : std::initializer_list<Screen *>{gBootCdScreen, gStateScreen, gAboutScreen, gConfigTabBar,
+                                                     gKeyboardPage, gGamepadPage, gPadPanel})
         addWindow(s, 2048, 0, 30);
-    for (Screen *s : std::initializer_list<Screen *>{theAudioPage, theVideoPage, theFxOptionsPage, theGuiOptionsPage})
+    for (Screen *s : std::initializer_list<Screen *>{gAudioPage, gVideoPage, gFxOptionsPage, gGuiOptionsPage})
         addWindow(s, 2048, 0, 40);
-    addWindow(theStatusBar, 0, 480, 40);
-    addWindow(theQuestionBox, 0, 0, 50);
+    addWindow(gStatusBar, 0, 480, 40);
+    addWindow(gQuestionBox, 0, 0, 50);
     return 1;
 }
 
 void GuiManager::freeResources() {
     unlinkChildren(&windows, this);
     activeWindow = nullptr;
-    deleteScreen(theQuestionBox);
-    deleteScreen(theStatusBar);
-    deleteScreen(theGuiOptionsPage);
-    deleteScreen(theFxOptionsPage);
-    deleteScreen(theAudioPage);
-    deleteScreen(theVideoPage);
-    deleteScreen(theGamepadPage);
-    deleteScreen(theKeyboardPage);
-    deleteScreen(thePadPanel);
-    deleteScreen(theConfigTabBar);
-    deleteScreen(theAboutScreen);
-    deleteScreen(theStateScreen);
-    deleteScreen(theBootCdScreen);
-    deleteScreen(theMainMenu);
-    deleteScreen(theBackdrop);
-    deleteScreen(thePcfxView);
-    currentView = nullptr;
+    deleteScreen(gQuestionBox);
+    deleteScreen(gStatusBar);
+    deleteScreen(gGuiOptionsPage);
+    deleteScreen(gFxOptionsPage);
+    deleteScreen(gAudioPage);
+    deleteScreen(gVideoPage);
+    deleteScreen(gGamepadPage);
+    deleteScreen(gKeyboardPage);
+    deleteScreen(gPadPanel);
+    deleteScreen(gConfigTabBar);
+    deleteScreen(gAboutScreen);
+    deleteScreen(gStateScreen);
+    deleteScreen(gBootCdScreen);
+    deleteScreen(gMainMenu);
+    deleteScreen(gBackdrop);
+    deleteScreen(gPcfxView);
+    gCurrentView = nullptr;
     delete bitmapFont;
     bitmapFont = nullptr;
     for (int i : {3, 4, 0, 1, 2}) {
@@ -221,9 +221,9 @@ int GuiManager::onMessage(u32 msg, intptr_t a, intptr_t b) {
 }
 
 int GuiManager::onHint(const char *text) {
-    if (!theStatusBar) return 1;
-    if (text) theStatusBar->setText(text, 0);
-    else if (!theStatusBar->messageFrames) theStatusBar->setText(nullptr, 0);
+    if (!gStatusBar) return 1;
+    if (text) gStatusBar->setText(text, 0);
+    else if (!gStatusBar->messageFrames) gStatusBar->setText(nullptr, 0);
     return 1;
 }
 
@@ -231,8 +231,8 @@ int GuiManager::onDisplayMode(i32 width, i32 height, i32 code) {
     if (width == guiWidth && height == guiHeight && code == guiModeCode) return 1;
     guiModeCode = code;
     // A bank switch changes the live display settings that the video page shows.
-    if (gConfigStore.live() && gConfigStore->onDisplayMode(code) && theVideoPage) theVideoPage->refresh();
-    screenModeText(theVideoPage, code);
+    if (gConfigStore.live() && gConfigStore->onDisplayMode(code) && gVideoPage) gVideoPage->refresh();
+    screenModeText(gVideoPage, code);
     if (width == guiWidth && height == guiHeight) return 1;
     guiWidth = width;
     guiHeight = height;
@@ -249,73 +249,73 @@ int GuiManager::onLanguageChanged(i32 language) {
 }
 
 void GuiManager::dimMainMenu() {
-    theMainMenu->holdHover();
-    theMainMenu->disable();
-    theMainMenu->fadeTo(192, 1, 24);
+    gMainMenu->holdHover();
+    gMainMenu->disable();
+    gMainMenu->fadeTo(192, 1, 24);
 }
 
 void GuiManager::undimMainMenu() {
-    theMainMenu->releaseHover();
-    theMainMenu->enable();
-    theMainMenu->fadeTo(256, 1, 40);
+    gMainMenu->releaseHover();
+    gMainMenu->enable();
+    gMainMenu->fadeTo(256, 1, 40);
 }
 
 int GuiManager::showScreen(int command, int argument) {
-    if (!theMainMenu || !currentView) return 1;
+    if (!gMainMenu || !gCurrentView) return 1;
     switch (command) {
     case SCREEN_MAIN_MENU:
         if (argument) {
             enterTemporaryMode(&gDisplayState, 0);
-            theMainMenu->open(0);
-            theBackdrop->opacity = 0;
-            theBackdrop->fadeIn(20);
-            currentView->setPaused(1);
-            theStatusBar->menuOpen = 1;
-            theStatusBar->open(0);
-            theStatusBar->clearMessage();
+            gMainMenu->open(0);
+            gBackdrop->opacity = 0;
+            gBackdrop->fadeIn(20);
+            gCurrentView->setPaused(1);
+            gStatusBar->menuOpen = 1;
+            gStatusBar->open(0);
+            gStatusBar->clearMessage();
         } else {
             // The view resumes when the menu has slid out.
-            theMainMenu->close(0);
-            theBackdrop->fadeOut(40);
-            theStatusBar->menuOpen = 0;
-            theStatusBar->close(0);
+            gMainMenu->close(0);
+            gBackdrop->fadeOut(40);
+            gStatusBar->menuOpen = 0;
+            gStatusBar->close(0);
         }
         break;
     case SCREEN_CONFIG:
-        if (argument) dimMainMenu(), theConfigTabBar->open(0);
-        else undimMainMenu(), theConfigTabBar->close(0);
+        if (argument) dimMainMenu(), gConfigTabBar->open(0);
+        else undimMainMenu(), gConfigTabBar->close(0);
         break;
     case SCREEN_VIDEO_PAGE:
         if (argument == 1) {
-            theVideoPage->open(1);
+            gVideoPage->open(1);
         } else if (argument == 3) {
-            theVideoPage->open(3);
-            currentView->setPaused(1);
+            gVideoPage->open(3);
+            gCurrentView->setPaused(1);
         } else {
-            theVideoPage->close(0);
+            gVideoPage->close(0);
         }
         break;
     case SCREEN_LOAD_STATE:
     case SCREEN_SAVE_STATE:
         if (argument == 1) {
             dimMainMenu();
-            theStateScreen->open(command == SCREEN_SAVE_STATE ? 1 : 0);
+            gStateScreen->open(command == SCREEN_SAVE_STATE ? 1 : 0);
         } else if (argument == 0) {
             undimMainMenu();
-            theStateScreen->close(0);
+            gStateScreen->close(0);
         } else if (command == SCREEN_LOAD_STATE) {
-            theMainMenu->enable();
-            theStateScreen->close(2);
+            gMainMenu->enable();
+            gStateScreen->close(2);
         }
         break;
     case SCREEN_ABOUT:
-        if (argument == 1) theMainMenu->close(1), theAboutScreen->open(0);
-        else theMainMenu->open(0), theAboutScreen->close(0);
+        if (argument == 1) gMainMenu->close(1), gAboutScreen->open(0);
+        else gMainMenu->open(0), gAboutScreen->close(0);
         break;
-    case SCREEN_PAUSE: currentView->setPaused(argument ? 0 : 1); break;
+    case SCREEN_PAUSE: gCurrentView->setPaused(argument ? 0 : 1); break;
     case SCREEN_BOOT_CD:
-        if (argument) dimMainMenu(), theBootCdScreen->open(0);
-        else undimMainMenu(), theBootCdScreen->close(0);
+        if (argument) dimMainMenu(), gBootCdScreen->open(0);
+        else undimMainMenu(), gBootCdScreen->close(0);
         break;
     default: break;
     }

@@ -84,23 +84,23 @@ private:
 };
 
 // The screen instances, each built once by GuiManager::build.
-extern Backdrop *theBackdrop;
-extern StatusBar *theStatusBar;
-extern MainMenu *theMainMenu;
-extern BootCdScreen *theBootCdScreen;
-extern StateScreen *theStateScreen;
-extern ConfigTabBar *theConfigTabBar;
-extern PadPanel *thePadPanel;
-extern VideoConfigPage *theVideoPage;
-extern AudioConfigPage *theAudioPage;
-extern KeyboardConfigPage *theKeyboardPage;
-extern GamepadConfigPage *theGamepadPage;
-extern FxOptionsPage *theFxOptionsPage;
-extern GuiOptionsPage *theGuiOptionsPage;
-extern AboutScreen *theAboutScreen;
-extern PcfxView *thePcfxView;
-extern EmulatorView *currentView;
-extern QuestionBox *theQuestionBox;
+extern Backdrop *gBackdrop;
+extern StatusBar *gStatusBar;
+extern MainMenu *gMainMenu;
+extern BootCdScreen *gBootCdScreen;
+extern StateScreen *gStateScreen;
+extern ConfigTabBar *gConfigTabBar;
+extern PadPanel *gPadPanel;
+extern VideoConfigPage *gVideoPage;
+extern AudioConfigPage *gAudioPage;
+extern KeyboardConfigPage *gKeyboardPage;
+extern GamepadConfigPage *gGamepadPage;
+extern FxOptionsPage *gFxOptionsPage;
+extern GuiOptionsPage *gGuiOptionsPage;
+extern AboutScreen *gAboutScreen;
+extern PcfxView *gPcfxView;
+extern EmulatorView *gCurrentView;
+extern QuestionBox *gQuestionBox;
 
 // The GUI root, null until the GUI host creates it.
 GuiManager *guiManager();

@@ -102,7 +102,7 @@ void MainMenu::disable() {
 }
 
 void MainMenu::refreshLoadItem() {
-    if (currentView && currentView->stateSlotMask()) list->enableItem(kLoadStateIndex);
+    if (gCurrentView && gCurrentView->stateSlotMask()) list->enableItem(kLoadStateIndex);
     else list->disableItem(kLoadStateIndex);
 }
 
@@ -148,7 +148,7 @@ int MainMenu::onMoveFinished() {
         disable();
         hide();
         if (openMode == 0) {
-            if (currentView) currentView->setPaused(0);
+            if (gCurrentView) gCurrentView->setPaused(0);
             leaveTemporaryMode(&gDisplayState);
         }
     }
@@ -166,7 +166,7 @@ void MainMenu::choose(i32 value) {
     switch (value) {
     case MAIN_ITEM_BOOT_CD: manager->showScreen(SCREEN_BOOT_CD, 1); break;
     case MAIN_ITEM_RESET:
-        if (currentView) currentView->bootCd();
+        if (gCurrentView) gCurrentView->bootCd();
         backToGame();
         break;
     case MAIN_ITEM_PLAY: backToGame(); break;

@@ -15,14 +15,14 @@
 #include "screens/gui_manager.h"
 #include "screens/state_text.h"
 
-StateSlotView *theStateSlotView;
+StateSlotView *gStateSlotView;
 
 namespace {
 constexpr i32 kSlotCount = 8;
 
 bool validSlot(i32 slot) { return slot >= 0 && slot < kSlotCount; }
 
-EmulatorView *view() { return currentView; }
+EmulatorView *view() { return gCurrentView; }
 
 const StateSlot *slotRecord(i32 slot) {
     EmulatorView *v = view();
@@ -42,7 +42,7 @@ StateSlotView::StateSlotView(Widget *ownerWidget) : Screen(ownerWidget) {}
 
 StateSlotView::~StateSlotView() {
     delete thumbnail;
-    if (theStateSlotView == this) theStateSlotView = nullptr;
+    if (gStateSlotView == this) gStateSlotView = nullptr;
 }
 
 int StateSlotView::build() {
@@ -150,7 +150,7 @@ int StateScreen::build() {
     list = new MenuList(this, 0);
     slotView = new StateSlotView(this);
     if (!list || !slotView) return 0;
-    theStateSlotView = slotView;
+    gStateSlotView = slotView;
     if (!slotView->build()) return 0;
     placeClosed(this, homeRect[0], homeRect[1], homeRect[2], homeRect[3]);
     char text[32];
@@ -195,7 +195,7 @@ void StateScreen::refreshSlot(i32 slot, i32 notify) {
     if (record) list->enableItem(slot);
     else list->disableItem(slot);
     if (notify) slotView->onCommand(CMD_ITEM_HOVERED, slot);
-    if (theMainMenu) theMainMenu->refreshLoadItem();
+    if (gMainMenu) gMainMenu->refreshLoadItem();
 }
 
 void StateScreen::animateRect(const i32 *to, i32 frames, i32 tag) {

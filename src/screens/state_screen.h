@@ -59,4 +59,4 @@ private:
     void animateRect(const i32 *to, i32 frames, i32 tag);
 };
 
-extern StateSlotView *theStateSlotView;
+extern StateSlotView *gStateSlotView;

@@ -74,13 +74,13 @@ void StatusBar::showIdleText() {
 void StatusBar::clearMessage() { messageLabel->clear(); }
 
 void statusMessage(const char *text, int frames) {
-    if (theStatusBar) theStatusBar->setText(text, frames);
+    if (gStatusBar) gStatusBar->setText(text, frames);
 }
 
 void showStatus(Widget *, const char *text) {
-    if (!theStatusBar) return;
-    theStatusBar->idleText = text;
-    if (!theStatusBar->shownText) theStatusBar->setText(text, 0);
+    if (!gStatusBar) return;
+    gStatusBar->idleText = text;
+    if (!gStatusBar->shownText) gStatusBar->setText(text, 0);
 }
 
 int StatusBar::tick() {
@@ -88,7 +88,7 @@ int StatusBar::tick() {
         setText(nullptr, 0);
         if (menuOpen == 0 && openMode == 0) close(0);
     }
-    int s = currentView ? currentView->playSeconds() : 0;
+    int s = gCurrentView ? gCurrentView->playSeconds() : 0;
     char clock[16];
     coreFormat(clock, sizeof clock, "\x10%02i:%02i:%02i", (s / 3600) % 100, (s / 60) % 60, s % 60);
     clockLabel->setText(clock);

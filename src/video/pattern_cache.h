@@ -44,7 +44,7 @@ struct PatternTileRecord {
 
 // Spreads the bits of one plane byte so that four planes OR together into
 // eight 4-bit pixels (nibbles 0, 2, 4, 6, 1, 3, 5, 7 hold pixels 0 to 7).
-extern u32 planeExpandTable[256];
+extern u32 gPlaneExpandTable[256];
 void patternFillPlaneTable();
 
 class PatternCache : public HostObject {

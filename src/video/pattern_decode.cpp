@@ -7,7 +7,7 @@
 #include "video/pattern_cache.h"
 #include "video/vce.h"
 
-u32 planeExpandTable[256];
+u32 gPlaneExpandTable[256];
 
 void patternFillPlaneTable() {
     static const u8 targets[8] = {28, 20, 12, 4, 24, 16, 8, 0};  // bit 0 .. bit 7 of the plane byte
@@ -15,7 +15,7 @@ void patternFillPlaneTable() {
         u32 word = 0;
         for (u32 bit = 0; bit < 8; bit++)
             if (b & (1u << bit)) word |= 1u << targets[bit];
-        planeExpandTable[b] = word;
+        gPlaneExpandTable[b] = word;
     }
 }
 
@@ -211,8 +211,8 @@ void PatternCache::decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPa
     } else if (mode == 10 && planar) {
         palette += (subPalette & 15) * 16;
         for (u32 r = 0; r < 8; r++) {
-            u32 word = planeExpandTable[data[2 * r]] | planeExpandTable[data[2 * r + 1]] << 1 |
-                       planeExpandTable[data[16 + 2 * r]] << 2 | planeExpandTable[data[17 + 2 * r]] << 3;
+            u32 word = gPlaneExpandTable[data[2 * r]] | gPlaneExpandTable[data[2 * r + 1]] << 1 |
+                       gPlaneExpandTable[data[16 + 2 * r]] << 2 | gPlaneExpandTable[data[17 + 2 * r]] << 3;
             for (u32 i = 0; i < 8; i++) *out++ = palette[(word >> kPixelShift[i]) & 15];
         }
     } else if (mode == 10) {
@@ -254,10 +254,10 @@ void PatternCache::decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1) {
     u32 nonZero = 0;
     u32 *out = record.pixels;
     for (u32 r = 0; r < 8; r++) {
-        u32 a = planeExpandTable[tileA[2 * r]] | planeExpandTable[tileA[2 * r + 1]] << 1 |
-                planeExpandTable[tileA[16 + 2 * r]] << 2 | planeExpandTable[tileA[17 + 2 * r]] << 3;
-        u32 b = planeExpandTable[tileB[2 * r]] | planeExpandTable[tileB[2 * r + 1]] << 1 |
-                planeExpandTable[tileB[16 + 2 * r]] << 2 | planeExpandTable[tileB[17 + 2 * r]] << 3;
+        u32 a = gPlaneExpandTable[tileA[2 * r]] | gPlaneExpandTable[tileA[2 * r + 1]] << 1 |
+                gPlaneExpandTable[tileA[16 + 2 * r]] << 2 | gPlaneExpandTable[tileA[17 + 2 * r]] << 3;
+        u32 b = gPlaneExpandTable[tileB[2 * r]] | gPlaneExpandTable[tileB[2 * r + 1]] << 1 |
+                gPlaneExpandTable[tileB[16 + 2 * r]] << 2 | gPlaneExpandTable[tileB[17 + 2 * r]] << 3;
         nonZero |= b;
         for (u32 i = 0; i < 8; i++)
             *out++ = hostPalette[((a >> kPixelShift[i]) & 15) << 4 | ((b >> kPixelShift[i]) & 15)];

@@ -20,7 +20,7 @@ bool gTablesBuilt = false;
 // Rows of the inverse transform: c1..c7 per row group, and the row bias.
 i32 gRowTable[8][8];
 const i32 kRowBias[8] = {65536, 3597, 2260, 1203, 0, 120, 512, 512};
-i16 kTg1, kTg2, kTg3, kCos4;
+i16 gTg1, gTg2, gTg3, gCos4;
 
 const u8 kZigzag[64] = {0,  1,  8,  16, 9,  2,  3,  10, 17, 24, 32, 25, 18, 11, 4,  5,  12, 19, 26, 33, 40, 48,
                         41, 34, 27, 20, 13, 6,  7,  14, 21, 28, 35, 42, 49, 56, 57, 50, 43, 36, 29, 22, 15, 23,
@@ -251,10 +251,10 @@ void buildIdctTables() {
         for (int k = 1; k < 8; ++k)
             gRowTable[r][k] = static_cast<i32>(std::lround(32768.0 * scale * std::cos(k * pi / 16.0)));
     }
-    kTg1 = static_cast<i16>(std::lround(std::tan(pi / 16.0) * 65536.0));
-    kTg2 = static_cast<i16>(std::lround(std::tan(2.0 * pi / 16.0) * 65536.0));
-    kTg3 = static_cast<i16>(std::lround((std::tan(3.0 * pi / 16.0) - 1.0) * 65536.0));
-    kCos4 = static_cast<i16>(std::lround(std::cos(pi / 4.0) * 32768.0));
+    gTg1 = static_cast<i16>(std::lround(std::tan(pi / 16.0) * 65536.0));
+    gTg2 = static_cast<i16>(std::lround(std::tan(2.0 * pi / 16.0) * 65536.0));
+    gTg3 = static_cast<i16>(std::lround((std::tan(3.0 * pi / 16.0) - 1.0) * 65536.0));
+    gCos4 = static_cast<i16>(std::lround(std::cos(pi / 4.0) * 32768.0));
     buildHuffmanTables();
     gTablesBuilt = true;
 }
@@ -285,20 +285,20 @@ void idctBlock(i16 *x) {
     for (int col = 0; col < 8; ++col) {
         i16 v[8];
         for (int r = 0; r < 8; ++r) v[r] = x[r * 8 + col];
-        const i16 tp17 = adds(v[1], mulHigh(v[7], kTg1));
-        const i16 tm17 = subs(mulHigh(v[1], kTg1), v[7]);
-        const i16 tp35 = adds(adds(v[3], v[5]), mulHigh(v[5], kTg3));
-        const i16 tm35 = subs(adds(v[3], mulHigh(v[3], kTg3)), v[5]);
+        const i16 tp17 = adds(v[1], mulHigh(v[7], gTg1));
+        const i16 tm17 = subs(mulHigh(v[1], gTg1), v[7]);
+        const i16 tp35 = adds(adds(v[3], v[5]), mulHigh(v[5], gTg3));
+        const i16 tm35 = subs(adds(v[3], mulHigh(v[3], gTg3)), v[5]);
         const i16 b0 = adds(tp17, tp35);
         const i16 b3 = subs(tm17, tm35);
         const i16 t1 = subs(tp17, tp35);
         const i16 t2 = adds(tm17, tm35);
-        const i16 h1 = mulHigh(adds(t1, t2), kCos4);
-        const i16 h2 = mulHigh(subs(t1, t2), kCos4);
+        const i16 h1 = mulHigh(adds(t1, t2), gCos4);
+        const i16 h2 = mulHigh(subs(t1, t2), gCos4);
         const i16 b1 = adds(h1, h1);
         const i16 b2 = adds(h2, h2);
-        const i16 tp26 = adds(v[2], mulHigh(v[6], kTg2));
-        const i16 tm26 = subs(mulHigh(v[2], kTg2), v[6]);
+        const i16 tp26 = adds(v[2], mulHigh(v[6], gTg2));
+        const i16 tm26 = subs(mulHigh(v[2], gTg2), v[6]);
         const i16 s04 = adds(v[0], v[4]);
         const i16 d04 = subs(v[0], v[4]);
         const i16 a0 = adds(s04, tp26);

@@ -29,9 +29,9 @@ inline u32 granuleWord(const Vdc *vdc, u32 p) {
 inline u32 spriteRowPixels(const Vdc *vdc, u32 p, u32 row, u32 half) {
     const u16 *cell = &vdc->vram[(p & 0x3FF) * 64];
     u32 shift = half ? 0 : 8;
-    return planeExpandTable[(cell[row] >> shift) & 0xFF] | planeExpandTable[(cell[16 + row] >> shift) & 0xFF] << 1 |
-           planeExpandTable[(cell[32 + row] >> shift) & 0xFF] << 2 |
-           planeExpandTable[(cell[48 + row] >> shift) & 0xFF] << 3;
+    return gPlaneExpandTable[(cell[row] >> shift) & 0xFF] | gPlaneExpandTable[(cell[16 + row] >> shift) & 0xFF] << 1 |
+           gPlaneExpandTable[(cell[32 + row] >> shift) & 0xFF] << 2 |
+           gPlaneExpandTable[(cell[48 + row] >> shift) & 0xFF] << 3;
 }
 
 void uploadCell(Vdc *vdc, u32 p) {

@@ -57,7 +57,7 @@ TEST_F(EntryTest, RunsStartUpFramesAndShutDownAndCanRunAgain) {
     EXPECT_EQ(host.keepRunningCalls, 6);
     EXPECT_EQ(host.leavePauses, 1);
     EXPECT_EQ(host.volumeSet, 93);  // master volume 31 x 3
-    EXPECT_EQ(requestQuitFlag, 1);
+    EXPECT_EQ(gRequestQuitFlag, 1);
     EXPECT_EQ(gCoreStarted, 0);
     EXPECT_NE(std::find(host.log.begin(), host.log.end(), "\n[GAMEPAD INIT]"), host.log.end());
     EXPECT_EQ(host.events, 5);  // one pad-word event per frame
@@ -287,9 +287,9 @@ TEST_F(EntryTest, DeviceInputsHandTheirChangesToTheirControls) {
 
 TEST_F(EntryTest, StepInterfaceAnswersAQuitAtOnce) {
     gCoreStarted = 0;
-    requestQuitFlag = 0;
+    gRequestQuitFlag = 0;
     EXPECT_EQ(coreStop(7), 7);  // not started: only the quit flag
-    EXPECT_EQ(requestQuitFlag, 1);
+    EXPECT_EQ(gRequestQuitFlag, 1);
     long calls = host.calls;
     EXPECT_EQ(coreRunFrame(), 0);
     EXPECT_EQ(coreEndFrame(), 1);

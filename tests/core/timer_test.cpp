@@ -103,7 +103,7 @@ TEST_F(TimerTest, ProfilerStatisticsRestartAfterTheInterval) {
         host.now += 10;
         Profiler::stop(2);
     }
-    const ProfilerSection &s = Profiler::sections[2];
+    const ProfilerSection &s = Profiler::gSections[2];
     EXPECT_EQ(s.count, 1024u);
     EXPECT_EQ(s.total, 10240u);
     Profiler::start(2);
@@ -118,7 +118,7 @@ TEST_F(TimerTest, ProfilerStatisticsRestartAfterTheInterval) {
     EXPECT_EQ(s.count, 1u);
     char text[8];
     EXPECT_EQ(s.last, 50u);
-    Profiler::sections[2].last = 12345;
+    Profiler::gSections[2].last = 12345;
     EXPECT_STREQ(Profiler::format(text, 2, 0), " 12.345");
     u32 v = 1;
     Profiler::value(&v, 2, 9);
@@ -132,13 +132,13 @@ TEST_F(TimerTest, NestedSectionsAreTakenOutOfEnclosingOnes) {
     Profiler::start(9);
     host.now += 100;
     Profiler::stop(9);
-    EXPECT_EQ(Profiler::sections[0].excluded, 100u);
-    EXPECT_EQ(Profiler::sections[15].excluded, 0u);
+    EXPECT_EQ(Profiler::gSections[0].excluded, 100u);
+    EXPECT_EQ(Profiler::gSections[15].excluded, 0u);
     host.now += 30;
     Profiler::stop(0);
-    EXPECT_EQ(Profiler::sections[0].last, 50u);
+    EXPECT_EQ(Profiler::gSections[0].last, 50u);
     Profiler::stop(15);
-    EXPECT_EQ(Profiler::sections[15].last, 150u);
+    EXPECT_EQ(Profiler::gSections[15].last, 150u);
 }
 
 TEST_F(TimerTest, LogLevelsAndUnformattableLines) {

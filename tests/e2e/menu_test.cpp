@@ -48,7 +48,7 @@ protected:
     }
 
     // The core waits between frames, so its GUI can be looked at.
-    MenuList *list() { return theMainMenu ? theMainMenu->list : nullptr; }
+    MenuList *list() { return gMainMenu ? gMainMenu->list : nullptr; }
     Rect itemRect(int index) {
         i32 r[4] = {};
         list()->getItemRect(index, r);
@@ -85,14 +85,14 @@ TEST_F(MenuRun, ShowsTheMainMenuOverTheBackdropInEachLanguage) {
         ASSERT_FALSE(HasFatalFailure());
         run(60);  // slid in (10 frames) and the backdrop faded in (20)
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(theMainMenu, nullptr);
-        EXPECT_EQ(theMainMenu->state, SCREEN_OPEN);
+        ASSERT_NE(gMainMenu, nullptr);
+        EXPECT_EQ(gMainMenu->state, SCREEN_OPEN);
         Widget *active = nullptr;
         guiManager()->getActiveWindow(&active);
-        EXPECT_EQ(active, theMainMenu);
+        EXPECT_EQ(active, gMainMenu);
         EXPECT_EQ(uiLanguage(), language.value);
-        EXPECT_EQ(currentView->isPaused(), 1) << "the game waits under the menu";
-        EXPECT_EQ(theBackdrop->opacity, 256);
+        EXPECT_EQ(gCurrentView->isPaused(), 1) << "the game waits under the menu";
+        EXPECT_EQ(gBackdrop->opacity, 256);
 
         // Each entry shows its caption of this language, and its row has text
         // drawn on it where the backdrop alone has none.
@@ -161,8 +161,8 @@ TEST_F(MenuRun, PadsChooseResetWhichBootsTheDiscAndLeavesTheMenu) {
     script(std::to_string(frame + 1) + " 1 I\n" + std::to_string(frame + 4) + " 1 -\n");
     run(30);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
-    EXPECT_EQ(currentView->isPaused(), 0);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gCurrentView->isPaused(), 0);
     runUntil("FX Hexview", 300);
 }
 
@@ -177,7 +177,7 @@ TEST_F(MenuRun, KeysOfTheDefaultPresetChooseResetToo) {
     EXPECT_EQ(list()->pointerItem, 1) << "RESET";
     tap(SC_ENTER);
     run(20);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
     runUntil("FX Hexview", 300);
 }
 
@@ -195,8 +195,8 @@ TEST_F(MenuRun, BootCdShowsEachDriveByItsLetter) {
     tap(SC_ENTER);
     run(60);
     ASSERT_FALSE(HasFatalFailure());
-    MenuList *drives = theBootCdScreen->list;
-    ASSERT_EQ(theBootCdScreen->drives.entryCount, 2);
+    MenuList *drives = gBootCdScreen->list;
+    ASSERT_EQ(gBootCdScreen->drives.entryCount, 2);
     HeadlessFrame shown = machine.frame();
     Font *font = listFont(drives);
     // The letter in fixed mode (0x15 ... 0x1f), as the list builds the row.

@@ -81,13 +81,13 @@ protected:
     // The tab bar's six tab names, read from the pixels.
     void expectTabNames() {
         const char *kTabs[] = {"GAMEPAD", "KEYBOARD", "AUDIO", "VIDEO", "PC-FX", "GUI"};
-        for (int i = 0; i < 6; ++i) EXPECT_TRUE(shows(theConfigTabBar->menu, i, kTabs[i])) << i;
+        for (int i = 0; i < 6; ++i) EXPECT_TRUE(shows(gConfigTabBar->menu, i, kTabs[i])) << i;
     }
     // The configuration screen, then one of its tabs, each given time to open.
     void openConfigTab(i32 tab) {
         guiManager()->showScreen(SCREEN_CONFIG, 1);
         run(30);
-        sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, tab);
+        sendMessage(gConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, tab);
         run(40);
     }
     void savePng(const std::string &name) {
@@ -102,15 +102,15 @@ using ConfigPagesRun = ScreensRun;
 TEST_F(BootCdRun, MenuBootCdPickTheDriveAndTheGameRuns) {
     startInMenu();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(theMainMenu->state, SCREEN_OPEN);
+    ASSERT_EQ(gMainMenu->state, SCREEN_OPEN);
     // Up wraps to the last entry, down comes back to BOOT CD; I chooses it.
     press("UP");
     press("DOWN");
-    ASSERT_EQ(theMainMenu->list->pointerItem, 0);
+    ASSERT_EQ(gMainMenu->list->pointerItem, 0);
     press("I");
     run(40);
-    ASSERT_EQ(theBootCdScreen->state, SCREEN_OPEN);
-    MenuList *list = theBootCdScreen->list;
+    ASSERT_EQ(gBootCdScreen->state, SCREEN_OPEN);
+    MenuList *list = gBootCdScreen->list;
     ASSERT_EQ(list->count, 1);
     std::string entry = list->items[0].text;
     EXPECT_NE(entry.find("PC-FX CD"), std::string::npos) << entry;
@@ -121,9 +121,9 @@ TEST_F(BootCdRun, MenuBootCdPickTheDriveAndTheGameRuns) {
     press("DOWN");
     press("I");
     run(60);
-    EXPECT_EQ(theBootCdScreen->state, SCREEN_CLOSED);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
-    EXPECT_EQ(currentView->isPaused(), 0);
+    EXPECT_EQ(gBootCdScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gCurrentView->isPaused(), 0);
     runUntil("FX Hexview", 300);
 }
 
@@ -132,10 +132,10 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
     ASSERT_FALSE(HasFatalFailure());
     guiManager()->showScreen(SCREEN_CONFIG, 1);
     run(30);
-    ASSERT_EQ(theConfigTabBar->state, SCREEN_OPEN);
+    ASSERT_EQ(gConfigTabBar->state, SCREEN_OPEN);
     const UiTextId kTexts[] = {TXT_TAB_GAMEPAD, TXT_TAB_KEYBOARD, TXT_TAB_AUDIO,
                                TXT_TAB_VIDEO,   TXT_TAB_PC_FX,    TXT_TAB_GUI};
-    for (int i = 0; i < 6; ++i) EXPECT_STREQ(theConfigTabBar->menu->items[i].text, uiText(kTexts[i])) << i;
+    for (int i = 0; i < 6; ++i) EXPECT_STREQ(gConfigTabBar->menu->items[i].text, uiText(kTexts[i])) << i;
     struct Page {
         i32 tab;
         Screen *page;
@@ -143,33 +143,33 @@ TEST_F(ConfigPagesRun, EveryPageOpensFromTheTabBar) {
         Button *button;  // a button of the page and its caption
         const char *caption;
     } pages[] = {
-        {TAB_AUDIO, theAudioPage, "audio", theAudioPage->resetButton, "RESET"},
-        {TAB_VIDEO, theVideoPage, "video", theVideoPage->resetButton, "RESET"},
-        {TAB_PCFX, theFxOptionsPage, "pcfx", theFxOptionsPage->buttons[0], "21 MHz"},
-        {TAB_GUI, theGuiOptionsPage, "gui", theGuiOptionsPage->scrollingCheck, " Background scrolling"},
+        {TAB_AUDIO, gAudioPage, "audio", gAudioPage->resetButton, "RESET"},
+        {TAB_VIDEO, gVideoPage, "video", gVideoPage->resetButton, "RESET"},
+        {TAB_PCFX, gFxOptionsPage, "pcfx", gFxOptionsPage->buttons[0], "21 MHz"},
+        {TAB_GUI, gGuiOptionsPage, "gui", gGuiOptionsPage->scrollingCheck, " Background scrolling"},
     };
     for (const Page &p : pages) {
         SCOPED_TRACE(p.name);
-        sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, p.tab);
+        sendMessage(gConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, p.tab);
         run(50);
         EXPECT_EQ(p.page->state, SCREEN_OPEN);
-        EXPECT_EQ(theConfigTabBar->tabs.currentTab, p.tab);
+        EXPECT_EQ(gConfigTabBar->tabs.currentTab, p.tab);
         expectTabNames();
         EXPECT_TRUE(shows(p.button, p.caption));
         savePng(std::string("config-") + p.name + ".png");
     }
-    EXPECT_STREQ(theFxOptionsPage->buttons[0]->getCaption(), "21 MHz");
-    EXPECT_STREQ(theGuiOptionsPage->languageButton->getCaption(), uiText(TXT_LANGUAGE_ENGLISH));
-    sendMessage(theConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
+    EXPECT_STREQ(gFxOptionsPage->buttons[0]->getCaption(), "21 MHz");
+    EXPECT_STREQ(gGuiOptionsPage->languageButton->getCaption(), uiText(TXT_LANGUAGE_ENGLISH));
+    sendMessage(gConfigTabBar, MSG_COMMAND, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
     run(40);
-    EXPECT_EQ(thePadPanel->state, SCREEN_OPEN);
-    EXPECT_EQ(theGamepadPage->state, SCREEN_OPEN);
-    EXPECT_EQ(theGamepadPage->assignList->device, nullptr) << "no controller in this run";
-    EXPECT_EQ(theKeyboardPage->state, SCREEN_OPEN);
-    EXPECT_TRUE(theKeyboardPage->noChildHits) << "retracted to its tab strip";
-    EXPECT_FALSE(theGamepadPage->noChildHits) << "expanded: its controls take the pointer";
-    EXPECT_TRUE(shows(theGamepadPage->resetButton, "RESET"));
-    EXPECT_FALSE(shows(theGamepadPage->resetButton, "RESEND"));
+    EXPECT_EQ(gPadPanel->state, SCREEN_OPEN);
+    EXPECT_EQ(gGamepadPage->state, SCREEN_OPEN);
+    EXPECT_EQ(gGamepadPage->assignList->device, nullptr) << "no controller in this run";
+    EXPECT_EQ(gKeyboardPage->state, SCREEN_OPEN);
+    EXPECT_TRUE(gKeyboardPage->noChildHits) << "retracted to its tab strip";
+    EXPECT_FALSE(gGamepadPage->noChildHits) << "expanded: its controls take the pointer";
+    EXPECT_TRUE(shows(gGamepadPage->resetButton, "RESET"));
+    EXPECT_FALSE(shows(gGamepadPage->resetButton, "RESEND"));
     savePng("config-pad.png");
 }
 
@@ -191,8 +191,8 @@ TEST_F(ConfigPagesRun, AControllerWithAPictureShowsItOnTheGamepadPage) {
     startInMenu({pad});
     ASSERT_FALSE(HasFatalFailure());
     openConfigTab(TAB_GAMEPAD);
-    ASSERT_EQ(theGamepadPage->state, SCREEN_OPEN);
-    ButtonAssignList *list = theGamepadPage->assignList;
+    ASSERT_EQ(gGamepadPage->state, SCREEN_OPEN);
+    ButtonAssignList *list = gGamepadPage->assignList;
     ASSERT_NE(list->device, nullptr);
     EXPECT_TRUE(list->hasPicture);
     EXPECT_EQ(list->rowCount, 0);
@@ -217,10 +217,10 @@ TEST_F(ConfigPagesRun, AudioChoiceReachesPcfxIni) {
     ASSERT_TRUE(machine.start(config, &error)) << error;
     run(40);
     openConfigTab(TAB_AUDIO);
-    ASSERT_EQ(theAudioPage->state, SCREEN_OPEN);
+    ASSERT_EQ(gAudioPage->state, SCREEN_OPEN);
     ASSERT_EQ(gConfigStore->adpcm_lowpass.value, 1);
     // A click on the low-pass box, through the host queue as the pad's OK would.
-    Button *lowpass = theAudioPage->adpcmButtons[1];
+    Button *lowpass = gAudioPage->adpcmButtons[1];
     i32 bx, by;
     lowpass->getDesktopPosition(&bx, &by);
     postEvent(MSG_CLICK, bx + 4, by + 4);
@@ -245,10 +245,10 @@ TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
     const u32 kF1 = 32;
     ASSERT_NE(gInputManager->bindingAt(kF1) ? gInputManager->bindingAt(kF1)->targetCode() : 0u, 0x10104u);
     openConfigTab(TAB_KEYBOARD);
-    ASSERT_EQ(theKeyboardPage->state, SCREEN_OPEN);
+    ASSERT_EQ(gKeyboardPage->state, SCREEN_OPEN);
     // Point at F1 on the picture, then choose player 2's BUTTON I in the pop-up.
-    KeyboardMapView *view = theKeyboardPage->mapView;
-    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    KeyboardMapView *view = gKeyboardPage->mapView;
+    sendMessage(gKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
     i32 *fitted = nullptr;
     view->getImageRect(&fitted);
     ASSERT_NE(fitted, nullptr);
@@ -265,7 +265,7 @@ TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
     run(10);
     ASSERT_NE(gInputManager->bindingAt(kF1), nullptr);
     EXPECT_EQ(gInputManager->bindingAt(kF1)->targetCode(), 0x10104u);
-    EXPECT_TRUE(shows(theKeyboardPage->resetButton, "RESET"));
+    EXPECT_TRUE(shows(gKeyboardPage->resetButton, "RESET"));
     savePng("config-keyboard.png");
     machine.stop();
     EXPECT_TRUE(std::filesystem::exists(dir + "/pcfx.cfg"));
@@ -281,12 +281,12 @@ TEST_F(ConfigPagesRun, KeyBindingKeptInPcfxCfg) {
 TEST_F(BootCdRun, BootCommandWhileTheMainMenuIsActive) {
     startInMenu();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(theMainMenu->state, SCREEN_OPEN);
+    ASSERT_EQ(gMainMenu->state, SCREEN_OPEN);
     // The boot shortcut arrives through the host queue like a hotkey's command.
     postEvent(MSG_COMMAND, CMD_BOOT_CD, 0);
     run(40);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
-    EXPECT_EQ(currentView->isPaused(), 0);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gCurrentView->isPaused(), 0);
     runUntil("FX Hexview", 300);
 }
 
@@ -309,13 +309,13 @@ TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
     run(30);
     guiManager()->showScreen(SCREEN_SAVE_STATE, 1);
     run(40);
-    ASSERT_EQ(theStateScreen->state, SCREEN_OPEN);
-    EXPECT_FALSE(theStateScreen->list->isItemEnabled(2));
-    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_HOVERED, 2);
-    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);  // FILE 3
+    ASSERT_EQ(gStateScreen->state, SCREEN_OPEN);
+    EXPECT_FALSE(gStateScreen->list->isItemEnabled(2));
+    sendMessage(gStateScreen, MSG_COMMAND, CMD_ITEM_HOVERED, 2);
+    sendMessage(gStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);  // FILE 3
     run(2);
-    EXPECT_TRUE(theStateScreen->list->isItemEnabled(2)) << "the save refreshes its entry";
-    std::string entry = theStateScreen->list->items[2].text;
+    EXPECT_TRUE(gStateScreen->list->isItemEnabled(2)) << "the save refreshes its entry";
+    std::string entry = gStateScreen->list->items[2].text;
     EXPECT_EQ(entry.rfind("FILE \x10"
                           "3  ",
                           0),
@@ -323,23 +323,23 @@ TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
         << entry;
     EXPECT_NE(entry.find("\x11:\x10"), std::string::npos) << entry;
     EXPECT_EQ(entry.find("--"), std::string::npos) << entry;
-    EXPECT_TRUE(theStateSlotView->thumbnailValid);
-    EXPECT_TRUE(shows(theStateScreen->list, 2,
+    EXPECT_TRUE(gStateSlotView->thumbnailValid);
+    EXPECT_TRUE(shows(gStateScreen->list, 2,
                       "FILE \x10"
                       "3"));
-    EXPECT_FALSE(shows(theStateScreen->list, 2,
+    EXPECT_FALSE(shows(gStateScreen->list, 2,
                        "FILE \x10"
                        "4"));
-    EXPECT_TRUE(shows(theStateScreen->list, 3,
+    EXPECT_TRUE(shows(gStateScreen->list, 3,
                       "FILE \x10"
                       "4"));
-    EXPECT_TRUE(theMainMenu->list->isItemEnabled(3)) << "LOAD STATE follows";
+    EXPECT_TRUE(gMainMenu->list->isItemEnabled(3)) << "LOAD STATE follows";
     savePng("save-state.png");
-    sendMessage(theStateScreen, MSG_COMMAND, CMD_NAV_BACK, 0);
+    sendMessage(gStateScreen, MSG_COMMAND, CMD_NAV_BACK, 0);
     run(40);
     guiManager()->showScreen(SCREEN_MAIN_MENU, 0);
     run(40);
-    ASSERT_EQ(currentView->isPaused(), 0);
+    ASSERT_EQ(gCurrentView->isPaused(), 0);
 
     // UP pages the dump: the game has changed.
     script(std::to_string(frame + 1) + " 1 UP\n" + std::to_string(frame + 6) + " 1 -\n");
@@ -350,11 +350,11 @@ TEST_F(StateRun, SaveInSlotThreeChangeTheGameLoadItBack) {
     run(30);
     guiManager()->showScreen(SCREEN_LOAD_STATE, 1);
     run(40);
-    ASSERT_TRUE(theStateScreen->list->isItemEnabled(2));
-    sendMessage(theStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
+    ASSERT_TRUE(gStateScreen->list->isItemEnabled(2));
+    sendMessage(gStateScreen, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
     run(120);  // the screens close, the backdrop fades out over 40 frames
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gStateScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
     EXPECT_EQ(screen().rows, saved) << screen().dump();
 }
 

@@ -17,11 +17,11 @@ TEST_F(Controls, APadBitStaysSetUntilEveryKeyIsUp) {
     key(40, true);
     key(41, true);
     EXPECT_EQ(run->value, 2000);
-    EXPECT_EQ(keyboardWords[0], PAD_RUN);
+    EXPECT_EQ(gKeyboardWords[0], PAD_RUN);
     key(40, false);
-    EXPECT_EQ(keyboardWords[0], PAD_RUN);
+    EXPECT_EQ(gKeyboardWords[0], PAD_RUN);
     key(41, false);
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
 
     map0().bind(42, 0, run);
     for (u32 k : {40u, 41u, 42u}) key(k, true);
@@ -76,9 +76,9 @@ TEST_F(Controls, StateHotkeysNameSlotsZeroToSeven) {
 TEST_F(Controls, RebindingAHeldKeyEndsItsOldEffect) {
     map0().bind(40, 0, findControl(kbPad(0, PAD_FN_I)));
     key(40, true);
-    EXPECT_EQ(keyboardWords[0], PAD_I);
+    EXPECT_EQ(gKeyboardWords[0], PAD_I);
     map0().bind(40, 0, findControl(hotkey(HOTKEY_TURBO_X3)));
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     EXPECT_TRUE(takeEvents().empty());  // the new control only at the next press
     key(40, false);
     key(40, true);
@@ -89,7 +89,7 @@ TEST_F(Controls, RebindingAHeldKeyEndsItsOldEffect) {
 
 TEST_F(Controls, AxisThresholdsBelongToTheDeadZone) {
     gamepadInit(gInputManager.get(), 50, 50);
-    AxisControl axis(nullptr, 0, &gamepadWords[0], 0x1, 0x2);
+    AxisControl axis(nullptr, 0, &gGamepadWords[0], 0x1, 0x2);
     struct Case {
         i32 value;
         i32 state;
@@ -98,16 +98,16 @@ TEST_F(Controls, AxisThresholdsBelongToTheDeadZone) {
     for (const Case &c : cases) {
         axis.setValue(c.value);
         EXPECT_EQ(axis.getState(), c.state) << c.value;
-        EXPECT_EQ(gamepadWords[0], c.word) << c.value;
+        EXPECT_EQ(gGamepadWords[0], c.word) << c.value;
     }
     gamepadInit(gInputManager.get(), 20, 90);
-    EXPECT_EQ(axisLowThreshold, -200);
-    EXPECT_EQ(axisHighThreshold, 900);
+    EXPECT_EQ(gAxisLowThreshold, -200);
+    EXPECT_EQ(gAxisHighThreshold, 900);
 }
 
 TEST_F(Controls, HatSectorsGiveDirections) {
     constexpr u32 U = 1, R = 2, D = 4, L = 8;
-    HatControl hat(nullptr, 0, &gamepadWords[0], U, R, D, L);
+    HatControl hat(nullptr, 0, &gGamepadWords[0], U, R, D, L);
     struct Case {
         i32 degrees;
         u32 word;
@@ -139,9 +139,9 @@ TEST_F(Controls, HatSectorsGiveDirections) {
         {1000215, D | R},
     };
     for (const Case &c : cases) {
-        gamepadWords[0] = 0xF0;
+        gGamepadWords[0] = 0xF0;
         hat.setValue(c.degrees);
-        EXPECT_EQ(gamepadWords[0], 0xF0 | c.word) << c.degrees;
+        EXPECT_EQ(gGamepadWords[0], 0xF0 | c.word) << c.degrees;
     }
 }
 
@@ -150,20 +150,20 @@ TEST_F(Controls, FindControlAnswersEveryValidCodeAndNothingElse) {
         u32 code;
         NamedControl *expected;
     } cases[] = {
-        {kbPad(1, PAD_FN_I), keyboardPadControls[1][4]},
+        {kbPad(1, PAD_FN_I), gKeyboardPadControls[1][4]},
         {kbPad(5, PAD_FN_I), nullptr},
         {kbPad(0, 13), nullptr},
-        {kbPad(4, 23), keyboardPadControls[4][23]},
+        {kbPad(4, 23), gKeyboardPadControls[4][23]},
         {kbPad(0, 24), nullptr},
-        {gpPad(0, PAD_FN_AXIS_X), gamepadControls[0][13]},
+        {gpPad(0, PAD_FN_AXIS_X), gGamepadControls[0][13]},
         {gpPad(0, 16), nullptr},
         {gpPad(0, 0), nullptr},
-        {actionCode(ACTION_HOTKEY, 3, HOTKEY_PAUSE), hotkeyControls[22]},
-        {hotkey(HOTKEY_SLOW), hotkeyControls[HOTKEY_SLOW_30]},
-        {hotkey(HOTKEY_TURBO), hotkeyControls[HOTKEY_TURBO_X3]},
+        {actionCode(ACTION_HOTKEY, 3, HOTKEY_PAUSE), gHotkeyControls[22]},
+        {hotkey(HOTKEY_SLOW), gHotkeyControls[HOTKEY_SLOW_30]},
+        {hotkey(HOTKEY_TURBO), gHotkeyControls[HOTKEY_TURBO_X3]},
         {hotkey(19), nullptr},
         {hotkey(86), nullptr},
-        {0xff000000u | hotkey(HOTKEY_MAIN_MENU), hotkeyControls[40]},
+        {0xff000000u | hotkey(HOTKEY_MAIN_MENU), gHotkeyControls[40]},
         {actionCode(4, 0, 1), nullptr},
         {0, nullptr},
     };
@@ -204,10 +204,10 @@ TEST_F(Controls, AFailedAllocationKeepsWhatWasBuiltForTheRelease) {
     host.failSlot(&HostServices::hostAlloc, 40);
     EXPECT_EQ(createControls(), 0);
     host.clearFailures();
-    EXPECT_NE(gamepadControls[0][1], nullptr);
-    EXPECT_EQ(hotkeyControls[85], nullptr);
+    EXPECT_NE(gGamepadControls[0][1], nullptr);
+    EXPECT_EQ(gHotkeyControls[85], nullptr);
     destroyControls();  // frees them (the sanitiser builds see a leak otherwise)
-    EXPECT_EQ(gamepadControls[0][1], nullptr);
+    EXPECT_EQ(gGamepadControls[0][1], nullptr);
 }
 
 TEST_F(Controls, APollAfterAMapSwitchOnlyRecords) {
@@ -215,13 +215,13 @@ TEST_F(Controls, APollAfterAMapSwitchOnlyRecords) {
     host.setKey(40, true);
     ASSERT_TRUE(selectKeyMap(0));
     key(40, true);
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     key(40, false);
     key(40, true);
-    EXPECT_EQ(keyboardWords[0], PAD_I);
+    EXPECT_EQ(gKeyboardWords[0], PAD_I);
     // A switch takes the held key's share out of its control.
     ASSERT_TRUE(selectKeyMap(1));
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     EXPECT_EQ(manager().enabledMaps, 2u);
     EXPECT_FALSE(selectKeyMap(6));
 }
@@ -232,7 +232,7 @@ TEST_F(Controls, KeysThePollSkipsOrHandsToTheGui) {
         key(k, true);
         key(k, false);
     }
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     EXPECT_TRUE(takeEvents().empty());
 
     key(200, true);  // a scancode without a key
@@ -245,12 +245,12 @@ TEST_F(Controls, KeysThePollSkipsOrHandsToTheGui) {
     map0().bind(KEY_ENTER, 0, findControl(kbPad(0, PAD_FN_RUN)));
     key(5, true);  // left Alt: Enter is skipped
     key(KEY_ENTER, true);
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     key(KEY_ENTER, false);
     key(5, false);
     key(6, true);  // right Alt: Enter counts
     key(KEY_ENTER, true);
-    EXPECT_EQ(keyboardWords[0], PAD_RUN);
+    EXPECT_EQ(gKeyboardWords[0], PAD_RUN);
     EXPECT_EQ(manager().modifierMask, 1u << 5);
 }
 
@@ -265,7 +265,7 @@ TEST_F(Controls, InsideAMenuOnlyHotkeysOtherThanMainMenuBecomeKeys) {
     key(16, false);
     key(67, true);
     EXPECT_EQ(takeEvents(), (std::vector<PostedEvent>{keyDown(32), keyUp(32), command(CMD_MAIN_MENU, 0)}));
-    EXPECT_EQ(keyboardWords[0], PAD_I);
+    EXPECT_EQ(gKeyboardWords[0], PAD_I);
     manager().menuHidden();
     manager().menuHidden();  // never below 0
     EXPECT_EQ(manager().menuCount, 0u);

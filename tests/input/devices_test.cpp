@@ -297,11 +297,11 @@ TEST_F(Devices, TheFrameFeedHandsOnChangesAndLetsGoOfWhatIsGone) {
     feedInputDevices(gInputManager->devices);
     EXPECT_EQ(i->value, 0);
     EXPECT_EQ(ii->value, 0);
-    EXPECT_EQ(gamepadWords[0], 0u);
+    EXPECT_EQ(gGamepadWords[0], 0u);
     d.valid = true;
     linuxHostSetDevices(&d, 1);
     feedInputDevices(gInputManager->devices);
-    EXPECT_EQ(gamepadWords[0], PAD_I | PAD_II);
+    EXPECT_EQ(gGamepadWords[0], PAD_I | PAD_II);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST_F(KeyConfig, AFileWithOnlyAGamepadChunkLeavesTheMapsEmpty) {
     build();
     write(CfgFile().plainGamepad({1, 0, 0, 2, 0}));
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(keyConfigDamaged, 0);
+    EXPECT_EQ(gKeyConfigDamaged, 0);
     for (u32 m = 0; m <= 5; ++m) EXPECT_EQ(boundCount(m), 0u) << m;
     EXPECT_EQ(padRoute(0), 1u);
     EXPECT_EQ(padRoute(3), 2u);
@@ -86,7 +86,7 @@ TEST_F(KeyConfig, AnUnknownChunkIsSkippedAndTheOthersKept) {
     file.header("LAST").words({7, 7, 7});
     write(file);
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(keyConfigDamaged, 0);
+    EXPECT_EQ(gKeyConfigDamaged, 0);
     EXPECT_EQ(target(0, 64), kbPad(0, PAD_FN_I));
     EXPECT_EQ(target(2, 65), hotkey(HOTKEY_PAUSE));
     EXPECT_EQ(boundCount(1) + boundCount(3) + boundCount(4) + boundCount(5), 0u);
@@ -124,7 +124,7 @@ TEST_F(KeyConfig, ChunksItCannotReadComeBackByteForByte) {
         clearKeyConfig();
         host.clearLog();
         ASSERT_EQ(loadKeyConfig(), 1);
-        EXPECT_EQ(keyConfigDamaged, 0);
+        EXPECT_EQ(gKeyConfigDamaged, 0);
         EXPECT_GT(boundCount(0), 0u);  // map 0 is not left empty
         ASSERT_EQ(saveKeyConfig(), 1);
         EXPECT_EQ(read(), c.file);
@@ -166,7 +166,7 @@ TEST_F(KeyConfig, AnAbsentControllersTriplesSurviveLoadAndSave) {
     write(file);
     ASSERT_EQ(loadKeyConfig(), 1);
     EXPECT_EQ(padRoute(2), 3u);
-    EXPECT_EQ(savedPadBindings[2][1].action, gpPad(2, PAD_FN_AXIS_X));
+    EXPECT_EQ(gSavedPadBindings[2][1].action, gpPad(2, PAD_FN_AXIS_X));
     CfgFile expected;
     expected.header("GAMEPAD").words({0, 0, 0, 0, 0, 0, 0, 0});
     expected.words({3, 3, 5, gpPad(2, PAD_FN_I), 1, 0, gpPad(2, PAD_FN_AXIS_X), 0, 0, 0});
@@ -184,12 +184,12 @@ TEST_F(KeyConfig, ABlockOfSixtyFourTriplesKeepsSixtyThreeAndTheNextSlotIsReadRig
     write(file);
     setPadRoute(2, 2);
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(keyConfigDamaged, 0);
+    EXPECT_EQ(gKeyConfigDamaged, 0);
     EXPECT_EQ(padRoute(1), 3u);
     EXPECT_EQ(padRoute(2), 2u);  // a route of 9 keeps the old one
     EXPECT_EQ(padRoute(3), 4u);
-    EXPECT_EQ(savedPadBindings[0][62].index, 62u);
-    EXPECT_EQ(savedPadBindings[0][63].kind, 0u);
+    EXPECT_EQ(gSavedPadBindings[0][62].index, 62u);
+    EXPECT_EQ(gSavedPadBindings[0][63].kind, 0u);
     std::string saved = savedGamepad();
     EXPECT_EQ(saved.size(), 16 + 4 + 63 * 12 + 12 + 4 * 16u);
 }
@@ -202,7 +202,7 @@ TEST_F(KeyConfig, ACutFileKeepsItsWholeChunksAndIsNotWrittenOver) {
     std::string cut = file.bytes.substr(0, file.bytes.size() - 2);
     std::ofstream(cfg(), std::ios::binary) << cut;
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(keyConfigDamaged, 1);
+    EXPECT_EQ(gKeyConfigDamaged, 1);
     EXPECT_EQ(target(0, 87), kbPad(0, PAD_FN_I));
     EXPECT_EQ(target(0, 67), 0u);                        // not the preset's D
     EXPECT_EQ(target(1, 16), hotkey(HOTKEY_MAIN_MENU));  // presets from the damage on
@@ -217,7 +217,7 @@ TEST_F(KeyConfig, ACutFileKeepsItsWholeChunksAndIsNotWrittenOver) {
     EXPECT_NE(read(), cut);
     manager().clearMap(0);
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(keyConfigDamaged, 0);
+    EXPECT_EQ(gKeyConfigDamaged, 0);
     EXPECT_EQ(target(0, 70), kbPad(0, PAD_FN_II));
     EXPECT_EQ(target(0, 87), kbPad(0, PAD_FN_I));
 }
@@ -243,7 +243,7 @@ TEST_F(KeyConfig, MissingForeignAndOldFiles) {
     std::string other = "BV10" + std::string("PCFX\0\0\0\0\0\0\1\0\0\0\0\0", 16);
     std::ofstream(cfg(), std::ios::binary) << other;
     ASSERT_EQ(loadKeyConfig(), 1);
-    EXPECT_EQ(keyConfigDamaged, 1);
+    EXPECT_EQ(gKeyConfigDamaged, 1);
     EXPECT_EQ(target(0, 67), kbPad(0, PAD_FN_I));
     EXPECT_EQ(saveKeyConfig(), 1);
     EXPECT_EQ(read(), other);

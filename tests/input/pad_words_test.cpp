@@ -8,7 +8,7 @@ protected:
     void SetUp() override { build(); }
     u32 compose() {
         composePadWords();
-        return padWords[0];
+        return gPadWords[0];
     }
 };
 
@@ -32,12 +32,12 @@ TEST_F(PadWords, DirectionsFromSeveralSourcesCombineAndCancel) {
     findControl(gpPad(4, PAD_FN_III))->setValue(1000);
     findControl(gpPad(4, PAD_FN_AXIS_Y))->setValue(1000);
     compose();
-    EXPECT_EQ(padWords[0], 0u);
-    EXPECT_EQ(padWords[1], PAD_LEFT | PAD_III | PAD_DOWN);
+    EXPECT_EQ(gPadWords[0], 0u);
+    EXPECT_EQ(gPadWords[1], PAD_LEFT | PAD_III | PAD_DOWN);
     findControl(gpPad(4, PAD_FN_AXIS_Y))->setValue(-1000);
     findControl(kbPad(1, PAD_FN_DOWN))->setValue(1000);
     compose();
-    EXPECT_EQ(padWords[1], PAD_LEFT | PAD_III);
+    EXPECT_EQ(gPadWords[1], PAD_LEFT | PAD_III);
 }
 
 // The frames 1..n of a held button I with auto fire at one speed.
@@ -45,7 +45,7 @@ std::string autoFirePattern(int frames) {
     std::string out;
     for (int f = 0; f < frames; ++f) {
         composePadWords();
-        out += (padWords[0] & PAD_I) ? 'X' : '.';
+        out += (gPadWords[0] & PAD_I) ? 'X' : '.';
     }
     return out;
 }
@@ -82,7 +82,7 @@ TEST_F(PadWords, AutoFireAtEachSpeed) {
 TEST_F(PadWords, AutoFireToggles) {
     toggleAutoFire(0);  // I at 15x
     toggleAutoFire(3);  // I at 2x replaces it
-    EXPECT_EQ(autoFireChannels[0][0].period, 15u);
+    EXPECT_EQ(gAutoFireChannels[0][0].period, 15u);
     toggleAutoFire(4 * 256 + 16 + 1);
     EXPECT_EQ(autoFireState(4), 2u);
     toggleAutoFire(4 * 256 + 2);

@@ -38,7 +38,7 @@ TEST_F(Presets, HotrodShiftDrivesRunAndCountsAsAModifier) {
     ASSERT_TRUE(selectKeyMap(2));
     ASSERT_TRUE(gInputManager->pollKeyboard());
     key(1, true);
-    EXPECT_EQ(keyboardWords[0], PAD_RUN);
+    EXPECT_EQ(gKeyboardWords[0], PAD_RUN);
     EXPECT_EQ(gInputManager->modifierMask, 1u);
     // 1, 2 and Esc drive one MAIN MENU control: one command per hold of them all.
     key(16, true);
@@ -58,24 +58,24 @@ TEST_F(Presets, ResetAndReselectOfTheCurrentMap) {
     ASSERT_TRUE(gInputManager->pollKeyboard());
     key(1, true);  // left Shift: RUN
     key(3, true);  // left Ctrl: II
-    EXPECT_EQ(keyboardWords[0], PAD_RUN | PAD_II);
+    EXPECT_EQ(gKeyboardWords[0], PAD_RUN | PAD_II);
     EXPECT_EQ(gInputManager->modifiers(), 0x5u);
 
     gInputManager->resetBindings();
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     EXPECT_EQ(gInputManager->modifiers(), 0x5u);
     key(5, true);  // left Alt: I, the bindings still work
-    EXPECT_EQ(keyboardWords[0], PAD_I);
+    EXPECT_EQ(gKeyboardWords[0], PAD_I);
     EXPECT_EQ(gInputManager->modifiers(), 0x15u);
 
     gInputManager->reselectMap();
     EXPECT_EQ(gInputManager->currentMap, 2u);
-    EXPECT_EQ(keyboardWords[0], 0u);
+    EXPECT_EQ(gKeyboardWords[0], 0u);
     EXPECT_EQ(gInputManager->modifiers(), 0u);
     ASSERT_TRUE(gInputManager->pollKeyboard());  // the held keys are taken as they are
     key(3, false);
     key(3, true);
-    EXPECT_EQ(keyboardWords[0], PAD_II);
+    EXPECT_EQ(gKeyboardWords[0], PAD_II);
     EXPECT_EQ(gInputManager->modifiers(), 0x4u);
     EXPECT_TRUE(takeEvents().empty());
 }

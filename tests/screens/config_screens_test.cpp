@@ -48,7 +48,7 @@ protected:
         ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
         root = guiManager();
         ASSERT_NE(root, nullptr);
-        thePcfxView->hide();
+        gPcfxView->hide();
         root->showScreen(SCREEN_MAIN_MENU, 1);
         frames(40);
     }
@@ -67,98 +67,98 @@ protected:
 
 TEST_F(ConfigScreens, TabBarOpensOnePageAtATime) {
     root->showScreen(SCREEN_CONFIG, 1);
-    EXPECT_EQ(theConfigTabBar->state, SCREEN_OPENING);
+    EXPECT_EQ(gConfigTabBar->state, SCREEN_OPENING);
     frames(30);
-    ASSERT_EQ(theConfigTabBar->state, SCREEN_OPEN);
+    ASSERT_EQ(gConfigTabBar->state, SCREEN_OPEN);
 
-    command(theConfigTabBar, CMD_ITEM_CHOSEN, TAB_AUDIO);
-    EXPECT_EQ(theAudioPage->state, SCREEN_OPENING);
-    EXPECT_EQ(theAudioPage->pageMode, PAGE_DOCKED);
+    command(gConfigTabBar, CMD_ITEM_CHOSEN, TAB_AUDIO);
+    EXPECT_EQ(gAudioPage->state, SCREEN_OPENING);
+    EXPECT_EQ(gAudioPage->pageMode, PAGE_DOCKED);
     frames(20);
-    EXPECT_EQ(theAudioPage->state, SCREEN_OPEN);
-    EXPECT_EQ(theConfigTabBar->tabs.currentTab, TAB_AUDIO);
+    EXPECT_EQ(gAudioPage->state, SCREEN_OPEN);
+    EXPECT_EQ(gConfigTabBar->tabs.currentTab, TAB_AUDIO);
 
     // VIDEO while AUDIO is open: audio slides out, then video slides in.
-    command(theConfigTabBar, CMD_ITEM_CHOSEN, TAB_VIDEO);
-    EXPECT_EQ(theAudioPage->state, SCREEN_CLOSING);
-    EXPECT_EQ(theVideoPage->state, SCREEN_CLOSED);
+    command(gConfigTabBar, CMD_ITEM_CHOSEN, TAB_VIDEO);
+    EXPECT_EQ(gAudioPage->state, SCREEN_CLOSING);
+    EXPECT_EQ(gVideoPage->state, SCREEN_CLOSED);
     frames(20);
-    EXPECT_EQ(theAudioPage->state, SCREEN_CLOSED);
-    EXPECT_NE(theVideoPage->state, SCREEN_CLOSED);
+    EXPECT_EQ(gAudioPage->state, SCREEN_CLOSED);
+    EXPECT_NE(gVideoPage->state, SCREEN_CLOSED);
     frames(20);
-    EXPECT_EQ(theVideoPage->state, SCREEN_OPEN);
-    EXPECT_EQ(theConfigTabBar->tabs.currentTab, TAB_VIDEO);
+    EXPECT_EQ(gVideoPage->state, SCREEN_OPEN);
+    EXPECT_EQ(gConfigTabBar->tabs.currentTab, TAB_VIDEO);
 
     // BACK on the page closes it; BACK at the bar then closes the configuration.
-    command(theVideoPage, CMD_NAV_BACK, 0);
+    command(gVideoPage, CMD_NAV_BACK, 0);
     frames(20);
-    EXPECT_EQ(theVideoPage->state, SCREEN_CLOSED);
-    EXPECT_EQ(theConfigTabBar->tabs.currentTab, 0);
-    command(theConfigTabBar, CMD_NAV_BACK, 0);
+    EXPECT_EQ(gVideoPage->state, SCREEN_CLOSED);
+    EXPECT_EQ(gConfigTabBar->tabs.currentTab, 0);
+    command(gConfigTabBar, CMD_NAV_BACK, 0);
     frames(30);
-    EXPECT_EQ(theConfigTabBar->state, SCREEN_CLOSED);
-    EXPECT_TRUE(theMainMenu->isEnabled());
+    EXPECT_EQ(gConfigTabBar->state, SCREEN_CLOSED);
+    EXPECT_TRUE(gMainMenu->isEnabled());
 }
 
 TEST_F(ConfigScreens, TabCommandFiveOpensNothingAndKeysAreSwallowed) {
     root->showScreen(SCREEN_CONFIG, 1);
     frames(30);
-    command(theConfigTabBar, 328, 0);
+    command(gConfigTabBar, 328, 0);
     frames(20);
-    for (Screen *page : std::initializer_list<Screen *>{theAudioPage, theVideoPage, theFxOptionsPage, theGuiOptionsPage})
+    for (Screen *page : std::initializer_list<Screen *>{gAudioPage, gVideoPage, gFxOptionsPage, gGuiOptionsPage})
         EXPECT_EQ(page->state, SCREEN_CLOSED);
-    EXPECT_EQ(theConfigTabBar->onKeyDown(30), 1);
+    EXPECT_EQ(gConfigTabBar->onKeyDown(30), 1);
 }
 
 TEST_F(ConfigScreens, GamepadTabSlidesTheBarOutForThePadPanel) {
     root->showScreen(SCREEN_CONFIG, 1);
     frames(30);
-    command(theConfigTabBar, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
-    EXPECT_EQ(theConfigTabBar->state, TABBAR_SLIDING_OUT);
-    EXPECT_EQ(thePadPanel->state, SCREEN_OPENING);
+    command(gConfigTabBar, CMD_ITEM_CHOSEN, TAB_GAMEPAD);
+    EXPECT_EQ(gConfigTabBar->state, TABBAR_SLIDING_OUT);
+    EXPECT_EQ(gPadPanel->state, SCREEN_OPENING);
     frames(20);
-    EXPECT_EQ(theConfigTabBar->state, TABBAR_SLID_OUT);
-    EXPECT_EQ(thePadPanel->state, SCREEN_OPEN);
+    EXPECT_EQ(gConfigTabBar->state, TABBAR_SLID_OUT);
+    EXPECT_EQ(gPadPanel->state, SCREEN_OPEN);
     // BACK at the panel: it leaves and the bar comes back.
-    command(thePadPanel, CMD_NAV_BACK, 0);
+    command(gPadPanel, CMD_NAV_BACK, 0);
     frames(40);
-    EXPECT_EQ(thePadPanel->state, SCREEN_CLOSED);
-    EXPECT_EQ(theConfigTabBar->state, SCREEN_OPEN);
+    EXPECT_EQ(gPadPanel->state, SCREEN_CLOSED);
+    EXPECT_EQ(gConfigTabBar->state, SCREEN_OPEN);
 }
 
 TEST_F(ConfigScreens, AudioResetAnswersOnlyYes) {
     ConfigStore &s = *gConfigStore;
     s.psg_audio_volume.set(25);
     s.noise_volume.set(8);
-    sendMessage(theAudioPage, MSG_ANSWER, 2, 0);
+    sendMessage(gAudioPage, MSG_ANSWER, 2, 0);
     EXPECT_EQ(s.psg_audio_volume.value, 25);
-    sendMessage(theAudioPage, MSG_ANSWER, 1, 0);
+    sendMessage(gAudioPage, MSG_ANSWER, 1, 0);
     EXPECT_EQ(s.psg_audio_volume.value, 10);
     EXPECT_EQ(s.noise_volume.value, 4);
     // A switch turned off greys its slider; the slider keeps its value.
     s.cd_enable.set(0);
-    EXPECT_FALSE(theAudioPage->volumeSliders[3]->isEnabled());
+    EXPECT_FALSE(gAudioPage->volumeSliders[3]->isEnabled());
     EXPECT_EQ(s.cd_audio_volume.value, 31);
 }
 
 TEST_F(ConfigScreens, VideoPageRatioZoomAndVsyncChoices) {
     ConfigStore &s = *gConfigStore;
     s.screen_ratio.set(2);
-    command(theVideoPage, CMD_ITEM_CHOSEN, 0x305);
+    command(gVideoPage, CMD_ITEM_CHOSEN, 0x305);
     EXPECT_EQ(s.fullscreen.value, 1);
     EXPECT_EQ(s.screen_ratio.value, 2);
-    command(theVideoPage, CMD_ITEM_CHOSEN, 0x301);
+    command(gVideoPage, CMD_ITEM_CHOSEN, 0x301);
     EXPECT_EQ(s.fullscreen.value, 0);
     EXPECT_EQ(s.screen_ratio.value, 1);
-    command(theVideoPage, CMD_ITEM_CHOSEN, 0x203);
+    command(gVideoPage, CMD_ITEM_CHOSEN, 0x203);
     EXPECT_EQ(s.zoom.value, 3);
     // The vsync pair: "2" on while "1" is on turns "1" off.
-    theVideoPage->vsyncButtons[0]->check();
+    gVideoPage->vsyncButtons[0]->check();
     s.vsync.set(1);
-    theVideoPage->vsyncButtons[1]->check();
-    command(theVideoPage, CMD_CLICKED, 17);
+    gVideoPage->vsyncButtons[1]->check();
+    command(gVideoPage, CMD_CLICKED, 17);
     EXPECT_EQ(s.vsync.value, 2);
-    EXPECT_FALSE(theVideoPage->vsyncButtons[0]->isChecked());
+    EXPECT_FALSE(gVideoPage->vsyncButtons[0]->isChecked());
 }
 
 // Each row of the video page shows its icon: the 18 x 18 cell of the icon
@@ -169,7 +169,7 @@ TEST_F(ConfigScreens, VideoPageRowIconsArePictures) {
     void *pixels = nullptr;
     int pitch = 0;
     ASSERT_TRUE(picture->lock(&pixels, &pitch, nullptr));
-    for (ImageView *icon : theVideoPage->icons) {
+    for (ImageView *icon : gVideoPage->icons) {
         ASSERT_EQ(icon->picture, picture);
         ASSERT_EQ(icon->sourceRight - icon->sourceLeft, 18);
         ASSERT_EQ(icon->sourceBottom - icon->sourceTop, 18);
@@ -184,13 +184,13 @@ TEST_F(ConfigScreens, VideoPageRowIconsArePictures) {
 
 TEST_F(ConfigScreens, FxAndGuiPagesWriteTheirSettings) {
     ConfigStore &s = *gConfigStore;
-    command(theFxOptionsPage, CMD_ITEM_CHOSEN, 0x202);
+    command(gFxOptionsPage, CMD_ITEM_CHOSEN, 0x202);
     EXPECT_EQ(s.input_port_2.value, 2);
     EXPECT_EQ(s.input_port_1.value, 1);
-    command(theFxOptionsPage, CMD_ITEM_CHOSEN, 10);
+    command(gFxOptionsPage, CMD_ITEM_CHOSEN, 10);
     EXPECT_EQ(s.cpu_clock.value, 10);
-    EXPECT_EQ(theGuiOptionsPage->onHint("hint"), 1);
-    command(theGuiOptionsPage, CMD_ITEM_CHOSEN, 1);
+    EXPECT_EQ(gGuiOptionsPage->onHint("hint"), 1);
+    command(gGuiOptionsPage, CMD_ITEM_CHOSEN, 1);
     EXPECT_EQ(s.language.value, 1);
     s.language.set(0);
 }
@@ -198,72 +198,72 @@ TEST_F(ConfigScreens, FxAndGuiPagesWriteTheirSettings) {
 TEST_F(ConfigScreens, BootCdEventsOutOfRangeDoNothing) {
     root->showScreen(SCREEN_BOOT_CD, 1);
     frames(30);
-    ASSERT_EQ(theBootCdScreen->state, SCREEN_OPEN);
+    ASSERT_EQ(gBootCdScreen->state, SCREEN_OPEN);
     for (i32 v : {-7, 0, 10, 42, 1 << 30}) {
-        command(theBootCdScreen, CMD_CLICKED, v);
-        command(theBootCdScreen, CMD_ITEM_HOVERED, v);
+        command(gBootCdScreen, CMD_CLICKED, v);
+        command(gBootCdScreen, CMD_ITEM_HOVERED, v);
     }
-    EXPECT_EQ(theBootCdScreen->state, SCREEN_OPEN);
+    EXPECT_EQ(gBootCdScreen->state, SCREEN_OPEN);
     // No disc anywhere: one greyed entry, and choosing it closes the screen.
-    EXPECT_EQ(theBootCdScreen->list->count, 1);
-    EXPECT_FALSE(theBootCdScreen->list->isItemEnabled(0));
-    command(theBootCdScreen, CMD_ITEM_CHOSEN, 1 << 30);
-    EXPECT_EQ(theBootCdScreen->state, SCREEN_CLOSING);
+    EXPECT_EQ(gBootCdScreen->list->count, 1);
+    EXPECT_FALSE(gBootCdScreen->list->isItemEnabled(0));
+    command(gBootCdScreen, CMD_ITEM_CHOSEN, 1 << 30);
+    EXPECT_EQ(gBootCdScreen->state, SCREEN_CLOSING);
     EXPECT_EQ(bootSelectedCd(0), 0);
 }
 
 TEST_F(ConfigScreens, StateScreenSlotsAndAboutSlide) {
     root->showScreen(SCREEN_LOAD_STATE, 1);
-    EXPECT_EQ(theStateScreen->list->count, 8);
-    for (i32 v : {-1, 8, 1 << 30}) command(theStateScreen, CMD_ITEM_CHOSEN, v);
+    EXPECT_EQ(gStateScreen->list->count, 8);
+    for (i32 v : {-1, 8, 1 << 30}) command(gStateScreen, CMD_ITEM_CHOSEN, v);
     frames(30);
-    EXPECT_EQ(theStateScreen->state, SCREEN_OPEN);
-    EXPECT_EQ(theStateSlotView->state, SCREEN_OPEN);
-    command(theStateScreen, CMD_NAV_BACK, 0);
+    EXPECT_EQ(gStateScreen->state, SCREEN_OPEN);
+    EXPECT_EQ(gStateSlotView->state, SCREEN_OPEN);
+    command(gStateScreen, CMD_NAV_BACK, 0);
     frames(40);
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
-    EXPECT_EQ(theStateSlotView->state, SCREEN_CLOSED);
+    EXPECT_EQ(gStateScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(gStateSlotView->state, SCREEN_CLOSED);
 
-    theAboutScreen->onDisplayMode(800, 600, 0x10);
+    gAboutScreen->onDisplayMode(800, 600, 0x10);
     root->showScreen(SCREEN_ABOUT, 1);
-    EXPECT_EQ(theAboutScreen->x, 823);
+    EXPECT_EQ(gAboutScreen->x, 823);
     frames(16);
-    EXPECT_EQ(theAboutScreen->x, 118);
-    EXPECT_EQ(theAboutScreen->state, SCREEN_OPEN);
+    EXPECT_EQ(gAboutScreen->x, 118);
+    EXPECT_EQ(gAboutScreen->state, SCREEN_OPEN);
 }
 
 TEST_F(ConfigScreens, PadPagesWithoutControllersAndTheirSlots) {
     // No controller: the list has no device, and the port buttons still route device 0.
-    ButtonAssignList *list = theGamepadPage->assignList;
+    ButtonAssignList *list = gGamepadPage->assignList;
     EXPECT_EQ(list->device, nullptr);
     EXPECT_EQ(list->rowCount, 0);
-    sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    sendMessage(gGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
     EXPECT_EQ(padRoute(0), 1u);
     EXPECT_EQ(list->portColour, 0xffb0ffffu);
-    sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 0);
-    for (i32 v : {-1, 5, 99}) sendMessage(theGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, v);
+    sendMessage(gGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, 0);
+    for (i32 v : {-1, 5, 99}) sendMessage(gGamepadPage, MSG_COMMAND, CMD_RADIO_SELECTED, v);
     EXPECT_EQ(padRoute(0), 0u);
     // The keyboard page's Options slot offers the hotkey root.
-    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 5);
-    EXPECT_EQ(theKeyboardPage->mapView->popup.popup->rootPage, theKeyboardPage->mapView->popup.hotkeyRoot);
-    EXPECT_EQ(theKeyboardPage->mapView->hoverColour, 0xffa0a0ffu);
-    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
-    EXPECT_EQ(theKeyboardPage->mapView->popup.popup->rootPage, theKeyboardPage->mapView->popup.padFunctionRoot);
+    sendMessage(gKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 5);
+    EXPECT_EQ(gKeyboardPage->mapView->popup.popup->rootPage, gKeyboardPage->mapView->popup.hotkeyRoot);
+    EXPECT_EQ(gKeyboardPage->mapView->hoverColour, 0xffa0a0ffu);
+    sendMessage(gKeyboardPage, MSG_COMMAND, CMD_RADIO_SELECTED, 1);
+    EXPECT_EQ(gKeyboardPage->mapView->popup.popup->rootPage, gKeyboardPage->mapView->popup.padFunctionRoot);
     // A click on the retracted keyboard page expands it and retracts the gamepad page.
-    thePadPanel->open(1);
+    gPadPanel->open(1);
     frames(25);
-    ASSERT_TRUE(theKeyboardPage->noChildHits);
-    ASSERT_FALSE(theGamepadPage->noChildHits);
-    theKeyboardPage->onClick(5, 5);
+    ASSERT_TRUE(gKeyboardPage->noChildHits);
+    ASSERT_FALSE(gGamepadPage->noChildHits);
+    gKeyboardPage->onClick(5, 5);
     frames(25);
-    EXPECT_FALSE(theKeyboardPage->noChildHits);
-    EXPECT_TRUE(theGamepadPage->noChildHits);
-    EXPECT_EQ(theKeyboardPage->state, SCREEN_OPEN);
-    EXPECT_EQ(theGamepadPage->state, SCREEN_OPEN);
+    EXPECT_FALSE(gKeyboardPage->noChildHits);
+    EXPECT_TRUE(gGamepadPage->noChildHits);
+    EXPECT_EQ(gKeyboardPage->state, SCREEN_OPEN);
+    EXPECT_EQ(gGamepadPage->state, SCREEN_OPEN);
     // The layout chooser selects the map and the setting.
-    sendMessage(theKeyboardPage, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
+    sendMessage(gKeyboardPage, MSG_COMMAND, CMD_ITEM_CHOSEN, 2);
     EXPECT_EQ(gConfigStore->config.value, 2);
-    EXPECT_STREQ(theKeyboardPage->layoutButton->getCaption(), uiText(TXT_LAYOUT_HOTROD));
+    EXPECT_STREQ(gKeyboardPage->layoutButton->getCaption(), uiText(TXT_LAYOUT_HOTROD));
 }
 
 // With a controller the device tabs' frame encloses the assignment list and
@@ -286,9 +286,9 @@ TEST_F(ConfigScreens, GamepadPageGivesEachPartOnlyItsOwnRectangle) {
     guiResetState();
     ASSERT_EQ(guiCreateRoot(&gDisplayState), 1);
     root = guiManager();
-    thePcfxView->hide();
+    gPcfxView->hide();
 
-    GamepadConfigPage *page = theGamepadPage;
+    GamepadConfigPage *page = gGamepadPage;
     ASSERT_NE(page->assignList->device, nullptr);
     EXPECT_EQ(page->assignList->rowCount, 2);
     page->noChildHits = 0;  // expanded

@@ -56,7 +56,7 @@ protected:
         gCoreApp.construct();
         gCoreApp->log.init();
         gCoreApp->timer.init();
-        requestQuitFlag = 0;
+        gRequestQuitFlag = 0;
     }
     void TearDown() override {
         gCoreApp->log.destroy();
@@ -161,16 +161,16 @@ TEST_F(ViewTest, MainMenuHotkeyQuitsOrOpensTheMenuByEscKeyMode) {
     } cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}, {2, 1, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.mode * 10 + c.startedInMenu);
-        requestQuitFlag = 0;
+        gRequestQuitFlag = 0;
         view.calls.clear();
         gConfigStore->esc_key_mode.value = c.mode;
         gStartInMenu = c.startedInMenu;
         // Answered 0: the command climbs on to the GUI manager.
         EXPECT_EQ(view.onCommand(CMD_MAIN_MENU, 0), 0);
-        EXPECT_EQ(requestQuitFlag != 0, c.quits);
+        EXPECT_EQ(gRequestQuitFlag != 0, c.quits);
         EXPECT_EQ(view.calls.empty(), c.quits) << "the play time is marked before the menu opens";
     }
-    requestQuitFlag = 0;
+    gRequestQuitFlag = 0;
 }
 
 // A view with a picture surface of its own, for screenshots.

@@ -44,7 +44,7 @@ protected:
         root = guiManager();
         ASSERT_NE(root, nullptr);
         // No machine here: the view takes part in everything but the ticks.
-        thePcfxView->hide();
+        gPcfxView->hide();
     }
     void TearDown() override {
         guiDestroyRoot();
@@ -52,7 +52,7 @@ protected:
         gCoreApp->shutdown();
         coreGlobalsDestroy();
     }
-    std::string shown() const { return theStatusBar->messageLabel->text; }
+    std::string shown() const { return gStatusBar->messageLabel->text; }
     void frames(int n) {
         for (int i = 0; i < n; ++i) root->tickAnimations();
     }
@@ -130,73 +130,73 @@ TEST_F(GuiRoot, DisplayModeReachesTheWindowsOnlyWhenTheSizeChanges) {
     ASSERT_EQ(root->guiWidth, 640);
     root->onDisplayMode(640, 480, 0x100);  // a new code only
     EXPECT_EQ(root->guiModeCode, 0x100);
-    EXPECT_EQ(currentView->width, 640);
+    EXPECT_EQ(gCurrentView->width, 640);
     root->onDisplayMode(800, 600, 0x101);
-    EXPECT_EQ(currentView->width, 800);
-    EXPECT_EQ(theBackdrop->height, 600);
-    EXPECT_EQ(theStatusBar->homeY, 576);
-    EXPECT_EQ(theStatusBar->width, 800);
+    EXPECT_EQ(gCurrentView->width, 800);
+    EXPECT_EQ(gBackdrop->height, 600);
+    EXPECT_EQ(gStatusBar->homeY, 576);
+    EXPECT_EQ(gStatusBar->width, 800);
 }
 
 TEST_F(GuiRoot, ShowScreenTable) {
     root->showScreen(SCREEN_MAIN_MENU, 1);
-    EXPECT_EQ(currentView->isPaused(), 1);
-    EXPECT_EQ(theStatusBar->menuOpen, 1);
+    EXPECT_EQ(gCurrentView->isPaused(), 1);
+    EXPECT_EQ(gStatusBar->menuOpen, 1);
     frames(40);
-    EXPECT_EQ(theMainMenu->state, SCREEN_OPEN);
-    EXPECT_EQ(theBackdrop->opacity, 256);
+    EXPECT_EQ(gMainMenu->state, SCREEN_OPEN);
+    EXPECT_EQ(gBackdrop->opacity, 256);
 
     root->showScreen(SCREEN_SAVE_STATE, 2);  // nothing
-    EXPECT_TRUE(theMainMenu->isEnabled());
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
+    EXPECT_TRUE(gMainMenu->isEnabled());
+    EXPECT_EQ(gStateScreen->state, SCREEN_CLOSED);
     root->showScreen(SCREEN_SAVE_STATE, 1);
-    EXPECT_FALSE(theMainMenu->isEnabled()) << "dimmed";
-    EXPECT_TRUE(theMainMenu->list->hoverFrozen);
-    EXPECT_EQ(theStateScreen->state, SCREEN_OPENING);
+    EXPECT_FALSE(gMainMenu->isEnabled()) << "dimmed";
+    EXPECT_TRUE(gMainMenu->list->hoverFrozen);
+    EXPECT_EQ(gStateScreen->state, SCREEN_OPENING);
     frames(30);
-    EXPECT_EQ(theStateScreen->state, SCREEN_OPEN);
-    EXPECT_EQ(theMainMenu->opacity, 192);
+    EXPECT_EQ(gStateScreen->state, SCREEN_OPEN);
+    EXPECT_EQ(gMainMenu->opacity, 192);
     root->showScreen(SCREEN_LOAD_STATE, 5);  // enabled again without a fade
-    EXPECT_TRUE(theMainMenu->isEnabled());
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSING);
+    EXPECT_TRUE(gMainMenu->isEnabled());
+    EXPECT_EQ(gStateScreen->state, SCREEN_CLOSING);
     frames(5);
-    EXPECT_EQ(theMainMenu->opacity, 192);
+    EXPECT_EQ(gMainMenu->opacity, 192);
     frames(40);
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED);
+    EXPECT_EQ(gStateScreen->state, SCREEN_CLOSED);
     root->showScreen(SCREEN_MAIN_MENU, 1);
     frames(40);
 
     // BACK at the tab bar returns through the manager.
     root->showScreen(SCREEN_CONFIG, 1);
-    EXPECT_EQ(sendMessage(theConfigTabBar, MSG_COMMAND, CMD_NAV_BACK, 0), 1);
-    EXPECT_EQ(theConfigTabBar->state, SCREEN_CLOSING);
+    EXPECT_EQ(sendMessage(gConfigTabBar, MSG_COMMAND, CMD_NAV_BACK, 0), 1);
+    EXPECT_EQ(gConfigTabBar->state, SCREEN_CLOSING);
     frames(40);
-    EXPECT_EQ(theConfigTabBar->state, SCREEN_CLOSED);
-    EXPECT_TRUE(theMainMenu->isEnabled());
+    EXPECT_EQ(gConfigTabBar->state, SCREEN_CLOSED);
+    EXPECT_TRUE(gMainMenu->isEnabled());
 
     root->showScreen(SCREEN_MAIN_MENU, 0);
     frames(12);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
-    EXPECT_EQ(currentView->isPaused(), 0) << "resumed once slid out";
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gCurrentView->isPaused(), 0) << "resumed once slid out";
 
     root->showScreen(SCREEN_VIDEO_PAGE, 1);
-    EXPECT_EQ(currentView->isPaused(), 0);
+    EXPECT_EQ(gCurrentView->isPaused(), 0);
     root->showScreen(SCREEN_VIDEO_PAGE, 3);
-    EXPECT_EQ(currentView->isPaused(), 1);
+    EXPECT_EQ(gCurrentView->isPaused(), 1);
 }
 
 TEST_F(GuiRoot, MainMenuBackWorksWhileOpeningOnly) {
     root->showScreen(SCREEN_MAIN_MENU, 1);
     frames(3);
-    ASSERT_EQ(theMainMenu->state, SCREEN_OPENING);
-    EXPECT_EQ(theMainMenu->onCommand(CMD_NAV_BACK, 0), 1);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSING);
-    EXPECT_EQ(theMainMenu->onCommand(CMD_NAV_BACK, 0), 1);  // closing: nothing
+    ASSERT_EQ(gMainMenu->state, SCREEN_OPENING);
+    EXPECT_EQ(gMainMenu->onCommand(CMD_NAV_BACK, 0), 1);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSING);
+    EXPECT_EQ(gMainMenu->onCommand(CMD_NAV_BACK, 0), 1);  // closing: nothing
     frames(12);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
-    EXPECT_EQ(theMainMenu->onCommand(CMD_MAIN_MENU, 0), 1);
-    EXPECT_EQ(theMainMenu->state, SCREEN_CLOSED);
-    EXPECT_EQ(currentView->isPaused(), 0);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gMainMenu->onCommand(CMD_MAIN_MENU, 0), 1);
+    EXPECT_EQ(gMainMenu->state, SCREEN_CLOSED);
+    EXPECT_EQ(gCurrentView->isPaused(), 0);
 }
 
 TEST_F(GuiRoot, LoadStateEntryFollowsTheSlotMask) {
@@ -206,67 +206,67 @@ TEST_F(GuiRoot, LoadStateEntryFollowsTheSlotMask) {
         int mask = 0;
         int stateSlotMask() override { return mask; }
     } slots;
-    EmulatorView *real = currentView;
-    currentView = &slots;
-    theMainMenu->open(0);
-    EXPECT_FALSE(theMainMenu->list->isItemEnabled(3));
-    theMainMenu->onCommand(CMD_ITEM_CHOSEN, MAIN_ITEM_LOAD_STATE);
-    EXPECT_EQ(theStateScreen->state, SCREEN_CLOSED) << "a greyed entry does nothing";
+    EmulatorView *real = gCurrentView;
+    gCurrentView = &slots;
+    gMainMenu->open(0);
+    EXPECT_FALSE(gMainMenu->list->isItemEnabled(3));
+    gMainMenu->onCommand(CMD_ITEM_CHOSEN, MAIN_ITEM_LOAD_STATE);
+    EXPECT_EQ(gStateScreen->state, SCREEN_CLOSED) << "a greyed entry does nothing";
     slots.mask = 1 << 4;
-    theMainMenu->refreshLoadItem();
-    EXPECT_TRUE(theMainMenu->list->isItemEnabled(3));
-    theMainMenu->onCommand(CMD_ITEM_CHOSEN, MAIN_ITEM_LOAD_STATE);
-    EXPECT_EQ(theStateScreen->state, SCREEN_OPENING);
-    currentView = real;
+    gMainMenu->refreshLoadItem();
+    EXPECT_TRUE(gMainMenu->list->isItemEnabled(3));
+    gMainMenu->onCommand(CMD_ITEM_CHOSEN, MAIN_ITEM_LOAD_STATE);
+    EXPECT_EQ(gStateScreen->state, SCREEN_OPENING);
+    gCurrentView = real;
 }
 
 TEST_F(GuiRoot, StatusBarMessagesTimeAndSlide) {
     // During the game: up for the message, the idle text after it, then down.
     showStatus(nullptr, "IDLE");
-    theStatusBar->setText("HELLO", 120);
-    EXPECT_EQ(theStatusBar->state, SCREEN_OPENING);
+    gStatusBar->setText("HELLO", 120);
+    EXPECT_EQ(gStatusBar->state, SCREEN_OPENING);
     frames(119);
     EXPECT_EQ(shown(), "HELLO");
-    EXPECT_EQ(theStatusBar->state, SCREEN_OPEN);
+    EXPECT_EQ(gStatusBar->state, SCREEN_OPEN);
     frames(1);
     EXPECT_EQ(shown(), "IDLE");
-    EXPECT_EQ(theStatusBar->state, SCREEN_CLOSING);
+    EXPECT_EQ(gStatusBar->state, SCREEN_CLOSING);
     frames(13);
-    EXPECT_EQ(theStatusBar->state, SCREEN_CLOSED);
-    EXPECT_FALSE(theStatusBar->isVisible());
+    EXPECT_EQ(gStatusBar->state, SCREEN_CLOSED);
+    EXPECT_FALSE(gStatusBar->isVisible());
 
     // With the menu open a message lasts half as long and the bar stays.
     root->showScreen(SCREEN_MAIN_MENU, 1);
-    theStatusBar->setText("SAVED", 120);
+    gStatusBar->setText("SAVED", 120);
     frames(60);
     EXPECT_EQ(shown(), "IDLE");
-    EXPECT_NE(theStatusBar->state, SCREEN_CLOSING);
+    EXPECT_NE(gStatusBar->state, SCREEN_CLOSING);
 
     // Put away with mode 1, messages change the text but do not bring it back.
-    theStatusBar->close(1);
+    gStatusBar->close(1);
     frames(13);
-    theStatusBar->setText("LATER", 120);
+    gStatusBar->setText("LATER", 120);
     EXPECT_EQ(shown(), "LATER");
-    EXPECT_EQ(theStatusBar->state, SCREEN_CLOSED);
+    EXPECT_EQ(gStatusBar->state, SCREEN_CLOSED);
 
     // A hint does not open a closed bar; the idle text waits behind it.
-    theStatusBar->openMode = 0;
-    theStatusBar->messageFrames = 0;
+    gStatusBar->openMode = 0;
+    gStatusBar->messageFrames = 0;
     root->onHint("A HINT");
-    EXPECT_EQ(theStatusBar->state, SCREEN_CLOSED);
+    EXPECT_EQ(gStatusBar->state, SCREEN_CLOSED);
     showStatus(nullptr, "NEW IDLE");
     EXPECT_EQ(shown(), "A HINT");
-    theStatusBar->setText(nullptr, 0);
+    gStatusBar->setText(nullptr, 0);
     EXPECT_EQ(shown(), "NEW IDLE");
 }
 
 // The clock's eight cells fit its label in every language.
 TEST_F(GuiRoot, StatusBarClockFitsItsLabelInEachLanguage) {
-    Label *clock = theStatusBar->clockLabel;
+    Label *clock = gStatusBar->clockLabel;
     for (int language : {0, 1, 2}) {
         SCOPED_TRACE(language);
         gConfigStore->language.value = language;
-        theStatusBar->tick();
+        gStatusBar->tick();
         EXPECT_EQ(std::string(clock->text), std::string(1, '\x10') + "00:00:00");
         EXPECT_GT(clock->textWidth(), 0);
         EXPECT_LE(clock->textWidth(), clock->width);
@@ -282,7 +282,7 @@ TEST_F(GuiRoot, QuestionBoxLinesButtonsAndAnswers) {
             return 1;
         }
     } asker;
-    QuestionBox &box = *theQuestionBox;
+    QuestionBox &box = *gQuestionBox;
     box.ask(&asker, nullptr, "Reset the sound settings|to their default values?", "YES|NO");
     EXPECT_EQ(box.lineCount, 2);
     EXPECT_EQ(box.buttonCount, 2);

@@ -191,8 +191,7 @@ int AudioConfigPage::onCommand(i32 code, i32 value) {
             if (enableButtons[row]->isChecked()) volumeSliders[row]->enable();
             else volumeSliders[row]->disable();
         } else if (value == kValueReset) {
-            if (theQuestionBox)
-                theQuestionBox->ask(this, nullptr, uiText(TXT_ASK_RESET_SOUND), uiText(TXT_ANSWER_YES_NO));
+            if (gQuestionBox) gQuestionBox->ask(this, nullptr, uiText(TXT_ASK_RESET_SOUND), uiText(TXT_ANSWER_YES_NO));
         }
         return 1;
     default: return commonCommand(code, kOtherTabs, 1);

@@ -23,7 +23,7 @@ int ConfigPage::open(i32 mode) {
     if (mode == PAGE_DOCKED) {
         i32 shift;
         dockedHome(displayWidth, width, &homeX, &homeY, &shift);
-        if (shift && theConfigTabBar) sendMessage(theConfigTabBar, MSG_SHIFT_LEFT, shift, 0);
+        if (shift && gConfigTabBar) sendMessage(gConfigTabBar, MSG_SHIFT_LEFT, shift, 0);
     } else {
         centredHome(displayWidth, displayHeight, width, height, &homeX, &homeY);
         if (mode == PAGE_STANDALONE && pausesHost) hostEnterPause();
@@ -39,7 +39,7 @@ int ConfigPage::open(i32 mode) {
 
 int ConfigPage::close(i32) {
     if (pageMode == PAGE_DOCKED) {
-        if (theConfigTabBar) sendMessage(theConfigTabBar, MSG_CLOSING, tab, 0);
+        if (gConfigTabBar) sendMessage(gConfigTabBar, MSG_CLOSING, tab, 0);
     } else if (pageMode == PAGE_STANDALONE && pausesHost) {
         hostLeavePause();
     }
@@ -52,12 +52,12 @@ int ConfigPage::close(i32) {
 int ConfigPage::onMoveFinished() {
     if (state == SCREEN_OPENING) {
         state = SCREEN_OPEN;
-        if (pageMode == PAGE_DOCKED && theConfigTabBar) sendMessage(theConfigTabBar, MSG_OPENED, tab, 0);
+        if (pageMode == PAGE_DOCKED && gConfigTabBar) sendMessage(gConfigTabBar, MSG_OPENED, tab, 0);
     } else if (state == SCREEN_CLOSING) {
         state = SCREEN_CLOSED;
         hide();
         if (pageMode == PAGE_DOCKED) {
-            if (theConfigTabBar) sendMessage(theConfigTabBar, MSG_CLOSED, tab, 0);
+            if (gConfigTabBar) sendMessage(gConfigTabBar, MSG_CLOSED, tab, 0);
         } else if (pageMode == PAGE_STANDALONE && pausesHost) {
             leaveTemporaryMode(&gDisplayState);
         }
@@ -107,7 +107,7 @@ int ConfigPage::commonCommand(i32 code, const i32 *others, int otherCount) {
     }
     for (int i = 0; i < otherCount; ++i) {
         if (code != others[i]) continue;
-        if (pageMode == PAGE_DOCKED && theConfigTabBar) sendMessage(theConfigTabBar, MSG_COMMAND, code, 0);
+        if (pageMode == PAGE_DOCKED && gConfigTabBar) sendMessage(gConfigTabBar, MSG_COMMAND, code, 0);
         return 1;
     }
     if (code == CMD_NAV_OK || code == CMD_NAV_RUN) {

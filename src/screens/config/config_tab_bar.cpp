@@ -18,10 +18,10 @@
 namespace {
 Screen *pageOfTab(i32 tab) {
     switch (tab) {
-    case TAB_AUDIO: return theAudioPage;
-    case TAB_VIDEO: return theVideoPage;
-    case TAB_PCFX: return theFxOptionsPage;
-    case TAB_GUI: return theGuiOptionsPage;
+    case TAB_AUDIO: return gAudioPage;
+    case TAB_VIDEO: return gVideoPage;
+    case TAB_PCFX: return gFxOptionsPage;
+    case TAB_GUI: return gGuiOptionsPage;
     default: return nullptr;
     }
 }
@@ -87,17 +87,17 @@ int ConfigTabBar::open(i32 motion) {
         i32 off = offLeft(homeRect[0], width, 15);
         moveTo(off, homeRect[1]);
         animateMove(homeRect[0], homeRect[1], 15);
-        if (theMainMenu) {
-            theMainMenu->moveTo(theMainMenu->homeX - (homeRect[0] - off), theMainMenu->homeY);
-            theMainMenu->animateMove(theMainMenu->homeX, theMainMenu->homeY, 15);
+        if (gMainMenu) {
+            gMainMenu->moveTo(gMainMenu->homeX - (homeRect[0] - off), gMainMenu->homeY);
+            gMainMenu->animateMove(gMainMenu->homeX, gMainMenu->homeY, 15);
         }
-        if (theStatusBar) {
-            theStatusBar->showIdleText();
-            theStatusBar->open(1);
+        if (gStatusBar) {
+            gStatusBar->showIdleText();
+            gStatusBar->open(1);
         }
     } else if (motion == TABBAR_SHIFT) {
         animateMove(homeRect[0], homeRect[1], 8);
-        if (theMainMenu) theMainMenu->animateMove(theMainMenu->homeX, theMainMenu->homeY, 8);
+        if (gMainMenu) gMainMenu->animateMove(gMainMenu->homeX, gMainMenu->homeY, 8);
     }
     return 1;
 }
@@ -117,11 +117,10 @@ int ConfigTabBar::close(i32 motion) {
         animateMove(off, homeRect[1], 15);
         menu->hoverFrozen = 1;
         disable();
-        if (theMainMenu) theMainMenu->animateMove(theMainMenu->homeX - (homeRect[0] - off), theMainMenu->homeY, 15);
+        if (gMainMenu) gMainMenu->animateMove(gMainMenu->homeX - (homeRect[0] - off), gMainMenu->homeY, 15);
     } else if (motion == TABBAR_SHIFT) {
         animateMove(shiftTarget[0], shiftTarget[1], 8);
-        if (theMainMenu)
-            theMainMenu->animateMove(theMainMenu->homeX - (homeRect[0] - shiftTarget[0]), theMainMenu->homeY, 8);
+        if (gMainMenu) gMainMenu->animateMove(gMainMenu->homeX - (homeRect[0] - shiftTarget[0]), gMainMenu->homeY, 8);
     }
     return 1;
 }
@@ -158,12 +157,12 @@ void ConfigTabBar::openTab(i32 tab, i32 fromClosed) {
     case TAB_GAMEPAD:
     case TAB_KEYBOARD:
         close(TABBAR_SLIDE);
-        if (thePadPanel) thePadPanel->open(tab == TAB_GAMEPAD ? 1 : fromClosed ? 0 : 2);
-        if (theStatusBar) theStatusBar->close(1);
+        if (gPadPanel) gPadPanel->open(tab == TAB_GAMEPAD ? 1 : fromClosed ? 0 : 2);
+        if (gStatusBar) gStatusBar->close(1);
         break;
     case TAB_VIDEO:
-        if (theBackdrop) theBackdrop->fadeOut(40);
-        if (theVideoPage) theVideoPage->open(PAGE_DOCKED);
+        if (gBackdrop) gBackdrop->fadeOut(40);
+        if (gVideoPage) gVideoPage->open(PAGE_DOCKED);
         break;
     default:
         if (Screen *page = pageOfTab(tab)) page->open(PAGE_DOCKED);
@@ -185,7 +184,7 @@ int ConfigTabBar::onMessage(u32 msg, intptr_t a, intptr_t b) {
     case MSG_OPENED: tabs.opened(); return 1;
     case MSG_CLOSING:
         tabs.closing(static_cast<i32>(a));
-        if (a == TAB_VIDEO && theBackdrop) theBackdrop->fadeIn(20);
+        if (a == TAB_VIDEO && gBackdrop) gBackdrop->fadeIn(20);
         if (isDockedTab(static_cast<i32>(a))) open(TABBAR_SHIFT);
         return 1;
     case MSG_CLOSED: {

@@ -145,7 +145,7 @@ int ButtonAssignList::onMessage(u32 msg, intptr_t a, intptr_t b) {
         popupOpen = 0;
         hoveredInput = nullptr;
         highlightPadButton(0);
-        if (theGamepadPage) theGamepadPage->showActionDescription(0);
+        if (gGamepadPage) gGamepadPage->showActionDescription(0);
         return 1;
     }
     return Container::onMessage(msg, a, b);
@@ -162,7 +162,7 @@ int ButtonAssignList::onCommand(i32 code, i32 value) {
         if (value == -1) shown = hoveredInput && hoveredInput->control ? hoveredInput->control->code & 0xffff : 0;
         else if (value < 0x990) shown = static_cast<u32>(value);
         if (shown) shown |= routeOf(deviceIndex) << 16;
-        if (theGamepadPage) theGamepadPage->showActionDescription(shown);
+        if (gGamepadPage) gGamepadPage->showActionDescription(shown);
         highlightPadButton(shown);
         return 1;
     }
@@ -449,7 +449,7 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_TAB_SELECTED:
         open(PADPAGE_EXPANDED);
-        if (theKeyboardPage) theKeyboardPage->close(PADPAGE_RETRACTED);
+        if (gKeyboardPage) gKeyboardPage->close(PADPAGE_RETRACTED);
         return 1;
     case CMD_RADIO_SELECTED:
         if (value < 0 || value > 4) return 1;
@@ -458,9 +458,9 @@ int GamepadConfigPage::onCommand(i32 code, i32 value) {
         assignList->setPort(value);
         return 1;
     case CMD_CLICKED:
-        if (theQuestionBox) {
+        if (gQuestionBox) {
             const i32 rect[4] = {x, y, width, height};
-            theQuestionBox->ask(this, rect, uiText(TXT_ASK_RESET_GAMEPAD), uiText(TXT_ANSWER_YES_NO));
+            gQuestionBox->ask(this, rect, uiText(TXT_ASK_RESET_GAMEPAD), uiText(TXT_ANSWER_YES_NO));
         }
         return 1;
     case CMD_CHOICE_SELECTED: selectDevice(value); return 1;
@@ -494,6 +494,6 @@ i32 GamepadConfigPage::offY() const { return offTop(homeY, height, 20); }
 
 i32 GamepadConfigPage::retractedY() const { return kTabStripHeight - height + 12; }
 
-PadPage *GamepadConfigPage::otherPage() const { return theKeyboardPage; }
+PadPage *GamepadConfigPage::otherPage() const { return gKeyboardPage; }
 
 void GamepadConfigPage::forgetHover() { assignList->hoveredInput = nullptr; }

@@ -305,9 +305,9 @@ int KeyboardConfigPage::onMessage(u32 msg, intptr_t a, intptr_t b) {
 int KeyboardConfigPage::onCommand(i32 code, i32 value) {
     switch (code) {
     case CMD_CLICKED:
-        if (theQuestionBox) {
+        if (gQuestionBox) {
             const i32 rect[4] = {x, y, width, height};
-            theQuestionBox->ask(this, rect, uiText(TXT_ASK_RESET_KEYBOARD), uiText(TXT_ANSWER_YES_NO));
+            gQuestionBox->ask(this, rect, uiText(TXT_ASK_RESET_KEYBOARD), uiText(TXT_ANSWER_YES_NO));
         }
         return 1;
     case CMD_ITEM_CHOSEN: selectLayout(value); return 1;
@@ -320,7 +320,7 @@ int KeyboardConfigPage::onCommand(i32 code, i32 value) {
         return 1;
     case CMD_TAB_SELECTED:
         open(PADPAGE_EXPANDED);
-        if (theGamepadPage) theGamepadPage->close(PADPAGE_RETRACTED);
+        if (gGamepadPage) gGamepadPage->close(PADPAGE_RETRACTED);
         return 1;
     case CMD_NAV_UP:  // the pad's step up: nothing is under the pointer any more
         value = 0;
@@ -360,6 +360,6 @@ i32 KeyboardConfigPage::offY() const { return offBelow(guiRoot() ? guiRoot()->he
 
 i32 KeyboardConfigPage::retractedY() const { return (guiRoot() ? guiRoot()->height : 480) - kTabStripHeight - 12; }
 
-PadPage *KeyboardConfigPage::otherPage() const { return theGamepadPage; }
+PadPage *KeyboardConfigPage::otherPage() const { return gGamepadPage; }
 
 void KeyboardConfigPage::forgetHover() { mapView->hoveredKey = nullptr; }

@@ -27,7 +27,7 @@ void describeAction(Label *line, u32 code, int longText) {
 }
 
 void highlightPadButton(u32 code) {
-    if (thePadPanel) sendMessage(thePadPanel, MSG_COMMAND, CMD_PAD_HIGHLIGHT, static_cast<i32>(code));
+    if (gPadPanel) sendMessage(gPadPanel, MSG_COMMAND, CMD_PAD_HIGHLIGHT, static_cast<i32>(code));
 }
 
 void PadPage::slideTo(i32 mode) {

@@ -130,8 +130,8 @@ int PadPanel::open(i32 mode) {
     moveTo(startX(), homeY);
     animateMove(homeX, homeY, 15);
     bool gamepad = mode == 1;
-    if (theGamepadPage) theGamepadPage->open(gamepad ? PADPAGE_EXPANDED : PADPAGE_RETRACTED);
-    if (theKeyboardPage) theKeyboardPage->open(gamepad ? PADPAGE_RETRACTED : PADPAGE_EXPANDED);
+    if (gGamepadPage) gGamepadPage->open(gamepad ? PADPAGE_EXPANDED : PADPAGE_RETRACTED);
+    if (gKeyboardPage) gKeyboardPage->open(gamepad ? PADPAGE_RETRACTED : PADPAGE_EXPANDED);
     enable();
     show();
     padMode = mode;
@@ -141,8 +141,8 @@ int PadPanel::open(i32 mode) {
 int PadPanel::close(i32) {
     state = SCREEN_CLOSING;
     animateMove(startX(), homeY, 15);
-    if (theKeyboardPage) theKeyboardPage->close(PADPAGE_EXPANDED);
-    if (theGamepadPage) theGamepadPage->close(PADPAGE_EXPANDED);
+    if (gKeyboardPage) gKeyboardPage->close(PADPAGE_EXPANDED);
+    if (gGamepadPage) gGamepadPage->close(PADPAGE_EXPANDED);
     return 1;
 }
 
@@ -155,14 +155,14 @@ int PadPanel::tick() {
 int PadPanel::onMoveFinished() {
     if (state == SCREEN_OPENING) {
         state = SCREEN_OPEN;
-        if (theConfigTabBar) sendMessage(theConfigTabBar, MSG_OPENED, padMode, 0);
+        if (gConfigTabBar) sendMessage(gConfigTabBar, MSG_OPENED, padMode, 0);
     } else if (state == SCREEN_CLOSING) {
         state = SCREEN_CLOSED;
         disable();
         hide();
-        if (theConfigTabBar) {
-            sendMessage(theConfigTabBar, MSG_CLOSED, padMode, 0);
-            theConfigTabBar->open(TABBAR_SLIDE);
+        if (gConfigTabBar) {
+            sendMessage(gConfigTabBar, MSG_CLOSED, padMode, 0);
+            gConfigTabBar->open(TABBAR_SLIDE);
         }
     }
     return 1;
@@ -171,14 +171,14 @@ int PadPanel::onMoveFinished() {
 void layoutPadScreen(i32 w, i32 h) {
     PadScreenLayout l;
     if (!padScreenLayout(w, h, &l)) return;
-    if (PadPanel *panel = thePadPanel) {
+    if (PadPanel *panel = gPadPanel) {
         panel->homeX = l.panel[0];
         panel->homeY = l.panel[1];
         panel->moveTo(l.panel[0], l.panel[1]);
         panel->setSize(l.panel[2], l.panel[3]);
         panel->layoutInside();
     }
-    if (KeyboardConfigPage *keys = theKeyboardPage) {
+    if (KeyboardConfigPage *keys = gKeyboardPage) {
         keys->homeX = l.keyboard[0];
         keys->homeY = l.keyboard[1];
         bool retracted = keys->noChildHits;
@@ -186,7 +186,7 @@ void layoutPadScreen(i32 w, i32 h) {
         keys->setSize(l.keyboard[2], l.keyboard[3]);
         keys->layoutRows();
     }
-    if (GamepadConfigPage *pad = theGamepadPage) {
+    if (GamepadConfigPage *pad = gGamepadPage) {
         pad->homeX = l.gamepad[0];
         pad->homeY = l.gamepad[1];
         bool retracted = pad->noChildHits;

@@ -18,7 +18,7 @@
 #include "screens/gui_manager.h"
 #include "screens/ui_text.h"
 
-i32 videoScreenWidth, videoScreenHeight;
+i32 gVideoScreenWidth, gVideoScreenHeight;
 
 namespace {
 constexpr i32 kValueReset = 9, VALUE_VSYNC_1 = 16, VALUE_VSYNC_2 = 17;
@@ -264,7 +264,7 @@ void VideoConfigPage::resetToDefaults() {
         screenModeText(this, found);
     } else {
         screenModeText(this, kModeWindowed);
-        EmulatorView *v = currentView;
+        EmulatorView *v = gCurrentView;
         setDisplayMode(&gDisplayState, kModeWindowed, v ? v->displayWidth() : 0, v ? v->displayHeight() : 0);
     }
     if (setPictureAdjust(&gMachine, 20, 20, 20, 20)) machineRedraw(&gMachine);
@@ -298,7 +298,7 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
             }
         } else if (value == kModeWindowed || value == kModeDesktop || (value & 0xf00) == kModeFullscreen) {
             cfg.custom_resolution.set(0);
-            EmulatorView *v = currentView;
+            EmulatorView *v = gCurrentView;
             setDisplayMode(&gDisplayState, value, v ? v->displayWidth() : 0, v ? v->displayHeight() : 0);
         }
         return 1;
@@ -313,8 +313,7 @@ int VideoConfigPage::onCommand(i32 code, i32 value) {
             return 1;
         }
         if (value == kValueReset) {
-            if (theQuestionBox)
-                theQuestionBox->ask(this, nullptr, uiText(TXT_ASK_RESET_VIDEO), uiText(TXT_ANSWER_YES_NO));
+            if (gQuestionBox) gQuestionBox->ask(this, nullptr, uiText(TXT_ASK_RESET_VIDEO), uiText(TXT_ANSWER_YES_NO));
             return 1;
         }
         return 0;
@@ -329,8 +328,8 @@ int VideoConfigPage::onHint(const char *text) {
 }
 
 int VideoConfigPage::onDisplayMode(i32 w, i32 h, i32 code) {
-    videoScreenWidth = w;
-    videoScreenHeight = h;
+    gVideoScreenWidth = w;
+    gVideoScreenHeight = h;
     return ConfigPage::onDisplayMode(w, h, code);
 }
 
@@ -338,7 +337,7 @@ int VideoConfigPage::onMoveFinished() {
     if (state == SCREEN_CLOSING && pageMode == PAGE_OVER_GAME) {
         state = SCREEN_CLOSED;
         hide();
-        if (currentView) currentView->setPaused(0);
+        if (gCurrentView) gCurrentView->setPaused(0);
         leaveTemporaryMode(&gDisplayState);
         return 1;
     }

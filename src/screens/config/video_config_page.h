@@ -48,4 +48,4 @@ private:
 void screenModeText(VideoConfigPage *page, i32 code);
 
 // The display size the video page was last given (0 until then).
-extern i32 videoScreenWidth, videoScreenHeight;
+extern i32 gVideoScreenWidth, gVideoScreenHeight;

@@ -123,8 +123,9 @@ int main(int argc, char **argv) {
     seed("backup", "write_read",
          steps("/SRAM/SAVE01", {step(5, 0x402, 0, 0, "/SRAM/SAVE01"), step(7, 0, 0, 64), step(8, 0, 0, 0),
                                 step(6, 0, 0, 64), step(9, 0, 0, 0)}));
-    seed("backup", "folders", steps("/SRAM/DIR/../X", {step(11, 0, 0, 0, "/SRAM/DIR"), step(12, 0, 0, 0, "DIR"),
-                                                       step(14, 0, 0, 0, "*.*"), step(15, 0, 0, 0)}));
+    seed("backup", "folders",
+         steps("/SRAM/DIR/../X",
+               {step(11, 0, 0, 0, "/SRAM/DIR"), step(12, 0, 0, 0, "DIR"), step(14, 0, 0, 0, "*.*"), step(15, 0, 0, 0)}));
 
     std::vector<uint8_t> times(48, 0);
     for (int r = 0; r < 3; ++r) {

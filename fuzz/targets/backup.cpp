@@ -72,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         case 9: call(9, handle > 0 ? static_cast<u32>(handle) : a, 0x20000 + (b & 0xFFFF), c & 0x1FFFF); break;
         case 10: call(10, handle > 0 ? static_cast<u32>(handle) : a, b, c & 3); break;
         case 12: call(12, handle > 0 ? static_cast<u32>(handle) : a, 0, 0); break;
-        case 13: case 15: case 17: call(function, in.text(0x1000), a, b); break;
+        case 13:
+        case 15:
+        case 17: call(function, in.text(0x1000), a, b); break;
         case 19: call(19, 0x3000, in.text(0x1000), a); break;
         default: call(function, a & 0x1FFFFF, b & 0x1FFFFF, c); break;
         }

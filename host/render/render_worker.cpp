@@ -207,7 +207,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, idle_, frameDone_;
     unsigned long framesQueued_ = 0, framesDone_ = 0, lastPresent_ = 0;  // boundaries
-    List pending_, own_;  // own_: a frame the caller draws
+    List pending_, own_;                                                 // own_: a frame the caller draws
     HandOver handOver_;
     // How long the last list took; read and written only with busy_ held.
     std::chrono::nanoseconds lastDraw_{0};

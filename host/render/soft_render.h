@@ -113,7 +113,7 @@ struct Renderer {
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
     u64 presentedFrame = 0;  // a new value for each frame presented, kept across resets
-    u32 targetHandle = 0;  // 0: the screen
+    u32 targetHandle = 0;    // 0: the screen
     bool targetValid = true;
     DrawState state;
     int vsync = 0;

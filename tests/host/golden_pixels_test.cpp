@@ -713,8 +713,8 @@ TEST(SoftRenderer, WidenedRowsOfEveryRunLengthAgreeWithSinglePixels) {
                 hostSetRenderTarget(targets[single]);
                 const u32 background = rgba(90, 140, 200, 230);
                 hostClear(&background);
-                std::vector<DrawCommand> l = {level(256), blend(0), disable(2), colour(tint), bind(texture),
-                                              texturing(true)};
+                std::vector<DrawCommand> l = {level(256),   blend(0),      disable(2),
+                                              colour(tint), bind(texture), texturing(true)};
                 if (!single) l.push_back(quad(0, 0, w, H, 0, 0, TW, TH));
                 else
                     for (int y = 0; y < H; ++y)
@@ -1061,7 +1061,8 @@ TEST(SoftRenderer, KeptWidenedRowsFollowTheirTexels) {
         for (int k = 0; k < 2; ++k) {
             ASSERT_TRUE(hostCreateRenderTarget(&targets[k], 25, 12, 10));
             ASSERT_TRUE(hostCreateSurface(&textures[k], 10, 4, 10));
-            for (int i = 0; i < 40; ++i) texels[k].push_back(rgba(static_cast<u8>(6 * i + k), static_cast<u8>(k * 90), 3, 255));
+            for (int i = 0; i < 40; ++i)
+                texels[k].push_back(rgba(static_cast<u8>(6 * i + k), static_cast<u8>(k * 90), 3, 255));
         }
         for (int f = 0; f < kFrames; ++f) {
             if (f == 2) texels[0][2 * 10 + 7] = rgba(250, 1, 1, 255);

@@ -232,8 +232,10 @@ TEST_F(BlocksTest, StoresIntoAndBesideCodeAtWordEdges) {
         const std::string source = std::string(R"(
         movhi hi(routine), r0, r8
         movea lo()") + c.target + R"(), r8, r8
-        movea )" + std::to_string(c.first) + R"(, r0, r9
-        movea )" + std::to_string(c.first ^ c.second) + R"(, r0, r14
+        movea )" + std::to_string(c.first) +
+                                   R"(, r0, r9
+        movea )" + std::to_string(c.first ^ c.second) +
+                                   R"(, r0, r14
 loop:
         st.h r9, 0[r8]
         jal routine

@@ -3,18 +3,18 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The test programs
 # that drive threads also run under ThreadSanitizer (build-tsan/).
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
-# Two lanes run side by side: the plain and ASan builds with their tests, and
-# the fuzz targets (side by side too) followed by the TSan programs; the second
-# lane's output follows the first's.
-# PCFX_JOBS sets the parallel jobs (default: all cores; the second lane takes
-# half as many); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
+# Two lanes run side by side: the ASan build, then its tests beside the plain
+# build, then the plain tests; and, at a lower priority, the fuzz targets (side
+# by side too) followed by the TSan programs. The second lane's output follows the first's.
+# PCFX_JOBS sets the parallel jobs (default: all cores; the second lane's builds
+# take two thirds as many); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
 # PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer,
 # the CD-ROM layer, KING, the renderer, sound and the SDL host, whose tests drive worker and audio threads).
 set -eu
 cd "$(dirname "$0")/.."
 jobs="${PCFX_JOBS:-$(nproc)}"
-side=$(( jobs / 2 > 1 ? jobs / 2 : 1 ))
+side=$(( jobs * 2 / 3 > 1 ? jobs * 2 / 3 : 1 ))
 
 stage() {
   echo "== $* ($(date +%H:%M:%S))"
@@ -74,22 +74,34 @@ side_lane() {
   fi
 }
 
-# The first lane: the plain and ASan builds and their tests.
+# The first lane: the ASan build (the longest), its tests while the plain build
+# compiles, then the plain tests.
 main_lane() {
-  stage "plain build"
-  build build || return 1
-  stage "plain tests"
-  run_tests build || return 1
   stage "ASan+UBSan build"
   build build-asan -DPCFX_SANITIZE=ON || return 1
+  (
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
+    echo $? >"$side_log.asan_rc"
+  ) >"$side_log.asan" 2>&1 &
+  asan_pid=$!
+  stage "ASan+UBSan tests started; plain build"
+  plain_rc=0
+  build build || plain_rc=1
+  if [ "$plain_rc" = 0 ]; then
+    stage "plain tests"
+    run_tests build || plain_rc=1
+  fi
+  wait "$asan_pid" || true
   stage "ASan+UBSan tests"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan ||
-    return 1
+  cat "$side_log.asan"
+  [ "$plain_rc" = 0 ] && [ "$(cat "$side_log.asan_rc" 2>/dev/null || echo 1)" = 0 ]
 }
 
 side_log=$(mktemp)
 trap 'rm -f "$side_log" "$side_log".*' EXIT
 (
+  # This lane yields to the first, whose tests include the timed window tests.
+  renice -n 10 -p "$(sh -c 'echo $PPID')" >/dev/null 2>&1 || true
   rc=0
   side_lane || rc=1
   echo "$rc" >"$side_log.rc"

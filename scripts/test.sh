@@ -3,11 +3,11 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The test programs
 # that drive threads also run under ThreadSanitizer (build-tsan/).
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
-# Two lanes run side by side: the plain and ASan builds with their tests, and
-# the fuzz targets (side by side too) followed by the TSan programs; the second
-# lane's output follows the first's.
-# PCFX_JOBS sets the parallel jobs (default: all cores; the second lane takes
-# half as many); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
+# Three lanes run side by side: the ASan build, then its tests beside the plain
+# build, then the plain tests; the fuzz targets (side by side too); and the
+# TSan programs. The other lanes' output follows the first's.
+# PCFX_JOBS sets the parallel jobs (default: all cores; the fuzz and TSan
+# builds take half as many each); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
 # PCFX_TSAN_PROGRAMS lists the test programs run under TSan (default: the host layer with
 # its renderer and image drives, the CD-ROM layer, KING, sound and the SDL host, whose
@@ -29,20 +29,24 @@ python3 tools/include_graph.py --check
 build() {
   dir="$1"; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
-  cmake --build "$dir" -j "$jobs" || return 1
+  nice -n "${build_nice:-0}" cmake --build "$dir" -j "$jobs" || return 1
 }
 
 run_tests() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 || return 1
 }
 
-# The second lane: fuzz targets, then the TSan programs.
-side_lane() {
+# Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
+fuzz_lane() {
   if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
-    # Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
     stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
     PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || return 1
+    stage "fuzz targets done"
   fi
+}
+
+# The TSan programs.
+tsan_lane() {
   if [ "${PCFX_SKIP_TSAN:-0}" != 1 ]; then
     # The programs whose tests drive threads; those not in this tree are skipped.
     tsan_programs="${PCFX_TSAN_PROGRAMS:-test_host test_cdrom test_king test_sound test_sdl}"
@@ -66,48 +70,68 @@ side_lane() {
     for t in $present; do
       bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
       # shellcheck disable=SC2086
-      ( TSAN_OPTIONS=halt_on_error=1 $restore_int "$bin" --gtest_brief=1 >"$side_log.$t" 2>&1 ||
-        touch "$side_log.failed" ) &
+      ( TSAN_OPTIONS=halt_on_error=1 $restore_int "$bin" --gtest_brief=1 >"$log.tsan.$t" 2>&1 ||
+        touch "$log.tsan.failed" ) &
     done
     wait
+    stage "TSan tests done"
     for t in $present; do
       echo "-- $t"
-      cat "$side_log.$t"
-      rm -f "$side_log.$t"
+      cat "$log.tsan.$t"
+      rm -f "$log.tsan.$t"
     done
-    if [ -e "$side_log.failed" ]; then return 1; fi
+    if [ -e "$log.tsan.failed" ]; then return 1; fi
   fi
 }
 
-# The first lane: the plain and ASan builds and their tests.
+# The first lane: the ASan build (the longest), its tests while the plain build
+# compiles, then the plain tests.
 main_lane() {
-  stage "plain build"
-  build build || return 1
-  stage "plain tests"
-  run_tests build || return 1
   stage "ASan+UBSan build"
   build build-asan -DPCFX_SANITIZE=ON || return 1
+  (
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
+    echo $? >"$log.asan.rc"
+  ) >"$log.asan" 2>&1 &
+  asan_pid=$!
+  stage "ASan+UBSan tests started; plain build"
+  # The build yields to the tests.
+  plain_rc=0
+  build_nice=5
+  build build || plain_rc=1
+  build_nice=0
+  if [ "$plain_rc" = 0 ]; then
+    stage "plain tests"
+    run_tests build || plain_rc=1
+  fi
+  wait "$asan_pid" || true
   stage "ASan+UBSan tests"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan ||
-    return 1
+  cat "$log.asan"
+  [ "$plain_rc" = 0 ] && [ "$(cat "$log.asan.rc" 2>/dev/null || echo 1)" = 0 ]
 }
 
-side_log=$(mktemp)
-trap 'rm -f "$side_log" "$side_log".*' EXIT
-(
-  rc=0
-  side_lane || rc=1
-  echo "$rc" >"$side_log.rc"
-) >"$side_log" 2>&1 &
-side_pid=$!
+log=$(mktemp)
+trap 'rm -f "$log" "$log".*' EXIT
+# A lane in the background: its output in $log.<lane>, its status in $log.<lane>.rc.
+start_lane() {
+  (
+    rc=0
+    "$1_lane" || rc=1
+    echo "$rc" >"$log.$1.rc"
+  ) >"$log.$1" 2>&1 &
+}
+start_lane fuzz
+start_lane tsan
 
 main_rc=0
 main_lane || main_rc=1
 
-wait "$side_pid" || true
-cat "$side_log"
-side_rc=$(cat "$side_log.rc" 2>/dev/null || echo 1)
-if [ "$main_rc" != 0 ] || [ "$side_rc" != 0 ]; then
+wait
+for lane in fuzz tsan; do
+  cat "$log.$lane"
+  if [ "$(cat "$log.$lane.rc" 2>/dev/null || echo 1)" != 0 ]; then main_rc=1; fi
+done
+if [ "$main_rc" != 0 ]; then
   stage "FAILED"
   exit 1
 fi

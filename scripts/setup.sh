@@ -6,7 +6,7 @@ set -eu
 
 PKGS="cmake ninja-build g++ binutils pkg-config libgtest-dev libgmock-dev zlib1g-dev libpng-dev
 libfreetype-dev libsdl2-dev fonts-liberation2 python3
-clang libclang-rt-14-dev lld
+clang clang-format libclang-rt-14-dev lld
 xvfb xauth xdotool libx11-dev"
 
 missing=""

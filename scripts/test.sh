@@ -25,6 +25,10 @@ stage() {
 stage "include floors"
 python3 tools/include_graph.py --check
 
+# The tree stays formatted as .clang-format says.
+stage "formatting"
+git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+
 # The lanes run where errexit does not hold: each step checks its own status.
 build() {
   dir="$1"; shift

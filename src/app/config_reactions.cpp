@@ -17,15 +17,15 @@ int applySetting(ConfigStore &s, i32 keyId, i32 newValue) {
     switch (keyId) {
     case KEY_VSYNC: hostSetVsync(newValue); break;
     case KEY_WIDE: machineUpdateWidth(&gMachine); break;
-    case 24:
-    case 25:
-    case 26:
+    case KEY_GAMMA:
+    case KEY_CONTRAST:
+    case KEY_SATURATION:
     case KEY_BRIGHTNESS:
         if (setPictureAdjust(&gMachine, s.gamma.value, s.saturation.value, s.contrast.value, s.brightness.value))
             machineRedraw(&gMachine);
         break;
     case KEY_NOISE_LEVEL:
-    case 52:
+    case KEY_NOISE_VOLUME:
     case KEY_NOISE_FILTER: {
         const int bits = s.noise_level.value + 1, percent = s.noise_volume.value * 5 + 55,
                   lowpass = s.noise_filter.value / 2;
@@ -33,7 +33,7 @@ int applySetting(ConfigStore &s, i32 keyId, i32 newValue) {
         break;
     }
     case KEY_INTERPOLATION_MODE:
-    case 55:
+    case KEY_LINEAR_LEVEL:
     case KEY_CUBIC_LEVEL: {
         const int mode = s.interpolation_mode.value;
         const int level = mode == 1   ? 1

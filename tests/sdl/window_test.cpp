@@ -284,9 +284,25 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
 
+    // After an input: waits until the window shows something other than
+    // `before` (at most 10 s, however slowly a loaded machine runs pcfx), then
+    // for its animation. Only for a screen with no animation of its own (the
+    // backdrop's scrolling off).
+    void settleAfter(Window w, const std::vector<u32> &before, int milliseconds) {
+        for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && grab(w) == before;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        settle(milliseconds);
+    }
+    std::vector<u32> grab(Window w) {
+        int width = 0, height = 0;
+        return grab(w, &width, &height);
+    }
+
     // pcfx started in the main menu of a fresh base folder, its window shown.
-    Window startInMenu() {
-        start({kHexview, "--menu"});
+    Window startInMenu(const std::vector<std::string> &more = {}) {
+        std::vector<std::string> args = {kHexview, "--menu"};
+        args.insert(args.end(), more.begin(), more.end());
+        start(args);
         Window w = findWindow();
         EXPECT_NE(w, 0u) << slurp(dir / "err.txt");
         settle();
@@ -515,24 +531,24 @@ TEST_F(PcfxWindow, ASliderDraggedMovesItsValue) {
 // the keys doing all but the pointing (the page itself takes no keys), one by
 // the mouse alone.
 TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
-    Window w = startInMenu();
+    // Each step waits for the screen to answer the one before.
+    Window w = startInMenu({"--set", "[misc]background_scrolling=n"});
     ASSERT_NE(w, 0u);
+    const auto step = [&](int milliseconds, auto input) {
+        std::vector<u32> before = grab(w);
+        input();
+        settleAfter(w, before, milliseconds);
+    };
     // The menus by the cursor keys and Enter: CONFIG, then KEYBOARD.
-    keys(w, "Down Down Down Down Down Down Down Return");
-    settle(900);
-    keys(w, "Down Down Return");
-    settle();
+    step(900, [&] { keys(w, "Down Down Down Down Down Down Down Return"); });
+    step(1200, [&] { keys(w, "Down Down Return"); });
     // X pointed at with the mouse; in its pop-up UP RIGHT DOWN LEFT, I, II,
     // and D (the pad's I) chooses.
-    click(w, 138, 323);
-    settle(600);
-    keys(w, "Down Down Down Down Down Down d");
-    settle(500);
+    step(600, [&] { click(w, 138, 323); });
+    step(500, [&] { keys(w, "Down Down Down Down Down Down d"); });
     // Z by the mouse: its pop-up, then BUTTON I of player 1.
-    click(w, 118, 323);
-    settle(600);
-    click(w, 158, 217);
-    settle(500);
+    step(600, [&] { click(w, 118, 323); });
+    step(500, [&] { click(w, 158, 217); });
     closeAndWait(w);
 
     // The restart reads both bindings back and writes them again.

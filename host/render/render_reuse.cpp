@@ -36,6 +36,10 @@ bool sameCommands(const std::vector<DrawCommand> &a, const std::vector<DrawComma
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof a[0]) == 0);
 }
 
+bool sameHandles(const std::vector<std::pair<u32, u64>> &a, const std::vector<std::pair<u32, u64>> &b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) { return x.first == y.first; });
+}
+
 }  // namespace
 
 void setHoldFrames(bool on) {
@@ -75,13 +79,27 @@ void releaseHeld() {
     if (!t || r.targetHandle != h.target) return;  // cannot happen: a target change releases first
     std::vector<std::pair<u32, u64>> textures = texturesOf(h);
     auto last = std::find_if(r.drawn.begin(), r.drawn.end(), [&](const DrawnFrame &d) { return d.target == h.target; });
-    if (last != r.drawn.end() && last->colour == h.colour && last->start == h.start && last->textures == textures &&
-        last->targetVersion == t->version && sameCommands(last->commands, h.commands)) {
+    const bool same = last != r.drawn.end() && last->colour == h.colour && last->start == h.start &&
+                      last->targetVersion == t->version && sameCommands(last->commands, h.commands);
+    if (same && last->textures == textures) {
         r.state = last->end;
         return;
     }
+    // The same frame from textures of which only some rows changed: only the
+    // target rows drawn from them are drawn again. The screen's own buffer
+    // after a present is not the frame last drawn.
+    std::vector<u8> &rows = r.frameRows;
+    const bool some = same && !t->sharesPresented && !h.commands.empty() && sameHandles(last->textures, textures) &&
+                      rowsFromChanged(h.start, h.commands.data(), &h.commands.back(), last->textures, rows);
+    if (some && std::find(rows.begin(), rows.end(), 1) == rows.end()) {
+        r.state = last->end;
+        last->textures = std::move(textures);
+        return;
+    }
+    if (some) onlyRows(&rows);
     clearTarget(h.colour);
     if (!h.commands.empty()) execute(h.commands.data(), &h.commands.back());
+    onlyRows(nullptr);
     if (last == r.drawn.end()) last = r.drawn.insert(r.drawn.end(), DrawnFrame{});
     last->target = h.target;
     last->colour = h.colour;

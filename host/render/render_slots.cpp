@@ -136,6 +136,7 @@ int lockSurface(void **pixels, int *pitch, u32 surface, int x, int y, int w, int
     s->settle();
     s->changed();
     s->sinceClear.known = false;  // the caller may write anything
+    s->rowCopies.clear();
     *pixels = s->pixels.data() + static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * s->bpp;
     *pitch = s->pitch;
     return 1;
@@ -173,13 +174,23 @@ void storeSurfacePixels(u32 surface, int x, int y, int w, int h, const void *pix
     int y0 = std::max(y, 0), y1 = static_cast<int>(std::min<i64>(static_cast<i64>(y) + h, s->height));
     if (x0 >= x1 || y0 >= y1) return;
     s->settle();
-    for (int row = y0; row < y1; ++row)
-        std::memcpy(s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp,
-                    src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp,
-                    static_cast<size_t>(x1 - x0) * s->bpp);
+    // Rows written again as they were change nothing: frames drawn from them
+    // need not be drawn again.
+    int changedTop = y1, changedBottom = y0;
+    for (int row = y0; row < y1; ++row) {
+        u8 *to = s->pixels.data() + static_cast<size_t>(row) * s->pitch + static_cast<size_t>(x0) * s->bpp;
+        const u8 *from = src + static_cast<size_t>(row - y) * srcPitch + static_cast<size_t>(x0 - x) * s->bpp;
+        const size_t bytes = static_cast<size_t>(x1 - x0) * s->bpp;
+        if (std::memcmp(to, from, bytes) == 0) continue;
+        std::memcpy(to, from, bytes);
+        changedTop = std::min(changedTop, row);
+        changedBottom = row + 1;
+    }
     s->touched(x0, y0, x1, y1);
+    if (changedTop >= changedBottom) return;
+    s->forgetRows(changedTop, changedBottom);
     s->texelsStale = true;
-    s->changed();
+    s->rowsChanged(changedTop, changedBottom);
 }
 
 void runUpload(const u32 *words, const void *pixels, size_t) {

@@ -30,6 +30,7 @@ bool sizeOk(int w, int h) {
 }
 
 u64 gVersions = 0;
+u64 gRowStamps = 0;  // of kept widened rows
 
 void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.width = w;
@@ -46,14 +47,33 @@ void allocate(SoftSurface &s, int w, int h, int format, bool target) {
     s.marksDrawn = {};
     s.pending.active = false;
     s.sharesPresented = false;
+    s.rowCopies.clear();
     s.version = ++gVersions;
+    s.allRows = s.version;
+    s.rowVersions.assign(static_cast<size_t>(h), 0);
     s.usedWidth = w;
     s.usedHeight = h;
 }
 
+const std::vector<u8> *gOnlyRows = nullptr;  // onlyRows
+
+bool rowWanted(i64 y) { return !gOnlyRows || (*gOnlyRows)[static_cast<size_t>(y)]; }
+
 }  // namespace
 
-void SoftSurface::changed() { version = ++gVersions; }
+void SoftSurface::changed() {
+    version = ++gVersions;
+    allRows = version;
+}
+
+void SoftSurface::rowsChanged(i64 t, i64 b) {
+    version = ++gVersions;
+    t = std::max<i64>(t, 0), b = std::min<i64>(b, height);
+    for (i64 y = t; y < b; ++y)
+        if (rowWanted(y)) rowVersions[static_cast<size_t>(y)] = version;
+}
+
+void onlyRows(const std::vector<u8> *rows) { gOnlyRows = rows; }
 
 Renderer &renderer() {
     static Renderer r;
@@ -71,6 +91,7 @@ void rendererReset() {
     allocate(r.screen, 640, 480, 10, true);
     r.presented.clear();
     r.presentedClear = {};
+    r.presentedCopies.clear();
     r.presentedWidth = r.presentedHeight = 0;
     r.presentCount = 0;
     r.targetHandle = 0;
@@ -219,6 +240,11 @@ void fillWords(u32 *p, int n, u32 colour) {
 
 }  // namespace
 
+void SoftSurface::forgetRows(i64 t, i64 b) {
+    t = std::max<i64>(t, 0), b = std::min<i64>(b, static_cast<i64>(rowCopies.size()));
+    for (i64 y = t; y < b; ++y) rowCopies[static_cast<size_t>(y)].stamp = 0;
+}
+
 void SoftSurface::marksTouched(i64 l, i64 t, i64 r, i64 b) { growClipped(marksDrawn, l, t, r, b, width, height); }
 
 bool SoftSurface::rowPending(int y, int left, int right) const {
@@ -232,6 +258,11 @@ void SoftSurface::settleRow(int y, int skipLeft, int skipRight) {
     p.done[y - p.top] = 1;
     u32 *row = rgba() + static_cast<size_t>(y) * width;
     const int a = std::clamp(skipLeft, p.left, p.right), b = std::clamp(skipRight, a, p.right);
+    if (static_cast<size_t>(y) < rowCopies.size()) {
+        RowCopy &c = rowCopies[static_cast<size_t>(y)];
+        const bool spared = c.left >= p.right || c.left + c.n <= p.left || (c.left >= a && c.left + c.n <= b);
+        if (!spared) c.stamp = 0;
+    }
     fillWords(row + p.left, a - p.left, p.colour);
     fillWords(row + b, p.right - b, p.colour);
 }
@@ -241,6 +272,7 @@ void SoftSurface::unshare() {
     Renderer &r = renderer();
     pixels = r.presented;
     sinceClear = r.presentedClear;
+    rowCopies = r.presentedCopies;
     sharesPresented = false;
 }
 
@@ -273,15 +305,20 @@ void clearTarget(u32 colour) {
         p.colour = colour;
         p.left = left, p.top = top, p.right = right, p.bottom = bottom;
         p.done.assign(static_cast<size_t>(bottom - top), 0);
+        for (int y = top; y < bottom; ++y) p.done[y - top] = !rowWanted(y);
         if (!gClearDrawnOnly) t->settle();  // the reference: every pixel at once
     }
     auto &m = t->marksDrawn;
     int ml = 0, mt = 0, mr = t->width, mb = t->height;
     if (gClearDrawnOnly) ml = m.left, mt = m.top, mr = m.right, mb = m.bottom;
     for (int y = mt; y < mb && ml < mr; ++y)
-        std::memset(t->marks.data() + static_cast<size_t>(y) * t->width + ml, 0, static_cast<size_t>(mr - ml));
+        if (rowWanted(y))
+            std::memset(t->marks.data() + static_cast<size_t>(y) * t->width + ml, 0, static_cast<size_t>(mr - ml));
     m = {};
-    t->changed();
+    if (left < right && top < bottom && ml < mr && mt < mb) t->rowsChanged(std::min(top, mt), std::max(bottom, mb));
+    else if (left < right && top < bottom) t->rowsChanged(top, bottom);
+    else if (ml < mr && mt < mb) t->rowsChanged(mt, mb);
+    else t->rowsChanged(0, 0);
     d.known = true;
     d.colour = colour;
     d.left = d.top = d.right = d.bottom = 0;
@@ -305,10 +342,12 @@ void presentScreen() {
     ++r.presentedFrame;
     std::swap(s.pixels, r.presented);
     std::swap(s.sinceClear, r.presentedClear);
+    std::swap(s.rowCopies, r.presentedCopies);
     s.sharesPresented = true;
     if (s.pixels.size() != r.presented.size()) {
         s.pixels.resize(r.presented.size());
         s.sinceClear.known = false;
+        s.rowCopies.clear();
     }
 }
 
@@ -372,12 +411,13 @@ void fillRect(Frame &f, i64 left, i64 top, i64 right, i64 bottom) {
     if (l >= r || tp >= b) return;
     forRows(tp, b, r - l, [&](i64 y0, i64 y1) {
         for (i64 y = y0; y < y1; ++y)
-            runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
+            if (rowWanted(y))
+                runSpan(f, f.flat, static_cast<int>(l), static_cast<int>(y), static_cast<int>(r - l), nullptr);
     });
 }
 
 void plot(Frame &f, i64 x, i64 y) {
-    if (x < 0 || y < 0 || x >= f.target->width || y >= f.target->height) return;
+    if (x < 0 || y < 0 || x >= f.target->width || y >= f.target->height || !rowWanted(y)) return;
     runSpan(f, f.flat, static_cast<int>(x), static_cast<int>(y), 1, nullptr);
 }
 
@@ -504,6 +544,7 @@ void drawSmoothQuad(Frame &f, const DrawState &s, const u32 *texels, i64 tw, i64
         mixedBuffer.resize(static_cast<size_t>(hi - lo + 1));
         u32 *row = rowBuffer.data();
         for (i64 y = y0; y < y1; ++y) {
+            if (!rowWanted(y)) continue;
             const i64 k = y - tp;
             smoothRow(texels + r0[k] * tw, texels + r1[k] * tw, lo, hi, wy[k], c0, c1, wx, n, mixedBuffer.data(), row);
             if (!white) modulate(row, n, s.colour, row);
@@ -529,6 +570,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     if (s.texturing && !tex) return;  // the bound surface is gone
     if (!tex) {
         t->settle();
+        t->forgetRows(tp, b);
         fillRect(f, l, tp, r, b);
         return;
     }
@@ -544,6 +586,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     }
     if (tex->filter && (qw != std::abs(s1 - s0) || qh != std::abs(t1 - t0))) {
         const i64 quad[4] = {left, top, right, bottom}, src[4] = {s0, t0, s1, t1};
+        t->forgetRows(tp, b);
         drawSmoothQuad(f, s, texels, tw, th, quad, src, l, tp, b, n);
         return;
     }
@@ -591,6 +634,10 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
         kept.runs = rd.columnRuns;
         kept.rows.assign(static_cast<size_t>(th), {});
     }
+    // A kept row copied whole onto a target row that still holds it is not
+    // copied again.
+    if (keepRows) t->rowCopies.resize(static_cast<size_t>(t->height));
+    else t->forgetRows(tp, b);
     forRows(tp, b, n, [&](i64 y0, i64 y1) {
         // scratch rows of the thread that runs the band
         thread_local std::vector<u32> rowBuffer, texelBuffer;
@@ -601,8 +648,10 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
         u32 *used = texelBuffer.data();
         i64 built = -1;       // the source row the row buffer holds
         bool opaque = false;  // no transparent texel in it
+        u64 stamp = 0;        // of the kept row that row is, else 0
         Sampler down(y0 - top, qh, t0, t1);
         for (i64 y = y0; y < y1; ++y, down.next()) {
+            if (!rowWanted(y)) continue;
             i64 v = wrap(down.value, th);
             const u32 *src = texels + v * tw;
             const u32 *use;
@@ -613,6 +662,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                 use = row;
             } else if (straight) {
                 row = buffer;
+                stamp = 0;
                 modulate(src + cols[0], n, s.colour, row);
                 use = row;
             } else if (white || modulateFirst) {
@@ -629,11 +679,14 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                             k.texels.assign(from, from + runCount);
                             k.out.resize(rowBuffer.size());
                             k.clear = spreadRow(from, runs, runCount, longest, k.out.data());
+                            k.stamp = ++gRowStamps;
                         }
                         row = k.out.data();
+                        stamp = k.stamp;
                         clear = k.clear;
                     } else {
                         row = buffer;
+                        stamp = 0;
                         clear = spread ? spreadRow(use + cols[0], runs, runCount, longest, row)
                                        : gatherRow(use, cols, n, row);
                     }
@@ -644,6 +697,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                 }
             } else {
                 row = buffer;
+                stamp = 0;
                 for (int i = 0; i < n; ++i) row[i] = src[cols[i]];
                 modulate(row, n, s.colour, row);
                 use = row;
@@ -657,8 +711,14 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
             }
             if (use == row && opaque) {  // nothing of the target shows through
                 if (pendingRows) t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);
-                std::memcpy(f.target->rgba() + static_cast<size_t>(y) * t->width + l, row, static_cast<size_t>(n) * 4);
-            } else if (pendingRows && f.copies &&
+                SoftSurface::RowCopy *copy = keepRows ? &t->rowCopies[static_cast<size_t>(y)] : nullptr;
+                if (!copy || !stamp || copy->stamp != stamp || copy->left != l || copy->n != n)
+                    std::memcpy(t->rgba() + static_cast<size_t>(y) * t->width + l, row, static_cast<size_t>(n) * 4);
+                if (copy) *copy = {stamp, static_cast<int>(l), n};
+                continue;
+            }
+            if (keepRows) t->rowCopies[static_cast<size_t>(y)].stamp = 0;
+            if (pendingRows && f.copies &&
                        t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
                 // the clear and the copy in one pass over the row
                 const u32 colour = t->pending.colour;
@@ -675,6 +735,42 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
 }
 
 }  // namespace
+
+bool rowsFromChanged(const DrawState &start, const DrawCommand *first, const DrawCommand *end,
+                     const std::vector<std::pair<u32, u64>> &since, std::vector<u8> &rows) {
+    SoftSurface *t = currentTarget();
+    if (!t) return false;
+    rows.assign(static_cast<size_t>(t->height), 0);
+    bool texturing = start.texturing;
+    u32 texture = start.texture;
+    for (const DrawCommand *c = first; c <= end; ++c) {
+        const u32 *w = c->word;
+        if (c->code == DL_STATE) {
+            if (w[0] == STATE_TEXTURE_OFF) texturing = false;
+            else if (w[0] == STATE_TEXTURE_ON) texturing = true;
+            else if (w[0] == STATE_BIND) texture = w[1];
+        }
+        if (c->code != DL_QUAD || !texturing) continue;
+        const SoftSurface *tex = surfaceOf(texture);
+        if (!tex) continue;  // draws nothing
+        if (tex == t) return false;
+        auto was = std::find_if(since.begin(), since.end(), [&](const auto &e) { return e.first == texture; });
+        if (was == since.end()) return false;
+        if (tex->version == was->second) continue;
+        const i64 top = static_cast<i32>(w[1]), bottom = static_cast<i32>(w[3]);
+        const i64 t0 = static_cast<i32>(w[5]), t1 = static_cast<i32>(w[7]);
+        const i64 qh = bottom - top, tp = std::max<i64>(top, 0), b = std::min<i64>(bottom, t->height);
+        if (qh <= 0 || static_cast<i32>(w[2]) <= static_cast<i32>(w[0])) continue;
+        if (tex->filter) {  // smooth rows mix two texel rows: all of them drawn again
+            for (i64 y = tp; y < b; ++y) rows[static_cast<size_t>(y)] = 1;
+            continue;
+        }
+        Sampler down(tp - top, qh, t0, t1);
+        for (i64 y = tp; y < b; ++y, down.next())
+            if (tex->rowVersion(wrap(down.value, tex->height)) > was->second) rows[static_cast<size_t>(y)] = 1;
+    }
+    return true;
+}
 
 void execute(const DrawCommand *first, const DrawCommand *end) {
     if (!first || !end || end < first) return;
@@ -725,7 +821,6 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
                 f = frameFor(target, s);
                 dirty = false;
             }
-            target->changed();
             // Only a textured quad settles the pending clear row by row.
             if (c->code != DL_QUAD || !s.texturing) target->settle();
             if (c->code == DL_LINE)
@@ -744,7 +839,9 @@ void execute(const DrawCommand *first, const DrawCommand *end) {
                     r = std::max<i64>(static_cast<i32>(w[0]), static_cast<i32>(w[2])) + 1;
                     b = std::max<i64>(static_cast<i32>(w[1]), static_cast<i32>(w[3])) + 1;
                 }
+                target->rowsChanged(t, b);
                 target->touched(l, t, r, b);
+                if (c->code != DL_QUAD) target->forgetRows(t, b);  // a quad keeps its own records
                 if (f.writesMarks) target->marksTouched(l, t, r, b);
             }
             target->texelsStale = true;

@@ -2,6 +2,7 @@
 // plane each, the screen, and the execution of render command buffers.
 // The pixel rules are written down in RULES.md next to this file.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,10 +50,25 @@ struct SoftSurface {
     // The screen after a present: its pixels are those of the presented
     // frame, whose buffer it traded for the one presented before.
     bool sharesPresented = false;
+    // Rows last written by a kept widened row (Renderer::spreadRows): row y
+    // holds, over [left, left + n), the row of that stamp. Every other write
+    // to a row forgets its record; empty when no row has one.
+    struct RowCopy {
+        u64 stamp = 0;  // 0: none
+        int left = 0, n = 0;
+    };
+    std::vector<RowCopy> rowCopies;
+    void forgetRows(i64 top, i64 bottom);
     // A new value whenever the pixels or marks may have changed (drawn,
     // cleared, uploaded, locked); never the same for two surfaces.
     u64 version = 0;
-    void changed();
+    void changed();  // every row
+    // The version at which each row last changed: rowVersions[y], never
+    // below allRows (a change of every row).
+    std::vector<u64> rowVersions;
+    u64 allRows = 0;
+    void rowsChanged(i64 top, i64 bottom);  // a new version, given to these rows
+    u64 rowVersion(i64 y) const { return std::max(allRows, rowVersions[static_cast<size_t>(y)]); }
 
     void touched(i64 left, i64 top, i64 right, i64 bottom);  // a rectangle drawn, clipped here
     void touchedAll() { touched(0, 0, width, height); }
@@ -110,6 +126,7 @@ struct Renderer {
     SoftSurface screen;
     std::vector<u8> presented;               // RGBA colour words of the last present
     SoftSurface::SinceClear presentedClear;  // of the presented buffer, when it was the screen's
+    std::vector<SoftSurface::RowCopy> presentedCopies;  // the same
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
     u64 presentedFrame = 0;  // a new value for each frame presented, kept across resets
@@ -119,6 +136,7 @@ struct Renderer {
     int vsync = 0;
     HeldFrame held;
     std::vector<DrawnFrame> drawn;
+    std::vector<u8> frameRows;  // of a frame drawn again in part
     std::vector<int> columnTable;
     std::vector<u8> columnRuns;  // of a widening column table: the pixels of each texel
     std::vector<u32> selfCopy;
@@ -128,6 +146,7 @@ struct Renderer {
     struct SpreadRow {
         std::vector<u32> texels, out;
         bool clear = false;  // a texel of alpha 0
+        u64 stamp = 0;       // a new value whenever out is spread again
     };
     struct {
         std::vector<u8> runs;
@@ -165,6 +184,16 @@ bool holdList(const DrawCommand *first, const DrawCommand *end);
 void releaseHeld();
 // Off: every clear and list runs at once (with whole clears, the reference).
 void setHoldFrames(bool on);
+
+// A frame drawn again where its textures changed: while rows is set, clears
+// and drawing onto the current target write only the rows whose entry is 1
+// (one per row of the target).
+void onlyRows(const std::vector<u8> *rows);
+// Sets rows[y] (sized to the current target) for each row that the commands,
+// run from the state start, draw from texture rows changed since the
+// versions given (handle, version); false when that cannot be told.
+bool rowsFromChanged(const DrawState &start, const DrawCommand *first, const DrawCommand *end,
+                     const std::vector<std::pair<u32, u64>> &since, std::vector<u8> &rows);
 
 // Row r of a surface converted to RGBA colour words (formats 4, 5, 9, 10, 11).
 void convertToRgba(const u8 *src, int format, int count, u32 *out);

@@ -1227,3 +1227,173 @@ TEST(SoftRenderer, RepeatedFramesKeepThePicturesOfFramesDrawnAgain) {
     EXPECT_NE(shown[0][2], shown[0][1]);
     EXPECT_NE(shown[0][5], shown[0][4]);
 }
+
+// A magnified row copied onto a target row that still holds it is not copied
+// again. Each frame draws the picture, writes over part of it in another
+// way (a fill, before the picture too, a line, another texture over the same
+// runs, a narrower copy, a plain one, an upload, a lock, a present and a draw
+// after it, a new display mode, another screen presented in between), and
+// draws the picture again: the target must show the picture each time, as
+// with nothing kept.
+TEST(SoftRenderer, ACopySkippedOntoAnUnchangedRowNeverLeavesAStaleOne) {
+    constexpr int kFrames = 11;
+    std::vector<u32> shown[2][kFrames], target[2][kFrames];
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(0);
+        hostRenderSetClearDrawnOnly(fast);
+        ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
+        u32 t = 0, picture = 0, other = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&t, 40, 20, 10));
+        ASSERT_TRUE(hostCreateSurface(&picture, 10, 5, 10));
+        ASSERT_TRUE(hostCreateSurface(&other, 10, 5, 10));
+        std::vector<u32> texels(50), others(50), red(80, rgba(255, 0, 0, 255));
+        for (int i = 0; i < 50; ++i) {
+            texels[i] = rgba(static_cast<u8>(5 * i), 40, 7, 255);
+            others[i] = rgba(3, static_cast<u8>(5 * i), 70, 255);
+        }
+        hostWriteSurfacePixels(picture, 0, 0, 10, 5, texels.data());
+        hostWriteSurfacePixels(other, 0, 0, 10, 5, others.data());
+        const auto draw = [&] {
+            submit({colour(kWhite), blend(0), bind(picture), texturing(true), quad(0, 0, 40, 20, 0, 0, 10, 5)});
+        };
+        for (int f = 0; f < kFrames; ++f) {
+            if (f == 1) {  // a screen of another picture, presented between two of this one
+                hostSetRenderTarget(0);
+                hostClear(&kBlack);
+                submit({texturing(false), colour(rgba(50, 60, 70, 255)), fill(0, 0, 40, 20)});
+                hostPresent();
+            }
+            for (u32 where : {t, 0u}) {
+                hostSetRenderTarget(where);
+                hostClear(f == 6 ? &kWhite : &kBlack);
+                // the clear written under a fill before the picture is drawn
+                if (f == 3) submit({texturing(false), colour(rgba(0, 200, 0, 255)), fill(5, 3, 30, 7)});
+                draw();
+                if (f == 3) submit({texturing(false), colour(rgba(0, 200, 0, 255)), fill(5, 3, 30, 7)});
+                if (f == 4) submit({texturing(false), colour(rgba(0, 0, 200, 255)), lineCmd(0, 1, 39, 18)});
+                if (f == 5) submit({bind(other), quad(0, 4, 40, 12, 0, 1, 10, 3)});
+                if (f == 6) submit({quad(0, 0, 20, 20, 0, 0, 5, 5)});
+                if (f == 7 && where) hostWriteSurfacePixels(t, 0, 8, 40, 2, red.data());
+                if (f == 7 && !where) submit({quad(3, 6, 13, 11, 0, 0, 10, 5)});  // one texel a pixel
+                if (f == 8 && where) {
+                    void *p = nullptr;
+                    int pitch = 0;
+                    ASSERT_TRUE(hostLockSurface(&p, &pitch, t, 0, 0, 40, 20));
+                    static_cast<u32 *>(p)[12 * 40 + 9] = kWhite;
+                    hostUnlockSurface(t, 1);
+                }
+                if (f == 9 && !where) {
+                    hostPresent();
+                    submit({texturing(false), colour(rgba(9, 9, 9, 255)), fill(0, 14, 40, 16)});
+                }
+                if (f == 10 && !where) ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
+                draw();
+                if (f == 2 && !where) draw();  // twice onto rows that already hold it
+            }
+            hostPresent();
+            const u32 *p = nullptr;
+            int w = 0, h = 0;
+            p = hostRenderPresented(&w, &h);
+            ASSERT_NE(p, nullptr);
+            shown[fast][f].assign(p, p + w * h);
+            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
+            target[fast][f].assign(p, p + w * h);
+        }
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        EXPECT_EQ(shown[1][f], shown[0][f]) << "frame " << f;
+        EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
+        EXPECT_EQ(shown[1][f], shown[1][0]) << "frame " << f;  // always the picture alone
+        EXPECT_EQ(target[1][f], shown[1][0]) << "frame " << f;
+    }
+}
+
+// A frame that repeats the last one onto its target but for rows of its
+// textures is drawn again only where it samples those rows. Rows rewritten
+// (or rewritten unchanged), a mirrored and a wrapped quad, a transparent texel
+// under the mark passes, a smooth texture, a texture released and made
+// again, and a target written in between must each give the targets, marks
+// and screens of every frame drawn whole.
+TEST(SoftRenderer, FramesDrawnAgainWhereTheirTexturesChangedMatchWholeFrames) {
+    constexpr int kFrames = 12;
+    std::vector<u32> target[2][kFrames], shown[2][kFrames];
+    std::vector<u8> marks[2][kFrames];
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(fast);
+        hostRenderSetClearDrawnOnly(fast);
+        ASSERT_TRUE(hostSetDisplayMode(48, 24, 32, 60, 0x100, 1, 32));
+        u32 t = 0, a = 0, b = 0;
+        ASSERT_TRUE(hostCreateRenderTarget(&t, 32, 16, 10));
+        ASSERT_TRUE(hostCreateSurface(&a, 8, 8, 10));
+        ASSERT_TRUE(hostCreateSurface(&b, 8, 4, 10));
+        std::vector<u32> as(64), bs(32);
+        for (int i = 0; i < 64; ++i) as[i] = (i % 7 == 0) ? 0 : rgba(static_cast<u8>(4 * i), 20, 60, 255);
+        for (int i = 0; i < 32; ++i) bs[i] = rgba(90, static_cast<u8>(7 * i), 10, 255);
+        hostWriteSurfacePixels(a, 0, 0, 8, 8, as.data());
+        hostWriteSurfacePixels(b, 0, 0, 8, 4, bs.data());
+        for (int f = 0; f < kFrames; ++f) {
+            std::vector<u32> row(8, rgba(static_cast<u8>(30 * f), 200, 1, 255));
+            if (f == 2) hostWriteSurfacePixels(a, 0, 3, 8, 1, row.data());
+            if (f == 3) hostWriteSurfacePixels(a, 0, 0, 8, 8, as.data());  // rows as they were, row 3 back
+            if (f == 4) hostWriteSurfacePixels(b, 2, 1, 4, 1, row.data());
+            if (f == 5) hostWriteSurfacePixels(a, 0, 7, 8, 1, row.data());
+            if (f == 6) hostSetSurfaceFilter(b, 1);
+            if (f == 7) hostWriteSurfacePixels(b, 0, 2, 8, 1, row.data());  // smooth rows mix two
+            if (f == 8) {
+                hostReleaseSurface(b);
+                u32 again = 0;
+                ASSERT_TRUE(hostCreateSurface(&again, 8, 4, 10));
+                ASSERT_EQ(again, b);
+                hostWriteSurfacePixels(b, 0, 0, 8, 4, as.data());
+            }
+            if (f == 9) {
+                void *p = nullptr;
+                int pitch = 0;
+                ASSERT_TRUE(hostLockSurface(&p, &pitch, t, 0, 0, 32, 16));
+                static_cast<u32 *>(p)[5 * 32 + 30] = kWhite;
+                hostUnlockSurface(t, 1);
+            }
+            if (f == 10) {
+                row.assign(8, 0);
+                hostWriteSurfacePixels(a, 0, 1, 8, 1, row.data());
+            }
+            hostSetRenderTarget(t);
+            const u32 grey = rgba(36, 36, 36, 255);
+            hostClear(&grey);
+            // the marks under a's texels, then a's colours where they are set
+            submit({colour(kWhite), blend(0), bind(a), texturing(true), disable(0), enable(2), test(3, 4, 7),
+                    quad(0, 0, 32, 16, 0, 0, 8, 8), enable(0), test(4, 4, 7), quad(0, 0, 32, 16, 0, 0, 8, 8),
+                    disable(2)});
+            // b mirrored upside down and widened, a wrapped past its last row, a fill
+            submit({bind(b), quad(0, 10, 32, 16, 0, 4, 8, 0), bind(a), quad(16, 0, 32, 8, 0, 5, 8, 13),
+                    texturing(false), colour(rgba(1, 2, 250, 255)), fill(0, 0, 2, 16)});
+            hostSetRenderTarget(0);
+            hostClear(&kBlack);
+            submit({colour(kWhite), bind(t), texturing(true), quad(0, 0, 48, 24, 0, 0, 32, 16)});
+            hostPresent();
+            const u32 *p = nullptr;
+            int w = 0, h = 0;
+            p = hostRenderPresented(&w, &h);
+            ASSERT_NE(p, nullptr);
+            shown[fast][f].assign(p, p + w * h);
+            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
+            target[fast][f].assign(p, p + w * h);
+            const u8 *m = hostRenderMarks(t, &w, &h);
+            marks[fast][f].assign(m, m + w * h);
+        }
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+    for (int f = 0; f < kFrames; ++f) {
+        EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
+        EXPECT_EQ(marks[1][f], marks[0][f]) << "frame " << f;
+        EXPECT_EQ(shown[1][f], shown[0][f]) << "frame " << f;
+    }
+    EXPECT_NE(target[0][2], target[0][1]);
+    EXPECT_EQ(target[0][3], target[0][1]);
+    EXPECT_NE(target[0][5], target[0][4]);
+}

@@ -24,6 +24,9 @@ constexpr size_t kWakeCalls = 4096;
 constexpr size_t kWakeBlocks = (8u << 20) / sizeof(std::max_align_t);
 // Clears the caller may queue beyond what the worker has reached.
 constexpr unsigned long kClearsAhead = 16;
+// Light frames drawn straight on the caller's thread before one is queued
+// again to time it.
+constexpr int kLightFrames = 16;
 
 struct Call {
     std::function<void()> call;  // empty for a call with bytes
@@ -65,7 +68,7 @@ public:
     ~Worker() { stop(); }
 
     void post(std::function<void()> call) {
-        if (!enabled_) {
+        if (!enabled_ || direct_) {
             call();
             return;
         }
@@ -76,7 +79,7 @@ public:
     }
 
     void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size) {
-        if (!enabled_) {
+        if (!enabled_ || direct_) {
             call(words, bytes, size);
             return;
         }
@@ -113,6 +116,14 @@ public:
         if (!enabled_) return;
         std::unique_lock<std::mutex> lock(mutex_);
         const unsigned long wanted = ++framesQueued_;
+        if (direct_) {  // drawn already, call by call
+            framesDone_ = wanted;
+            if (!present) return;
+            lastPresent_ = wanted;
+            const bool callerDraws = handOver_.present(HandOver::Clock::now());
+            direct_ = callerDraws || (lastDraw_ < kHandOver && ++lightFrames_ < kLightFrames);
+            return;
+        }
         const unsigned long needed = present ? lastPresent_ : wanted > kClearsAhead ? wanted - kClearsAhead : 0;
         if (present) lastPresent_ = wanted;
         // The boundary marks itself done when the worker reaches it.
@@ -123,13 +134,19 @@ public:
             }
             frameDone_.notify_all();
         }});
+        // Once the caller has drawn a frame itself, the worker is idle and
+        // nothing is queued: the calls of the next frame run straight away,
+        // as with the worker off, until a present hands frames over again.
         if (present && handOver_.present(HandOver::Clock::now())) {
             idle_.wait(lock, [this] { return !busy_; });
             runPending(lock, own_);
+            direct_ = true;
             return;
         }
         if (present && !busy_ && lastDraw_ < kHandOver) {
             runPending(lock, own_);
+            direct_ = true;
+            lightFrames_ = 0;
             return;
         }
         // The worker is woken with the lock let go: woken under it, it would
@@ -148,6 +165,7 @@ public:
         if (!on) stop();
         std::lock_guard<std::mutex> lock(mutex_);
         enabled_ = on;
+        direct_ = false;
         handOver_ = HandOver();
     }
 
@@ -213,6 +231,10 @@ private:
     std::chrono::nanoseconds lastDraw_{0};
     std::thread thread_;
     bool busy_ = false, quit_ = false, enabled_ = true;
+    // The calls run on the caller's thread as they come (set and read by the
+    // caller only, with the worker idle and nothing queued).
+    bool direct_ = false;
+    int lightFrames_ = 0;  // light frames drawn straight since one was timed
 };
 
 // The renderer is built before the worker, so at exit the worker finishes and

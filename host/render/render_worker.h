@@ -10,7 +10,9 @@
 // the worker runs, both kept from frame to frame; the bytes a call carries
 // are copied into its list. The worker is woken when the core has to wait for
 // it (at a frame boundary, or to read the renderer), or when a list grows
-// large, not for each call.
+// large, not for each call. After the caller has drawn a frame itself, the calls of
+// the next frames run on its thread as they come, as with the worker off,
+// until a frame is handed over again.
 #pragma once
 #include <chrono>
 #include <cstddef>

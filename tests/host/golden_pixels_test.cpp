@@ -987,6 +987,33 @@ TEST(SoftRenderer, HandOverKeepsTheQuickerWayOfDrawing) {
     EXPECT_EQ(run(us(600), us(800)), std::make_pair(period - window, window));
 }
 
+// After the caller has drawn a light frame itself, the calls of the next
+// frames run at once on its thread, with no queue; frames that take long to
+// draw are found when one is timed again and go to the worker.
+TEST(SoftRenderer, CallsOfLightFramesRunAtOnceAndHeavyFramesGoToTheWorker) {
+    RenderHost host;
+    hostRenderSetWorker(1);
+    const std::thread::id caller = std::this_thread::get_id();
+    hostClear(&kBlack);
+    hostPresent();
+    std::thread::id ran{};
+    render::post([&] { ran = std::this_thread::get_id(); });
+    EXPECT_EQ(ran, caller);  // run before post returned
+    bool handedOver = false;
+    for (int frame = 0; frame < 30 && !handedOver; ++frame) {
+        std::atomic<bool> onWorker{false};
+        render::post([&] {
+            onWorker = std::this_thread::get_id() != caller;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+        hostClear(&kBlack);
+        hostPresent();
+        render::drain();
+        handedOver = onWorker;
+    }
+    EXPECT_TRUE(handedOver);
+}
+
 // A clear in the colour of the last one covers only what was drawn since;
 // the whole target (colours and marks) must still match a full clear, also
 // after a colour change, a line, a tile upload into the target or a lock.

@@ -167,6 +167,7 @@ public:
         enabled_ = on;
         direct_ = false;
         handOver_ = HandOver();
+        lastDraw_ = std::chrono::nanoseconds(0);
     }
 
     bool enabled() {

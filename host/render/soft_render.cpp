@@ -102,6 +102,7 @@ void rendererReset() {
     r.drawn.clear();
     r.spreadRows.runs.clear();
     r.spreadRows.rows.clear();
+    r.columnTables = {};
 }
 
 bool resizeScreen(int width, int height) {
@@ -256,6 +257,7 @@ void SoftSurface::settleRow(int y, int skipLeft, int skipRight) {
     auto &p = pending;
     if (y < p.top || y >= p.bottom || p.done[y - p.top]) return;
     p.done[y - p.top] = 1;
+    if (skipLeft <= p.left && skipRight >= p.right) return;  // all of it covered
     u32 *row = rgba() + static_cast<size_t>(y) * width;
     const int a = std::clamp(skipLeft, p.left, p.right), b = std::clamp(skipRight, a, p.right);
     if (static_cast<size_t>(y) < rowCopies.size()) {
@@ -553,6 +555,41 @@ void drawSmoothQuad(Frame &f, const DrawState &s, const u32 *texels, i64 tw, i64
     });
 }
 
+// The texel column of each of n pixels, from pixel `from` of a quad `width`
+// pixels wide over texels [s0, s1) of a surface `size` texels wide, kept for
+// the few quads a frame draws again.
+const Renderer::ColumnTable &columnTableFor(i64 from, i64 width, i64 s0, i64 s1, i64 size, int n) {
+    Renderer &rd = renderer();
+    for (const Renderer::ColumnTable &c : rd.columnTables)
+        if (c.n == n && c.from == from && c.width == width && c.s0 == s0 && c.s1 == s1 && c.size == size) return c;
+    Renderer::ColumnTable &c = rd.columnTables[rd.nextColumnTable++ % rd.columnTables.size()];
+    c.from = from, c.width = width, c.s0 = s0, c.s1 = s1, c.size = size, c.n = n;
+    c.cols.resize(n);
+    c.straight = true;  // one texel per pixel, left to right, inside the surface
+    c.lo = INT32_MAX, c.hi = -1;
+    Sampler across(from, width, s0, s1);
+    for (int i = 0; i < n; ++i, across.next()) {
+        c.cols[i] = static_cast<int>(wrap(across.value, size));
+        if (i && c.cols[i] != c.cols[i - 1] + 1) c.straight = false;
+        c.lo = std::min(c.lo, c.cols[i]);
+        c.hi = std::max(c.hi, c.cols[i]);
+    }
+    // A widening row, each texel over a few pixels left to right, is spread
+    // from its texels' runs.
+    c.spread = !c.straight;
+    c.longest = 0;
+    c.runs.clear();
+    for (int i = 0, run = 1; c.spread && i < n; ++i, ++run) {
+        const bool last = i + 1 == n;
+        if (!last && c.cols[i + 1] == c.cols[i]) continue;
+        if (run > kMaxRun || (!last && c.cols[i + 1] != c.cols[i] + 1)) c.spread = false;
+        c.runs.push_back(static_cast<u8>(run));
+        c.longest = std::max(c.longest, run);
+        run = 0;
+    }
+    return c;
+}
+
 void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     SoftSurface *t = f.target;
     i64 left = static_cast<i32>(w[0]), top = static_cast<i32>(w[1]);
@@ -591,38 +628,23 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
         return;
     }
 
-    rd.columnTable.resize(n);
-    int *cols = rd.columnTable.data();
-    bool straight = true;  // one texel per pixel, left to right, inside the surface
-    int lo = INT32_MAX, hi = -1;
-    Sampler across(l - left, qw, s0, s1);
-    for (int i = 0; i < n; ++i, across.next()) {
-        cols[i] = static_cast<int>(wrap(across.value, tw));
-        if (i && cols[i] != cols[i - 1] + 1) straight = false;
-        lo = std::min(lo, cols[i]);
-        hi = std::max(hi, cols[i]);
-    }
+    const Renderer::ColumnTable &table = columnTableFor(l - left, qw, s0, s1, tw, n);
+    const int *cols = table.cols.data();
+    const bool straight = table.straight;
+    const int lo = table.lo, hi = table.hi;
     // Texels are modulated where it costs least: before widening when the
     // quad magnifies, after the gather otherwise.
     const bool white = s.colour == 0xFFFFFFFFu;
     const bool modulateFirst = !white && !straight && hi - lo + 1 <= n;
-    if (modulateFirst)
-        for (int i = 0; i < n; ++i) cols[i] -= lo;  // index the modulated texels
-    // A widening row, each texel over a few pixels left to right, is spread
-    // from its texels' runs.
-    bool spread = !straight;
-    int longest = 0;
-    rd.columnRuns.clear();
-    for (int i = 0, run = 1; spread && i < n; ++i, ++run) {
-        const bool last = i + 1 == n;
-        if (!last && cols[i + 1] == cols[i]) continue;
-        if (run > kMaxRun || (!last && cols[i + 1] != cols[i] + 1)) spread = false;
-        rd.columnRuns.push_back(static_cast<u8>(run));
-        longest = std::max(longest, run);
-        run = 0;
+    if (modulateFirst) {  // index the modulated texels
+        rd.columnTable.resize(n);
+        for (int i = 0; i < n; ++i) rd.columnTable[i] = table.cols[i] - lo;
+        cols = rd.columnTable.data();
     }
-    const u8 *runs = rd.columnRuns.data();
-    const int runCount = static_cast<int>(rd.columnRuns.size());
+    const bool spread = table.spread;
+    const int longest = table.longest;
+    const u8 *runs = table.runs.data();
+    const int runCount = static_cast<int>(table.runs.size());
     // A quad taller than its texels repeats source rows: each distinct row is
     // gathered (and modulated) once and drawn for all the rows it covers.
     const bool rowsRepeat = std::abs(t1 - t0) < qh;
@@ -630,8 +652,8 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
     // thread alone.
     auto &kept = rd.spreadRows;
     const bool keepRows = gClearDrawnOnly && spread && rowsRepeat && helperThreads() == 0;
-    if (keepRows && (kept.runs != rd.columnRuns || kept.rows.size() != static_cast<size_t>(th))) {
-        kept.runs = rd.columnRuns;
+    if (keepRows && (kept.runs != table.runs || kept.rows.size() != static_cast<size_t>(th))) {
+        kept.runs = table.runs;
         kept.rows.assign(static_cast<size_t>(th), {});
     }
     // A kept row copied whole onto a target row that still holds it is not
@@ -674,13 +696,19 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
                     if (keepRows) {
                         Renderer::SpreadRow &k = kept.rows[static_cast<size_t>(v)];
                         const u32 *from = use + cols[0];
-                        if (k.texels.size() != static_cast<size_t>(runCount) ||
-                            !std::equal(k.texels.begin(), k.texels.end(), from)) {
+                        // texels of a source row unchanged since they were
+                        // last compared are not compared again
+                        const u64 seen = tex == t ? 0 : tex->rowVersion(v);
+                        const int offset = cols[0] + (modulateFirst ? lo : 0);
+                        const bool sized = k.texels.size() == static_cast<size_t>(runCount);
+                        const bool known = sized && seen && k.seen == seen && k.colour == s.colour && k.offset == offset;
+                        if (!known && (!sized || !std::equal(k.texels.begin(), k.texels.end(), from))) {
                             k.texels.assign(from, from + runCount);
                             k.out.resize(rowBuffer.size());
                             k.clear = spreadRow(from, runs, runCount, longest, k.out.data());
                             k.stamp = ++gRowStamps;
                         }
+                        k.seen = seen, k.colour = s.colour, k.offset = offset;
                         row = k.out.data();
                         stamp = k.stamp;
                         clear = k.clear;

@@ -3,6 +3,7 @@
 // The pixel rules are written down in RULES.md next to this file.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -137,8 +138,18 @@ struct Renderer {
     HeldFrame held;
     std::vector<DrawnFrame> drawn;
     std::vector<u8> frameRows;  // of a frame drawn again in part
-    std::vector<int> columnTable;
-    std::vector<u8> columnRuns;  // of a widening column table: the pixels of each texel
+    std::vector<int> columnTable;  // a table's columns less its first texel
+    // Column tables of the quads drawn last, by what they are worked out from.
+    struct ColumnTable {
+        i64 from = 0, width = 0, s0 = 0, s1 = 0, size = 0;
+        int n = -1;
+        std::vector<int> cols;
+        std::vector<u8> runs;  // widening: the pixels of each texel
+        bool straight = true, spread = false;
+        int lo = 0, hi = -1, longest = 0;
+    };
+    std::array<ColumnTable, 4> columnTables;
+    unsigned nextColumnTable = 0;
     std::vector<u32> selfCopy;
     // Widened rows kept by source row: a row whose texels and runs are those
     // it was last spread from is not spread again (frames that repeat most
@@ -147,6 +158,11 @@ struct Renderer {
         std::vector<u32> texels, out;
         bool clear = false;  // a texel of alpha 0
         u64 stamp = 0;       // a new value whenever out is spread again
+        // The source row's version when its texels were last compared, the
+        // colour they were modulated by and their first column.
+        u64 seen = 0;
+        u32 colour = 0;
+        int offset = 0;
     };
     struct {
         std::vector<u8> runs;

@@ -1424,3 +1424,52 @@ TEST(SoftRenderer, FramesDrawnAgainWhereTheirTexturesChangedMatchWholeFrames) {
     EXPECT_EQ(target[0][3], target[0][1]);
     EXPECT_NE(target[0][5], target[0][4]);
 }
+
+// Column tables and widened rows are kept from quad to quad. Quads that
+// differ from the one before in a single word (texels scrolled by one, a
+// wider texel range, a quad clipped at either edge, another colour) must each
+// give the picture they give drawn first in a fresh renderer.
+TEST(SoftRenderer, QuadsDrawnAfterASimilarOneGiveTheirOwnPicture) {
+    const std::vector<DrawCommand> quads[] = {
+        {colour(kWhite), quad(0, 0, 40, 20, 0, 0, 10, 5)},
+        {colour(kWhite), quad(0, 0, 40, 20, 1, 0, 11, 5)},
+        {colour(kWhite), quad(0, 0, 40, 20, 0, 0, 20, 5)},
+        {colour(kWhite), quad(-4, 0, 36, 20, 0, 0, 10, 5)},
+        {colour(kWhite), quad(4, 0, 44, 20, 0, 0, 10, 5)},
+        {colour(kWhite), quad(0, 0, 40, 20, 0, 1, 10, 6)},
+        {colour(rgba(128, 255, 64, 255)), quad(0, 0, 40, 20, 0, 0, 10, 5)},
+    };
+    const auto picture = [](const std::vector<DrawCommand> &q, u32 texture, u32 target) {
+        hostSetRenderTarget(target);
+        hostClear(&kBlack);
+        std::vector<DrawCommand> l = {blend(0), bind(texture), texturing(true)};
+        l.insert(l.end(), q.begin(), q.end());
+        submit(l);
+        const u32 *p = nullptr;
+        int w = 0, h = 0;
+        EXPECT_TRUE(hostRenderPixels(target, &p, &w, &h));
+        return std::vector<u32>(p, p + w * h);
+    };
+    const auto setUp = [](u32 &texture, u32 &target) {
+        hostRenderSetWorker(0);
+        ASSERT_TRUE(hostCreateRenderTarget(&target, 40, 20, 10));
+        ASSERT_TRUE(hostCreateSurface(&texture, 24, 8, 10));
+        std::vector<u32> texels(24 * 8);
+        for (int i = 0; i < 24 * 8; ++i) texels[i] = rgba(static_cast<u8>(i), static_cast<u8>(3 * i), 100, 255);
+        hostWriteSurfacePixels(texture, 0, 0, 24, 8, texels.data());
+    };
+    std::vector<u32> alone[std::size(quads)];
+    for (size_t i = 0; i < std::size(quads); ++i) {
+        RenderHost host;
+        u32 texture = 0, target = 0;
+        setUp(texture, target);
+        alone[i] = picture(quads[i], texture, target);
+    }
+    RenderHost host;
+    u32 texture = 0, target = 0;
+    setUp(texture, target);
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(quads); ++i)
+            EXPECT_EQ(picture(quads[i], texture, target), alone[i]) << "quad " << i << ", round " << round;
+    hostRenderSetWorker(1);
+}

@@ -54,6 +54,45 @@ DrawCommand texturing(bool on) { return cmd(5, {on ? 1 : 0}); }
 
 std::vector<DrawCommand> list(std::initializer_list<DrawCommand> l) { return l; }
 
+// The last presented screen, and a surface's pixels and marks (empty when
+// there are none).
+std::vector<u32> presentedPixels() {
+    int w = 0, h = 0;
+    const u32 *p = hostRenderPresented(&w, &h);
+    return p ? std::vector<u32>(p, p + w * h) : std::vector<u32>{};
+}
+std::vector<u32> surfacePixels(u32 surface) {
+    const u32 *p = nullptr;
+    int w = 0, h = 0;
+    return hostRenderPixels(surface, &p, &w, &h) ? std::vector<u32>(p, p + w * h) : std::vector<u32>{};
+}
+std::vector<u8> surfaceMarks(u32 surface) {
+    int w = 0, h = 0;
+    const u8 *m = hostRenderMarks(surface, &w, &h);
+    return m ? std::vector<u8>(m, m + w * h) : std::vector<u8>{};
+}
+
+// A surface (or render target) of colour words, holding the texels given.
+u32 makeSurface(int w, int h, const std::vector<u32> &texels, bool target = false) {
+    u32 s = 0;
+    EXPECT_TRUE(target ? hostCreateRenderTarget(&s, w, h, 10) : hostCreateSurface(&s, w, h, 10));
+    if (!texels.empty()) hostWriteSurfacePixels(s, 0, 0, w, h, texels.data());
+    return s;
+}
+
+// Runs a scene in a fresh renderer with the shortcuts off (0), then on (1),
+// the worker as given; the shortcuts are on again afterwards.
+void bothWays(bool worker, const std::function<void(int fast)> &scene) {
+    for (int fast = 0; fast < 2; ++fast) {
+        RenderHost host;
+        hostRenderSetWorker(worker && fast);
+        hostRenderSetClearDrawnOnly(fast);
+        scene(fast);
+        hostRenderSetClearDrawnOnly(1);
+        hostRenderSetWorker(1);
+    }
+}
+
 const Scene kScenes[] = {
     {"opaque fill, right and bottom exclusive", kBlack, {},
      [](u32) { return list({blend(0), colour(rgba(0x11, 0x22, 0x33, 255)), fill(1, 1, 3, 3)}); },
@@ -1265,22 +1304,15 @@ TEST(SoftRenderer, RepeatedFramesKeepThePicturesOfFramesDrawnAgain) {
 TEST(SoftRenderer, ACopySkippedOntoAnUnchangedRowNeverLeavesAStaleOne) {
     constexpr int kFrames = 11;
     std::vector<u32> shown[2][kFrames], target[2][kFrames];
-    for (int fast = 0; fast < 2; ++fast) {
-        RenderHost host;
-        hostRenderSetWorker(0);
-        hostRenderSetClearDrawnOnly(fast);
-        ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
-        u32 t = 0, picture = 0, other = 0;
-        ASSERT_TRUE(hostCreateRenderTarget(&t, 40, 20, 10));
-        ASSERT_TRUE(hostCreateSurface(&picture, 10, 5, 10));
-        ASSERT_TRUE(hostCreateSurface(&other, 10, 5, 10));
+    bothWays(false, [&](int fast) {
         std::vector<u32> texels(50), others(50), red(80, rgba(255, 0, 0, 255));
         for (int i = 0; i < 50; ++i) {
             texels[i] = rgba(static_cast<u8>(5 * i), 40, 7, 255);
             others[i] = rgba(3, static_cast<u8>(5 * i), 70, 255);
         }
-        hostWriteSurfacePixels(picture, 0, 0, 10, 5, texels.data());
-        hostWriteSurfacePixels(other, 0, 0, 10, 5, others.data());
+        const u32 t = makeSurface(40, 20, {}, true), picture = makeSurface(10, 5, texels);
+        const u32 other = makeSurface(10, 5, others);
+        ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
         const auto draw = [&] {
             submit({colour(kWhite), blend(0), bind(picture), texturing(true), quad(0, 0, 40, 20, 0, 0, 10, 5)});
         };
@@ -1319,17 +1351,10 @@ TEST(SoftRenderer, ACopySkippedOntoAnUnchangedRowNeverLeavesAStaleOne) {
                 if (f == 2 && !where) draw();  // twice onto rows that already hold it
             }
             hostPresent();
-            const u32 *p = nullptr;
-            int w = 0, h = 0;
-            p = hostRenderPresented(&w, &h);
-            ASSERT_NE(p, nullptr);
-            shown[fast][f].assign(p, p + w * h);
-            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
-            target[fast][f].assign(p, p + w * h);
+            shown[fast][f] = presentedPixels();
+            target[fast][f] = surfacePixels(t);
         }
-        hostRenderSetClearDrawnOnly(1);
-        hostRenderSetWorker(1);
-    }
+    });
     for (int f = 0; f < kFrames; ++f) {
         EXPECT_EQ(shown[1][f], shown[0][f]) << "frame " << f;
         EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
@@ -1348,20 +1373,12 @@ TEST(SoftRenderer, FramesDrawnAgainWhereTheirTexturesChangedMatchWholeFrames) {
     constexpr int kFrames = 12;
     std::vector<u32> target[2][kFrames], shown[2][kFrames];
     std::vector<u8> marks[2][kFrames];
-    for (int fast = 0; fast < 2; ++fast) {
-        RenderHost host;
-        hostRenderSetWorker(fast);
-        hostRenderSetClearDrawnOnly(fast);
-        ASSERT_TRUE(hostSetDisplayMode(48, 24, 32, 60, 0x100, 1, 32));
-        u32 t = 0, a = 0, b = 0;
-        ASSERT_TRUE(hostCreateRenderTarget(&t, 32, 16, 10));
-        ASSERT_TRUE(hostCreateSurface(&a, 8, 8, 10));
-        ASSERT_TRUE(hostCreateSurface(&b, 8, 4, 10));
+    bothWays(true, [&](int fast) {
         std::vector<u32> as(64), bs(32);
         for (int i = 0; i < 64; ++i) as[i] = (i % 7 == 0) ? 0 : rgba(static_cast<u8>(4 * i), 20, 60, 255);
         for (int i = 0; i < 32; ++i) bs[i] = rgba(90, static_cast<u8>(7 * i), 10, 255);
-        hostWriteSurfacePixels(a, 0, 0, 8, 8, as.data());
-        hostWriteSurfacePixels(b, 0, 0, 8, 4, bs.data());
+        const u32 t = makeSurface(32, 16, {}, true), a = makeSurface(8, 8, as), b = makeSurface(8, 4, bs);
+        ASSERT_TRUE(hostSetDisplayMode(48, 24, 32, 60, 0x100, 1, 32));
         for (int f = 0; f < kFrames; ++f) {
             std::vector<u32> row(8, rgba(static_cast<u8>(30 * f), 200, 1, 255));
             if (f == 2) hostWriteSurfacePixels(a, 0, 3, 8, 1, row.data());
@@ -1402,19 +1419,11 @@ TEST(SoftRenderer, FramesDrawnAgainWhereTheirTexturesChangedMatchWholeFrames) {
             hostClear(&kBlack);
             submit({colour(kWhite), bind(t), texturing(true), quad(0, 0, 48, 24, 0, 0, 32, 16)});
             hostPresent();
-            const u32 *p = nullptr;
-            int w = 0, h = 0;
-            p = hostRenderPresented(&w, &h);
-            ASSERT_NE(p, nullptr);
-            shown[fast][f].assign(p, p + w * h);
-            ASSERT_TRUE(hostRenderPixels(t, &p, &w, &h));
-            target[fast][f].assign(p, p + w * h);
-            const u8 *m = hostRenderMarks(t, &w, &h);
-            marks[fast][f].assign(m, m + w * h);
+            shown[fast][f] = presentedPixels();
+            target[fast][f] = surfacePixels(t);
+            marks[fast][f] = surfaceMarks(t);
         }
-        hostRenderSetClearDrawnOnly(1);
-        hostRenderSetWorker(1);
-    }
+    });
     for (int f = 0; f < kFrames; ++f) {
         EXPECT_EQ(target[1][f], target[0][f]) << "frame " << f;
         EXPECT_EQ(marks[1][f], marks[0][f]) << "frame " << f;
@@ -1445,18 +1454,14 @@ TEST(SoftRenderer, QuadsDrawnAfterASimilarOneGiveTheirOwnPicture) {
         std::vector<DrawCommand> l = {blend(0), bind(texture), texturing(true)};
         l.insert(l.end(), q.begin(), q.end());
         submit(l);
-        const u32 *p = nullptr;
-        int w = 0, h = 0;
-        EXPECT_TRUE(hostRenderPixels(target, &p, &w, &h));
-        return std::vector<u32>(p, p + w * h);
+        return surfacePixels(target);
     };
     const auto setUp = [](u32 &texture, u32 &target) {
         hostRenderSetWorker(0);
-        ASSERT_TRUE(hostCreateRenderTarget(&target, 40, 20, 10));
-        ASSERT_TRUE(hostCreateSurface(&texture, 24, 8, 10));
         std::vector<u32> texels(24 * 8);
         for (int i = 0; i < 24 * 8; ++i) texels[i] = rgba(static_cast<u8>(i), static_cast<u8>(3 * i), 100, 255);
-        hostWriteSurfacePixels(texture, 0, 0, 24, 8, texels.data());
+        target = makeSurface(40, 20, {}, true);
+        texture = makeSurface(24, 8, texels);
     };
     std::vector<u32> alone[std::size(quads)];
     for (size_t i = 0; i < std::size(quads); ++i) {

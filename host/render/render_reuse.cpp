@@ -37,7 +37,8 @@ bool sameCommands(const std::vector<DrawCommand> &a, const std::vector<DrawComma
 }
 
 bool sameHandles(const std::vector<std::pair<u32, u64>> &a, const std::vector<std::pair<u32, u64>> &b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto &x, const auto &y) { return x.first == y.first; });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const auto &x, const auto &y) { return x.first == y.first; });
 }
 
 }  // namespace

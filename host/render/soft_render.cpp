@@ -747,7 +747,7 @@ void drawQuad(Frame &f, const DrawState &s, const u32 *w) {
             }
             if (keepRows) t->rowCopies[static_cast<size_t>(y)].stamp = 0;
             if (pendingRows && f.copies &&
-                       t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
+                t->rowPending(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n)) {
                 // the clear and the copy in one pass over the row
                 const u32 colour = t->pending.colour;
                 t->settleRow(static_cast<int>(y), static_cast<int>(l), static_cast<int>(l) + n);

@@ -125,8 +125,8 @@ struct DrawnFrame {
 struct Renderer {
     std::vector<std::unique_ptr<SoftSurface>> surfaces;  // handle = index + 1
     SoftSurface screen;
-    std::vector<u8> presented;               // RGBA colour words of the last present
-    SoftSurface::SinceClear presentedClear;  // of the presented buffer, when it was the screen's
+    std::vector<u8> presented;                          // RGBA colour words of the last present
+    SoftSurface::SinceClear presentedClear;             // of the presented buffer, when it was the screen's
     std::vector<SoftSurface::RowCopy> presentedCopies;  // the same
     int presentedWidth = 0, presentedHeight = 0;
     int presentCount = 0;
@@ -137,7 +137,7 @@ struct Renderer {
     int vsync = 0;
     HeldFrame held;
     std::vector<DrawnFrame> drawn;
-    std::vector<u8> frameRows;  // of a frame drawn again in part
+    std::vector<u8> frameRows;     // of a frame drawn again in part
     std::vector<int> columnTable;  // a table's columns less its first texel
     // Column tables of the quads drawn last, by what they are worked out from.
     struct ColumnTable {

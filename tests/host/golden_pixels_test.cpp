@@ -1410,8 +1410,7 @@ TEST(SoftRenderer, FramesDrawnAgainWhereTheirTexturesChangedMatchWholeFrames) {
             hostClear(&grey);
             // the marks under a's texels, then a's colours where they are set
             submit({colour(kWhite), blend(0), bind(a), texturing(true), disable(0), enable(2), test(3, 4, 7),
-                    quad(0, 0, 32, 16, 0, 0, 8, 8), enable(0), test(4, 4, 7), quad(0, 0, 32, 16, 0, 0, 8, 8),
-                    disable(2)});
+                    quad(0, 0, 32, 16, 0, 0, 8, 8), enable(0), test(4, 4, 7), quad(0, 0, 32, 16, 0, 0, 8, 8), disable(2)});
             // b mirrored upside down and widened, a wrapped past its last row, a fill
             submit({bind(b), quad(0, 10, 32, 16, 0, 4, 8, 0), bind(a), quad(16, 0, 32, 8, 0, 5, 8, 13),
                     texturing(false), colour(rgba(1, 2, 250, 255)), fill(0, 0, 2, 16)});

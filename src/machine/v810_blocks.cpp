@@ -128,23 +128,33 @@ constexpr u32 kMaxBytes = 4 * (kMaxOps - 1);
 constexpr u32 kBlockCount = 4096;
 constexpr u32 kNoBlock = 0xFFFFFFFFu;
 
+// A stretch of code a block was decoded from: a block goes on through a
+// jump or call whose target it knows, so its code may lie in a few places.
+struct Span {
+    u32 start;
+    u16 bytes;
+    u16 at;                 // where its bytes begin in the block's copy
+    u32 granule, granules;  // the RAM words it covers (none in ROM)
+};
+
+constexpr u32 kMaxSpans = 4;
+
 struct Block {
     Op ops[kMaxOps];
+    u32 opPc[kMaxOps];      // each op's instruction address
+    Span spans[kMaxSpans];
     u32 pc;                 // start address, kNoBlock when empty
     u32 checked;            // the run epoch in which the code was last found unchanged
-    u32 bytes;              // code length
+    u32 next;               // the address after its last instruction
     i32 maxCost;            // cycles of the whole block at most
     u32 count;              // ops, the terminating one included
-    u32 words;              // 8-byte words of code compared, at least 1
-    u64 lastMask;           // bytes of the last word that belong to the code
+    u32 spanCount;
     u32 written;            // of a wait loop: the registers it writes (bit n for rn)
-    u32 granule, granules;  // the RAM words its code covers (none in ROM)
     u8 waitLoop;            // branches back to its start with only register work and loads before
-    u8 offset[kMaxOps];     // of each op's instruction from the block's start
     u8 handler[kMaxOps];
     u8 recover[kMaxOps];  // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[239];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[95];   // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -173,7 +183,8 @@ void resetEpochs() {
 
 inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    std::memset(gWordEpochs + b.granule, static_cast<u8>(epoch), b.granules);
+    for (u32 k = 0; k < b.spanCount; ++k)
+        std::memset(gWordEpochs + b.spans[k].granule, static_cast<u8>(epoch), b.spans[k].granules);
 }
 
 // Wait loops. Within one call of the loop nothing but the processor changes
@@ -264,16 +275,29 @@ bool writesRegister(u32 h) {
     return h != H_CMP && h != H_CMPI5 && h != H_NOP && h != H_CMPF && !(h >= H_STB && h <= H_STW);
 }
 
+// A jump, call or return the block goes on through: to a target outside
+// the code it has so far (its own start stays a loop), while it has room.
+bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
+    if (target == b.pc || b.spanCount + 1 >= kMaxSpans || target + 0x100000 + 4 > kCodeEnd) return false;
+    if (target - spanStart < end - spanStart) return false;
+    for (u32 k = 0; k < b.spanCount; ++k)
+        if (target - b.spans[k].start < b.spans[k].bytes) return false;
+    return true;
+}
+
 [[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
     b.pc = pc;
+    b.spanCount = 0;
     u32 count = 0, offset = 0;
+    u32 addr = pc, spanStart = pc;
+    u32 known31 = kNoBlock;  // r31 as a call followed in this block set it, while nothing else writes it
     i32 cost = 0;
     for (;;) {
         Op &o = b.ops[count++];
         u8 &handler = b.handler[count - 1];
-        b.offset[count - 1] = static_cast<u8>(offset);
+        b.opPc[count - 1] = addr;
         o.costBefore = static_cast<u16>(cost);
-        u32 at = pc + offset + 0x100000;
+        u32 at = addr + 0x100000;
         if (count == kMaxOps || offset + 4 > kMaxBytes || at + 4 > kCodeEnd) {
             // Out of room: the block ends here; at the very end of memory the
             // one instruction goes the reference way.
@@ -291,6 +315,8 @@ bool writesRegister(u32 h) {
         o.imm = 0;
         i32 own = 1;
         bool last = false;
+        u32 follow = kNoBlock;  // where decoding goes on after a jump, call or return it follows
+        bool none = false;      // no op of its own (only its cycles)
         if (writesR0(op, reg2, low)) {
             handler = H_REFERENCE;
         } else {
@@ -305,6 +331,10 @@ bool writesRegister(u32 h) {
                 handler = H_JMP;
                 own = 3;
                 last = true;
+                if (reg1 == 31 && known31 != kNoBlock && mayFollow(b, spanStart, addr + 2, known31)) {
+                    follow = known31;
+                    none = true;
+                }
                 break;
             case 0x07: handler = H_SAR; break;
             case 0x08:
@@ -344,9 +374,17 @@ bool writesRegister(u32 h) {
             case 0x26:
             case 0x27:
                 handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
-                o.imm = pc + offset + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
+                o.imm = addr + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 own = 3;
                 last = true;
+                if (handler == H_BCOND + 13) {  // never taken: only its cycle
+                    own = 1;
+                    last = false;
+                    none = true;
+                } else if (handler == H_BCOND + 5 && mayFollow(b, spanStart, addr + 2, o.imm)) {
+                    follow = o.imm;
+                    none = true;
+                }
                 break;
             case 0x28:
                 handler = H_MOVEA;
@@ -360,9 +398,19 @@ bool writesRegister(u32 h) {
             case 0x2B: {
                 u32 disp = (hw & 0x3FF) << 16 | low;
                 handler = op == 0x2A ? H_JR : H_JAL;
-                o.imm = pc + offset + static_cast<u32>(static_cast<i32>(disp << 6) >> 6);
+                o.imm = addr + static_cast<u32>(static_cast<i32>(disp << 6) >> 6);
                 own = 3;
                 last = true;
+                if (mayFollow(b, spanStart, addr + 4, o.imm)) {
+                    follow = o.imm;
+                    if (op == 0x2A) {
+                        none = true;
+                    } else {  // the call's link as a plain move
+                        handler = H_MOVI;
+                        o.reg2 = 31;
+                        o.imm = addr + 4;
+                    }
+                }
                 break;
             }
             case 0x2C:
@@ -419,7 +467,7 @@ bool writesRegister(u32 h) {
             default: handler = H_REFERENCE; break;
             }
         }
-        if (handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
+        if (!none && handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
             u8 &before = b.handler[count - 2];
             if (before == H_CMP || before == H_CMPI5 || before == H_ADDI5) {
                 Op &compare = b.ops[count - 2];
@@ -434,13 +482,24 @@ bool writesRegister(u32 h) {
         else if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTB)) {
             // Its cost is its own affair; the ones before it must fit.
             offset += length;
+            addr += length;
             break;
         }
+        if (!none && writesRegister(handler) && o.reg2 == 31) known31 = kNoBlock;
+        if (follow != kNoBlock && handler == H_MOVI) known31 = addr + 4;
         offset += length;
+        addr += length;
         cost += own;
-        if (last) break;
+        if (none) --count;
+        if (follow != kNoBlock) {
+            b.spans[b.spanCount++] = {spanStart, static_cast<u16>(addr - spanStart), 0, 0, 0};
+            spanStart = addr = follow;
+        } else if (last) {
+            break;
+        }
     }
-    b.bytes = offset;
+    b.spans[b.spanCount++] = {spanStart, static_cast<u16>(addr - spanStart), 0, 0, 0};
+    b.next = addr;
     b.maxCost = cost;
     b.count = count;
     // A load or store that leaves the block (through the bus, or after a
@@ -503,34 +562,43 @@ bool writesRegister(u32 h) {
         last = static_cast<u8>(last - H_CMPB + H_LOOPB);
     else if (last >= H_BCOND && last < H_BCOND + 16 && b.ops[count - 1].imm == pc && !b.waitLoop)
         last = static_cast<u8>(last - H_BCOND + H_LOOPBC);
-    b.granule = b.granules = 0;
-    if (pc < kBusRamSize && offset) {
-        u32 lastByte = pc + offset - 1 < kBusRamSize ? pc + offset - 1 : kBusRamSize - 1;
-        b.granule = pc >> kGranuleShift;
-        b.granules = (lastByte >> kGranuleShift) - b.granule + 1;
-    }
-    b.words = offset ? (offset + 7) / 8 : 1;
-    u32 tail = offset - (b.words - 1) * 8;
-    b.lastMask = tail >= 8 ? ~0ull : (1ull << (8 * tail)) - 1;
     std::memset(b.code, 0, sizeof b.code);
-    std::memcpy(b.code, index0 + static_cast<u32>(pc + 0x100000), offset);
+    u32 at = 0;
+    for (u32 k = 0; k < b.spanCount; ++k) {
+        Span &s = b.spans[k];
+        s.at = static_cast<u16>(at);
+        std::memcpy(b.code + at, index0 + static_cast<u32>(s.start + 0x100000), s.bytes);
+        at += s.bytes;
+        if (s.start < kBusRamSize && s.bytes) {
+            u32 lastByte = s.start + s.bytes - 1 < kBusRamSize ? s.start + s.bytes - 1 : kBusRamSize - 1;
+            s.granule = s.start >> kGranuleShift;
+            s.granules = (lastByte >> kGranuleShift) - s.granule + 1;
+        }
+    }
 }
 
-// The block still matches the bytes in memory: whole words, the last one
-// masked to the code's own bytes (reading past them stays inside the
-// memory block, whose spare area follows RAM).
-inline bool matches(const Block &b, const u8 *mem) {
-    const u8 *code = b.code;
-    for (u32 k = 1; k < b.words; ++k, code += 8, mem += 8) {
-        u64 x, y;
-        std::memcpy(&x, code, 8);
-        std::memcpy(&y, mem, 8);
-        if (x != y) return false;
+// The block still matches the bytes in memory, span by span: whole words,
+// the last one masked to the code's own bytes (reading past them stays
+// inside the memory block, whose spare area follows RAM).
+inline bool matches(const Block &b, const u8 *index0) {
+    for (u32 k = 0; k < b.spanCount; ++k) {
+        const Span &s = b.spans[k];
+        const u8 *code = b.code + s.at, *mem = index0 + static_cast<u32>(s.start + 0x100000);
+        u32 left = s.bytes;
+        for (; left >= 8; left -= 8, code += 8, mem += 8) {
+            u64 x, y;
+            std::memcpy(&x, code, 8);
+            std::memcpy(&y, mem, 8);
+            if (x != y) return false;
+        }
+        if (left) {
+            u64 x, y;
+            std::memcpy(&x, code, 8);
+            std::memcpy(&y, mem, 8);
+            if ((x ^ y) & ((1ull << (8 * left)) - 1)) return false;
+        }
     }
-    u64 x, y;
-    std::memcpy(&x, code, 8);
-    std::memcpy(&y, mem, 8);
-    return ((x ^ y) & b.lastMask) == 0;
+    return true;
 }
 
 }  // namespace
@@ -647,7 +715,7 @@ void cpuRunBlocks() {
         ++o;                   \
         goto *o->go;           \
     } while (0)
-#define OP_PC (b->pc + b->offset[o - b->ops])
+#define OP_PC (b->opPc[o - b->ops])
 #define RECOVER()                                                                        \
     do {                                                                                 \
         if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, f); \
@@ -669,7 +737,7 @@ void cpuRunBlocks() {
                 continue;
             }
             if (slot.pc != pc || slot.checked != epoch) [[unlikely]] {
-                if (slot.pc != pc || !matches(slot, index0 + at)) {
+                if (slot.pc != pc || !matches(slot, index0)) {
                     decode(slot, pc, index0);
                     for (u32 k = 0; k < slot.count; ++k) slot.ops[k].go = labels[slot.handler[k]];
                 }
@@ -850,7 +918,7 @@ void cpuRunBlocks() {
 #define BRANCH(taken)                  \
     {                                  \
         if (taken) GO(o->imm, 3)       \
-        GO(b->pc + b->bytes, 1)        \
+        GO(b->next, 1)        \
     }
 // The sixteen conditions as the branches test them (both forms below).
 #define EACH_CONDITION(X)                                                                        \
@@ -899,7 +967,7 @@ void cpuRunBlocks() {
         default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
         }                                                                       \
         if (taken) TAKEN                                                        \
-        GO(b->pc + b->bytes, 2)                                                 \
+        GO(b->next, 2)                                                 \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
     COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
@@ -940,7 +1008,7 @@ void cpuRunBlocks() {
     label: {                              \
         R2 = doAdd(f, R2, IMM5);            \
         if (condition(f, cc)) TAKEN           \
-        GO(b->pc + b->bytes, 2)           \
+        GO(b->next, 2)           \
     }
     ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
     ADD_BRANCH(aib3, 3, GO(o->imm, 4)) ADD_BRANCH(aib4, 4, GO(o->imm, 4)) ADD_BRANCH(aib5, 5, GO(o->imm, 4))
@@ -958,14 +1026,14 @@ void cpuRunBlocks() {
 #define LOOP_BRANCH(taken)             \
     {                                  \
         if (taken) LOOP()              \
-        GO(b->pc + b->bytes, 1)        \
+        GO(b->next, 1)        \
     }
 #define LOOP_BRANCH_LABEL(n, taken) lbc##n: LOOP_BRANCH(taken)
     EACH_CONDITION(LOOP_BRANCH_LABEL)
 
     jmp: GO(R1, 3)
     jal:
-        r[31] = b->pc + b->bytes;
+        r[31] = b->next;
         GO(o->imm, 3)
     jr: GO(o->imm, 3)
     // Floating point in the host's single precision; CY kept except by CMPF.S.
@@ -1081,7 +1149,7 @@ void cpuRunBlocks() {
     }
 
     end:
-        pc = b->pc + b->bytes;
+        pc = b->next;
         budget = entry - o->costBefore;
         continue;
     reference:

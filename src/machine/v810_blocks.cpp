@@ -59,7 +59,13 @@ enum Handler : u8 {
     // (and the block is no wait loop): no target to look at.
     H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
     H_LOOPBC = H_LOOPB + 48, // + condition 0-15: a plain conditional branch, the same way
-    H_COUNT = H_LOOPBC + 16
+    // A move and a shift of its copy by a 5-bit count (reg1 the source, imm
+    // the count), with the flags and without.
+    H_MSHLI = H_LOOPBC + 16, H_MSHRI, H_MSARI, H_MSHLI_NF, H_MSHRI_NF, H_MSARI_NF,
+    // A 16-bit value put in a register (reg1) by MOVEA from r0, then compared
+    // with reg2, and the branch back to the block's start (imm the value).
+    H_LOOPMCB, // + condition 0-15
+    H_COUNT = H_LOOPMCB + 16
 };
 // clang-format on
 
@@ -109,7 +115,8 @@ constexpr FlagUse flagUse(u32 h) {
     case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
-        if (h >= H_CMPB && h < H_LOOPBC) return {kFlagAll, 0, 0};
+        if (h >= H_MSHLI && h <= H_MSARI) return {kFlagAll, 0, static_cast<u8>(h + 3)};
+        if ((h >= H_CMPB && h < H_LOOPBC) || h >= H_LOOPMCB) return {kFlagAll, 0, 0};
         return {0, kFlagAll, 0};
     }
 }
@@ -137,7 +144,7 @@ struct Span {
     u32 granule, granules;  // the RAM words it covers (none in ROM)
 };
 
-constexpr u32 kMaxSpans = 4;
+constexpr u32 kMaxSpans = 6;
 
 struct Block {
     Op ops[kMaxOps];
@@ -154,7 +161,7 @@ struct Block {
     u8 handler[kMaxOps];
     u8 recover[kMaxOps];  // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[95];   // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[63];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -478,6 +485,12 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
                 --count;
             }
         }
+        if (handler >= H_SHLI && handler <= H_SARI && count >= 2 && b.handler[count - 2] == H_MOV &&
+            b.ops[count - 2].reg2 == reg2) {
+            b.handler[count - 2] = static_cast<u8>(handler - H_SHLI + H_MSHLI);
+            b.ops[count - 2].imm = reg1;
+            --count;
+        }
         if (handler == H_OUTH || handler == H_OUTW) own = 1;  // ends the block only when not quiet
         else if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTB)) {
             // Its cost is its own affair; the ones before it must fit.
@@ -562,6 +575,17 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
         last = static_cast<u8>(last - H_CMPB + H_LOOPB);
     else if (last >= H_BCOND && last < H_BCOND + 16 && b.ops[count - 1].imm == pc && !b.waitLoop)
         last = static_cast<u8>(last - H_BCOND + H_LOOPBC);
+    // Such a compare of a register that a MOVEA from r0 has just set: one op.
+    if (last >= H_LOOPB && last < H_LOOPB + 16 && count >= 2 && b.handler[count - 2] == H_MOVEA) {
+        Op &move = b.ops[count - 2];
+        const Op &compare = b.ops[count - 1];
+        if (move.reg1 == 0 && move.reg2 == compare.reg1) {
+            b.handler[count - 2] = static_cast<u8>(last - H_LOOPB + H_LOOPMCB);
+            move.reg1 = compare.reg1;
+            move.reg2 = compare.reg2;
+            b.count = --count;
+        }
+    }
     std::memset(b.code, 0, sizeof b.code);
     u32 at = 0;
     for (u32 k = 0; k < b.spanCount; ++k) {
@@ -664,6 +688,9 @@ void cpuRunBlocks() {
         &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
         &&lbc0, &&lbc1, &&lbc2, &&lbc3, &&lbc4, &&lbc5, &&lbc6, &&lbc7,
         &&lbc8, &&lbc9, &&lbc10, &&lbc11, &&lbc12, &&lbc13, &&lbc14, &&lbc15,
+        &&mshli, &&mshri, &&msari, &&mshli_nf, &&mshri_nf, &&msari_nf,
+        &&lmcb0, &&lmcb1, &&lmcb2, &&lmcb3, &&lmcb4, &&lmcb5, &&lmcb6, &&lmcb7,
+        &&lmcb8, &&lmcb9, &&lmcb10, &&lmcb11, &&lmcb12, &&lmcb13, &&lmcb14, &&lmcb15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -834,6 +861,12 @@ void cpuRunBlocks() {
     andi_nf: R2 = R1 & o->imm; NEXT();
     xori_nf: R2 = R1 ^ o->imm; NEXT();
     nop: NEXT();
+    mshli: R2 = doShl(f, R1, o->imm); NEXT();
+    mshri: R2 = doShr(f, R1, o->imm); NEXT();
+    msari: R2 = doSar(f, R1, o->imm); NEXT();
+    mshli_nf: R2 = R1 << o->imm; NEXT();
+    mshri_nf: R2 = R1 >> o->imm; NEXT();
+    msari_nf: R2 = static_cast<u32>(static_cast<i32>(R1) >> o->imm); NEXT();
 
 // Loads from ROM or RAM are direct; through the bus the block ends after the load.
 #define LOAD(mask, direct, viaBus, extend)                            \
@@ -943,8 +976,10 @@ void cpuRunBlocks() {
     }
 // A compare and its branch: the compare's flags, the condition straight from
 // the operands (a - x).
-#define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
+#define COMPARE_BRANCH(label, cc, second, TAKEN) COMPARE_BRANCH_AFTER(label, cc, , second, TAKEN, 2)
+#define COMPARE_BRANCH_AFTER(label, cc, before, second, TAKEN, fallCost)        \
     label: {                                                                    \
+        before;                                                                 \
         u32 a = R2, x = (second);                                               \
         doSub(f, a, x);                                                           \
         bool taken;                                                             \
@@ -967,7 +1002,7 @@ void cpuRunBlocks() {
         default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
         }                                                                       \
         if (taken) TAKEN                                                        \
-        GO(b->next, 2)                                                 \
+        GO(b->next, fallCost)                                                   \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
     COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
@@ -994,6 +1029,11 @@ void cpuRunBlocks() {
     COMPARE_BRANCH(lcb10, 10, R1, LOOP()) COMPARE_BRANCH(lcb11, 11, R1, LOOP())
     COMPARE_BRANCH(lcb12, 12, R1, LOOP()) COMPARE_BRANCH(lcb13, 13, R1, LOOP())
     COMPARE_BRANCH(lcb14, 14, R1, LOOP()) COMPARE_BRANCH(lcb15, 15, R1, LOOP())
+#define MOVE_COMPARE_LOOP(n) COMPARE_BRANCH_AFTER(lmcb##n, n, R1 = o->imm, o->imm, LOOP(), 3)
+    MOVE_COMPARE_LOOP(0) MOVE_COMPARE_LOOP(1) MOVE_COMPARE_LOOP(2) MOVE_COMPARE_LOOP(3)
+    MOVE_COMPARE_LOOP(4) MOVE_COMPARE_LOOP(5) MOVE_COMPARE_LOOP(6) MOVE_COMPARE_LOOP(7)
+    MOVE_COMPARE_LOOP(8) MOVE_COMPARE_LOOP(9) MOVE_COMPARE_LOOP(10) MOVE_COMPARE_LOOP(11)
+    MOVE_COMPARE_LOOP(12) MOVE_COMPARE_LOOP(13) MOVE_COMPARE_LOOP(14) MOVE_COMPARE_LOOP(15)
     COMPARE_BRANCH(lcib0, 0, IMM5, LOOP()) COMPARE_BRANCH(lcib1, 1, IMM5, LOOP())
     COMPARE_BRANCH(lcib2, 2, IMM5, LOOP()) COMPARE_BRANCH(lcib3, 3, IMM5, LOOP())
     COMPARE_BRANCH(lcib4, 4, IMM5, LOOP()) COMPARE_BRANCH(lcib5, 5, IMM5, LOOP())
@@ -1181,6 +1221,8 @@ void cpuRunBlocks() {
 #undef PORT_OUT_QUIET
 #undef PORT_OUT_HANDLER
 #undef COMPARE_BRANCH
+#undef COMPARE_BRANCH_AFTER
+#undef MOVE_COMPARE_LOOP
 #undef ADD_BRANCH
 #undef LOOP
 #undef LOOP_BRANCH

@@ -260,6 +260,143 @@ after:
     }
 }
 
+// Calls, returns, jumps and a never-taken branch that a block goes on
+// through, moves whose copy is shifted at once, and a compare with a value
+// moved just before and the branch home: with slices ending on every cycle,
+// a load through the bus inside a called routine whose handler enters an
+// interrupt (the vector returns at once), stores into code in another part
+// of the same block, and flags read after each.
+TEST_F(BlocksTest, CallsJumpsAndFusedMovesAgreeWhereverTheSliceEnds) {
+    auto between = [](int slice) {
+        if (slice) return;
+        memStore16(gCpu.ram + 0x7FE8, 0x6400);  // level 5: reti
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        region->read8 = [](u32) -> u32 {
+            cpuInterrupt(&gCpu, 5);
+            return 0x5A;
+        };
+    };
+    struct Case {
+        const char *name;
+        const char *source;
+    };
+    const Case kCases[] = {
+        {"a call and its routine as one loop", R"(
+        movhi 0x9000, r0, r7
+        movhi hi(patch), r0, r19
+        movea 0x4461, r0, r18    ; "add 1, r3"
+        movea 3, r0, r17         ; to "add 2, r3" and back
+        ldsr r0, psw
+loop:
+        setf c, r23
+        mov r2, r8
+        shr 3, r8
+        setf c, r9
+        mov r8, r10
+        shl 4, r10
+        setf z, r24
+        mov r10, r11
+        sar 2, r11
+        add r11, r12
+        mov r12, r12
+        shl 1, r12
+        st.h r18, lo(patch)[r19]
+        xor r17, r18
+        jal leaf
+        add 1, r2
+        movea 200, r0, r8
+        cmp r8, r2
+        blt loop
+        mov r0, r2
+        br loop
+leaf:
+        mov r2, r14
+        shl 1, r14
+        or r14, r15
+patch:
+        add 1, r3
+        mov r15, r25
+        sar 31, r25
+        ld.b 0[r7], r16
+        xor r16, r15
+        jmp [r31]
+)"},
+        {"jumps, and returns after r31 was written", R"(
+        movhi 0x9000, r0, r7
+        ldsr r0, psw
+loop:
+        add 1, r2
+        jr skip
+        add 5, r13
+skip:
+        nop
+        br on
+        add 7, r13
+on:
+        jal nested
+        movea 9, r0, r8
+        cmp r8, r2
+        bnz loop
+        mov r0, r2
+        br loop
+nested:
+        mov r31, r20
+        jal leaf
+        mov r20, r31
+        jmp [r31]
+leaf:
+        add 1, r21
+        ld.b 0[r7], r16
+        add r16, r22
+        jmp [r31]
+)"},
+        {"a loop home after moves shifted, and a return through a new r31", R"(
+        movhi 0x8000, r0, r29
+        movea 0x3F, r29, r29
+loop:
+        add 1, r2
+        mov r2, r9
+        shl 3, r9
+        jal leaf
+        mov r9, r10
+        shr 2, r10
+        mov r10, r11
+        sar 1, r11
+        setf nz, r12
+        or r29, r11
+        mov r11, r13
+        sar 4, r13
+        add r29, r13
+        movea 20, r0, r8
+        cmp r8, r2
+        bl loop
+        mov r0, r2
+        add 1, r6
+        jal routine
+        add 9, r4                ; never, unless the return went back here
+other:
+        br loop
+leaf:
+        add r2, r7
+        jmp [r31]
+routine:
+        add r2, r5
+        movhi hi(other), r0, r31
+        movea lo(other), r31, r31
+        jmp [r31]
+)"},
+    };
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 500; ++b) budgets.push_back(b % 53 + 1);
+    budgets.push_back(100000);
+    budgets.push_back(3);
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectSame(c.source, 0, between, budgets);
+    }
+}
+
 // Code changed from outside between slices (as DMA or the BIOS would).
 TEST_F(BlocksTest, CodeChangedBetweenSlicesIsDecodedAgain) {
     expectSame(

@@ -65,7 +65,11 @@ enum Handler : u8 {
     // A 16-bit value put in a register (reg1) by MOVEA from r0, then compared
     // with reg2, and the branch back to the block's start (imm the value).
     H_LOOPMCB, // + condition 0-15
-    H_COUNT = H_LOOPMCB + 16
+    // A load or store and the add of a 5-bit value after it, which stays in
+    // the block as the op after: LD.B to ST.W, then the same without flags.
+    H_MEMADD = H_LOOPMCB + 16,
+    H_MEMADD_NF = H_MEMADD + 6,
+    H_COUNT = H_MEMADD_NF + 6
 };
 // clang-format on
 
@@ -586,6 +590,11 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             b.count = --count;
         }
     }
+    for (u32 k = 0; k + 1 < count; ++k) {
+        u8 &h = b.handler[k];
+        if (h >= H_LDB && h <= H_STW && (b.handler[k + 1] == H_ADDI5 || b.handler[k + 1] == H_ADDI5_NF))
+            h = static_cast<u8>(h - H_LDB + (b.handler[k + 1] == H_ADDI5 ? H_MEMADD : H_MEMADD_NF));
+    }
     std::memset(b.code, 0, sizeof b.code);
     u32 at = 0;
     for (u32 k = 0; k < b.spanCount; ++k) {
@@ -691,6 +700,8 @@ void cpuRunBlocks() {
         &&mshli, &&mshri, &&msari, &&mshli_nf, &&mshri_nf, &&msari_nf,
         &&lmcb0, &&lmcb1, &&lmcb2, &&lmcb3, &&lmcb4, &&lmcb5, &&lmcb6, &&lmcb7,
         &&lmcb8, &&lmcb9, &&lmcb10, &&lmcb11, &&lmcb12, &&lmcb13, &&lmcb14, &&lmcb15,
+        &&ldb_add, &&ldh_add, &&ldw_add, &&stb_add, &&sth_add, &&stw_add,
+        &&ldb_add_nf, &&ldh_add_nf, &&ldw_add_nf, &&stb_add_nf, &&sth_add_nf, &&stw_add_nf,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -869,13 +880,13 @@ void cpuRunBlocks() {
     msari_nf: R2 = static_cast<u32>(static_cast<i32>(R1) >> o->imm); NEXT();
 
 // Loads from ROM or RAM are direct; through the bus the block ends after the load.
-#define LOAD(mask, direct, viaBus, extend)                            \
+#define LOAD(mask, direct, viaBus, extend, THEN)                      \
     {                                                                 \
         u32 address = (R1 + o->imm) & (mask);                         \
         u32 at = address + 0x100000;                                  \
         if (at < kCodeEnd) [[likely]] {                                \
             R2 = extend(direct(index0 + at));                         \
-            NEXT();                                                   \
+            THEN;                                                     \
         }                                                             \
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
@@ -888,20 +899,42 @@ void cpuRunBlocks() {
 #define SIGNED8(v) static_cast<u32>(static_cast<i8>(v))
 #define SIGNED16(v) static_cast<u32>(static_cast<i16>(v))
 #define WHOLE(v) (v)
-    ldb: LOAD(~0u, memLoad8, busRead8, SIGNED8)
-    ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16)
-    ldw: LOAD(~3u, memLoad32, busRead32, WHOLE)
+// The add after a load or store done with it, when the access went on with
+// the block; else that add is the next instruction to run.
+#define THEN_ADD                                         \
+    {                                                    \
+        const Op &add = o[1];                            \
+        r[add.reg2] = doAdd(f, r[add.reg2], add.imm);    \
+        o += 2;                                          \
+        goto *o->go;                                     \
+    }
+#define THEN_ADD_NF                                      \
+    {                                                    \
+        const Op &add = o[1];                            \
+        r[add.reg2] += add.imm;                          \
+        o += 2;                                          \
+        goto *o->go;                                     \
+    }
+    ldb: LOAD(~0u, memLoad8, busRead8, SIGNED8, NEXT())
+    ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16, NEXT())
+    ldw: LOAD(~3u, memLoad32, busRead32, WHOLE, NEXT())
+    ldb_add: LOAD(~0u, memLoad8, busRead8, SIGNED8, THEN_ADD)
+    ldh_add: LOAD(~1u, memLoad16, busRead16, SIGNED16, THEN_ADD)
+    ldw_add: LOAD(~3u, memLoad32, busRead32, WHOLE, THEN_ADD)
+    ldb_add_nf: LOAD(~0u, memLoad8, busRead8, SIGNED8, THEN_ADD_NF)
+    ldh_add_nf: LOAD(~1u, memLoad16, busRead16, SIGNED16, THEN_ADD_NF)
+    ldw_add_nf: LOAD(~3u, memLoad32, busRead32, WHOLE, THEN_ADD_NF)
 
 // Stores to RAM are direct, and end the block when they reach a word of
 // code checked in this epoch;
 // through the bus the block ends after the store.
-#define STORE(mask, direct, viaBus)                                             \
+#define STORE(mask, direct, viaBus, THEN)                                       \
     {                                                                           \
         u32 address = (R1 + o->imm) & (mask);                                   \
         if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
             if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
-                NEXT();                                                         \
+                THEN;                                                           \
             ++epoch; /* near checked code, perhaps this block's own */          \
             RECOVER();                                                          \
             pc = OP_PC + 4;                                                     \
@@ -916,9 +949,15 @@ void cpuRunBlocks() {
         budget -= 1;                                                            \
         continue;                                                               \
     }
-    stb: STORE(~0u, memStore8, busWrite8)
-    sth: STORE(~1u, memStore16, busWrite16)
-    stw: STORE(~3u, memStore32, busWrite32)
+    stb: STORE(~0u, memStore8, busWrite8, NEXT())
+    sth: STORE(~1u, memStore16, busWrite16, NEXT())
+    stw: STORE(~3u, memStore32, busWrite32, NEXT())
+    stb_add: STORE(~0u, memStore8, busWrite8, THEN_ADD)
+    sth_add: STORE(~1u, memStore16, busWrite16, THEN_ADD)
+    stw_add: STORE(~3u, memStore32, busWrite32, THEN_ADD)
+    stb_add_nf: STORE(~0u, memStore8, busWrite8, THEN_ADD_NF)
+    sth_add_nf: STORE(~1u, memStore16, busWrite16, THEN_ADD_NF)
+    stw_add_nf: STORE(~3u, memStore32, busWrite32, THEN_ADD_NF)
 
 // The branch ends the block: 3 cycles taken, 1 not.
 // After a branch or jump the next block is entered straight away when it was
@@ -1210,6 +1249,8 @@ void cpuRunBlocks() {
 #undef R2
 #undef LOAD
 #undef STORE
+#undef THEN_ADD
+#undef THEN_ADD_NF
 #undef BRANCH
 #undef GO
 #undef SIGNED8

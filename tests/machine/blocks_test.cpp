@@ -397,6 +397,69 @@ routine:
     }
 }
 
+// A load or store and the add of a 5-bit value after it, done as one op:
+// with the add's flags read after it and not, the add on the loaded register
+// or the address, and the block left between the two (a load or store
+// through the bus, whose handlers fold the flags they see into RAM, and a
+// store into code).
+TEST_F(BlocksTest, LoadsAndStoresWithTheAddAfterThemAgree) {
+    auto between = [](int slice) {
+        if (slice) return;
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        region->read8 = [](u32) -> u32 {
+            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
+            return 0x5A;
+        };
+        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
+    };
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 500; ++b) budgets.push_back(b % 47 + 1);
+    budgets.push_back(100000);
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movhi hi(data), r0, r5
+        movea lo(data), r5, r5
+        movhi hi(patch), r0, r19
+        movea 0x4461, r0, r18    ; "add 1, r3"
+        movea 3, r0, r17         ; to "add 2, r3" and back
+        movea 40, r0, r21
+loop:
+        andi 0x1F, r2, r4
+        add r5, r4
+        ld.b 0[r4], r8
+        add 1, r4
+        setf c, r9
+        ld.h 0[r4], r10
+        add -1, r10
+        add r10, r11
+        ld.w 0[r4], r12
+        add 3, r12
+        st.b r12, 0[r7]
+        st.h r11, 2[r4]
+        add -2, r13
+        st.w r13, 4[r4]
+        add 7, r13
+        bn negative
+        ld.b 0[r7], r14
+        add 1, r14
+        st.h r18, lo(patch)[r19]
+        add 1, r15
+        xor r17, r18
+patch:
+        add 1, r3
+        add 1, r2
+        cmp r21, r2
+        blt loop
+negative:
+        mov r0, r2
+        br loop
+data:
+        .word 0x80FF7F01, 0x12345678, 0xFFFFFFFF, 0x7FFFFFFF, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11
+)",
+               0, between, budgets);
+}
+
 // Code changed from outside between slices (as DMA or the BIOS would).
 TEST_F(BlocksTest, CodeChangedBetweenSlicesIsDecodedAgain) {
     expectSame(

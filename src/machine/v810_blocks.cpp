@@ -152,16 +152,16 @@ constexpr u32 kMaxSpans = 6;
 
 struct Block {
     Op ops[kMaxOps];
-    u32 opPc[kMaxOps];      // each op's instruction address
+    u32 opPc[kMaxOps];  // each op's instruction address
     Span spans[kMaxSpans];
-    u32 pc;                 // start address, kNoBlock when empty
-    u32 checked;            // the run epoch in which the code was last found unchanged
-    u32 next;               // the address after its last instruction
-    i32 maxCost;            // cycles of the whole block at most
-    u32 count;              // ops, the terminating one included
+    u32 pc;       // start address, kNoBlock when empty
+    u32 checked;  // the run epoch in which the code was last found unchanged
+    u32 next;     // the address after its last instruction
+    i32 maxCost;  // cycles of the whole block at most
+    u32 count;    // ops, the terminating one included
     u32 spanCount;
-    u32 written;            // of a wait loop: the registers it writes (bit n for rn)
-    u8 waitLoop;            // branches back to its start with only register work and loads before
+    u32 written;  // of a wait loop: the registers it writes (bit n for rn)
+    u8 waitLoop;  // branches back to its start with only register work and loads before
     u8 handler[kMaxOps];
     u8 recover[kMaxOps];  // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
@@ -879,19 +879,24 @@ void cpuRunBlocks() {
     mshri_nf: R2 = R1 >> o->imm; NEXT();
     msari_nf: R2 = static_cast<u32>(static_cast<i32>(R1) >> o->imm); NEXT();
 
-// Loads from ROM or RAM are direct; through the bus the block ends after the load.
-#define LOAD(mask, direct, viaBus, extend, THEN)                      \
+// Loads from ROM or RAM are direct; through the bus the block ends after the
+// load (the part at `bus`, one per width).
+#define LOAD(mask, direct, extend, THEN, bus)                         \
     {                                                                 \
-        u32 address = (R1 + o->imm) & (mask);                         \
-        u32 at = address + 0x100000;                                  \
+        u32 at = ((R1 + o->imm) & (mask)) + 0x100000;                 \
         if (at < kCodeEnd) [[likely]] {                                \
             R2 = extend(direct(index0 + at));                         \
             THEN;                                                     \
         }                                                             \
+        goto bus;                                                     \
+    }
+#define LOAD_BUS(mask, viaBus, extend)                                \
+    {                                                                 \
+        u32 address = (R1 + o->imm) & (mask);                         \
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
-        RELOAD();                                       \
+        RELOAD();                                                     \
         R2 = extend(value);                                           \
         budget -= 2;                                                  \
         continue;                                                     \
@@ -915,49 +920,61 @@ void cpuRunBlocks() {
         o += 2;                                          \
         goto *o->go;                                     \
     }
-    ldb: LOAD(~0u, memLoad8, busRead8, SIGNED8, NEXT())
-    ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16, NEXT())
-    ldw: LOAD(~3u, memLoad32, busRead32, WHOLE, NEXT())
-    ldb_add: LOAD(~0u, memLoad8, busRead8, SIGNED8, THEN_ADD)
-    ldh_add: LOAD(~1u, memLoad16, busRead16, SIGNED16, THEN_ADD)
-    ldw_add: LOAD(~3u, memLoad32, busRead32, WHOLE, THEN_ADD)
-    ldb_add_nf: LOAD(~0u, memLoad8, busRead8, SIGNED8, THEN_ADD_NF)
-    ldh_add_nf: LOAD(~1u, memLoad16, busRead16, SIGNED16, THEN_ADD_NF)
-    ldw_add_nf: LOAD(~3u, memLoad32, busRead32, WHOLE, THEN_ADD_NF)
+    ldb: LOAD(~0u, memLoad8, SIGNED8, NEXT(), ldb_bus)
+    ldh: LOAD(~1u, memLoad16, SIGNED16, NEXT(), ldh_bus)
+    ldw: LOAD(~3u, memLoad32, WHOLE, NEXT(), ldw_bus)
+    ldb_add: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD, ldb_bus)
+    ldh_add: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD, ldh_bus)
+    ldw_add: LOAD(~3u, memLoad32, WHOLE, THEN_ADD, ldw_bus)
+    ldb_add_nf: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD_NF, ldb_bus)
+    ldh_add_nf: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD_NF, ldh_bus)
+    ldw_add_nf: LOAD(~3u, memLoad32, WHOLE, THEN_ADD_NF, ldw_bus)
+    ldb_bus: LOAD_BUS(~0u, busRead8, SIGNED8)
+    ldh_bus: LOAD_BUS(~1u, busRead16, SIGNED16)
+    ldw_bus: LOAD_BUS(~3u, busRead32, WHOLE)
 
 // Stores to RAM are direct, and end the block when they reach a word of
-// code checked in this epoch;
-// through the bus the block ends after the store.
-#define STORE(mask, direct, viaBus, THEN)                                       \
+// code checked in this epoch (at `into_code`); through the bus the block
+// ends after the store.
+#define STORE(mask, direct, THEN, bus)                                          \
     {                                                                           \
         u32 address = (R1 + o->imm) & (mask);                                   \
         if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
             if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
                 THEN;                                                           \
-            ++epoch; /* near checked code, perhaps this block's own */          \
-            RECOVER();                                                          \
-            pc = OP_PC + 4;                                                     \
-            budget = entry - o->costBefore - 1;                                 \
-            continue;                                                           \
+            goto into_code;                                                     \
         }                                                                       \
-        u32 value = R2;                                                         \
+        goto bus;                                                               \
+    }
+#define STORE_BUS(mask, viaBus)                                                 \
+    {                                                                           \
+        u32 address = (R1 + o->imm) & (mask), value = R2;                       \
         RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
-        RELOAD();                                                 \
+        RELOAD();                                                               \
         budget -= 1;                                                            \
         continue;                                                               \
     }
-    stb: STORE(~0u, memStore8, busWrite8, NEXT())
-    sth: STORE(~1u, memStore16, busWrite16, NEXT())
-    stw: STORE(~3u, memStore32, busWrite32, NEXT())
-    stb_add: STORE(~0u, memStore8, busWrite8, THEN_ADD)
-    sth_add: STORE(~1u, memStore16, busWrite16, THEN_ADD)
-    stw_add: STORE(~3u, memStore32, busWrite32, THEN_ADD)
-    stb_add_nf: STORE(~0u, memStore8, busWrite8, THEN_ADD_NF)
-    sth_add_nf: STORE(~1u, memStore16, busWrite16, THEN_ADD_NF)
-    stw_add_nf: STORE(~3u, memStore32, busWrite32, THEN_ADD_NF)
+    stb: STORE(~0u, memStore8, NEXT(), stb_bus)
+    sth: STORE(~1u, memStore16, NEXT(), sth_bus)
+    stw: STORE(~3u, memStore32, NEXT(), stw_bus)
+    stb_add: STORE(~0u, memStore8, THEN_ADD, stb_bus)
+    sth_add: STORE(~1u, memStore16, THEN_ADD, sth_bus)
+    stw_add: STORE(~3u, memStore32, THEN_ADD, stw_bus)
+    stb_add_nf: STORE(~0u, memStore8, THEN_ADD_NF, stb_bus)
+    sth_add_nf: STORE(~1u, memStore16, THEN_ADD_NF, sth_bus)
+    stw_add_nf: STORE(~3u, memStore32, THEN_ADD_NF, stw_bus)
+    stb_bus: STORE_BUS(~0u, busWrite8)
+    sth_bus: STORE_BUS(~1u, busWrite16)
+    stw_bus: STORE_BUS(~3u, busWrite32)
+    into_code:
+        ++epoch;  // near checked code, perhaps this block's own
+        RECOVER();
+        pc = OP_PC + 4;
+        budget = entry - o->costBefore - 1;
+        continue;
 
 // The branch ends the block: 3 cycles taken, 1 not.
 // After a branch or jump the next block is entered straight away when it was
@@ -1015,8 +1032,10 @@ void cpuRunBlocks() {
     }
 // A compare and its branch: the compare's flags, the condition straight from
 // the operands (a - x).
-#define COMPARE_BRANCH(label, cc, second, TAKEN) COMPARE_BRANCH_AFTER(label, cc, , second, TAKEN, 2)
-#define COMPARE_BRANCH_AFTER(label, cc, before, second, TAKEN, fallCost)        \
+#define COMPARE_BRANCH(label, cc, second, TAKEN) COMPARE_BRANCH_AFTER(label, cc, , second, TAKEN, GO(b->next, 2))
+// A loop form: its way out (rare) shared.
+#define COMPARE_LOOP(label, cc, second) COMPARE_BRANCH_AFTER(label, cc, , second, LOOP(), goto fall2)
+#define COMPARE_BRANCH_AFTER(label, cc, before, second, TAKEN, FALL)            \
     label: {                                                                    \
         before;                                                                 \
         u32 a = R2, x = (second);                                               \
@@ -1041,7 +1060,7 @@ void cpuRunBlocks() {
         default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
         }                                                                       \
         if (taken) TAKEN                                                        \
-        GO(b->next, fallCost)                                                   \
+        FALL;                                                                   \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
     COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
@@ -1060,55 +1079,59 @@ void cpuRunBlocks() {
     COMPARE_BRANCH(cib10, 10, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib11, 11, IMM5, GO(o->imm, 4))
     COMPARE_BRANCH(cib12, 12, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib13, 13, IMM5, GO(o->imm, 4))
     COMPARE_BRANCH(cib14, 14, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib15, 15, IMM5, GO(o->imm, 4))
-    COMPARE_BRANCH(lcb0, 0, R1, LOOP()) COMPARE_BRANCH(lcb1, 1, R1, LOOP())
-    COMPARE_BRANCH(lcb2, 2, R1, LOOP()) COMPARE_BRANCH(lcb3, 3, R1, LOOP())
-    COMPARE_BRANCH(lcb4, 4, R1, LOOP()) COMPARE_BRANCH(lcb5, 5, R1, LOOP())
-    COMPARE_BRANCH(lcb6, 6, R1, LOOP()) COMPARE_BRANCH(lcb7, 7, R1, LOOP())
-    COMPARE_BRANCH(lcb8, 8, R1, LOOP()) COMPARE_BRANCH(lcb9, 9, R1, LOOP())
-    COMPARE_BRANCH(lcb10, 10, R1, LOOP()) COMPARE_BRANCH(lcb11, 11, R1, LOOP())
-    COMPARE_BRANCH(lcb12, 12, R1, LOOP()) COMPARE_BRANCH(lcb13, 13, R1, LOOP())
-    COMPARE_BRANCH(lcb14, 14, R1, LOOP()) COMPARE_BRANCH(lcb15, 15, R1, LOOP())
-#define MOVE_COMPARE_LOOP(n) COMPARE_BRANCH_AFTER(lmcb##n, n, R1 = o->imm, o->imm, LOOP(), 3)
+    COMPARE_LOOP(lcb0, 0, R1) COMPARE_LOOP(lcb1, 1, R1)
+    COMPARE_LOOP(lcb2, 2, R1) COMPARE_LOOP(lcb3, 3, R1)
+    COMPARE_LOOP(lcb4, 4, R1) COMPARE_LOOP(lcb5, 5, R1)
+    COMPARE_LOOP(lcb6, 6, R1) COMPARE_LOOP(lcb7, 7, R1)
+    COMPARE_LOOP(lcb8, 8, R1) COMPARE_LOOP(lcb9, 9, R1)
+    COMPARE_LOOP(lcb10, 10, R1) COMPARE_LOOP(lcb11, 11, R1)
+    COMPARE_LOOP(lcb12, 12, R1) COMPARE_LOOP(lcb13, 13, R1)
+    COMPARE_LOOP(lcb14, 14, R1) COMPARE_LOOP(lcb15, 15, R1)
+#define MOVE_COMPARE_LOOP(n) COMPARE_BRANCH_AFTER(lmcb##n, n, R1 = o->imm, o->imm, LOOP(), goto fall3)
     MOVE_COMPARE_LOOP(0) MOVE_COMPARE_LOOP(1) MOVE_COMPARE_LOOP(2) MOVE_COMPARE_LOOP(3)
     MOVE_COMPARE_LOOP(4) MOVE_COMPARE_LOOP(5) MOVE_COMPARE_LOOP(6) MOVE_COMPARE_LOOP(7)
     MOVE_COMPARE_LOOP(8) MOVE_COMPARE_LOOP(9) MOVE_COMPARE_LOOP(10) MOVE_COMPARE_LOOP(11)
     MOVE_COMPARE_LOOP(12) MOVE_COMPARE_LOOP(13) MOVE_COMPARE_LOOP(14) MOVE_COMPARE_LOOP(15)
-    COMPARE_BRANCH(lcib0, 0, IMM5, LOOP()) COMPARE_BRANCH(lcib1, 1, IMM5, LOOP())
-    COMPARE_BRANCH(lcib2, 2, IMM5, LOOP()) COMPARE_BRANCH(lcib3, 3, IMM5, LOOP())
-    COMPARE_BRANCH(lcib4, 4, IMM5, LOOP()) COMPARE_BRANCH(lcib5, 5, IMM5, LOOP())
-    COMPARE_BRANCH(lcib6, 6, IMM5, LOOP()) COMPARE_BRANCH(lcib7, 7, IMM5, LOOP())
-    COMPARE_BRANCH(lcib8, 8, IMM5, LOOP()) COMPARE_BRANCH(lcib9, 9, IMM5, LOOP())
-    COMPARE_BRANCH(lcib10, 10, IMM5, LOOP()) COMPARE_BRANCH(lcib11, 11, IMM5, LOOP())
-    COMPARE_BRANCH(lcib12, 12, IMM5, LOOP()) COMPARE_BRANCH(lcib13, 13, IMM5, LOOP())
-    COMPARE_BRANCH(lcib14, 14, IMM5, LOOP()) COMPARE_BRANCH(lcib15, 15, IMM5, LOOP())
+    COMPARE_LOOP(lcib0, 0, IMM5) COMPARE_LOOP(lcib1, 1, IMM5)
+    COMPARE_LOOP(lcib2, 2, IMM5) COMPARE_LOOP(lcib3, 3, IMM5)
+    COMPARE_LOOP(lcib4, 4, IMM5) COMPARE_LOOP(lcib5, 5, IMM5)
+    COMPARE_LOOP(lcib6, 6, IMM5) COMPARE_LOOP(lcib7, 7, IMM5)
+    COMPARE_LOOP(lcib8, 8, IMM5) COMPARE_LOOP(lcib9, 9, IMM5)
+    COMPARE_LOOP(lcib10, 10, IMM5) COMPARE_LOOP(lcib11, 11, IMM5)
+    COMPARE_LOOP(lcib12, 12, IMM5) COMPARE_LOOP(lcib13, 13, IMM5)
+    COMPARE_LOOP(lcib14, 14, IMM5) COMPARE_LOOP(lcib15, 15, IMM5)
 
 // An add of a 5-bit value and its branch (a loop counter).
-#define ADD_BRANCH(label, cc, TAKEN)      \
+#define ADD_BRANCH(label, cc, TAKEN, FALL) \
     label: {                              \
         R2 = doAdd(f, R2, IMM5);            \
         if (condition(f, cc)) TAKEN           \
-        GO(b->next, 2)           \
+        FALL;                             \
     }
-    ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
-    ADD_BRANCH(aib3, 3, GO(o->imm, 4)) ADD_BRANCH(aib4, 4, GO(o->imm, 4)) ADD_BRANCH(aib5, 5, GO(o->imm, 4))
-    ADD_BRANCH(aib6, 6, GO(o->imm, 4)) ADD_BRANCH(aib7, 7, GO(o->imm, 4)) ADD_BRANCH(aib8, 8, GO(o->imm, 4))
-    ADD_BRANCH(aib9, 9, GO(o->imm, 4)) ADD_BRANCH(aib10, 10, GO(o->imm, 4)) ADD_BRANCH(aib11, 11, GO(o->imm, 4))
-    ADD_BRANCH(aib12, 12, GO(o->imm, 4)) ADD_BRANCH(aib13, 13, GO(o->imm, 4)) ADD_BRANCH(aib14, 14, GO(o->imm, 4))
-    ADD_BRANCH(aib15, 15, GO(o->imm, 4)) ADD_BRANCH(laib0, 0, LOOP()) ADD_BRANCH(laib1, 1, LOOP())
-    ADD_BRANCH(laib2, 2, LOOP()) ADD_BRANCH(laib3, 3, LOOP()) ADD_BRANCH(laib4, 4, LOOP())
-    ADD_BRANCH(laib5, 5, LOOP()) ADD_BRANCH(laib6, 6, LOOP()) ADD_BRANCH(laib7, 7, LOOP())
-    ADD_BRANCH(laib8, 8, LOOP()) ADD_BRANCH(laib9, 9, LOOP()) ADD_BRANCH(laib10, 10, LOOP())
-    ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
-    ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
+    ADD_BRANCH(aib0, 0, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib1, 1, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib2, 2, GO(o->imm, 4), GO(b->next, 2))
+    ADD_BRANCH(aib3, 3, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib4, 4, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib5, 5, GO(o->imm, 4), GO(b->next, 2))
+    ADD_BRANCH(aib6, 6, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib7, 7, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib8, 8, GO(o->imm, 4), GO(b->next, 2))
+    ADD_BRANCH(aib9, 9, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib10, 10, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib11, 11, GO(o->imm, 4), GO(b->next, 2))
+    ADD_BRANCH(aib12, 12, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib13, 13, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib14, 14, GO(o->imm, 4), GO(b->next, 2))
+    ADD_BRANCH(aib15, 15, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(laib0, 0, LOOP(), goto fall2) ADD_BRANCH(laib1, 1, LOOP(), goto fall2)
+    ADD_BRANCH(laib2, 2, LOOP(), goto fall2) ADD_BRANCH(laib3, 3, LOOP(), goto fall2) ADD_BRANCH(laib4, 4, LOOP(), goto fall2)
+    ADD_BRANCH(laib5, 5, LOOP(), goto fall2) ADD_BRANCH(laib6, 6, LOOP(), goto fall2) ADD_BRANCH(laib7, 7, LOOP(), goto fall2)
+    ADD_BRANCH(laib8, 8, LOOP(), goto fall2) ADD_BRANCH(laib9, 9, LOOP(), goto fall2) ADD_BRANCH(laib10, 10, LOOP(), goto fall2)
+    ADD_BRANCH(laib11, 11, LOOP(), goto fall2) ADD_BRANCH(laib12, 12, LOOP(), goto fall2) ADD_BRANCH(laib13, 13, LOOP(), goto fall2)
+    ADD_BRANCH(laib14, 14, LOOP(), goto fall2) ADD_BRANCH(laib15, 15, LOOP(), goto fall2)
 
 // A plain conditional branch back to the block's own start.
 #define LOOP_BRANCH(taken)             \
     {                                  \
         if (taken) LOOP()              \
-        GO(b->next, 1)        \
+        goto fall1;                    \
     }
 #define LOOP_BRANCH_LABEL(n, taken) lbc##n: LOOP_BRANCH(taken)
     EACH_CONDITION(LOOP_BRANCH_LABEL)
+    // The ways out of the loop forms, after the cycles of the op.
+    fall1: GO(b->next, 1)
+    fall2: GO(b->next, 2)
+    fall3: GO(b->next, 3)
 
     jmp: GO(R1, 3)
     jal:
@@ -1248,6 +1271,9 @@ void cpuRunBlocks() {
 #undef R1
 #undef R2
 #undef LOAD
+#undef LOAD_BUS
+#undef STORE_BUS
+#undef COMPARE_LOOP
 #undef STORE
 #undef THEN_ADD
 #undef THEN_ADD_NF

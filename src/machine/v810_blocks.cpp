@@ -1079,27 +1079,14 @@ void cpuRunBlocks() {
     COMPARE_BRANCH(cib10, 10, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib11, 11, IMM5, GO(o->imm, 4))
     COMPARE_BRANCH(cib12, 12, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib13, 13, IMM5, GO(o->imm, 4))
     COMPARE_BRANCH(cib14, 14, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib15, 15, IMM5, GO(o->imm, 4))
-    COMPARE_LOOP(lcb0, 0, R1) COMPARE_LOOP(lcb1, 1, R1)
-    COMPARE_LOOP(lcb2, 2, R1) COMPARE_LOOP(lcb3, 3, R1)
-    COMPARE_LOOP(lcb4, 4, R1) COMPARE_LOOP(lcb5, 5, R1)
-    COMPARE_LOOP(lcb6, 6, R1) COMPARE_LOOP(lcb7, 7, R1)
-    COMPARE_LOOP(lcb8, 8, R1) COMPARE_LOOP(lcb9, 9, R1)
-    COMPARE_LOOP(lcb10, 10, R1) COMPARE_LOOP(lcb11, 11, R1)
-    COMPARE_LOOP(lcb12, 12, R1) COMPARE_LOOP(lcb13, 13, R1)
-    COMPARE_LOOP(lcb14, 14, R1) COMPARE_LOOP(lcb15, 15, R1)
+// The sixteen conditions of a macro of one number.
+#define EACH_CC(M) M(0) M(1) M(2) M(3) M(4) M(5) M(6) M(7) M(8) M(9) M(10) M(11) M(12) M(13) M(14) M(15)
+#define COMPARE_LOOP_R1(n) COMPARE_LOOP(lcb##n, n, R1)
+#define COMPARE_LOOP_IMM5(n) COMPARE_LOOP(lcib##n, n, IMM5)
 #define MOVE_COMPARE_LOOP(n) COMPARE_BRANCH_AFTER(lmcb##n, n, R1 = o->imm, o->imm, LOOP(), goto fall3)
-    MOVE_COMPARE_LOOP(0) MOVE_COMPARE_LOOP(1) MOVE_COMPARE_LOOP(2) MOVE_COMPARE_LOOP(3)
-    MOVE_COMPARE_LOOP(4) MOVE_COMPARE_LOOP(5) MOVE_COMPARE_LOOP(6) MOVE_COMPARE_LOOP(7)
-    MOVE_COMPARE_LOOP(8) MOVE_COMPARE_LOOP(9) MOVE_COMPARE_LOOP(10) MOVE_COMPARE_LOOP(11)
-    MOVE_COMPARE_LOOP(12) MOVE_COMPARE_LOOP(13) MOVE_COMPARE_LOOP(14) MOVE_COMPARE_LOOP(15)
-    COMPARE_LOOP(lcib0, 0, IMM5) COMPARE_LOOP(lcib1, 1, IMM5)
-    COMPARE_LOOP(lcib2, 2, IMM5) COMPARE_LOOP(lcib3, 3, IMM5)
-    COMPARE_LOOP(lcib4, 4, IMM5) COMPARE_LOOP(lcib5, 5, IMM5)
-    COMPARE_LOOP(lcib6, 6, IMM5) COMPARE_LOOP(lcib7, 7, IMM5)
-    COMPARE_LOOP(lcib8, 8, IMM5) COMPARE_LOOP(lcib9, 9, IMM5)
-    COMPARE_LOOP(lcib10, 10, IMM5) COMPARE_LOOP(lcib11, 11, IMM5)
-    COMPARE_LOOP(lcib12, 12, IMM5) COMPARE_LOOP(lcib13, 13, IMM5)
-    COMPARE_LOOP(lcib14, 14, IMM5) COMPARE_LOOP(lcib15, 15, IMM5)
+    EACH_CC(COMPARE_LOOP_R1)
+    EACH_CC(COMPARE_LOOP_IMM5)
+    EACH_CC(MOVE_COMPARE_LOOP)
 
 // An add of a 5-bit value and its branch (a loop counter).
 #define ADD_BRANCH(label, cc, TAKEN, FALL) \
@@ -1108,17 +1095,10 @@ void cpuRunBlocks() {
         if (condition(f, cc)) TAKEN           \
         FALL;                             \
     }
-    ADD_BRANCH(aib0, 0, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib1, 1, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib2, 2, GO(o->imm, 4), GO(b->next, 2))
-    ADD_BRANCH(aib3, 3, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib4, 4, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib5, 5, GO(o->imm, 4), GO(b->next, 2))
-    ADD_BRANCH(aib6, 6, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib7, 7, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib8, 8, GO(o->imm, 4), GO(b->next, 2))
-    ADD_BRANCH(aib9, 9, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib10, 10, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib11, 11, GO(o->imm, 4), GO(b->next, 2))
-    ADD_BRANCH(aib12, 12, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib13, 13, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(aib14, 14, GO(o->imm, 4), GO(b->next, 2))
-    ADD_BRANCH(aib15, 15, GO(o->imm, 4), GO(b->next, 2)) ADD_BRANCH(laib0, 0, LOOP(), goto fall2) ADD_BRANCH(laib1, 1, LOOP(), goto fall2)
-    ADD_BRANCH(laib2, 2, LOOP(), goto fall2) ADD_BRANCH(laib3, 3, LOOP(), goto fall2) ADD_BRANCH(laib4, 4, LOOP(), goto fall2)
-    ADD_BRANCH(laib5, 5, LOOP(), goto fall2) ADD_BRANCH(laib6, 6, LOOP(), goto fall2) ADD_BRANCH(laib7, 7, LOOP(), goto fall2)
-    ADD_BRANCH(laib8, 8, LOOP(), goto fall2) ADD_BRANCH(laib9, 9, LOOP(), goto fall2) ADD_BRANCH(laib10, 10, LOOP(), goto fall2)
-    ADD_BRANCH(laib11, 11, LOOP(), goto fall2) ADD_BRANCH(laib12, 12, LOOP(), goto fall2) ADD_BRANCH(laib13, 13, LOOP(), goto fall2)
-    ADD_BRANCH(laib14, 14, LOOP(), goto fall2) ADD_BRANCH(laib15, 15, LOOP(), goto fall2)
+#define ADD_GO(n) ADD_BRANCH(aib##n, n, GO(o->imm, 4), GO(b->next, 2))
+#define ADD_LOOP(n) ADD_BRANCH(laib##n, n, LOOP(), goto fall2)
+    EACH_CC(ADD_GO)
+    EACH_CC(ADD_LOOP)
 
 // A plain conditional branch back to the block's own start.
 #define LOOP_BRANCH(taken)             \
@@ -1274,6 +1254,11 @@ void cpuRunBlocks() {
 #undef LOAD_BUS
 #undef STORE_BUS
 #undef COMPARE_LOOP
+#undef COMPARE_LOOP_R1
+#undef COMPARE_LOOP_IMM5
+#undef ADD_LOOP
+#undef ADD_GO
+#undef EACH_CC
 #undef STORE
 #undef THEN_ADD
 #undef THEN_ADD_NF

@@ -57,6 +57,28 @@ protected:
         return out;
     }
 
+    // Before the first slice: byte loads and stores at 0x90000000 fold the flags
+    // the handler sees into the RAM word at 0x81FC (loads read 0x5A).
+    static void foldFlagsAtBusAccesses(int slice) {
+        if (slice) return;
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        region->read8 = [](u32) -> u32 {
+            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
+            return 0x5A;
+        };
+        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
+    }
+
+    // count slices of 1 to period cycles in turn, then a long one and a short one.
+    static std::vector<i32> cycledSlices(i32 count, i32 period) {
+        std::vector<i32> budgets;
+        for (i32 b = 1; b <= count; ++b) budgets.push_back(b % period + 1);
+        budgets.push_back(100000);
+        budgets.push_back(3);
+        return budgets;
+    }
+
     static std::vector<i32> shortSlices() {
         std::vector<i32> budgets;
         for (i32 b = 1; b <= 40; ++b) budgets.push_back(b);  // ends fall on every instruction
@@ -387,10 +409,7 @@ routine:
         jmp [r31]
 )"},
     };
-    std::vector<i32> budgets;
-    for (i32 b = 1; b <= 500; ++b) budgets.push_back(b % 53 + 1);
-    budgets.push_back(100000);
-    budgets.push_back(3);
+    const std::vector<i32> budgets = cycledSlices(500, 53);
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         expectSame(c.source, 0, between, budgets);
@@ -403,16 +422,6 @@ routine:
 // through the bus, whose handlers fold the flags they see into RAM, and a
 // store into code).
 TEST_F(BlocksTest, LoadsAndStoresWithTheAddAfterThemAgree) {
-    auto between = [](int slice) {
-        if (slice) return;
-        BusHandlerBlock *region = nullptr;
-        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
-        region->read8 = [](u32) -> u32 {
-            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
-            return 0x5A;
-        };
-        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
-    };
     std::vector<i32> budgets;
     for (i32 b = 1; b <= 500; ++b) budgets.push_back(b % 47 + 1);
     budgets.push_back(100000);
@@ -457,7 +466,7 @@ negative:
 data:
         .word 0x80FF7F01, 0x12345678, 0xFFFFFFFF, 0x7FFFFFFF, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11
 )",
-               0, between, budgets);
+               0, foldFlagsAtBusAccesses, budgets);
 }
 
 // Code changed from outside between slices (as DMA or the BIOS would).
@@ -614,10 +623,7 @@ wrap:
              memStore16(busRam() + 0x8008, slice & 1 ? 0x4463 : 0x4461);
          }},
     };
-    std::vector<i32> budgets;
-    for (i32 b = 1; b <= 600; ++b) budgets.push_back(b % 41 + 1);
-    budgets.push_back(100000);
-    budgets.push_back(3);
+    const std::vector<i32> budgets = cycledSlices(600, 41);
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         expectSame(c.source, 0, c.between, budgets);
@@ -690,16 +696,6 @@ taken:
 // constant), and the bus handlers at 0x90000000 fold the flags they see into
 // the RAM word at 0x81FC.
 TEST_F(BlocksTest, FlagsSkippedOnlyWhereNothingReadsThem) {
-    auto between = [](int slice) {
-        if (slice) return;
-        BusHandlerBlock *region = nullptr;
-        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
-        region->read8 = [](u32) -> u32 {
-            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
-            return 0x5A;
-        };
-        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
-    };
     std::vector<i32> budgets;
     for (i32 i = 0; i < 600; ++i) budgets.push_back(1 + i * 37 % 120);
     budgets.push_back(5000);
@@ -761,7 +757,7 @@ patch:
         shl 3, r17
         br loop
 )",
-               0, between, budgets);
+               0, foldFlagsAtBusAccesses, budgets);
 }
 
 // Every condition after a compare (of two registers and of an immediate) and

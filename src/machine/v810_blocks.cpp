@@ -4,21 +4,27 @@
 // A block runs from its start address up to and including the first branch
 // or jump, or the first instruction the blocks leave to the reference loop
 // (system, divide, float, bit-string, port and BIOS instructions, anything
-// that writes r0). A block keeps a copy of the code it was decoded from and
-// is used only while memory still holds those bytes, so a write by any path
-// (store, DMA, the BIOS, a state load) makes it decode again. Cycle costs and
-// interrupt points are those of the reference loop: a block is entered only
-// when its whole cost fits in the budget (no instruction inside would end the
-// slice), and it is left right after any bus, port or BIOS handler has run,
-// or after a store into its own code.
+// that writes r0). It goes on through a JR, a JAL (r31 set by a plain move)
+// or an unconditional branch to code outside what it holds, and through a
+// JMP [r31] that returns from a call it followed itself, so a call and a
+// short routine make one block; its code then lies in a few spans. A block
+// keeps a copy of the code it was decoded from and is used only while memory
+// still holds those bytes, so a write by any path (store, DMA, the BIOS, a
+// state load) makes it decode again. Cycle costs and interrupt points are
+// those of the reference loop: a block is entered only when its whole cost
+// fits in the budget (no instruction inside would end the slice), and it is
+// left right after any bus, port or BIOS handler has run, or after a store
+// into its own code.
 //
 // At decode: an op whose flags a later op of the block sets again before
 // anything reads them takes a form without flag work (flags are live at the
 // block's end and wherever it may be left); a compare, or an add of a 5-bit
-// value, and the conditional branch after it make one record; a branch back
-// to the block's own start loops with a budget check alone; and a wait loop
-// that comes back to the state it started from is counted, not run
-// (waitLoopSkip).
+// value, and the conditional branch after it make one record, and so do a
+// move and a shift of its copy, and a load or store and an add of a 5-bit
+// value after it; a branch back to the block's own start loops with a budget
+// check alone (a compare with a value a MOVEA has just set is one record with
+// it); and a wait loop that comes back to the state it started from is
+// counted, not run (waitLoopSkip).
 #include <cstring>
 
 #include "core/host.h"

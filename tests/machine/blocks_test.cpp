@@ -469,6 +469,62 @@ data:
                0, foldFlagsAtBusAccesses, budgets);
 }
 
+// Port handlers that enter an interrupt, queue an event before the slice's
+// end, change the flags in the record or write memory (the code right after
+// the port read, or data), each on some of the calls: the blocks go on from
+// the record as the reference loop does.
+u32 gPortCalls = 0;
+u32 busyRead(u32) {
+    ++gPortCalls;
+    if (gPortCalls % 5 == 0) cpuInterrupt(&gCpu, 5);
+    if (gPortCalls % 7 == 0) schedEvent(&gCpu, 7, 3);
+    return gPortCalls * 3;
+}
+// Every third call rewrites the instruction right after the IN.H.
+u32 gPatchCalls = 0;
+u32 patchingRead(u32) {
+    ++gPatchCalls;
+    if (gPatchCalls % 3 == 0) ramWrite16(0x800A, gPatchCalls & 1 ? 0x08E6 : 0x04E6);  // "sub" or "add r6, r7"
+    return gPatchCalls;
+}
+void busyWrite(u32, u32 value) {
+    ++gPortCalls;
+    if (gPortCalls % 3 == 0) gCpu.cy ^= 1;
+    if (gPortCalls % 13 == 0) cpuInterrupt(&gCpu, 5);
+    if (gPortCalls % 17 == 0) ramWrite16(0x81F2, value);
+}
+
+TEST_F(BlocksTest, PortHandlersThatChangeTheRecordOrCodeAgree) {
+    auto between = [](int slice) {
+        if (slice) return;
+        gPortCalls = gPatchCalls = 0;
+        memStore16(gCpu.ram + 0x7FE8, 0x6400);  // level 5: reti
+        BusHandlerBlock *page = nullptr;
+        busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE);
+        *page = {busyRead, patchingRead, busyRead, nullptr, busyWrite, busyWrite, busyWrite, nullptr};
+    };
+    expectSame(R"(
+        movea 0x700, r0, r10
+        ldsr r0, psw
+loop:
+        in.h 0[r10], r6
+        add r6, r7               ; at 0x800A, rewritten by the IN.H
+        out.h r7, 2[r10]
+        in.b 4[r10], r8
+        add r8, r9
+        setf c, r15
+        out.b r9, 6[r10]
+        in.w 8[r10], r11
+        xor r11, r12
+        out.w r12, 8[r10]
+        andi 7, r6, r13
+        bnz loop
+        add 1, r14
+        br loop
+)",
+               0, between, cycledSlices(500, 43));
+}
+
 // Code changed from outside between slices (as DMA or the BIOS would).
 TEST_F(BlocksTest, CodeChangedBetweenSlicesIsDecodedAgain) {
     expectSame(

@@ -4,21 +4,27 @@
 // A block runs from its start address up to and including the first branch
 // or jump, or the first instruction the blocks leave to the reference loop
 // (system, divide, float, bit-string, port and BIOS instructions, anything
-// that writes r0). A block keeps a copy of the code it was decoded from and
-// is used only while memory still holds those bytes, so a write by any path
-// (store, DMA, the BIOS, a state load) makes it decode again. Cycle costs and
-// interrupt points are those of the reference loop: a block is entered only
-// when its whole cost fits in the budget (no instruction inside would end the
-// slice), and it is left right after any bus, port or BIOS handler has run,
-// or after a store into its own code.
+// that writes r0). It goes on through a JR, a JAL (r31 set by a plain move)
+// or an unconditional branch to code outside what it holds, and through a
+// JMP [r31] that returns from a call it followed itself, so a call and a
+// short routine make one block; its code then lies in a few spans. A block
+// keeps a copy of the code it was decoded from and is used only while memory
+// still holds those bytes, so a write by any path (store, DMA, the BIOS, a
+// state load) makes it decode again. Cycle costs and interrupt points are
+// those of the reference loop: a block is entered only when its whole cost
+// fits in the budget (no instruction inside would end the slice), and it is
+// left right after any bus, port or BIOS handler has run, or after a store
+// into its own code.
 //
 // At decode: an op whose flags a later op of the block sets again before
 // anything reads them takes a form without flag work (flags are live at the
 // block's end and wherever it may be left); a compare, or an add of a 5-bit
-// value, and the conditional branch after it make one record; a branch back
-// to the block's own start loops with a budget check alone; and a wait loop
-// that comes back to the state it started from is counted, not run
-// (waitLoopSkip).
+// value, and the conditional branch after it make one record, and so do a
+// move and a shift of its copy, and a load or store and an add of a 5-bit
+// value after it; a branch back to the block's own start loops with a budget
+// check alone (a compare with a value a MOVEA has just set is one record with
+// it); and a wait loop that comes back to the state it started from is
+// counted, not run (waitLoopSkip).
 #include <cstring>
 
 #include "core/host.h"
@@ -59,7 +65,17 @@ enum Handler : u8 {
     // (and the block is no wait loop): no target to look at.
     H_LOOPB = H_ADDIB + 16, // + 0-47, as from H_CMPB
     H_LOOPBC = H_LOOPB + 48, // + condition 0-15: a plain conditional branch, the same way
-    H_COUNT = H_LOOPBC + 16
+    // A move and a shift of its copy by a 5-bit count (reg1 the source, imm
+    // the count), with the flags and without.
+    H_MSHLI = H_LOOPBC + 16, H_MSHRI, H_MSARI, H_MSHLI_NF, H_MSHRI_NF, H_MSARI_NF,
+    // A 16-bit value put in a register (reg1) by MOVEA from r0, then compared
+    // with reg2, and the branch back to the block's start (imm the value).
+    H_LOOPMCB, // + condition 0-15
+    // A load or store and the add of a 5-bit value after it, which stays in
+    // the block as the op after: LD.B to ST.W, then the same without flags.
+    H_MEMADD = H_LOOPMCB + 16,
+    H_MEMADD_NF = H_MEMADD + 6,
+    H_COUNT = H_MEMADD_NF + 6
 };
 // clang-format on
 
@@ -109,7 +125,8 @@ constexpr FlagUse flagUse(u32 h) {
     case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
-        if (h >= H_CMPB && h < H_LOOPBC) return {kFlagAll, 0, 0};
+        if (h >= H_MSHLI && h <= H_MSARI) return {kFlagAll, 0, static_cast<u8>(h + 3)};
+        if ((h >= H_CMPB && h < H_LOOPBC) || h >= H_LOOPMCB) return {kFlagAll, 0, 0};
         return {0, kFlagAll, 0};
     }
 }
@@ -128,23 +145,33 @@ constexpr u32 kMaxBytes = 4 * (kMaxOps - 1);
 constexpr u32 kBlockCount = 4096;
 constexpr u32 kNoBlock = 0xFFFFFFFFu;
 
+// A stretch of code a block was decoded from: a block goes on through a
+// jump or call whose target it knows, so its code may lie in a few places.
+struct Span {
+    u32 start;
+    u16 bytes;
+    u16 at;                 // where its bytes begin in the block's copy
+    u32 granule, granules;  // the RAM words it covers (none in ROM)
+};
+
+constexpr u32 kMaxSpans = 6;
+
 struct Block {
     Op ops[kMaxOps];
-    u32 pc;                 // start address, kNoBlock when empty
-    u32 checked;            // the run epoch in which the code was last found unchanged
-    u32 bytes;              // code length
-    i32 maxCost;            // cycles of the whole block at most
-    u32 count;              // ops, the terminating one included
-    u32 words;              // 8-byte words of code compared, at least 1
-    u64 lastMask;           // bytes of the last word that belong to the code
-    u32 written;            // of a wait loop: the registers it writes (bit n for rn)
-    u32 granule, granules;  // the RAM words its code covers (none in ROM)
-    u8 waitLoop;            // branches back to its start with only register work and loads before
-    u8 offset[kMaxOps];     // of each op's instruction from the block's start
+    u32 opPc[kMaxOps];  // each op's instruction address
+    Span spans[kMaxSpans];
+    u32 pc;       // start address, kNoBlock when empty
+    u32 checked;  // the run epoch in which the code was last found unchanged
+    u32 next;     // the address after its last instruction
+    i32 maxCost;  // cycles of the whole block at most
+    u32 count;    // ops, the terminating one included
+    u32 spanCount;
+    u32 written;  // of a wait loop: the registers it writes (bit n for rn)
+    u8 waitLoop;  // branches back to its start with only register work and loads before
     u8 handler[kMaxOps];
     u8 recover[kMaxOps];  // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[239];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[63];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -173,7 +200,8 @@ void resetEpochs() {
 
 inline void markChecked(Block &b, u32 epoch) {
     b.checked = epoch;
-    std::memset(gWordEpochs + b.granule, static_cast<u8>(epoch), b.granules);
+    for (u32 k = 0; k < b.spanCount; ++k)
+        std::memset(gWordEpochs + b.spans[k].granule, static_cast<u8>(epoch), b.spans[k].granules);
 }
 
 // Wait loops. Within one call of the loop nothing but the processor changes
@@ -264,16 +292,29 @@ bool writesRegister(u32 h) {
     return h != H_CMP && h != H_CMPI5 && h != H_NOP && h != H_CMPF && !(h >= H_STB && h <= H_STW);
 }
 
+// A jump, call or return the block goes on through: to a target outside
+// the code it has so far (its own start stays a loop), while it has room.
+bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
+    if (target == b.pc || b.spanCount + 1 >= kMaxSpans || target + 0x100000 + 4 > kCodeEnd) return false;
+    if (target - spanStart < end - spanStart) return false;
+    for (u32 k = 0; k < b.spanCount; ++k)
+        if (target - b.spans[k].start < b.spans[k].bytes) return false;
+    return true;
+}
+
 [[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
     b.pc = pc;
+    b.spanCount = 0;
     u32 count = 0, offset = 0;
+    u32 addr = pc, spanStart = pc;
+    u32 known31 = kNoBlock;  // r31 as a call followed in this block set it, while nothing else writes it
     i32 cost = 0;
     for (;;) {
         Op &o = b.ops[count++];
         u8 &handler = b.handler[count - 1];
-        b.offset[count - 1] = static_cast<u8>(offset);
+        b.opPc[count - 1] = addr;
         o.costBefore = static_cast<u16>(cost);
-        u32 at = pc + offset + 0x100000;
+        u32 at = addr + 0x100000;
         if (count == kMaxOps || offset + 4 > kMaxBytes || at + 4 > kCodeEnd) {
             // Out of room: the block ends here; at the very end of memory the
             // one instruction goes the reference way.
@@ -291,6 +332,8 @@ bool writesRegister(u32 h) {
         o.imm = 0;
         i32 own = 1;
         bool last = false;
+        u32 follow = kNoBlock;  // where decoding goes on after a jump, call or return it follows
+        bool none = false;      // no op of its own (only its cycles)
         if (writesR0(op, reg2, low)) {
             handler = H_REFERENCE;
         } else {
@@ -305,6 +348,10 @@ bool writesRegister(u32 h) {
                 handler = H_JMP;
                 own = 3;
                 last = true;
+                if (reg1 == 31 && known31 != kNoBlock && mayFollow(b, spanStart, addr + 2, known31)) {
+                    follow = known31;
+                    none = true;
+                }
                 break;
             case 0x07: handler = H_SAR; break;
             case 0x08:
@@ -344,9 +391,17 @@ bool writesRegister(u32 h) {
             case 0x26:
             case 0x27:
                 handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
-                o.imm = pc + offset + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
+                o.imm = addr + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 own = 3;
                 last = true;
+                if (handler == H_BCOND + 13) {  // never taken: only its cycle
+                    own = 1;
+                    last = false;
+                    none = true;
+                } else if (handler == H_BCOND + 5 && mayFollow(b, spanStart, addr + 2, o.imm)) {
+                    follow = o.imm;
+                    none = true;
+                }
                 break;
             case 0x28:
                 handler = H_MOVEA;
@@ -360,9 +415,19 @@ bool writesRegister(u32 h) {
             case 0x2B: {
                 u32 disp = (hw & 0x3FF) << 16 | low;
                 handler = op == 0x2A ? H_JR : H_JAL;
-                o.imm = pc + offset + static_cast<u32>(static_cast<i32>(disp << 6) >> 6);
+                o.imm = addr + static_cast<u32>(static_cast<i32>(disp << 6) >> 6);
                 own = 3;
                 last = true;
+                if (mayFollow(b, spanStart, addr + 4, o.imm)) {
+                    follow = o.imm;
+                    if (op == 0x2A) {
+                        none = true;
+                    } else {  // the call's link as a plain move
+                        handler = H_MOVI;
+                        o.reg2 = 31;
+                        o.imm = addr + 4;
+                    }
+                }
                 break;
             }
             case 0x2C:
@@ -419,7 +484,7 @@ bool writesRegister(u32 h) {
             default: handler = H_REFERENCE; break;
             }
         }
-        if (handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
+        if (!none && handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
             u8 &before = b.handler[count - 2];
             if (before == H_CMP || before == H_CMPI5 || before == H_ADDI5) {
                 Op &compare = b.ops[count - 2];
@@ -430,17 +495,34 @@ bool writesRegister(u32 h) {
                 --count;
             }
         }
+        if (handler >= H_SHLI && handler <= H_SARI && count >= 2 && b.handler[count - 2] == H_MOV &&
+            b.ops[count - 2].reg2 == reg2) {
+            b.handler[count - 2] = static_cast<u8>(handler - H_SHLI + H_MSHLI);
+            b.ops[count - 2].imm = reg1;
+            --count;
+        }
         if (handler == H_OUTH || handler == H_OUTW) own = 1;  // ends the block only when not quiet
         else if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTB)) {
             // Its cost is its own affair; the ones before it must fit.
             offset += length;
+            addr += length;
             break;
         }
+        if (!none && writesRegister(handler) && o.reg2 == 31) known31 = kNoBlock;
+        if (follow != kNoBlock && handler == H_MOVI) known31 = addr + 4;
         offset += length;
+        addr += length;
         cost += own;
-        if (last) break;
+        if (none) --count;
+        if (follow != kNoBlock) {
+            b.spans[b.spanCount++] = {spanStart, static_cast<u16>(addr - spanStart), 0, 0, 0};
+            spanStart = addr = follow;
+        } else if (last) {
+            break;
+        }
     }
-    b.bytes = offset;
+    b.spans[b.spanCount++] = {spanStart, static_cast<u16>(addr - spanStart), 0, 0, 0};
+    b.next = addr;
     b.maxCost = cost;
     b.count = count;
     // A load or store that leaves the block (through the bus, or after a
@@ -503,34 +585,59 @@ bool writesRegister(u32 h) {
         last = static_cast<u8>(last - H_CMPB + H_LOOPB);
     else if (last >= H_BCOND && last < H_BCOND + 16 && b.ops[count - 1].imm == pc && !b.waitLoop)
         last = static_cast<u8>(last - H_BCOND + H_LOOPBC);
-    b.granule = b.granules = 0;
-    if (pc < kBusRamSize && offset) {
-        u32 lastByte = pc + offset - 1 < kBusRamSize ? pc + offset - 1 : kBusRamSize - 1;
-        b.granule = pc >> kGranuleShift;
-        b.granules = (lastByte >> kGranuleShift) - b.granule + 1;
+    // Such a compare of a register that a MOVEA from r0 has just set: one op.
+    if (last >= H_LOOPB && last < H_LOOPB + 16 && count >= 2 && b.handler[count - 2] == H_MOVEA) {
+        Op &move = b.ops[count - 2];
+        const Op &compare = b.ops[count - 1];
+        if (move.reg1 == 0 && move.reg2 == compare.reg1) {
+            b.handler[count - 2] = static_cast<u8>(last - H_LOOPB + H_LOOPMCB);
+            move.reg1 = compare.reg1;
+            move.reg2 = compare.reg2;
+            b.count = --count;
+        }
     }
-    b.words = offset ? (offset + 7) / 8 : 1;
-    u32 tail = offset - (b.words - 1) * 8;
-    b.lastMask = tail >= 8 ? ~0ull : (1ull << (8 * tail)) - 1;
+    for (u32 k = 0; k + 1 < count; ++k) {
+        u8 &h = b.handler[k];
+        if (h >= H_LDB && h <= H_STW && (b.handler[k + 1] == H_ADDI5 || b.handler[k + 1] == H_ADDI5_NF))
+            h = static_cast<u8>(h - H_LDB + (b.handler[k + 1] == H_ADDI5 ? H_MEMADD : H_MEMADD_NF));
+    }
     std::memset(b.code, 0, sizeof b.code);
-    std::memcpy(b.code, index0 + static_cast<u32>(pc + 0x100000), offset);
+    u32 at = 0;
+    for (u32 k = 0; k < b.spanCount; ++k) {
+        Span &s = b.spans[k];
+        s.at = static_cast<u16>(at);
+        std::memcpy(b.code + at, index0 + static_cast<u32>(s.start + 0x100000), s.bytes);
+        at += s.bytes;
+        if (s.start < kBusRamSize && s.bytes) {
+            u32 lastByte = s.start + s.bytes - 1 < kBusRamSize ? s.start + s.bytes - 1 : kBusRamSize - 1;
+            s.granule = s.start >> kGranuleShift;
+            s.granules = (lastByte >> kGranuleShift) - s.granule + 1;
+        }
+    }
 }
 
-// The block still matches the bytes in memory: whole words, the last one
-// masked to the code's own bytes (reading past them stays inside the
-// memory block, whose spare area follows RAM).
-inline bool matches(const Block &b, const u8 *mem) {
-    const u8 *code = b.code;
-    for (u32 k = 1; k < b.words; ++k, code += 8, mem += 8) {
-        u64 x, y;
-        std::memcpy(&x, code, 8);
-        std::memcpy(&y, mem, 8);
-        if (x != y) return false;
+// The block still matches the bytes in memory, span by span: whole words,
+// the last one masked to the code's own bytes (reading past them stays
+// inside the memory block, whose spare area follows RAM).
+inline bool matches(const Block &b, const u8 *index0) {
+    for (u32 k = 0; k < b.spanCount; ++k) {
+        const Span &s = b.spans[k];
+        const u8 *code = b.code + s.at, *mem = index0 + static_cast<u32>(s.start + 0x100000);
+        u32 left = s.bytes;
+        for (; left >= 8; left -= 8, code += 8, mem += 8) {
+            u64 x, y;
+            std::memcpy(&x, code, 8);
+            std::memcpy(&y, mem, 8);
+            if (x != y) return false;
+        }
+        if (left) {
+            u64 x, y;
+            std::memcpy(&x, code, 8);
+            std::memcpy(&y, mem, 8);
+            if ((x ^ y) & ((1ull << (8 * left)) - 1)) return false;
+        }
     }
-    u64 x, y;
-    std::memcpy(&x, code, 8);
-    std::memcpy(&y, mem, 8);
-    return ((x ^ y) & b.lastMask) == 0;
+    return true;
 }
 
 }  // namespace
@@ -596,6 +703,11 @@ void cpuRunBlocks() {
         &&laib8, &&laib9, &&laib10, &&laib11, &&laib12, &&laib13, &&laib14, &&laib15,
         &&lbc0, &&lbc1, &&lbc2, &&lbc3, &&lbc4, &&lbc5, &&lbc6, &&lbc7,
         &&lbc8, &&lbc9, &&lbc10, &&lbc11, &&lbc12, &&lbc13, &&lbc14, &&lbc15,
+        &&mshli, &&mshri, &&msari, &&mshli_nf, &&mshri_nf, &&msari_nf,
+        &&lmcb0, &&lmcb1, &&lmcb2, &&lmcb3, &&lmcb4, &&lmcb5, &&lmcb6, &&lmcb7,
+        &&lmcb8, &&lmcb9, &&lmcb10, &&lmcb11, &&lmcb12, &&lmcb13, &&lmcb14, &&lmcb15,
+        &&ldb_add, &&ldh_add, &&ldw_add, &&stb_add, &&sth_add, &&stw_add,
+        &&ldb_add_nf, &&ldh_add_nf, &&ldw_add_nf, &&stb_add_nf, &&sth_add_nf, &&stw_add_nf,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -647,7 +759,7 @@ void cpuRunBlocks() {
         ++o;                   \
         goto *o->go;           \
     } while (0)
-#define OP_PC (b->pc + b->offset[o - b->ops])
+#define OP_PC (b->opPc[o - b->ops])
 #define RECOVER()                                                                        \
     do {                                                                                 \
         if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, f); \
@@ -669,7 +781,7 @@ void cpuRunBlocks() {
                 continue;
             }
             if (slot.pc != pc || slot.checked != epoch) [[unlikely]] {
-                if (slot.pc != pc || !matches(slot, index0 + at)) {
+                if (slot.pc != pc || !matches(slot, index0)) {
                     decode(slot, pc, index0);
                     for (u32 k = 0; k < slot.count; ++k) slot.ops[k].go = labels[slot.handler[k]];
                 }
@@ -766,20 +878,31 @@ void cpuRunBlocks() {
     andi_nf: R2 = R1 & o->imm; NEXT();
     xori_nf: R2 = R1 ^ o->imm; NEXT();
     nop: NEXT();
+    mshli: R2 = doShl(f, R1, o->imm); NEXT();
+    mshri: R2 = doShr(f, R1, o->imm); NEXT();
+    msari: R2 = doSar(f, R1, o->imm); NEXT();
+    mshli_nf: R2 = R1 << o->imm; NEXT();
+    mshri_nf: R2 = R1 >> o->imm; NEXT();
+    msari_nf: R2 = static_cast<u32>(static_cast<i32>(R1) >> o->imm); NEXT();
 
-// Loads from ROM or RAM are direct; through the bus the block ends after the load.
-#define LOAD(mask, direct, viaBus, extend)                            \
+// Loads from ROM or RAM are direct; through the bus the block ends after the
+// load (the part at `bus`, one per width).
+#define LOAD(mask, direct, extend, THEN, bus)                         \
     {                                                                 \
-        u32 address = (R1 + o->imm) & (mask);                         \
-        u32 at = address + 0x100000;                                  \
+        u32 at = ((R1 + o->imm) & (mask)) + 0x100000;                 \
         if (at < kCodeEnd) [[likely]] {                                \
             R2 = extend(direct(index0 + at));                         \
-            NEXT();                                                   \
+            THEN;                                                     \
         }                                                             \
+        goto bus;                                                     \
+    }
+#define LOAD_BUS(mask, viaBus, extend)                                \
+    {                                                                 \
+        u32 address = (R1 + o->imm) & (mask);                         \
         RECOVER();                                                    \
         SYNC(OP_PC + 4);                                              \
         u32 value = viaBus(address);                                  \
-        RELOAD();                                       \
+        RELOAD();                                                     \
         R2 = extend(value);                                           \
         budget -= 2;                                                  \
         continue;                                                     \
@@ -787,37 +910,77 @@ void cpuRunBlocks() {
 #define SIGNED8(v) static_cast<u32>(static_cast<i8>(v))
 #define SIGNED16(v) static_cast<u32>(static_cast<i16>(v))
 #define WHOLE(v) (v)
-    ldb: LOAD(~0u, memLoad8, busRead8, SIGNED8)
-    ldh: LOAD(~1u, memLoad16, busRead16, SIGNED16)
-    ldw: LOAD(~3u, memLoad32, busRead32, WHOLE)
+// The add after a load or store done with it, when the access went on with
+// the block; else that add is the next instruction to run.
+#define THEN_ADD                                         \
+    {                                                    \
+        const Op &add = o[1];                            \
+        r[add.reg2] = doAdd(f, r[add.reg2], add.imm);    \
+        o += 2;                                          \
+        goto *o->go;                                     \
+    }
+#define THEN_ADD_NF                                      \
+    {                                                    \
+        const Op &add = o[1];                            \
+        r[add.reg2] += add.imm;                          \
+        o += 2;                                          \
+        goto *o->go;                                     \
+    }
+    ldb: LOAD(~0u, memLoad8, SIGNED8, NEXT(), ldb_bus)
+    ldh: LOAD(~1u, memLoad16, SIGNED16, NEXT(), ldh_bus)
+    ldw: LOAD(~3u, memLoad32, WHOLE, NEXT(), ldw_bus)
+    ldb_add: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD, ldb_bus)
+    ldh_add: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD, ldh_bus)
+    ldw_add: LOAD(~3u, memLoad32, WHOLE, THEN_ADD, ldw_bus)
+    ldb_add_nf: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD_NF, ldb_bus)
+    ldh_add_nf: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD_NF, ldh_bus)
+    ldw_add_nf: LOAD(~3u, memLoad32, WHOLE, THEN_ADD_NF, ldw_bus)
+    ldb_bus: LOAD_BUS(~0u, busRead8, SIGNED8)
+    ldh_bus: LOAD_BUS(~1u, busRead16, SIGNED16)
+    ldw_bus: LOAD_BUS(~3u, busRead32, WHOLE)
 
 // Stores to RAM are direct, and end the block when they reach a word of
-// code checked in this epoch;
-// through the bus the block ends after the store.
-#define STORE(mask, direct, viaBus)                                             \
+// code checked in this epoch (at `into_code`); through the bus the block
+// ends after the store.
+#define STORE(mask, direct, THEN, bus)                                          \
     {                                                                           \
         u32 address = (R1 + o->imm) & (mask);                                   \
         if (address < kBusRamSize) [[likely]] {                                  \
             direct(ram + address, R2);                                          \
             if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
-                NEXT();                                                         \
-            ++epoch; /* near checked code, perhaps this block's own */          \
-            RECOVER();                                                          \
-            pc = OP_PC + 4;                                                     \
-            budget = entry - o->costBefore - 1;                                 \
-            continue;                                                           \
+                THEN;                                                           \
+            goto into_code;                                                     \
         }                                                                       \
-        u32 value = R2;                                                         \
+        goto bus;                                                               \
+    }
+#define STORE_BUS(mask, viaBus)                                                 \
+    {                                                                           \
+        u32 address = (R1 + o->imm) & (mask), value = R2;                       \
         RECOVER();                                                              \
         SYNC(OP_PC + 4);                                                        \
         viaBus(address, value);                                                 \
-        RELOAD();                                                 \
+        RELOAD();                                                               \
         budget -= 1;                                                            \
         continue;                                                               \
     }
-    stb: STORE(~0u, memStore8, busWrite8)
-    sth: STORE(~1u, memStore16, busWrite16)
-    stw: STORE(~3u, memStore32, busWrite32)
+    stb: STORE(~0u, memStore8, NEXT(), stb_bus)
+    sth: STORE(~1u, memStore16, NEXT(), sth_bus)
+    stw: STORE(~3u, memStore32, NEXT(), stw_bus)
+    stb_add: STORE(~0u, memStore8, THEN_ADD, stb_bus)
+    sth_add: STORE(~1u, memStore16, THEN_ADD, sth_bus)
+    stw_add: STORE(~3u, memStore32, THEN_ADD, stw_bus)
+    stb_add_nf: STORE(~0u, memStore8, THEN_ADD_NF, stb_bus)
+    sth_add_nf: STORE(~1u, memStore16, THEN_ADD_NF, sth_bus)
+    stw_add_nf: STORE(~3u, memStore32, THEN_ADD_NF, stw_bus)
+    stb_bus: STORE_BUS(~0u, busWrite8)
+    sth_bus: STORE_BUS(~1u, busWrite16)
+    stw_bus: STORE_BUS(~3u, busWrite32)
+    into_code:
+        ++epoch;  // near checked code, perhaps this block's own
+        RECOVER();
+        pc = OP_PC + 4;
+        budget = entry - o->costBefore - 1;
+        continue;
 
 // The branch ends the block: 3 cycles taken, 1 not.
 // After a branch or jump the next block is entered straight away when it was
@@ -850,7 +1013,7 @@ void cpuRunBlocks() {
 #define BRANCH(taken)                  \
     {                                  \
         if (taken) GO(o->imm, 3)       \
-        GO(b->pc + b->bytes, 1)        \
+        GO(b->next, 1)        \
     }
 // The sixteen conditions as the branches test them (both forms below).
 #define EACH_CONDITION(X)                                                                        \
@@ -875,8 +1038,12 @@ void cpuRunBlocks() {
     }
 // A compare and its branch: the compare's flags, the condition straight from
 // the operands (a - x).
-#define COMPARE_BRANCH(label, cc, second, TAKEN)                                \
+#define COMPARE_BRANCH(label, cc, second, TAKEN) COMPARE_BRANCH_AFTER(label, cc, , second, TAKEN, GO(b->next, 2))
+// A loop form: its way out (rare) shared.
+#define COMPARE_LOOP(label, cc, second) COMPARE_BRANCH_AFTER(label, cc, , second, LOOP(), goto fall2)
+#define COMPARE_BRANCH_AFTER(label, cc, before, second, TAKEN, FALL)            \
     label: {                                                                    \
+        before;                                                                 \
         u32 a = R2, x = (second);                                               \
         doSub(f, a, x);                                                           \
         bool taken;                                                             \
@@ -899,7 +1066,7 @@ void cpuRunBlocks() {
         default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
         }                                                                       \
         if (taken) TAKEN                                                        \
-        GO(b->pc + b->bytes, 2)                                                 \
+        FALL;                                                                   \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
     COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
@@ -918,54 +1085,43 @@ void cpuRunBlocks() {
     COMPARE_BRANCH(cib10, 10, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib11, 11, IMM5, GO(o->imm, 4))
     COMPARE_BRANCH(cib12, 12, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib13, 13, IMM5, GO(o->imm, 4))
     COMPARE_BRANCH(cib14, 14, IMM5, GO(o->imm, 4)) COMPARE_BRANCH(cib15, 15, IMM5, GO(o->imm, 4))
-    COMPARE_BRANCH(lcb0, 0, R1, LOOP()) COMPARE_BRANCH(lcb1, 1, R1, LOOP())
-    COMPARE_BRANCH(lcb2, 2, R1, LOOP()) COMPARE_BRANCH(lcb3, 3, R1, LOOP())
-    COMPARE_BRANCH(lcb4, 4, R1, LOOP()) COMPARE_BRANCH(lcb5, 5, R1, LOOP())
-    COMPARE_BRANCH(lcb6, 6, R1, LOOP()) COMPARE_BRANCH(lcb7, 7, R1, LOOP())
-    COMPARE_BRANCH(lcb8, 8, R1, LOOP()) COMPARE_BRANCH(lcb9, 9, R1, LOOP())
-    COMPARE_BRANCH(lcb10, 10, R1, LOOP()) COMPARE_BRANCH(lcb11, 11, R1, LOOP())
-    COMPARE_BRANCH(lcb12, 12, R1, LOOP()) COMPARE_BRANCH(lcb13, 13, R1, LOOP())
-    COMPARE_BRANCH(lcb14, 14, R1, LOOP()) COMPARE_BRANCH(lcb15, 15, R1, LOOP())
-    COMPARE_BRANCH(lcib0, 0, IMM5, LOOP()) COMPARE_BRANCH(lcib1, 1, IMM5, LOOP())
-    COMPARE_BRANCH(lcib2, 2, IMM5, LOOP()) COMPARE_BRANCH(lcib3, 3, IMM5, LOOP())
-    COMPARE_BRANCH(lcib4, 4, IMM5, LOOP()) COMPARE_BRANCH(lcib5, 5, IMM5, LOOP())
-    COMPARE_BRANCH(lcib6, 6, IMM5, LOOP()) COMPARE_BRANCH(lcib7, 7, IMM5, LOOP())
-    COMPARE_BRANCH(lcib8, 8, IMM5, LOOP()) COMPARE_BRANCH(lcib9, 9, IMM5, LOOP())
-    COMPARE_BRANCH(lcib10, 10, IMM5, LOOP()) COMPARE_BRANCH(lcib11, 11, IMM5, LOOP())
-    COMPARE_BRANCH(lcib12, 12, IMM5, LOOP()) COMPARE_BRANCH(lcib13, 13, IMM5, LOOP())
-    COMPARE_BRANCH(lcib14, 14, IMM5, LOOP()) COMPARE_BRANCH(lcib15, 15, IMM5, LOOP())
+// The sixteen conditions of a macro of one number.
+#define EACH_CC(M) M(0) M(1) M(2) M(3) M(4) M(5) M(6) M(7) M(8) M(9) M(10) M(11) M(12) M(13) M(14) M(15)
+#define COMPARE_LOOP_R1(n) COMPARE_LOOP(lcb##n, n, R1)
+#define COMPARE_LOOP_IMM5(n) COMPARE_LOOP(lcib##n, n, IMM5)
+#define MOVE_COMPARE_LOOP(n) COMPARE_BRANCH_AFTER(lmcb##n, n, R1 = o->imm, o->imm, LOOP(), goto fall3)
+    EACH_CC(COMPARE_LOOP_R1)
+    EACH_CC(COMPARE_LOOP_IMM5)
+    EACH_CC(MOVE_COMPARE_LOOP)
 
 // An add of a 5-bit value and its branch (a loop counter).
-#define ADD_BRANCH(label, cc, TAKEN)      \
+#define ADD_BRANCH(label, cc, TAKEN, FALL) \
     label: {                              \
         R2 = doAdd(f, R2, IMM5);            \
         if (condition(f, cc)) TAKEN           \
-        GO(b->pc + b->bytes, 2)           \
+        FALL;                             \
     }
-    ADD_BRANCH(aib0, 0, GO(o->imm, 4)) ADD_BRANCH(aib1, 1, GO(o->imm, 4)) ADD_BRANCH(aib2, 2, GO(o->imm, 4))
-    ADD_BRANCH(aib3, 3, GO(o->imm, 4)) ADD_BRANCH(aib4, 4, GO(o->imm, 4)) ADD_BRANCH(aib5, 5, GO(o->imm, 4))
-    ADD_BRANCH(aib6, 6, GO(o->imm, 4)) ADD_BRANCH(aib7, 7, GO(o->imm, 4)) ADD_BRANCH(aib8, 8, GO(o->imm, 4))
-    ADD_BRANCH(aib9, 9, GO(o->imm, 4)) ADD_BRANCH(aib10, 10, GO(o->imm, 4)) ADD_BRANCH(aib11, 11, GO(o->imm, 4))
-    ADD_BRANCH(aib12, 12, GO(o->imm, 4)) ADD_BRANCH(aib13, 13, GO(o->imm, 4)) ADD_BRANCH(aib14, 14, GO(o->imm, 4))
-    ADD_BRANCH(aib15, 15, GO(o->imm, 4)) ADD_BRANCH(laib0, 0, LOOP()) ADD_BRANCH(laib1, 1, LOOP())
-    ADD_BRANCH(laib2, 2, LOOP()) ADD_BRANCH(laib3, 3, LOOP()) ADD_BRANCH(laib4, 4, LOOP())
-    ADD_BRANCH(laib5, 5, LOOP()) ADD_BRANCH(laib6, 6, LOOP()) ADD_BRANCH(laib7, 7, LOOP())
-    ADD_BRANCH(laib8, 8, LOOP()) ADD_BRANCH(laib9, 9, LOOP()) ADD_BRANCH(laib10, 10, LOOP())
-    ADD_BRANCH(laib11, 11, LOOP()) ADD_BRANCH(laib12, 12, LOOP()) ADD_BRANCH(laib13, 13, LOOP())
-    ADD_BRANCH(laib14, 14, LOOP()) ADD_BRANCH(laib15, 15, LOOP())
+#define ADD_GO(n) ADD_BRANCH(aib##n, n, GO(o->imm, 4), GO(b->next, 2))
+#define ADD_LOOP(n) ADD_BRANCH(laib##n, n, LOOP(), goto fall2)
+    EACH_CC(ADD_GO)
+    EACH_CC(ADD_LOOP)
 
 // A plain conditional branch back to the block's own start.
 #define LOOP_BRANCH(taken)             \
     {                                  \
         if (taken) LOOP()              \
-        GO(b->pc + b->bytes, 1)        \
+        goto fall1;                    \
     }
 #define LOOP_BRANCH_LABEL(n, taken) lbc##n: LOOP_BRANCH(taken)
     EACH_CONDITION(LOOP_BRANCH_LABEL)
+    // The ways out of the loop forms, after the cycles of the op.
+    fall1: GO(b->next, 1)
+    fall2: GO(b->next, 2)
+    fall3: GO(b->next, 3)
 
     jmp: GO(R1, 3)
     jal:
-        r[31] = b->pc + b->bytes;
+        r[31] = b->next;
         GO(o->imm, 3)
     jr: GO(o->imm, 3)
     // Floating point in the host's single precision; CY kept except by CMPF.S.
@@ -1081,7 +1237,7 @@ void cpuRunBlocks() {
     }
 
     end:
-        pc = b->pc + b->bytes;
+        pc = b->next;
         budget = entry - o->costBefore;
         continue;
     reference:
@@ -1101,7 +1257,17 @@ void cpuRunBlocks() {
 #undef R1
 #undef R2
 #undef LOAD
+#undef LOAD_BUS
+#undef STORE_BUS
+#undef COMPARE_LOOP
+#undef COMPARE_LOOP_R1
+#undef COMPARE_LOOP_IMM5
+#undef ADD_LOOP
+#undef ADD_GO
+#undef EACH_CC
 #undef STORE
+#undef THEN_ADD
+#undef THEN_ADD_NF
 #undef BRANCH
 #undef GO
 #undef SIGNED8
@@ -1113,6 +1279,8 @@ void cpuRunBlocks() {
 #undef PORT_OUT_QUIET
 #undef PORT_OUT_HANDLER
 #undef COMPARE_BRANCH
+#undef COMPARE_BRANCH_AFTER
+#undef MOVE_COMPARE_LOOP
 #undef ADD_BRANCH
 #undef LOOP
 #undef LOOP_BRANCH

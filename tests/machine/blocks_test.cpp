@@ -57,6 +57,28 @@ protected:
         return out;
     }
 
+    // Before the first slice: byte loads and stores at 0x90000000 fold the flags
+    // the handler sees into the RAM word at 0x81FC (loads read 0x5A).
+    static void foldFlagsAtBusAccesses(int slice) {
+        if (slice) return;
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        region->read8 = [](u32) -> u32 {
+            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
+            return 0x5A;
+        };
+        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
+    }
+
+    // count slices of 1 to period cycles in turn, then a long one and a short one.
+    static std::vector<i32> cycledSlices(i32 count, i32 period) {
+        std::vector<i32> budgets;
+        for (i32 b = 1; b <= count; ++b) budgets.push_back(b % period + 1);
+        budgets.push_back(100000);
+        budgets.push_back(3);
+        return budgets;
+    }
+
     static std::vector<i32> shortSlices() {
         std::vector<i32> budgets;
         for (i32 b = 1; b <= 40; ++b) budgets.push_back(b);  // ends fall on every instruction
@@ -260,6 +282,249 @@ after:
     }
 }
 
+// Calls, returns, jumps and a never-taken branch that a block goes on
+// through, moves whose copy is shifted at once, and a compare with a value
+// moved just before and the branch home: with slices ending on every cycle,
+// a load through the bus inside a called routine whose handler enters an
+// interrupt (the vector returns at once), stores into code in another part
+// of the same block, and flags read after each.
+TEST_F(BlocksTest, CallsJumpsAndFusedMovesAgreeWhereverTheSliceEnds) {
+    auto between = [](int slice) {
+        if (slice) return;
+        memStore16(gCpu.ram + 0x7FE8, 0x6400);  // level 5: reti
+        BusHandlerBlock *region = nullptr;
+        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
+        region->read8 = [](u32) -> u32 {
+            cpuInterrupt(&gCpu, 5);
+            return 0x5A;
+        };
+    };
+    struct Case {
+        const char *name;
+        const char *source;
+    };
+    const Case kCases[] = {
+        {"a call and its routine as one loop", R"(
+        movhi 0x9000, r0, r7
+        movhi hi(patch), r0, r19
+        movea 0x4461, r0, r18    ; "add 1, r3"
+        movea 3, r0, r17         ; to "add 2, r3" and back
+        ldsr r0, psw
+loop:
+        setf c, r23
+        mov r2, r8
+        shr 3, r8
+        setf c, r9
+        mov r8, r10
+        shl 4, r10
+        setf z, r24
+        mov r10, r11
+        sar 2, r11
+        add r11, r12
+        mov r12, r12
+        shl 1, r12
+        st.h r18, lo(patch)[r19]
+        xor r17, r18
+        jal leaf
+        add 1, r2
+        movea 200, r0, r8
+        cmp r8, r2
+        blt loop
+        mov r0, r2
+        br loop
+leaf:
+        mov r2, r14
+        shl 1, r14
+        or r14, r15
+patch:
+        add 1, r3
+        mov r15, r25
+        sar 31, r25
+        ld.b 0[r7], r16
+        xor r16, r15
+        jmp [r31]
+)"},
+        {"jumps, and returns after r31 was written", R"(
+        movhi 0x9000, r0, r7
+        ldsr r0, psw
+loop:
+        add 1, r2
+        jr skip
+        add 5, r13
+skip:
+        nop
+        br on
+        add 7, r13
+on:
+        jal nested
+        movea 9, r0, r8
+        cmp r8, r2
+        bnz loop
+        mov r0, r2
+        br loop
+nested:
+        mov r31, r20
+        jal leaf
+        mov r20, r31
+        jmp [r31]
+leaf:
+        add 1, r21
+        ld.b 0[r7], r16
+        add r16, r22
+        jmp [r31]
+)"},
+        {"a loop home after moves shifted, and a return through a new r31", R"(
+        movhi 0x8000, r0, r29
+        movea 0x3F, r29, r29
+loop:
+        add 1, r2
+        mov r2, r9
+        shl 3, r9
+        jal leaf
+        mov r9, r10
+        shr 2, r10
+        mov r10, r11
+        sar 1, r11
+        setf nz, r12
+        or r29, r11
+        mov r11, r13
+        sar 4, r13
+        add r29, r13
+        movea 20, r0, r8
+        cmp r8, r2
+        bl loop
+        mov r0, r2
+        add 1, r6
+        jal routine
+        add 9, r4                ; never, unless the return went back here
+other:
+        br loop
+leaf:
+        add r2, r7
+        jmp [r31]
+routine:
+        add r2, r5
+        movhi hi(other), r0, r31
+        movea lo(other), r31, r31
+        jmp [r31]
+)"},
+    };
+    const std::vector<i32> budgets = cycledSlices(500, 53);
+    for (const Case &c : kCases) {
+        SCOPED_TRACE(c.name);
+        expectSame(c.source, 0, between, budgets);
+    }
+}
+
+// A load or store and the add of a 5-bit value after it, done as one op:
+// with the add's flags read after it and not, the add on the loaded register
+// or the address, and the block left between the two (a load or store
+// through the bus, whose handlers fold the flags they see into RAM, and a
+// store into code).
+TEST_F(BlocksTest, LoadsAndStoresWithTheAddAfterThemAgree) {
+    std::vector<i32> budgets;
+    for (i32 b = 1; b <= 500; ++b) budgets.push_back(b % 47 + 1);
+    budgets.push_back(100000);
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movhi hi(data), r0, r5
+        movea lo(data), r5, r5
+        movhi hi(patch), r0, r19
+        movea 0x4461, r0, r18    ; "add 1, r3"
+        movea 3, r0, r17         ; to "add 2, r3" and back
+        movea 40, r0, r21
+loop:
+        andi 0x1F, r2, r4
+        add r5, r4
+        ld.b 0[r4], r8
+        add 1, r4
+        setf c, r9
+        ld.h 0[r4], r10
+        add -1, r10
+        add r10, r11
+        ld.w 0[r4], r12
+        add 3, r12
+        st.b r12, 0[r7]
+        st.h r11, 2[r4]
+        add -2, r13
+        st.w r13, 4[r4]
+        add 7, r13
+        bn negative
+        ld.b 0[r7], r14
+        add 1, r14
+        st.h r18, lo(patch)[r19]
+        add 1, r15
+        xor r17, r18
+patch:
+        add 1, r3
+        add 1, r2
+        cmp r21, r2
+        blt loop
+negative:
+        mov r0, r2
+        br loop
+data:
+        .word 0x80FF7F01, 0x12345678, 0xFFFFFFFF, 0x7FFFFFFF, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11
+)",
+               0, foldFlagsAtBusAccesses, budgets);
+}
+
+// Port handlers that enter an interrupt, queue an event before the slice's
+// end, change the flags in the record or write memory (the code right after
+// the port read, or data), each on some of the calls: the blocks go on from
+// the record as the reference loop does.
+u32 gPortCalls = 0;
+u32 busyRead(u32) {
+    ++gPortCalls;
+    if (gPortCalls % 5 == 0) cpuInterrupt(&gCpu, 5);
+    if (gPortCalls % 7 == 0) schedEvent(&gCpu, 7, 3);
+    return gPortCalls * 3;
+}
+// Every third call rewrites the instruction right after the IN.H.
+u32 gPatchCalls = 0;
+u32 patchingRead(u32) {
+    ++gPatchCalls;
+    if (gPatchCalls % 3 == 0) ramWrite16(0x800A, gPatchCalls & 1 ? 0x08E6 : 0x04E6);  // "sub" or "add r6, r7"
+    return gPatchCalls;
+}
+void busyWrite(u32, u32 value) {
+    ++gPortCalls;
+    if (gPortCalls % 3 == 0) gCpu.cy ^= 1;
+    if (gPortCalls % 13 == 0) cpuInterrupt(&gCpu, 5);
+    if (gPortCalls % 17 == 0) ramWrite16(0x81F2, value);
+}
+
+TEST_F(BlocksTest, PortHandlersThatChangeTheRecordOrCodeAgree) {
+    auto between = [](int slice) {
+        if (slice) return;
+        gPortCalls = gPatchCalls = 0;
+        memStore16(gCpu.ram + 0x7FE8, 0x6400);  // level 5: reti
+        BusHandlerBlock *page = nullptr;
+        busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE);
+        *page = {busyRead, patchingRead, busyRead, nullptr, busyWrite, busyWrite, busyWrite, nullptr};
+    };
+    expectSame(R"(
+        movea 0x700, r0, r10
+        ldsr r0, psw
+loop:
+        in.h 0[r10], r6
+        add r6, r7               ; at 0x800A, rewritten by the IN.H
+        out.h r7, 2[r10]
+        in.b 4[r10], r8
+        add r8, r9
+        setf c, r15
+        out.b r9, 6[r10]
+        in.w 8[r10], r11
+        xor r11, r12
+        out.w r12, 8[r10]
+        andi 7, r6, r13
+        bnz loop
+        add 1, r14
+        br loop
+)",
+               0, between, cycledSlices(500, 43));
+}
+
 // Code changed from outside between slices (as DMA or the BIOS would).
 TEST_F(BlocksTest, CodeChangedBetweenSlicesIsDecodedAgain) {
     expectSame(
@@ -414,10 +679,7 @@ wrap:
              memStore16(busRam() + 0x8008, slice & 1 ? 0x4463 : 0x4461);
          }},
     };
-    std::vector<i32> budgets;
-    for (i32 b = 1; b <= 600; ++b) budgets.push_back(b % 41 + 1);
-    budgets.push_back(100000);
-    budgets.push_back(3);
+    const std::vector<i32> budgets = cycledSlices(600, 41);
     for (const Case &c : kCases) {
         SCOPED_TRACE(c.name);
         expectSame(c.source, 0, c.between, budgets);
@@ -490,16 +752,6 @@ taken:
 // constant), and the bus handlers at 0x90000000 fold the flags they see into
 // the RAM word at 0x81FC.
 TEST_F(BlocksTest, FlagsSkippedOnlyWhereNothingReadsThem) {
-    auto between = [](int slice) {
-        if (slice) return;
-        BusHandlerBlock *region = nullptr;
-        busHandlerSlot(&gCpu, &region, 0x90000000u, BUS_SLOT_REGION);
-        region->read8 = [](u32) -> u32 {
-            memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags());
-            return 0x5A;
-        };
-        region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
-    };
     std::vector<i32> budgets;
     for (i32 i = 0; i < 600; ++i) budgets.push_back(1 + i * 37 % 120);
     budgets.push_back(5000);
@@ -561,7 +813,7 @@ patch:
         shl 3, r17
         br loop
 )",
-               0, between, budgets);
+               0, foldFlagsAtBusAccesses, budgets);
 }
 
 // Every condition after a compare (of two registers and of an immediate) and

@@ -120,20 +120,39 @@ int kingQuietWrite32(u32 port, u32 value) {
     King &king = gKing;
     port &= 0x7FF;
     if (quietIndex(king, port, value)) return 1;
-    if (port != 0x604 || king.index < 0x0C || king.index > 0x0E) return 0;
-    kingPortWrite32(port, value);
-    return 1;
+    if (port != 0x604) return 0;
+    switch (king.index) {
+    case KING_KRAM_READ_ADDRESS:
+        king.regs[KING_KRAM_READ_ADDRESS] = value;
+        kingKramSetReadAddress(king);
+        return 1;
+    case KING_KRAM_WRITE_ADDRESS:
+        king.regs[KING_KRAM_WRITE_ADDRESS] = value;
+        kingKramSetWriteAddress(king);
+        return 1;
+    case KING_KRAM_DATA: kingKramWrite32(king, value); return 1;
+    default: return 0;
+    }
 }
 
 void kingFoldWriteRun(King &king) {
-    const u32 bankBase = king.writeBank >> 4;
-    if (king.writeRunStart != king.writeAddress) {
-        const u32 first = (king.writeRunStart >> 4) & 0x3FFF;
-        const u32 end = ((king.writeAddress + 15) >> 4) & 0x3FFF;
+    const u32 start = king.writeRunStart, at = king.writeAddress;
+    if (start != at) {
+        king.writeRunStart = at;
+        // Most runs go forward inside one of the two banks: a straight loop, mostly of one granule.
+        if (start < at && at <= 0x3FFFF && (king.writeBank & ~0x40000u) == 0) {
+            u8 *map = king.kramMap + (king.writeBank >> 4);
+            const u32 first = start >> 4, end = (at + 15) >> 4;
+            map[first] = static_cast<u8>(map[first] + 1);
+            for (u32 i = first + 1; i < end; ++i) map[i] = static_cast<u8>(map[i] + 1);
+            return;
+        }
+        const u32 bankBase = king.writeBank >> 4;
+        const u32 first = (start >> 4) & 0x3FFF;
+        const u32 end = ((at + 15) >> 4) & 0x3FFF;
         // A run that went once round the whole bank touched every granule.
         u32 count = end == first ? 0x4000 : ((end - first) & 0x3FFF);
         for (u32 i = 0; i < count; ++i) bumpCounter(king, bankBase + ((first + i) & 0x3FFF));
-        king.writeRunStart = king.writeAddress;
     } else if (king.sameAddressChanged) {
         king.sameAddressChanged = 0;
         bumpCounter(king, (king.writeRunStart + king.writeBank) >> 4);

@@ -5,6 +5,8 @@
 //   pattern_cache.cpp   slots, requests, flushes, surface
 //   pattern_decode.cpp  per-mode decoders, tile records, palette refresh
 #pragma once
+#include <emmintrin.h>
+
 #include "core/memory.h"
 #include "core/types.h"
 #include "render/draw_list.h"
@@ -41,6 +43,15 @@ struct PatternTileRecord {
     u32 key0, key1, generation, nonZero;
     u32 pixels[64];
 };
+
+// 32 bytes equal: two 16-byte compares.
+inline bool patternSame32(const u8 *a, const u8 *b) {
+    const __m128i low = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(b)));
+    const __m128i high = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 16)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), _mm_setzero_si128())) == 0xFFFF;
+}
 
 // Spreads the bits of one plane byte so that four planes OR together into
 // eight 4-bit pixels (nibbles 0, 2, 4, 6, 1, 3, 5, 7 hold pixels 0 to 7).
@@ -143,9 +154,21 @@ private:
     // pattern_decode.cpp
     u32 bitmapBytes() const { return mode <= 3 ? 64 : 128; }
     void readBitmap(u32 column, u32 row, u8 *bytes) const;
-    bool bitmapMatches(u32 column, u32 row, const u8 *kept) const;  // the tile's bytes equal kept
+    // The tile's bytes equal kept: read in place while its lines lie inside the source.
+    bool bitmapMatches(const u32 *lineAddresses, u32 lines, const u8 *kept) const {
+        u64 differ = 0;
+        for (u32 line = 0; line < lines; line++) {
+            if (!source || lineAddresses[line] >= memorySize || memorySize - lineAddresses[line] < 32)
+                return bitmapMatchesWrapped(lineAddresses, kept);
+            differ |= !patternSame32(source + lineAddresses[line], kept + 32 * line);
+        }
+        return !differ;
+    }
+    bool bitmapMatchesWrapped(const u32 *lineAddresses, const u8 *kept) const;
     void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes);
-    void flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32 key1);
+    void flushBitmapRow(u32 row);
+    bool flushStraightRow(u32 row, bool own, bool compare);
+    void decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 key0, u32 key1, bool same, bool own, u8 *kept);
     void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);
     void decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1);
     void readBytes(u32 address, u8 *out, u32 count) const;

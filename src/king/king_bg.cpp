@@ -324,6 +324,7 @@ int kingCreateBgCaches(King &king) {
         if (!cache) return 0;
         cache->setSource(king.kram, 0x100000, 0x3FFFF, king.kramMap, 0);
         cache->setPalette(kingPalette(), 512, 0);
+        cache->setPaletteCounter(kingPaletteWrites());
         cache->setLayerId(i == 0 ? 5 : i);
         king.caches[i] = cache;
     }

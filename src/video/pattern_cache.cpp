@@ -54,6 +54,11 @@ void PatternCache::setPalette(const u32 *words, u32 count, u32 format) {
     paletteFormat = format;
 }
 
+void PatternCache::setPaletteCounter(const u32 *writes) {
+    paletteWrites = writes;
+    paletteSeen = 0;
+}
+
 void PatternCache::setLayerId(u32 id) { layerId = id; }
 
 void PatternCache::setSize(u32 w, u32 h) {
@@ -400,28 +405,37 @@ bool PatternCache::flushStraightRow(u32 row, bool own, bool compare) {
     const u32 lastLine = start + (last - first) * 32 + lineBytes;  // the last tile's second line
     if (lastLine > addressMask || lastLine + baseBank >= memorySize || memorySize - (lastLine + baseBank) < 32)
         return false;
-    const u32 modeKey = mode << 24, granuleLine = lineBytes >> 5;
-    u32 at = start + baseBank, index = row * tilesX + first;
+    if (own) straightRow<true>(row, start + baseBank, compare && keptBytes);
+    else straightRow<false>(row, start + baseBank, compare && keptBytes);
+    return true;
+}
+
+template <bool Own>
+void PatternCache::straightRow(u32 row, u32 at, bool compare) {
+    const u32 first = pendingStart, last = pendingEnd, tilesX = tilesXMask + 1, lineBytes = tilesX * 32;
+    const u32 modeKey = mode << 24, granuleLine = lineBytes >> 5, mask = granuleMask;
+    const u8 *const counters = granules, *const bytes = source;
+    u32 index = row * tilesX + first, found = 0;
     for (u32 x = first; x <= last; x++, at += 32, index++) {
         const u32 g = at >> 5;
-        const u32 key0 = modeKey + g, key1 = granules[g & granuleMask] | granules[(g + granuleLine) & granuleMask] << 8;
+        const u32 key0 = modeKey + g, key1 = counters[g & mask] | counters[(g + granuleLine) & mask] << 8;
         PatternSlot &slot = slots[index];
-        u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
         bool same = slot.key0 == key0 && slot.key1 == key1;
-        if (!same && compare && slot.key0 == key0 && patternSame32(source + at, kept) &&
-            patternSame32(source + at + lineBytes, kept + 32)) {
+        u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
+        if (!same && compare && slot.key0 == key0 && patternSame32(bytes + at, kept) &&
+            patternSame32(bytes + at + lineBytes, kept + 32)) {
             slot.key1 = key1;
             same = true;
         }
-        lookups++;
-        if (same && slot.generation == (own ? blocksGeneration(slot.blocks) : generation)) {
-            hits++;
+        if (same && slot.generation == (Own ? blocksGeneration(slot.blocks) : generation)) {
+            ++found;
         } else {
             misses++;
-            decodeBitmapSlot(slot, x, row, key0, key1, same, own, kept);
+            decodeBitmapSlot(slot, x, row, key0, key1, same, Own, kept);
         }
     }
-    return true;
+    lookups += last - first + 1;
+    hits += found;
 }
 
 void PatternCache::decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 key0, u32 key1, bool same, bool own,

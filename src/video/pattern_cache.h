@@ -69,6 +69,7 @@ public:
     void setSource(const void *memory, u32 size, u32 addressMask, const u8 *granules, int planar);
     void setSecondSource(const void *memory, const u8 *granules);
     void setPalette(const u32 *words, u32 count, u32 format);
+    void setPaletteCounter(const u32 *writes);  // counts every write of the palette's words (0: not yet counted)
     void setLayerId(u32 id);
     void setSize(u32 width, u32 height);
     void clearSlots(u32 count, u32 flags);
@@ -117,6 +118,8 @@ public:
     u32 mode = 0, lastMode = 0;
     const u32 *paletteSource = nullptr;
     u32 paletteMask = 0, paletteCount = 0, paletteFormat = 0;
+    const u32 *paletteWrites = nullptr;
+    u32 paletteSeen = 0, paletteSeenOffset = 0, paletteSeenMode = 0;  // the count at the last full compare, its offset and mode
     u32 refreshRequested = 0;
     u32 generation = 0;
     u32 adjustGenerationSeen = 0;
@@ -168,6 +171,8 @@ private:
     void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes);
     void flushBitmapRow(u32 row);
     bool flushStraightRow(u32 row, bool own, bool compare);
+    template <bool Own>
+    void straightRow(u32 row, u32 firstAddress, bool compare);
     void decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 key0, u32 key1, bool same, bool own, u8 *kept);
     void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);
     void decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "core/speed_paths.h"
 #include "render/surface.h"
 #include "video/pattern_cache.h"
 #include "video/vce.h"
@@ -90,6 +91,14 @@ u32 PatternCache::refreshPalette() {
     }
     int swapped = format == 11;
     u32 entries = blockSize * blocks;
+    // No palette write since the last compare of the same entries: nothing to compare.
+    const u32 writes = paletteWrites && gSpeedPaths.countedPalette ? *paletteWrites : 0;
+    if (!force && paletteFormat == 0 && writes && writes == paletteSeen && paletteSeenOffset == paletteOffset &&
+        paletteSeenMode == mode)
+        return 0;
+    paletteSeen = paletteFormat == 0 ? writes : 0;
+    paletteSeenOffset = paletteOffset;
+    paletteSeenMode = mode;
     // Most flushes find the palette unchanged: one block compare settles it.
     if (!force && paletteFormat == 0 && ((paletteOffset + entries - 1) & paletteMask) == paletteOffset + entries - 1 &&
         std::memcmp(cachedPalette, paletteSource + paletteOffset, entries * sizeof(u32)) == 0)

@@ -465,9 +465,10 @@ TEST_F(CacheTest, ReadsStayInsideTheSourceNearItsEnd) {
 }
 
 // Frames of a bitmap layer whose bytes are written again, mostly unchanged,
-// with a change after several still frames and palette changes between:
-// every frame's picture with the shortcuts equals the plain decode's. The
-// layer starts near the end of the source, so some rows wrap round it.
+// with a change after several still frames and palette changes through the
+// colour encoder's port between: every frame's picture with the shortcuts
+// equals the plain decode's. The layer starts near the end of the source, so
+// some rows wrap round it.
 TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
     struct Step {
         u32 frame, offset, value;  // a byte written (with its granule marked), 0x100 for none
@@ -486,12 +487,18 @@ TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
             cache->setSource(memory, sizeof memory, sizeof memory - 1, granules, 0);
             cache->setMode(mode);
             cache->setBaseAddress(sizeof memory - 0x1000);
+            gVce.paletteWrites = 1;  // as a reset leaves it
+            cache->setPaletteCounter(&gVce.paletteWrites);
             for (u32 frame = 0; frame < 10; frame++) {
                 for (u8 &g : granules) g++;  // the whole layer written again
                 for (const Step &st : steps) {
                     if (st.frame != frame) continue;
                     if (st.value < 0x100) memory[st.offset] = static_cast<u8>(st.value);
-                    if (st.entry) gVce.palette[st.entry] ^= 0x4400;
+                    if (!st.entry) continue;
+                    gVce.registerIndex = VCE_PALETTE_ADDRESS;
+                    vceWriteRegister(&gVce, st.entry);
+                    gVce.registerIndex = VCE_PALETTE_WRITE;
+                    vceWriteRegister(&gVce, gVce.palette[st.entry] ^ 0x4400);
                 }
                 for (u32 y = 0; y < 256; y++) cache->markTilesDirty(0, y, 256);
                 cache->flushDirtyTiles();

@@ -27,9 +27,12 @@ PatternCache::~PatternCache() {
     surface = nullptr;
     hostFreeLarge(keptBytes);
     keptBytes = nullptr;
+    hostFreeLarge(rowStamps);
+    rowStamps = nullptr;
 }
 
 void PatternCache::setSource(const void *memory, u32 size, u32 mask, const u8 *counters, int isPlanar) {
+    slotEpoch++;
     source = static_cast<const u8 *>(memory);
     memorySize = size;
     addressMask = mask;
@@ -76,6 +79,7 @@ static void fillEmpty(PatternSlot *first, u32 count) {
 }
 
 void PatternCache::emptySlots(u32 count) {
+    slotEpoch++;
     u32 n = clampSlotCount(count);
     fillEmpty(slots, n);
     std::memset(slotClear, 0, sizeof slotClear);
@@ -84,6 +88,7 @@ void PatternCache::emptySlots(u32 count) {
 }
 
 void PatternCache::clearSlots(u32 count, u32 flags) {
+    slotEpoch++;
     u32 n = clampSlotCount(count);
     if (flags & 1) slotCount = 0;
     if (slotCount < n) fillEmpty(slots + slotCount, n - slotCount);
@@ -359,11 +364,14 @@ void PatternCache::flushBitmapRow(u32 row) {
         // Slots decoded before there was room to keep their bytes start again.
         keptBytes = static_cast<u8 *>(hostAllocLarge(PATTERN_SLOTS * PATTERN_KEPT_BYTES));
         if (keptBytes) emptySlots(slotCount);
+        rowStamps = static_cast<PatternRowStamp *>(hostAllocLarge(PATTERN_STAMPED_ROWS * sizeof(PatternRowStamp)));
+        if (rowStamps) std::memset(rowStamps, 0, PATTERN_STAMPED_ROWS * sizeof(PatternRowStamp));
     }
     const u32 tilesX = tilesXMask + 1, lines = mode <= 3 ? 2 : 4;
     const bool own = mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries;
     const bool compare = keptBytes && gSpeedPaths.sameBitmapBytes;
     if (lines == 2 && flushStraightRow(row, own, compare)) return;
+    if (rowStamps && row < PATTERN_STAMPED_ROWS) rowStamps[row].epoch = 0;
     u32 x = pendingStart;
     for (;;) {
         const u32 index = row * tilesX + x;
@@ -405,9 +413,47 @@ bool PatternCache::flushStraightRow(u32 row, bool own, bool compare) {
     const u32 lastLine = start + (last - first) * 32 + lineBytes;  // the last tile's second line
     if (lastLine > addressMask || lastLine + baseBank >= memorySize || memorySize - (lastLine + baseBank) < 32)
         return false;
-    if (own) straightRow<true>(row, start + baseBank, compare && keptBytes);
-    else straightRow<false>(row, start + baseBank, compare && keptBytes);
+    const u32 at = start + baseBank;
+    if (rowUnchanged(row, at, own)) {
+        lookups += last - first + 1;
+        hits += last - first + 1;
+        return true;
+    }
+    if (own) straightRow<true>(row, at, compare && keptBytes);
+    else straightRow<false>(row, at, compare && keptBytes);
+    stampRow(row, at, own);
     return true;
+}
+
+// The row's granule counters: line 0's tiles, then line 1's.
+bool PatternCache::rowUnchanged(u32 row, u32 at, bool own) const {
+    if (!rowStamps || row >= PATTERN_STAMPED_ROWS || !gSpeedPaths.sameBitmapBytes) return false;
+    const PatternRowStamp &st = rowStamps[row];
+    if (st.epoch != slotEpoch || st.address != at || st.first != pendingStart || st.last != pendingEnd ||
+        st.mode != mode || st.generation != (own ? blocksGeneration(st.blocks) : generation))
+        return false;
+    const u32 n = pendingEnd - pendingStart + 1, g = at >> 5, line = (tilesXMask + 1);
+    return std::memcmp(st.counters, granules + g, n) == 0 && std::memcmp(st.counters + n, granules + g + line, n) == 0;
+}
+
+void PatternCache::stampRow(u32 row, u32 at, bool own) {
+    if (!rowStamps || row >= PATTERN_STAMPED_ROWS) return;
+    PatternRowStamp &st = rowStamps[row];
+    st.epoch = 0;
+    const u32 n = pendingEnd - pendingStart + 1, g = at >> 5, line = tilesXMask + 1;
+    // Counters read in one piece: the row's granules must not wrap round the map.
+    if (2 * n > PATTERN_STAMPED_COUNTERS || g + line + n > granuleMask + 1) return;
+    u32 blocks = 0;
+    for (u32 x = pendingStart, index = row * line + x; x <= pendingEnd; x++, index++) blocks |= slots[index].blocks;
+    std::memcpy(st.counters, granules + g, n);
+    std::memcpy(st.counters + n, granules + g + line, n);
+    st.address = at;
+    st.first = pendingStart;
+    st.last = pendingEnd;
+    st.mode = mode;
+    st.blocks = blocks;
+    st.generation = own ? blocksGeneration(blocks) : generation;
+    st.epoch = slotEpoch;
 }
 
 template <bool Own>

@@ -19,6 +19,8 @@ enum : u32 {
     PATTERN_NO_ROW = 0x7FFF,
     PATTERN_TRANSPARENT = 0x00FF00FF,  // palette entry 0 of each block
     PATTERN_KEPT_BYTES = 128,          // the most bytes a bitmap tile is decoded from
+    PATTERN_STAMPED_ROWS = 512,        // rows of two-line bitmap tiles in a 1024-line layer
+    PATTERN_STAMPED_COUNTERS = 64,     // granule counters of such a row: two lines of 32 tiles at most
 };
 
 // Pixel modes of PatternCache::setMode.
@@ -37,6 +39,16 @@ enum PatternMode : u32 {
 struct PatternSlot {
     u32 key0, key1, generation;
     u32 blocks;  // 8-bit bitmaps: the 16-entry palette groups the tile's pixels use
+};
+
+// A two-line bitmap row as its last straight flush left it: every tile of
+// the span a hit then, so a row whose address, span, palette state and
+// granule counters are the same again is all hits.
+struct PatternRowStamp {
+    u32 epoch;  // the cache's slot epoch then, 0 for none
+    u32 address, first, last, mode;
+    u32 blocks, generation;  // the palette groups the row's tiles use and their change count (or the cache's)
+    u8 counters[PATTERN_STAMPED_COUNTERS];
 };
 
 struct PatternTileRecord {
@@ -136,6 +148,8 @@ public:
     u32 uploads = 0;           // tiles sent to the surface (statistics)
     u32 lastBitmapBlocks = 0;  // palette groups used by the last 8-bit bitmap tile decoded
     u8 *keptBytes = nullptr;   // bitmap modes: each slot's bytes at its last decode (PATTERN_KEPT_BYTES a slot)
+    u32 slotEpoch = 1;         // + 1 whenever slots change outside a flush of their own row
+    PatternRowStamp *rowStamps = nullptr;  // PATTERN_STAMPED_ROWS, made with keptBytes
 
 private:
     int allocSurface();
@@ -173,6 +187,8 @@ private:
     bool flushStraightRow(u32 row, bool own, bool compare);
     template <bool Own>
     void straightRow(u32 row, u32 firstAddress, bool compare);
+    bool rowUnchanged(u32 row, u32 firstAddress, bool own) const;
+    void stampRow(u32 row, u32 firstAddress, bool own);
     void decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 key0, u32 key1, bool same, bool own, u8 *kept);
     void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);
     void decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1);

@@ -464,18 +464,18 @@ TEST_F(CacheTest, ReadsStayInsideTheSourceNearItsEnd) {
     EXPECT_EQ(pixel(0, 200), greyPixel(0x11));
 }
 
-// Frames of a bitmap layer whose bytes are written again, mostly unchanged,
-// with a change after several still frames and palette changes through the
-// colour encoder's port between: every frame's picture with the shortcuts
-// equals the plain decode's. The layer starts near the end of the source, so
-// some rows wrap round it.
+// Frames of a bitmap layer, still or written again with mostly the same
+// bytes, with changes after several still frames and palette changes
+// through the colour encoder's port between: every frame's picture with the
+// shortcuts equals the plain decode's. The layer starts near the end of the
+// source, so some rows wrap round it.
 TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
     struct Step {
         u32 frame, offset, value;  // a byte written (with its granule marked), 0x100 for none
         u32 entry;                 // a palette entry changed, 0 for none
     } steps[] = {{2, 0x40, 0x3C, 0},      {3, 0, 0x100, 0x3C},     {6, 0x7F0, 0xE1, 0},
                  {7, 0x1F000, 0x5A, 0xE1}, {8, 0x1F820, 0x07, 0x5A}, {8, 0x1F130, 0x99, 0},
-                 {9, 0x100, 0x100, 0x07}};
+                 {9, 0x100, 0x100, 0x07},  {11, 0x1F9A0, 0x42, 0}, {11, 0x1F4F0, 0x13, 0x99}};
     for (u32 mode : {PATTERN_BITMAP_2BIT, PATTERN_BITMAP_4BIT, PATTERN_BITMAP_8BIT, PATTERN_BITMAP_YUV}) {
         std::vector<u32> frames[2];
         for (int plain = 0; plain < 2; plain++) {
@@ -489,11 +489,14 @@ TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
             cache->setBaseAddress(sizeof memory - 0x1000);
             gVce.paletteWrites = 1;  // as a reset leaves it
             cache->setPaletteCounter(&gVce.paletteWrites);
-            for (u32 frame = 0; frame < 10; frame++) {
-                for (u8 &g : granules) g++;  // the whole layer written again
+            for (u32 frame = 0; frame < 12; frame++) {
+                if (frame % 4 == 1) for (u8 &g : granules) g++;  // the whole layer written again
                 for (const Step &st : steps) {
                     if (st.frame != frame) continue;
-                    if (st.value < 0x100) memory[st.offset] = static_cast<u8>(st.value);
+                    if (st.value < 0x100) {
+                        memory[st.offset] = static_cast<u8>(st.value);
+                        granules[st.offset >> 5]++;
+                    }
                     if (!st.entry) continue;
                     gVce.registerIndex = VCE_PALETTE_ADDRESS;
                     vceWriteRegister(&gVce, st.entry);

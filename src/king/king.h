@@ -250,6 +250,12 @@ struct King {
 
     u8 *kram;
     u8 kramMap[0x8000];
+    // KRAM as of each granule's last mark, so a long write run marks only the
+    // granules whose bytes it changed; a granule marked another way is stale
+    // there until a run compares it again. Null without the shortcut. Not saved.
+    u8 *kramShadow;
+    u8 kramShadowStale[0x8000];
+    u32 cacheReadInRun;  // a cache read KRAM while the write run held unmarked writes
 };
 
 extern King gKing;

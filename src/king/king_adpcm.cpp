@@ -24,7 +24,7 @@ constexpr i32 kFadeStep = 500;
 
 u32 repeatOf(const King &king) { return 1u << ((king.regs[KING_ADPCM_CONTROL] >> 2) & 3); }
 
-u32 wrapPosition(u32 p) { return p % kFrameLines; }
+u32 wrapPosition(u32 p) { return p < kFrameLines ? p : p % kFrameLines; }
 
 void writePairs(KingAdpcmChannel &c, i32 left, i32 right, u32 repeat) {
     for (u32 i = 0; i < repeat; ++i) {

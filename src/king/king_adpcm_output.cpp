@@ -31,8 +31,8 @@ struct AdpcmOutput {
     HostSoundBuffer buffer;
     i32 history[kHistory][2];
     u32 historyWrite, historyRead, pending;
-    u32 zeroTail;                 // zero pairs last written to the history, at most kHistory
-    bool blockZero[kBlocks];      // the block holds zeros alone
+    u32 zeroTail;             // zero pairs last written to the history, at most kHistory
+    bool blockZero[kBlocks];  // the block holds zeros alone
     i32 blocks[kBlocks][kBlockPairs][2];
     std::atomic<u32> lengths[kBlocks];
     std::atomic<u32> writeBlock;  // the writer's

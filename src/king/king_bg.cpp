@@ -1,7 +1,9 @@
 // KRAM ports and write tracking, BG registers, the per-line latch.
 #include <cstring>
+#include <immintrin.h>
 
 #include "core/memory.h"
+#include "core/speed_paths.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/bus.h"
@@ -23,7 +25,17 @@ inline void storeHalf(King &king, u32 half, u32 value) {
 inline void bumpCounter(King &king, u32 index) {
     index &= 0x7FFF;
     king.kramMap[index] = static_cast<u8>(king.kramMap[index] + 1);
+    king.kramShadowStale[index] = 1;
 }
+
+// A cache about to read KRAM while writes of the run are not marked yet:
+// the run's fold marks all its granules.
+inline void noteCacheRead(King &king) {
+    if (king.writeRunStart != king.writeAddress || king.sameAddressChanged) king.cacheReadInRun = 1;
+}
+
+// A forward run of at least this many granules compares them with the shadow.
+constexpr u32 kComparedRun = 4;
 
 void recomputeActive(King &king) { king.active = king.sizeValid & king.modeActive & king.fetchMaskAny; }
 
@@ -135,18 +147,82 @@ int kingQuietWrite32(u32 port, u32 value) {
     }
 }
 
+namespace {
+
+// The granules of a run that changed against the shadow are marked and
+// copied into it; one 32-byte compare each.
+__attribute__((target("avx2"))) void markChangedWide(u8 *map, u8 *stale, const u8 *now, u8 *was, u32 first, u32 end) {
+    for (u32 i = first; i < end; ++i) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(now + 32 * i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(was + 32 * i));
+        if (!stale[i] && _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1) continue;
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(was + 32 * i), a);
+        stale[i] = 0;
+        map[i] = static_cast<u8>(map[i] + 1);
+    }
+}
+
+void markChanged(u8 *map, u8 *stale, const u8 *now, u8 *was, u32 first, u32 end) {
+    for (u32 i = first; i < end; ++i) {
+        if (!stale[i] && patternSame32(now + 32 * i, was + 32 * i)) continue;
+        std::memcpy(was + 32 * i, now + 32 * i, 32);
+        stale[i] = 0;
+        map[i] = static_cast<u8>(map[i] + 1);
+    }
+}
+
+const bool kWideCompare = __builtin_cpu_supports("avx2");
+
+// Granules first .. end - 1 of the write bank, compared with the shadow
+// unless a cache read KRAM during the run.
+[[gnu::noinline]] void foldLongRun(King &king, u32 first, u32 end) {
+    const u32 bankBase = king.writeBank >> 4;
+    u8 *map = king.kramMap + bankBase, *stale = king.kramShadowStale + bankBase;
+    const bool compared = !king.cacheReadInRun && king.kramShadow && gSpeedPaths.sameKramBytes;
+    king.cacheReadInRun = 0;
+    if (compared) {
+        const u8 *now = king.kram + 2 * king.writeBank;
+        u8 *was = king.kramShadow + 2 * king.writeBank;
+        if (kWideCompare) markChangedWide(map, stale, now, was, first, end);
+        else markChanged(map, stale, now, was, first, end);
+        return;
+    }
+    for (u32 i = first; i < end; ++i) {
+        stale[i] = 1;
+        map[i] = static_cast<u8>(map[i] + 1);
+    }
+}
+
+}  // namespace
+
 void kingFoldWriteRun(King &king) {
     const u32 start = king.writeRunStart, at = king.writeAddress;
     if (start != at) {
         king.writeRunStart = at;
         // Most runs go forward inside one of the two banks: a straight loop, mostly of one granule.
         if (start < at && at <= 0x3FFFF && (king.writeBank & ~0x40000u) == 0) {
-            u8 *map = king.kramMap + (king.writeBank >> 4);
             const u32 first = start >> 4, end = (at + 15) >> 4;
-            map[first] = static_cast<u8>(map[first] + 1);
-            for (u32 i = first + 1; i < end; ++i) map[i] = static_cast<u8>(map[i] + 1);
+            if (end - first >= kComparedRun) {
+                foldLongRun(king, first, end);
+                return;
+            }
+            king.cacheReadInRun = 0;
+            // One to three granules, written out: a loop here costs more than its work.
+            const u32 base = (king.writeBank >> 4) + first;
+            static_assert(kComparedRun == 4);
+            king.kramMap[base] = static_cast<u8>(king.kramMap[base] + 1);
+            king.kramShadowStale[base] = 1;
+            if (end - first > 1) {
+                king.kramMap[base + 1] = static_cast<u8>(king.kramMap[base + 1] + 1);
+                king.kramShadowStale[base + 1] = 1;
+            }
+            if (end - first > 2) {
+                king.kramMap[base + 2] = static_cast<u8>(king.kramMap[base + 2] + 1);
+                king.kramShadowStale[base + 2] = 1;
+            }
             return;
         }
+        king.cacheReadInRun = 0;
         const u32 bankBase = king.writeBank >> 4;
         const u32 first = (start >> 4) & 0x3FFF;
         const u32 end = ((at + 15) >> 4) & 0x3FFF;
@@ -154,6 +230,7 @@ void kingFoldWriteRun(King &king) {
         u32 count = end == first ? 0x4000 : ((end - first) & 0x3FFF);
         for (u32 i = 0; i < count; ++i) bumpCounter(king, bankBase + ((first + i) & 0x3FFF));
     } else if (king.sameAddressChanged) {
+        king.cacheReadInRun = 0;
         king.sameAddressChanged = 0;
         bumpCounter(king, (king.writeRunStart + king.writeBank) >> 4);
     }
@@ -271,6 +348,8 @@ void kingBgFrameEnd(King &king) {
 
 void kingBgReset(King &king, u32 kind) {
     std::memset(king.kramMap, 1, sizeof king.kramMap);
+    std::memset(king.kramShadowStale, 1, sizeof king.kramShadowStale);  // compared again on their next run
+    king.cacheReadInRun = 0;
     if (kind == 0) {
         king.fetchMaskBit4 = king.fetchMaskBit3 = king.fetchMaskAny = 0;
         std::memset(king.bgMode, 0, sizeof king.bgMode);
@@ -349,6 +428,7 @@ int kingReallocBgCaches(King &king, u32 mask) {
 }
 
 void kingFlushBgTiles(King &king, u32 mask) {
+    noteCacheRead(king);
     for (u32 n = 0; n < 4; ++n) {
         if (!(mask & (1u << n))) continue;
         if (bgCache(king, n)) bgCache(king, n)->flushDirtyTiles();
@@ -372,6 +452,7 @@ void kingInvalidateBgCaches(King &king, u32 mask) {
 void kingReplayLineWindows(King &king, u32 line) {
     line &= 255;
     const u32 enables = king.lineEnable[line];
+    if (enables) noteCacheRead(king);
     for (u32 n = 0; n < 4; ++n) {
         if (!(enables & (1u << n)) || !bgCache(king, n)) continue;
         bgCache(king, n)->markTilesDirty(king.lineX[n][line], king.lineY[n][line], 256);

@@ -425,6 +425,30 @@ bool PatternCache::flushStraightRow(u32 row, bool own, bool compare) {
     return true;
 }
 
+namespace {
+
+// A few bytes equal, eight at a time: rows hold 2 to 32 counters a line.
+inline bool sameCounters(const u8 *a, const u8 *b, u32 n) {
+    if (n == 8) {  // a 256-pixel 8-bit row
+        u64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        return x == y;
+    }
+    u64 differ = 0;
+    u32 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        u64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        differ |= x ^ y;
+    }
+    for (; i < n; i++) differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
+}  // namespace
+
 // The row's granule counters: line 0's tiles, then line 1's.
 bool PatternCache::rowUnchanged(u32 row, u32 at, bool own) const {
     if (!rowStamps || row >= PATTERN_STAMPED_ROWS || !gSpeedPaths.sameBitmapBytes) return false;
@@ -433,7 +457,7 @@ bool PatternCache::rowUnchanged(u32 row, u32 at, bool own) const {
         st.mode != mode || st.generation != (own ? blocksGeneration(st.blocks) : generation))
         return false;
     const u32 n = pendingEnd - pendingStart + 1, g = at >> 5, line = (tilesXMask + 1);
-    return std::memcmp(st.counters, granules + g, n) == 0 && std::memcmp(st.counters + n, granules + g + line, n) == 0;
+    return sameCounters(st.counters, granules + g, n) && sameCounters(st.counters + n, granules + g + line, n);
 }
 
 void PatternCache::stampRow(u32 row, u32 at, bool own) {
@@ -495,7 +519,8 @@ void PatternCache::decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 
         tile = bytes;
     }
     if (kept && tile != kept) std::memcpy(kept, tile, bitmapBytes());
-    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), tile);
+    // The kept bytes are the ones the slot's palette groups were found in.
+    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), tile, own && tile == kept ? slot.blocks : ~0u);
     if (own) slot.blocks = lastBitmapBlocks;
     slot.generation = own ? blocksGeneration(slot.blocks) : generation;
 }

@@ -131,7 +131,8 @@ public:
     const u32 *paletteSource = nullptr;
     u32 paletteMask = 0, paletteCount = 0, paletteFormat = 0;
     const u32 *paletteWrites = nullptr;
-    u32 paletteSeen = 0, paletteSeenOffset = 0, paletteSeenMode = 0;  // the count at the last full compare, its offset and mode
+    u32 paletteSeen = 0, paletteSeenOffset = 0,
+        paletteSeenMode = 0;  // the count at the last full compare, its offset and mode
     u32 refreshRequested = 0;
     u32 generation = 0;
     u32 adjustGenerationSeen = 0;
@@ -182,7 +183,8 @@ private:
         return !differ;
     }
     bool bitmapMatchesWrapped(const u32 *lineAddresses, const u8 *kept) const;
-    void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes);
+    // knownBlocks: the palette groups of these very bytes when known, else ~0u.
+    void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes, u32 knownBlocks = ~0u);
     void flushBitmapRow(u32 row);
     bool flushStraightRow(u32 row, bool own, bool compare);
     template <bool Own>

@@ -143,7 +143,7 @@ bool PatternCache::bitmapMatchesWrapped(const u32 *lineAddresses, const u8 *kept
     return true;
 }
 
-void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes) {
+void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes, u32 knownBlocks) {
     const u32 lines = mode <= 3 ? 2 : 4;
     lastBitmapBlocks = 0;
     if (paletteOnly && (mode == 2 || mode == 3)) {
@@ -176,11 +176,14 @@ void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *
         }
         break;
     case 3: {
-        u32 blocks = 0;
         for (u32 k = 0; k < 64; k += 2) {
             out[k] = hostPalette[bytes[k + 1]];
             out[k + 1] = hostPalette[bytes[k]];
-            blocks |= 1u << (bytes[k] >> 4) | 1u << (bytes[k + 1] >> 4);
+        }
+        u32 blocks = knownBlocks;
+        if (blocks == ~0u) {
+            blocks = 0;
+            for (u32 k = 0; k < 64; k++) blocks |= 1u << (bytes[k] >> 4);
         }
         lastBitmapBlocks = blocks;
         break;

@@ -473,9 +473,9 @@ TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
     struct Step {
         u32 frame, offset, value;  // a byte written (with its granule marked), 0x100 for none
         u32 entry;                 // a palette entry changed, 0 for none
-    } steps[] = {{2, 0x40, 0x3C, 0},      {3, 0, 0x100, 0x3C},     {6, 0x7F0, 0xE1, 0},
+    } steps[] = {{2, 0x40, 0x3C, 0},       {3, 0, 0x100, 0x3C},      {6, 0x7F0, 0xE1, 0},
                  {7, 0x1F000, 0x5A, 0xE1}, {8, 0x1F820, 0x07, 0x5A}, {8, 0x1F130, 0x99, 0},
-                 {9, 0x100, 0x100, 0x07},  {11, 0x1F9A0, 0x42, 0}, {11, 0x1F4F0, 0x13, 0x99}};
+                 {9, 0x100, 0x100, 0x07},  {11, 0x1F9A0, 0x42, 0},   {11, 0x1F4F0, 0x13, 0x99}};
     for (u32 mode : {PATTERN_BITMAP_2BIT, PATTERN_BITMAP_4BIT, PATTERN_BITMAP_8BIT, PATTERN_BITMAP_YUV}) {
         std::vector<u32> frames[2];
         for (int plain = 0; plain < 2; plain++) {
@@ -490,7 +490,8 @@ TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
             gVce.paletteWrites = 1;  // as a reset leaves it
             cache->setPaletteCounter(&gVce.paletteWrites);
             for (u32 frame = 0; frame < 12; frame++) {
-                if (frame % 4 == 1) for (u8 &g : granules) g++;  // the whole layer written again
+                if (frame % 4 == 1)
+                    for (u8 &g : granules) g++;  // the whole layer written again
                 for (const Step &st : steps) {
                     if (st.frame != frame) continue;
                     if (st.value < 0x100) {
@@ -512,8 +513,8 @@ TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
         gSpeedPaths = SpeedPaths{};
         ASSERT_EQ(frames[0].size(), frames[1].size());
         for (size_t i = 0; i < frames[0].size(); i++)
-            ASSERT_EQ(frames[0][i], frames[1][i]) << "mode " << mode << ", frame " << i / 65536 << ", pixel "
-                                                  << i % 256 << ", " << i / 256 % 256;
+            ASSERT_EQ(frames[0][i], frames[1][i])
+                << "mode " << mode << ", frame " << i / 65536 << ", pixel " << i % 256 << ", " << i / 256 % 256;
     }
 }
 

@@ -185,11 +185,11 @@ void kingAdpcmSetRamp(King &king, u32 ch, u32 side, u32 target) {
 
 namespace {
 
-// A channel that neither plays nor fades out, with fade words the per-line
+// A stopped channel that does not fade out, with fade words the per-line
 // clamp leaves alone: its ticks write zero pairs and nothing else.
-bool quietChannel(const KingAdpcmChannel &c, u32 playing) {
-    return !playing && c.fadeLevel >= 0 && c.fadeLevel <= kFadeUnity && c.fadeStep >= 0 && c.fadeStep <= kFadeUnity &&
-           (c.fadeStep == 0 || c.fadeLevel == 0);
+bool quietChannel(const KingAdpcmChannel &c) {
+    const u32 level = static_cast<u32>(c.fadeLevel), step = static_cast<u32>(c.fadeStep);
+    return level <= static_cast<u32>(kFadeUnity) && step <= static_cast<u32>(kFadeUnity) && (step == 0 || level == 0);
 }
 
 // The ticks of this line with both channels quiet and no ramp running: what
@@ -231,9 +231,9 @@ void kingAdpcmLineStep(King &king, u32 line) {
         king.ddaPosition += kDdaStep;
         if (king.ddaPosition > kFrameLines - 1) king.ddaPosition -= kFrameLines;
     }
-    const u32 playing = king.regs[KING_ADPCM_CONTROL] & king.adpcmPlaying;
-    if (gSpeedPaths.quietAdpcm && king.rampFlags == 0 && quietChannel(king.adpcm[0], playing & 1) &&
-        quietChannel(king.adpcm[1], playing & 2)) {
+    const u32 playing = king.regs[KING_ADPCM_CONTROL] & king.adpcmPlaying & 3;
+    if ((playing | king.rampFlags) == 0 && gSpeedPaths.quietAdpcm && quietChannel(king.adpcm[0]) &&
+        quietChannel(king.adpcm[1])) {
         quietTicks(king, line);
         return;
     }

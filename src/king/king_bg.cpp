@@ -151,15 +151,37 @@ namespace {
 
 // The granules of a run that changed against the shadow are marked and
 // copied into it; one 32-byte compare each.
+__attribute__((target("avx2"), always_inline)) inline void markIfChanged(u8 *map, u8 *stale, const u8 *now, u8 *was,
+                                                                         u32 i) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(now + 32 * i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(was + 32 * i));
+    if (!stale[i] && _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1) return;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(was + 32 * i), a);
+    stale[i] = 0;
+    map[i] = static_cast<u8>(map[i] + 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i sameAt(const u8 *now, const u8 *was, u32 offset) {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(now + offset)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(was + offset)));
+}
+
+// Four granules a step while none is stale and all compare equal (a run
+// written again mostly unchanged); a group with a change one at a time.
 __attribute__((target("avx2"))) void markChangedWide(u8 *map, u8 *stale, const u8 *now, u8 *was, u32 first, u32 end) {
-    for (u32 i = first; i < end; ++i) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(now + 32 * i));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(was + 32 * i));
-        if (!stale[i] && _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1) continue;
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(was + 32 * i), a);
-        stale[i] = 0;
-        map[i] = static_cast<u8>(map[i] + 1);
+    u32 i = first;
+    for (; i + 4 <= end; i += 4) {
+        u32 staleFour;
+        std::memcpy(&staleFour, stale + i, 4);
+        if (staleFour == 0) {
+            const u32 at = 32 * i;
+            const __m256i same = _mm256_and_si256(_mm256_and_si256(sameAt(now, was, at), sameAt(now, was, at + 32)),
+                                                  _mm256_and_si256(sameAt(now, was, at + 64), sameAt(now, was, at + 96)));
+            if (_mm256_movemask_epi8(same) == -1) continue;
+        }
+        for (u32 k = i; k < i + 4; ++k) markIfChanged(map, stale, now, was, k);
     }
+    for (; i < end; ++i) markIfChanged(map, stale, now, was, i);
 }
 
 void markChanged(u8 *map, u8 *stale, const u8 *now, u8 *was, u32 first, u32 end) {
@@ -452,10 +474,12 @@ void kingInvalidateBgCaches(King &king, u32 mask) {
 void kingReplayLineWindows(King &king, u32 line) {
     line &= 255;
     const u32 enables = king.lineEnable[line];
-    if (enables) noteCacheRead(king);
-    for (u32 n = 0; n < 4; ++n) {
-        if (!(enables & (1u << n)) || !bgCache(king, n)) continue;
-        bgCache(king, n)->markTilesDirty(king.lineX[n][line], king.lineY[n][line], 256);
+    if (!enables) return;
+    noteCacheRead(king);
+    for (u32 rest = enables & 15; rest; rest &= rest - 1) {
+        const u32 n = static_cast<u32>(__builtin_ctz(rest));
+        if (PatternCache *cache = bgCache(king, n))
+            cache->markTilesDirty(king.lineX[n][line], king.lineY[n][line], 256);
     }
     if ((enables & 0x11) == 0x11 && king.caches[0])
         king.caches[0]->markTilesDirty(king.lineX[0][line], king.lineY[0][line], 256);

@@ -234,9 +234,14 @@ int PatternCache::allocSurface() {
 }
 
 void PatternCache::upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels) {
-    uploads++;
     u32 seen = 0;
     for (u32 k = 0; k < w * h; ++k) seen |= pixels[k];
+    uploadSeen(x, y, w, h, pixels, seen);
+}
+
+// seen: the OR of the pixels, found by the decoder as it wrote them.
+void PatternCache::uploadSeen(u32 x, u32 y, u32 w, u32 h, const u32 *pixels, u32 seen) {
+    uploads++;
     const u32 tilesX = width >> shiftX;
     const u32 index = (y >> shiftY) * tilesX + (x >> shiftX);
     const bool oneTile = w == 1u << shiftX && h == 1u << shiftY && !(x & (w - 1)) && !(y & (h - 1));

@@ -161,6 +161,7 @@ private:
     void flushMergedRow();
     u32 blocksGeneration(u32 blocks) const;
     void upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels);
+    void uploadSeen(u32 x, u32 y, u32 w, u32 h, const u32 *pixels, u32 seen);
     // The byte address of a bitmap tile's line, and the change count of the
     // granule holding a byte: read for every tile of every flushed row.
     u32 unitAddress(u32 row, u32 column, u32 line) const {

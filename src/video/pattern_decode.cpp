@@ -176,9 +176,11 @@ void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *
         }
         break;
     case 3: {
+        u32 seen = 0;
         for (u32 k = 0; k < 64; k += 2) {
             out[k] = hostPalette[bytes[k + 1]];
             out[k + 1] = hostPalette[bytes[k]];
+            seen |= out[k] | out[k + 1];
         }
         u32 blocks = knownBlocks;
         if (blocks == ~0u) {
@@ -186,7 +188,8 @@ void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *
             for (u32 k = 0; k < 64; k++) blocks |= 1u << (bytes[k] >> 4);
         }
         lastBitmapBlocks = blocks;
-        break;
+        uploadSeen(column * tileWidth, row * lines, tileWidth, lines, decodeBuffer, seen);
+        return;
     }
     case 4:
         for (u32 w = 0; w < 16 * lines; w++) {

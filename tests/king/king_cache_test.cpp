@@ -30,19 +30,24 @@ void latchFrame() {
     kingUpdateBgCaches(gKing, 0x1);
 }
 
-TEST(KingCache, WrappingWriteRunLeavesNoStaleTile) {
-    KingRig rig;
-    std::memset(&gVce, 0, sizeof gVce);
-    gVce.palette[5] = 0xFF88;  // white
-    gVce.palette[6] = 0x0088;  // black
+// BG0 as a 64 x 64 8-bit bitmap at KRAM 0, its cache made.
+PatternCache *bitmapLayer(KingRig &rig) {
     rig.writeReg(0x13, 0);
     rig.writeReg(0x14, 0x0000);
     rig.writeReg(0x15, 1);
     rig.writeReg(0x2C, 0x0066);  // 64 x 64
     rig.writeReg(0x10, 0x0003);  // 8-bit bitmap
     rig.writeReg(0x21, 0);
-    ASSERT_EQ(kingReallocBgCaches(gKing, 0x1), 1);
-    PatternCache *cache = gKing.caches[1];
+    EXPECT_EQ(kingReallocBgCaches(gKing, 0x1), 1);
+    return gKing.caches[1];
+}
+
+TEST(KingCache, WrappingWriteRunLeavesNoStaleTile) {
+    KingRig rig;
+    std::memset(&gVce, 0, sizeof gVce);
+    gVce.palette[5] = 0xFF88;  // white
+    gVce.palette[6] = 0x0088;  // black
+    PatternCache *cache = bitmapLayer(rig);
     ASSERT_TRUE(cache);
 
     // Every pixel white, written through the data port.
@@ -78,14 +83,7 @@ TEST(KingCache, RewrittenBitmapFramesMatchThePlainMarking) {
         gSpeedPaths = plain ? plainSpeedPaths() : SpeedPaths{};
         std::memset(&gVce, 0, sizeof gVce);
         for (uint32_t k = 0; k < 256; ++k) gVce.palette[k] = k << 8 | 0x88;  // grey k
-        rig.writeReg(0x13, 0);
-        rig.writeReg(0x14, 0x0000);
-        rig.writeReg(0x15, 1);
-        rig.writeReg(0x2C, 0x0066);  // 64 x 64
-        rig.writeReg(0x10, 0x0003);  // 8-bit bitmap
-        rig.writeReg(0x21, 0);
-        ASSERT_EQ(kingReallocBgCaches(gKing, 0x1), 1);
-        PatternCache *cache = gKing.caches[1];
+        PatternCache *cache = bitmapLayer(rig);
         ASSERT_TRUE(cache);
         for (uint32_t frame = 0; frame < 10; ++frame) {
             kingPortWrite16(0x600, 0x0D);

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "core/speed_paths.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/bus.h"
@@ -264,6 +265,9 @@ int kingInit(King &king) {
     king.kram = static_cast<u8 *>(hostAllocLarge(0x100000));
     if (!king.kram) return 0;
     std::memset(king.kram, 0, 0x100000);
+    // Without room for the shadow, write runs mark every granule they cover.
+    if (gSpeedPaths.sameKramBytes && !king.kramShadow) king.kramShadow = static_cast<u8 *>(hostAllocLarge(0x100000));
+    std::memset(king.kramShadowStale, 1, sizeof king.kramShadowStale);
     BusHandlerBlock *page = nullptr, *region = nullptr;
     if (!kingBusSlot(&page, 0x600, BUS_SLOT_IO_PAGE) || !kingBusSlot(&region, 0xBC000000u, BUS_SLOT_REGION)) return 0;
     page->read8 = kingPortRead8;
@@ -319,6 +323,8 @@ void kingShutdown(King &king) {
     kingDeleteBgCaches(king);
     hostFreeLarge(king.kram);
     king.kram = nullptr;
+    hostFreeLarge(king.kramShadow);
+    king.kramShadow = nullptr;
 }
 
 void kingLineStep(King &king, u32 line) {

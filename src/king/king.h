@@ -205,6 +205,9 @@ struct King {
     // ADPCM common state (king_adpcm.cpp).
     u32 ddaPosition, tickPosition, tickWord, adpcmBank, adpcmPlaying, rampFlags;
     KingAdpcmChannel adpcm[2];
+    // Zero pairs both quiet channels owe their rings, and the rate flags they
+    // carry: written out before anything else reads or writes a ring. Not saved.
+    u32 quietPairs, quietFlags;
 
     // KRAM ports.
     u32 readBank, readSavedOnlyWord, readAddress, readIncrement;
@@ -247,6 +250,12 @@ struct King {
 
     u8 *kram;
     u8 kramMap[0x8000];
+    // KRAM as of each granule's last mark, so a long write run marks only the
+    // granules whose bytes it changed; a granule marked another way is stale
+    // there until a run compares it again. Null without the shortcut. Not saved.
+    u8 *kramShadow;
+    u8 kramShadowStale[0x8000];
+    u32 cacheReadInRun;  // a cache read KRAM while the write run held unmarked writes
 };
 
 extern King gKing;
@@ -292,6 +301,7 @@ void kingAdpcmShutdown(King &king);
 void kingAdpcmControl(King &king, u32 value);
 void kingAdpcmSetStart(King &king, u32 reg, u32 value);
 void kingAdpcmLineStep(King &king, u32 line);
+void kingAdpcmSettle(King &king);  // the owed zero pairs into the rings
 void kingAdpcmDecoderReset(King &king, u32 channel);
 void kingAdpcmSetRamp(King &king, u32 channel, u32 side, u32 target);
 void kingAdpcmFrameEnd(King &king);

@@ -5,6 +5,7 @@
 // cannot reach outside KRAM, the tables or the ring.
 #include <algorithm>
 
+#include "core/speed_paths.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "sound/sound.h"
@@ -23,7 +24,7 @@ constexpr i32 kFadeStep = 500;
 
 u32 repeatOf(const King &king) { return 1u << ((king.regs[KING_ADPCM_CONTROL] >> 2) & 3); }
 
-u32 wrapPosition(u32 p) { return p % kFrameLines; }
+u32 wrapPosition(u32 p) { return p < kFrameLines ? p : p % kFrameLines; }
 
 void writePairs(KingAdpcmChannel &c, i32 left, i32 right, u32 repeat) {
     for (u32 i = 0; i < repeat; ++i) {
@@ -83,6 +84,7 @@ inline __attribute__((always_inline)) void decodeNibble(King &king, u32 ch, u32 
 }  // namespace
 
 void kingAdpcmControl(King &king, u32 value) {
+    kingAdpcmSettle(king);
     u32 old = king.regs[KING_ADPCM_CONTROL];
     king.regs[KING_ADPCM_CONTROL] = value;
     for (u32 ch = 0; ch < 2; ++ch) {
@@ -119,9 +121,13 @@ void kingAdpcmSetStart(King &king, u32 reg, u32 value) {
     if (!c.active) c.currentAddress = c.startOffset;
 }
 
-void adpcmDecodeNibble(King &king, u32 ch, u32 n) { decodeNibble(king, ch, n); }
+void adpcmDecodeNibble(King &king, u32 ch, u32 n) {
+    kingAdpcmSettle(king);
+    decodeNibble(king, ch, n);
+}
 
 void kingAdpcmTick(King &king, u32 mask) {
+    kingAdpcmSettle(king);
     const u32 repeat = repeatOf(king);
     for (u32 ch = 0; ch < 2; ++ch) {
         KingAdpcmChannel &c = king.adpcm[ch];
@@ -177,6 +183,47 @@ void kingAdpcmSetRamp(King &king, u32 ch, u32 side, u32 target) {
     if (step != 0) king.rampFlags |= 1u << ((ch & 1) * 2 + (side & 1));
 }
 
+namespace {
+
+// A stopped channel that does not fade out, with fade words the per-line
+// clamp leaves alone: its ticks write zero pairs and nothing else.
+bool quietChannel(const KingAdpcmChannel &c) {
+    const u32 level = static_cast<u32>(c.fadeLevel), step = static_cast<u32>(c.fadeStep);
+    return level <= static_cast<u32>(kFadeUnity) && step <= static_cast<u32>(kFadeUnity) && (step == 0 || level == 0);
+}
+
+// The ticks of this line with both channels quiet and no ramp running: what
+// tickStopped writes, owed until a ring is next used.
+void quietTicks(King &king, u32 line) {
+    u32 p = wrapPosition(king.tickPosition), ticks = 0;
+    const u32 step = kTickStep[(king.regs[KING_ADPCM_CONTROL] >> 2) & 3];
+    while ((p >> 16) == line) {
+        ++ticks;
+        p += step;
+        if (p > kFrameLines - 1) p -= kFrameLines;
+    }
+    king.tickPosition = p;
+    if (!ticks) return;
+    king.tickWord = 0;
+    const u32 repeat = repeatOf(king);
+    king.quietPairs = std::min(king.quietPairs + ticks * repeat, 576u);  // no ring holds more
+    king.quietFlags |= 1 | repeat;
+}
+
+}  // namespace
+
+void kingAdpcmSettle(King &king) {
+    if (!king.quietFlags) return;
+    for (KingAdpcmChannel &c : king.adpcm) {
+        const u32 at = c.ringPosition, n = at < 576 ? std::min(king.quietPairs, 576 - at) : 0;
+        for (u32 i = at; i < at + n; ++i) c.ring[i][0] = c.ring[i][1] = 0;
+        c.ringPosition = at + n;
+        c.frameCount = c.ringPosition;
+        c.rateFlags |= king.quietFlags;
+    }
+    king.quietPairs = king.quietFlags = 0;
+}
+
 void kingAdpcmLineStep(King &king, u32 line) {
     king.ddaPosition = wrapPosition(king.ddaPosition);
     while ((king.ddaPosition >> 16) == line) {
@@ -184,6 +231,13 @@ void kingAdpcmLineStep(King &king, u32 line) {
         king.ddaPosition += kDdaStep;
         if (king.ddaPosition > kFrameLines - 1) king.ddaPosition -= kFrameLines;
     }
+    const u32 playing = king.regs[KING_ADPCM_CONTROL] & king.adpcmPlaying & 3;
+    if ((playing | king.rampFlags) == 0 && gSpeedPaths.quietAdpcm && quietChannel(king.adpcm[0]) &&
+        quietChannel(king.adpcm[1])) {
+        quietTicks(king, line);
+        return;
+    }
+    kingAdpcmSettle(king);
     for (u32 bit = 0; bit < 4; ++bit) {
         if (!(king.rampFlags >> bit & 1)) continue;
         KingAdpcmChannel &c = king.adpcm[bit >> 1];
@@ -206,6 +260,7 @@ void kingAdpcmLineStep(King &king, u32 line) {
 }
 
 void kingAdpcmFrameEnd(King &king) {
+    kingAdpcmSettle(king);
     const i32(*samples[2])[2] = {king.adpcm[0].ring, king.adpcm[1].ring};
     u32 counts[2], flags[2];
     for (u32 ch = 0; ch < 2; ++ch) {

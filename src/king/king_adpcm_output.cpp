@@ -14,6 +14,7 @@
 #include <immintrin.h>
 
 #include "core/host.h"
+#include "core/speed_paths.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "sound/sound.h"
@@ -30,6 +31,8 @@ struct AdpcmOutput {
     HostSoundBuffer buffer;
     i32 history[kHistory][2];
     u32 historyWrite, historyRead, pending;
+    u32 zeroTail;             // zero pairs last written to the history, at most kHistory
+    bool blockZero[kBlocks];  // the block holds zeros alone
     i32 blocks[kBlocks][kBlockPairs][2];
     std::atomic<u32> lengths[kBlocks];
     std::atomic<u32> writeBlock;  // the writer's
@@ -253,16 +256,29 @@ i32 (*makeBlock(AdpcmOutput &o, const i32 (*samples)[2], u32 count, u32 rateFlag
     *filter = false;
     u32 n = std::min(count, kOutPairs);
     bool produce = o.pending >= 128;
-    for (u32 i = 0; i < n; ++i) {
-        o.history[o.historyWrite][0] = samples[i][0];
-        o.history[o.historyWrite][1] = samples[i][1];
-        o.historyWrite = (o.historyWrite + 1) % kHistory;
+    // A silent frame into a history of zeros alone leaves it as it is.
+    const bool quiet = gSpeedPaths.quietAdpcm;
+    u32 tail = 0;
+    const bool wasZero = quiet && o.zeroTail >= kHistory;
+    if (quiet) {
+        while (tail < n && (samples[n - 1 - tail][0] | samples[n - 1 - tail][1]) == 0) ++tail;
+        o.zeroTail = tail == n ? std::min(o.zeroTail + n, kHistory) : tail;
+    }
+    if (!wasZero || tail < n) {
+        for (u32 i = 0; i < n; ++i) {
+            o.history[o.historyWrite][0] = samples[i][0];
+            o.history[o.historyWrite][1] = samples[i][1];
+            o.historyWrite = (o.historyWrite + 1) % kHistory;
+        }
+    } else {
+        o.historyWrite = (o.historyWrite + n) % kHistory;
     }
     o.pending = std::min(o.pending + n, kHistory);
     if (!produce) return nullptr;
 
     u32 s = strideOf(rateFlags), m = n / s, any = 0;
-    for (u32 i = 0; i < m + 16; ++i) {
+    const bool allZero = quiet && o.zeroTail >= kHistory;
+    for (u32 i = 0; !allZero && i < m + 16; ++i) {
         const i32 *h = o.history[(o.historyRead + i * s) % kHistory];
         o.gathered[i][0] = h[0];
         o.gathered[i][1] = h[1];
@@ -279,8 +295,10 @@ i32 (*makeBlock(AdpcmOutput &o, const i32 (*samples)[2], u32 count, u32 rateFlag
                   o.y1[1] == 0 && o.y2[1] == 0;
     silent = silent && any == 0;
     if (room && silent) {
-        std::memset(out, 0, kOutPairs * sizeof out[0]);
+        if (!quiet || !o.blockZero[w]) std::memset(out, 0, kOutPairs * sizeof out[0]);
+        o.blockZero[w] = true;
     } else if (room) {
+        o.blockZero[w] = false;
         if (!setting(0)) {
             u32 step = (m << 16) / kOutPairs;
             for (u32 k = 0; k < kOutPairs; ++k) {
@@ -446,8 +464,9 @@ void kingAdpcmShutdown(King &) {
 }
 
 void kingAdpcmReset(King &king, u32 kind) {
+    kingAdpcmSettle(king);
     for (AdpcmOutput &o : gOut) {
-        o.historyWrite = o.historyRead = o.pending = 0;
+        o.historyWrite = o.historyRead = o.pending = o.zeroTail = 0;
         for (u32 s = 0; s < 2; ++s) o.x1[s] = o.x2[s] = o.y1[s] = o.y2[s] = 0;
         if (o.buffer.handle) {
             o.rewind.store(1, std::memory_order_release);

@@ -1,7 +1,9 @@
 // KRAM ports and write tracking, BG registers, the per-line latch.
 #include <cstring>
+#include <immintrin.h>
 
 #include "core/memory.h"
+#include "core/speed_paths.h"
 #include "king/king.h"
 #include "king/king_internal.h"
 #include "machine/bus.h"
@@ -23,7 +25,17 @@ inline void storeHalf(King &king, u32 half, u32 value) {
 inline void bumpCounter(King &king, u32 index) {
     index &= 0x7FFF;
     king.kramMap[index] = static_cast<u8>(king.kramMap[index] + 1);
+    king.kramShadowStale[index] = 1;
 }
+
+// A cache about to read KRAM while writes of the run are not marked yet:
+// the run's fold marks all its granules.
+inline void noteCacheRead(King &king) {
+    if (king.writeRunStart != king.writeAddress || king.sameAddressChanged) king.cacheReadInRun = 1;
+}
+
+// A forward run of at least this many granules compares them with the shadow.
+constexpr u32 kComparedRun = 4;
 
 void recomputeActive(King &king) { king.active = king.sizeValid & king.modeActive & king.fetchMaskAny; }
 
@@ -120,21 +132,127 @@ int kingQuietWrite32(u32 port, u32 value) {
     King &king = gKing;
     port &= 0x7FF;
     if (quietIndex(king, port, value)) return 1;
-    if (port != 0x604 || king.index < 0x0C || king.index > 0x0E) return 0;
-    kingPortWrite32(port, value);
-    return 1;
+    if (port != 0x604) return 0;
+    switch (king.index) {
+    case KING_KRAM_READ_ADDRESS:
+        king.regs[KING_KRAM_READ_ADDRESS] = value;
+        kingKramSetReadAddress(king);
+        return 1;
+    case KING_KRAM_WRITE_ADDRESS:
+        king.regs[KING_KRAM_WRITE_ADDRESS] = value;
+        kingKramSetWriteAddress(king);
+        return 1;
+    case KING_KRAM_DATA: kingKramWrite32(king, value); return 1;
+    default: return 0;
+    }
 }
 
-void kingFoldWriteRun(King &king) {
+namespace {
+
+// The granules of a run that changed against the shadow are marked and
+// copied into it; one 32-byte compare each.
+__attribute__((target("avx2"), always_inline)) inline void markIfChanged(u8 *map, u8 *stale, const u8 *now, u8 *was,
+                                                                         u32 i) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(now + 32 * i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(was + 32 * i));
+    if (!stale[i] && _mm256_movemask_epi8(_mm256_cmpeq_epi8(a, b)) == -1) return;
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(was + 32 * i), a);
+    stale[i] = 0;
+    map[i] = static_cast<u8>(map[i] + 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i sameAt(const u8 *now, const u8 *was, u32 offset) {
+    return _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(now + offset)),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i *>(was + offset)));
+}
+
+// Four granules a step while none is stale and all compare equal (a run
+// written again mostly unchanged); a group with a change one at a time.
+__attribute__((target("avx2"))) void markChangedWide(u8 *map, u8 *stale, const u8 *now, u8 *was, u32 first, u32 end) {
+    u32 i = first;
+    for (; i + 4 <= end; i += 4) {
+        u32 staleFour;
+        std::memcpy(&staleFour, stale + i, 4);
+        if (staleFour == 0) {
+            const u32 at = 32 * i;
+            const __m256i same = _mm256_and_si256(_mm256_and_si256(sameAt(now, was, at), sameAt(now, was, at + 32)),
+                                                  _mm256_and_si256(sameAt(now, was, at + 64), sameAt(now, was, at + 96)));
+            if (_mm256_movemask_epi8(same) == -1) continue;
+        }
+        for (u32 k = i; k < i + 4; ++k) markIfChanged(map, stale, now, was, k);
+    }
+    for (; i < end; ++i) markIfChanged(map, stale, now, was, i);
+}
+
+void markChanged(u8 *map, u8 *stale, const u8 *now, u8 *was, u32 first, u32 end) {
+    for (u32 i = first; i < end; ++i) {
+        if (!stale[i] && patternSame32(now + 32 * i, was + 32 * i)) continue;
+        std::memcpy(was + 32 * i, now + 32 * i, 32);
+        stale[i] = 0;
+        map[i] = static_cast<u8>(map[i] + 1);
+    }
+}
+
+const bool kWideCompare = __builtin_cpu_supports("avx2");
+
+// Granules first .. end - 1 of the write bank, compared with the shadow
+// unless a cache read KRAM during the run.
+[[gnu::noinline]] void foldLongRun(King &king, u32 first, u32 end) {
     const u32 bankBase = king.writeBank >> 4;
-    if (king.writeRunStart != king.writeAddress) {
-        const u32 first = (king.writeRunStart >> 4) & 0x3FFF;
-        const u32 end = ((king.writeAddress + 15) >> 4) & 0x3FFF;
+    u8 *map = king.kramMap + bankBase, *stale = king.kramShadowStale + bankBase;
+    const bool compared = !king.cacheReadInRun && king.kramShadow && gSpeedPaths.sameKramBytes;
+    king.cacheReadInRun = 0;
+    if (compared) {
+        const u8 *now = king.kram + 2 * king.writeBank;
+        u8 *was = king.kramShadow + 2 * king.writeBank;
+        if (kWideCompare) markChangedWide(map, stale, now, was, first, end);
+        else markChanged(map, stale, now, was, first, end);
+        return;
+    }
+    for (u32 i = first; i < end; ++i) {
+        stale[i] = 1;
+        map[i] = static_cast<u8>(map[i] + 1);
+    }
+}
+
+}  // namespace
+
+void kingFoldWriteRun(King &king) {
+    const u32 start = king.writeRunStart, at = king.writeAddress;
+    if (start != at) {
+        king.writeRunStart = at;
+        // Most runs go forward inside one of the two banks: a straight loop, mostly of one granule.
+        if (start < at && at <= 0x3FFFF && (king.writeBank & ~0x40000u) == 0) {
+            const u32 first = start >> 4, end = (at + 15) >> 4;
+            if (end - first >= kComparedRun) {
+                foldLongRun(king, first, end);
+                return;
+            }
+            king.cacheReadInRun = 0;
+            // One to three granules, written out: a loop here costs more than its work.
+            const u32 base = (king.writeBank >> 4) + first;
+            static_assert(kComparedRun == 4);
+            king.kramMap[base] = static_cast<u8>(king.kramMap[base] + 1);
+            king.kramShadowStale[base] = 1;
+            if (end - first > 1) {
+                king.kramMap[base + 1] = static_cast<u8>(king.kramMap[base + 1] + 1);
+                king.kramShadowStale[base + 1] = 1;
+            }
+            if (end - first > 2) {
+                king.kramMap[base + 2] = static_cast<u8>(king.kramMap[base + 2] + 1);
+                king.kramShadowStale[base + 2] = 1;
+            }
+            return;
+        }
+        king.cacheReadInRun = 0;
+        const u32 bankBase = king.writeBank >> 4;
+        const u32 first = (start >> 4) & 0x3FFF;
+        const u32 end = ((at + 15) >> 4) & 0x3FFF;
         // A run that went once round the whole bank touched every granule.
         u32 count = end == first ? 0x4000 : ((end - first) & 0x3FFF);
         for (u32 i = 0; i < count; ++i) bumpCounter(king, bankBase + ((first + i) & 0x3FFF));
-        king.writeRunStart = king.writeAddress;
     } else if (king.sameAddressChanged) {
+        king.cacheReadInRun = 0;
         king.sameAddressChanged = 0;
         bumpCounter(king, (king.writeRunStart + king.writeBank) >> 4);
     }
@@ -252,6 +370,8 @@ void kingBgFrameEnd(King &king) {
 
 void kingBgReset(King &king, u32 kind) {
     std::memset(king.kramMap, 1, sizeof king.kramMap);
+    std::memset(king.kramShadowStale, 1, sizeof king.kramShadowStale);  // compared again on their next run
+    king.cacheReadInRun = 0;
     if (kind == 0) {
         king.fetchMaskBit4 = king.fetchMaskBit3 = king.fetchMaskAny = 0;
         std::memset(king.bgMode, 0, sizeof king.bgMode);
@@ -305,6 +425,7 @@ int kingCreateBgCaches(King &king) {
         if (!cache) return 0;
         cache->setSource(king.kram, 0x100000, 0x3FFFF, king.kramMap, 0);
         cache->setPalette(kingPalette(), 512, 0);
+        cache->setPaletteCounter(kingPaletteWrites());
         cache->setLayerId(i == 0 ? 5 : i);
         king.caches[i] = cache;
     }
@@ -329,6 +450,7 @@ int kingReallocBgCaches(King &king, u32 mask) {
 }
 
 void kingFlushBgTiles(King &king, u32 mask) {
+    noteCacheRead(king);
     for (u32 n = 0; n < 4; ++n) {
         if (!(mask & (1u << n))) continue;
         if (bgCache(king, n)) bgCache(king, n)->flushDirtyTiles();
@@ -352,9 +474,12 @@ void kingInvalidateBgCaches(King &king, u32 mask) {
 void kingReplayLineWindows(King &king, u32 line) {
     line &= 255;
     const u32 enables = king.lineEnable[line];
-    for (u32 n = 0; n < 4; ++n) {
-        if (!(enables & (1u << n)) || !bgCache(king, n)) continue;
-        bgCache(king, n)->markTilesDirty(king.lineX[n][line], king.lineY[n][line], 256);
+    if (!enables) return;
+    noteCacheRead(king);
+    for (u32 rest = enables & 15; rest; rest &= rest - 1) {
+        const u32 n = static_cast<u32>(__builtin_ctz(rest));
+        if (PatternCache *cache = bgCache(king, n))
+            cache->markTilesDirty(king.lineX[n][line], king.lineY[n][line], 256);
     }
     if ((enables & 0x11) == 0x11 && king.caches[0])
         king.caches[0]->markTilesDirty(king.lineX[0][line], king.lineY[0][line], 256);

@@ -7,6 +7,7 @@
 // The calls out of KING, through its links (king_links.cpp).
 int kingBusSlot(BusHandlerBlock **block, u32 address, int kind);
 const u32 *kingPalette();
+const u32 *kingPaletteWrites();  // the palette's write count, null when none is kept
 u32 kingDecodePicture(const u8 *kram, u32 address, u32 strips, u32 line);
 void kingSampleDda();
 int kingAddMixSource(u32 index, u32 gain, KingMixSourceFn callback, void *context);

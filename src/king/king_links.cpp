@@ -22,6 +22,7 @@ int kingBusSlot(BusHandlerBlock **block, u32 address, int kind) {
     return gKingLinks.busSlot ? gKingLinks.busSlot(block, address, kind) : 0;
 }
 const u32 *kingPalette() { return gKingLinks.palette ? gKingLinks.palette() : nullptr; }
+const u32 *kingPaletteWrites() { return gKingLinks.paletteWrites ? gKingLinks.paletteWrites() : nullptr; }
 u32 kingDecodePicture(const u8 *kram, u32 address, u32 strips, u32 line) {
     return gKingLinks.decodePicture ? gKingLinks.decodePicture(kram, address, strips, line) : address;
 }

@@ -25,6 +25,7 @@ struct KingLinks {
     void (*irqRaise)(u32 line) = chipIrqRaise;
     void (*irqClear)(u32 line) = chipIrqClear;
     const u32 *(*palette)() = chipPalette;  // for the BG caches
+    const u32 *(*paletteWrites)() = chipPaletteWrites;
     // Starts the picture layer's decode; the next KRAM address.
     u32 (*decodePicture)(const u8 *kram, u32 address, u32 strips, u32 line) = kingPictureDecodeLine;
     void (*sampleDda)() = kingSoundSampleDda;  // the sound chip's DDA voices, at their lines

@@ -305,6 +305,7 @@ void stepBackgroundTransfer(King &king) {
             king.kram[at] = byte;
             // The tiles over that byte must be decoded again.
             king.kramMap[at >> 5] = static_cast<u8>(king.kramMap[at >> 5] + 1);
+            king.kramShadowStale[at >> 5] = 1;
             t.address = (t.address + 1) & 0x3FFFF;
             break;
         }

@@ -18,6 +18,7 @@ constexpr u32 kKramBytes = 0x100000;
 
 // Every field in file order; the groups of versions 257 to 261 follow the first.
 void walkKing(King &k, StateWalk &w) {
+    kingAdpcmSettle(k);  // the rings as stepped pair by pair
     w.words(k.regs, 128);
     w.words(&k.index);
     w.words(&k.frame);

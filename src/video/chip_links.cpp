@@ -13,3 +13,4 @@ void chipIrqRaise(u32 line) { irqRaise(&gIo, line); }
 void chipIrqClear(u32 line) { irqClear(&gIo, line); }
 
 const u32 *chipPalette() { return gVce.palette; }
+const u32 *chipPaletteWrites() { return &gVce.paletteWrites; }

@@ -12,4 +12,5 @@ struct BusHandlerBlock;
 int chipBusSlot(BusHandlerBlock **block, u32 address, int kind);
 void chipIrqRaise(u32 line);
 void chipIrqClear(u32 line);
-const u32 *chipPalette();  // the colour encoder's 512 palette words
+const u32 *chipPalette();        // the colour encoder's 512 palette words
+const u32 *chipPaletteWrites();  // their write count

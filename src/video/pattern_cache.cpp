@@ -27,9 +27,12 @@ PatternCache::~PatternCache() {
     surface = nullptr;
     hostFreeLarge(keptBytes);
     keptBytes = nullptr;
+    hostFreeLarge(rowStamps);
+    rowStamps = nullptr;
 }
 
 void PatternCache::setSource(const void *memory, u32 size, u32 mask, const u8 *counters, int isPlanar) {
+    slotEpoch++;
     source = static_cast<const u8 *>(memory);
     memorySize = size;
     addressMask = mask;
@@ -54,6 +57,11 @@ void PatternCache::setPalette(const u32 *words, u32 count, u32 format) {
     paletteFormat = format;
 }
 
+void PatternCache::setPaletteCounter(const u32 *writes) {
+    paletteWrites = writes;
+    paletteSeen = 0;
+}
+
 void PatternCache::setLayerId(u32 id) { layerId = id; }
 
 void PatternCache::setSize(u32 w, u32 h) {
@@ -71,6 +79,7 @@ static void fillEmpty(PatternSlot *first, u32 count) {
 }
 
 void PatternCache::emptySlots(u32 count) {
+    slotEpoch++;
     u32 n = clampSlotCount(count);
     fillEmpty(slots, n);
     std::memset(slotClear, 0, sizeof slotClear);
@@ -79,6 +88,7 @@ void PatternCache::emptySlots(u32 count) {
 }
 
 void PatternCache::clearSlots(u32 count, u32 flags) {
+    slotEpoch++;
     u32 n = clampSlotCount(count);
     if (flags & 1) slotCount = 0;
     if (slotCount < n) fillEmpty(slots + slotCount, n - slotCount);
@@ -224,9 +234,14 @@ int PatternCache::allocSurface() {
 }
 
 void PatternCache::upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels) {
-    uploads++;
     u32 seen = 0;
     for (u32 k = 0; k < w * h; ++k) seen |= pixels[k];
+    uploadSeen(x, y, w, h, pixels, seen);
+}
+
+// seen: the OR of the pixels, found by the decoder as it wrote them.
+void PatternCache::uploadSeen(u32 x, u32 y, u32 w, u32 h, const u32 *pixels, u32 seen) {
+    uploads++;
     const u32 tilesX = width >> shiftX;
     const u32 index = (y >> shiftY) * tilesX + (x >> shiftX);
     const bool oneTile = w == 1u << shiftX && h == 1u << shiftY && !(x & (w - 1)) && !(y & (h - 1));
@@ -302,42 +317,29 @@ void PatternCache::flushRow() {
     }
     if (mode == PATTERN_OFF || (mode > 5 && mode < 9) || mode > 11) return;
     u32 row = pendingRow & tilesYMask;
-    u32 tilesX = tilesXMask + 1;
-    u32 x = pendingStart;
+    if (mode <= 5) {
+        flushBitmapRow(row);
+        return;
+    }
+    // Tile modes: the map word names the tile and its palette group.
+    const u32 tilesX = tilesXMask + 1, shift = mode == 9 ? 4 : mode == 10 ? 5 : 6, bank = baseBank;
+    const u32 offset = baseOffset, mask = addressMask, modeKey = mode << 24;
+    const bool wide = mode == 11;
+    const u16 *map = mapMemory;
+    u32 x = pendingStart, seen = 0, found = 0;
     for (;;) {
-        u32 index = row * tilesX + x;
+        const u32 index = row * tilesX + x;
         if (index < PATTERN_SLOTS) {
             PatternSlot &slot = slots[index];
-            u32 key0, key1, current, subPalette = 0;
-            if (mode <= 5) {
-                u32 u = unitAddress(row, x, 0) >> 5;
-                key0 = (mode << 24) + u;
-                if (mode <= 3) {
-                    key1 = granuleAt(unitAddress(row, x, 0)) | granuleAt(unitAddress(row, x, 1)) << 8;
-                } else {
-                    key1 = 0;
-                    for (u32 line = 0; line < 4; line++) key1 |= granuleAt(unitAddress(row, x, line)) << (8 * line);
-                }
-                current = generation;
-            } else {
-                u32 t = mapMemory ? mapMemory[index] : 0;
-                u32 shift = mode == 9 ? 4 : mode == 10 ? 5 : 6;
-                u32 a = ((((t & 0xFFF) << shift) + baseOffset) & addressMask) + baseBank;
-                key0 = (mode << 24) + a;
-                subPalette = t >> 12;
-                if (mode == 11) {
-                    key1 = granuleAt(a) | granuleAt(a + 32) << 8;
-                    current = generation;
-                } else {
-                    key1 = granuleAt(a) + (t & 0xF000);
-                    current = subGenerations[subPalette];
-                }
-            }
-            if (mode <= 5) {
-                flushBitmapSlot(index, x, row, key0, key1);
-            } else if (lookups++, slot.key0 == key0 && slot.key1 == key1) {
+            const u32 t = map ? map[index] : 0;
+            const u32 a = ((((t & 0xFFF) << shift) + offset) & mask) + bank;
+            const u32 key0 = modeKey + a, subPalette = t >> 12;
+            const u32 key1 = wide ? granuleAt(a) | granuleAt(a + 32) << 8 : granuleAt(a) + (t & 0xF000);
+            const u32 current = wide ? generation : subGenerations[subPalette];
+            ++seen;
+            if (slot.key0 == key0 && slot.key1 == key1) {
                 if (slot.generation == current) {
-                    hits++;
+                    ++found;
                 } else {
                     slot.generation = current;
                     misses++;
@@ -354,37 +356,167 @@ void PatternCache::flushRow() {
         if (x == pendingEnd) break;
         x = (x + 1) & tilesXMask;
     }
+    lookups += seen;
+    hits += found;
 }
 
 // A bitmap tile is decoded again when its bytes or the palette entries it
 // shows changed. Its bytes are kept from its last decode: bytes that read
 // the same although their granules were written count as unchanged, and a
 // palette change alone converts the kept bytes again without reading them.
-void PatternCache::flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32 key1) {
+void PatternCache::flushBitmapRow(u32 row) {
     if (!keptBytes && gSpeedPaths.sameBitmapBytes) {
         // Slots decoded before there was room to keep their bytes start again.
         keptBytes = static_cast<u8 *>(hostAllocLarge(PATTERN_SLOTS * PATTERN_KEPT_BYTES));
         if (keptBytes) emptySlots(slotCount);
+        rowStamps = static_cast<PatternRowStamp *>(hostAllocLarge(PATTERN_STAMPED_ROWS * sizeof(PatternRowStamp)));
+        if (rowStamps) std::memset(rowStamps, 0, PATTERN_STAMPED_ROWS * sizeof(PatternRowStamp));
     }
-    PatternSlot &slot = slots[index];
-    u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
-    u8 bytes[PATTERN_KEPT_BYTES];
-    const u8 *tile = nullptr;  // the tile's bytes once read
-    bool same = slot.key0 == key0 && slot.key1 == key1;
-    if (same && kept) tile = kept;
-    if (!same && kept && slot.key0 == key0 && gSpeedPaths.sameBitmapBytes && bitmapMatches(column, row, kept)) {
-        slot.key1 = key1;
-        same = true;
-        tile = kept;
-    }
-    lookups++;
+    const u32 tilesX = tilesXMask + 1, lines = mode <= 3 ? 2 : 4;
     const bool own = mode == PATTERN_BITMAP_8BIT && gSpeedPaths.ownPaletteEntries;
-    const u32 current = own ? blocksGeneration(slot.blocks) : generation;
-    if (same && slot.generation == current) {
-        hits++;
-        return;
+    const bool compare = keptBytes && gSpeedPaths.sameBitmapBytes;
+    if (lines == 2 && flushStraightRow(row, own, compare)) return;
+    if (rowStamps && row < PATTERN_STAMPED_ROWS) rowStamps[row].epoch = 0;
+    u32 x = pendingStart;
+    for (;;) {
+        const u32 index = row * tilesX + x;
+        if (index < PATTERN_SLOTS) {
+            u32 address[4], key1 = 0;
+            for (u32 line = 0; line < lines; line++) {
+                address[line] = unitAddress(row, x, line);
+                key1 |= granuleAt(address[line]) << (8 * line);
+            }
+            const u32 key0 = (mode << 24) + (address[0] >> 5);
+            PatternSlot &slot = slots[index];
+            u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
+            bool same = slot.key0 == key0 && slot.key1 == key1;
+            if (!same && compare && slot.key0 == key0 && bitmapMatches(address, lines, kept)) {
+                slot.key1 = key1;
+                same = true;
+            }
+            lookups++;
+            if (same && slot.generation == (own ? blocksGeneration(slot.blocks) : generation)) {
+                hits++;
+            } else {
+                misses++;
+                decodeBitmapSlot(slot, x, row, key0, key1, same, own, kept);
+            }
+        }
+        if (x == pendingEnd) break;
+        x = (x + 1) & tilesXMask;
     }
-    misses++;
+}
+
+// The same for a row of two-line tiles that neither wraps round the address
+// mask nor leaves the source: tile x's lines start 32 x bytes after the
+// first tile's and one line of the layer apart, its granules likewise.
+bool PatternCache::flushStraightRow(u32 row, bool own, bool compare) {
+    const u32 first = pendingStart, last = pendingEnd, tilesX = tilesXMask + 1, lineBytes = tilesX * 32;
+    if (first > last || !source || !granules || (addressMask & (addressMask + 1)) != 0) return false;
+    if (row * tilesX + last >= PATTERN_SLOTS) return false;
+    const u32 start = row * 2 * lineBytes + first * 32 + baseOffset;
+    const u32 lastLine = start + (last - first) * 32 + lineBytes;  // the last tile's second line
+    if (lastLine > addressMask || lastLine + baseBank >= memorySize || memorySize - (lastLine + baseBank) < 32)
+        return false;
+    const u32 at = start + baseBank;
+    if (rowUnchanged(row, at, own)) {
+        lookups += last - first + 1;
+        hits += last - first + 1;
+        return true;
+    }
+    if (own) straightRow<true>(row, at, compare && keptBytes);
+    else straightRow<false>(row, at, compare && keptBytes);
+    stampRow(row, at, own);
+    return true;
+}
+
+namespace {
+
+// A few bytes equal, eight at a time: rows hold 2 to 32 counters a line.
+inline bool sameCounters(const u8 *a, const u8 *b, u32 n) {
+    if (n == 8) {  // a 256-pixel 8-bit row
+        u64 x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        return x == y;
+    }
+    u64 differ = 0;
+    u32 i = 0;
+    for (; i + 8 <= n; i += 8) {
+        u64 x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        differ |= x ^ y;
+    }
+    for (; i < n; i++) differ |= a[i] ^ b[i];
+    return differ == 0;
+}
+
+}  // namespace
+
+// The row's granule counters: line 0's tiles, then line 1's.
+bool PatternCache::rowUnchanged(u32 row, u32 at, bool own) const {
+    if (!rowStamps || row >= PATTERN_STAMPED_ROWS || !gSpeedPaths.sameBitmapBytes) return false;
+    const PatternRowStamp &st = rowStamps[row];
+    if (st.epoch != slotEpoch || st.address != at || st.first != pendingStart || st.last != pendingEnd ||
+        st.mode != mode || st.generation != (own ? blocksGeneration(st.blocks) : generation))
+        return false;
+    const u32 n = pendingEnd - pendingStart + 1, g = at >> 5, line = (tilesXMask + 1);
+    return sameCounters(st.counters, granules + g, n) && sameCounters(st.counters + n, granules + g + line, n);
+}
+
+void PatternCache::stampRow(u32 row, u32 at, bool own) {
+    if (!rowStamps || row >= PATTERN_STAMPED_ROWS) return;
+    PatternRowStamp &st = rowStamps[row];
+    st.epoch = 0;
+    const u32 n = pendingEnd - pendingStart + 1, g = at >> 5, line = tilesXMask + 1;
+    // Counters read in one piece: the row's granules must not wrap round the map.
+    if (2 * n > PATTERN_STAMPED_COUNTERS || g + line + n > granuleMask + 1) return;
+    u32 blocks = 0;
+    for (u32 x = pendingStart, index = row * line + x; x <= pendingEnd; x++, index++) blocks |= slots[index].blocks;
+    std::memcpy(st.counters, granules + g, n);
+    std::memcpy(st.counters + n, granules + g + line, n);
+    st.address = at;
+    st.first = pendingStart;
+    st.last = pendingEnd;
+    st.mode = mode;
+    st.blocks = blocks;
+    st.generation = own ? blocksGeneration(blocks) : generation;
+    st.epoch = slotEpoch;
+}
+
+template <bool Own>
+void PatternCache::straightRow(u32 row, u32 at, bool compare) {
+    const u32 first = pendingStart, last = pendingEnd, tilesX = tilesXMask + 1, lineBytes = tilesX * 32;
+    const u32 modeKey = mode << 24, granuleLine = lineBytes >> 5, mask = granuleMask;
+    const u8 *const counters = granules, *const bytes = source;
+    u32 index = row * tilesX + first, found = 0;
+    for (u32 x = first; x <= last; x++, at += 32, index++) {
+        const u32 g = at >> 5;
+        const u32 key0 = modeKey + g, key1 = counters[g & mask] | counters[(g + granuleLine) & mask] << 8;
+        PatternSlot &slot = slots[index];
+        bool same = slot.key0 == key0 && slot.key1 == key1;
+        u8 *kept = keptBytes ? keptBytes + index * PATTERN_KEPT_BYTES : nullptr;
+        if (!same && compare && slot.key0 == key0 && patternSame32(bytes + at, kept) &&
+            patternSame32(bytes + at + lineBytes, kept + 32)) {
+            slot.key1 = key1;
+            same = true;
+        }
+        if (same && slot.generation == (Own ? blocksGeneration(slot.blocks) : generation)) {
+            ++found;
+        } else {
+            misses++;
+            decodeBitmapSlot(slot, x, row, key0, key1, same, Own, kept);
+        }
+    }
+    lookups += last - first + 1;
+    hits += found;
+}
+
+void PatternCache::decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 key0, u32 key1, bool same, bool own,
+                                    u8 *kept) {
+    u8 bytes[PATTERN_KEPT_BYTES];
+    const u8 *tile = same && kept ? kept : nullptr;  // the tile's bytes once read
     slot.key0 = key0;
     slot.key1 = key1;
     if (!tile) {
@@ -392,7 +524,8 @@ void PatternCache::flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32
         tile = bytes;
     }
     if (kept && tile != kept) std::memcpy(kept, tile, bitmapBytes());
-    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), tile);
+    // The kept bytes are the ones the slot's palette groups were found in.
+    decodeBitmap(column, row, same && (own || mode == 2 || mode == 3), tile, own && tile == kept ? slot.blocks : ~0u);
     if (own) slot.blocks = lastBitmapBlocks;
     slot.generation = own ? blocksGeneration(slot.blocks) : generation;
 }
@@ -401,8 +534,7 @@ void PatternCache::flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32
 // set of groups changes whenever one of them does.
 u32 PatternCache::blocksGeneration(u32 blocks) const {
     u32 sum = 0;
-    for (u32 b = 0; b < 16; b++)
-        if (blocks & (1u << b)) sum += subGenerations[b];
+    for (u32 rest = blocks & 0xFFFF; rest; rest &= rest - 1) sum += subGenerations[__builtin_ctz(rest)];
     return sum;
 }
 

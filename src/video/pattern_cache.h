@@ -5,6 +5,8 @@
 //   pattern_cache.cpp   slots, requests, flushes, surface
 //   pattern_decode.cpp  per-mode decoders, tile records, palette refresh
 #pragma once
+#include <emmintrin.h>
+
 #include "core/memory.h"
 #include "core/types.h"
 #include "render/draw_list.h"
@@ -17,6 +19,8 @@ enum : u32 {
     PATTERN_NO_ROW = 0x7FFF,
     PATTERN_TRANSPARENT = 0x00FF00FF,  // palette entry 0 of each block
     PATTERN_KEPT_BYTES = 128,          // the most bytes a bitmap tile is decoded from
+    PATTERN_STAMPED_ROWS = 512,        // rows of two-line bitmap tiles in a 1024-line layer
+    PATTERN_STAMPED_COUNTERS = 64,     // granule counters of such a row: two lines of 32 tiles at most
 };
 
 // Pixel modes of PatternCache::setMode.
@@ -37,10 +41,29 @@ struct PatternSlot {
     u32 blocks;  // 8-bit bitmaps: the 16-entry palette groups the tile's pixels use
 };
 
+// A two-line bitmap row as its last straight flush left it: every tile of
+// the span a hit then, so a row whose address, span, palette state and
+// granule counters are the same again is all hits.
+struct PatternRowStamp {
+    u32 epoch;  // the cache's slot epoch then, 0 for none
+    u32 address, first, last, mode;
+    u32 blocks, generation;  // the palette groups the row's tiles use and their change count (or the cache's)
+    u8 counters[PATTERN_STAMPED_COUNTERS];
+};
+
 struct PatternTileRecord {
     u32 key0, key1, generation, nonZero;
     u32 pixels[64];
 };
+
+// 32 bytes equal: two 16-byte compares.
+inline bool patternSame32(const u8 *a, const u8 *b) {
+    const __m128i low = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a)),
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(b)));
+    const __m128i high = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(a + 16)),
+                                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + 16)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(low, high), _mm_setzero_si128())) == 0xFFFF;
+}
 
 // Spreads the bits of one plane byte so that four planes OR together into
 // eight 4-bit pixels (nibbles 0, 2, 4, 6, 1, 3, 5, 7 hold pixels 0 to 7).
@@ -58,6 +81,7 @@ public:
     void setSource(const void *memory, u32 size, u32 addressMask, const u8 *granules, int planar);
     void setSecondSource(const void *memory, const u8 *granules);
     void setPalette(const u32 *words, u32 count, u32 format);
+    void setPaletteCounter(const u32 *writes);  // counts every write of the palette's words (0: not yet counted)
     void setLayerId(u32 id);
     void setSize(u32 width, u32 height);
     void clearSlots(u32 count, u32 flags);
@@ -106,6 +130,9 @@ public:
     u32 mode = 0, lastMode = 0;
     const u32 *paletteSource = nullptr;
     u32 paletteMask = 0, paletteCount = 0, paletteFormat = 0;
+    const u32 *paletteWrites = nullptr;
+    u32 paletteSeen = 0, paletteSeenOffset = 0,
+        paletteSeenMode = 0;  // the count at the last full compare, its offset and mode
     u32 refreshRequested = 0;
     u32 generation = 0;
     u32 adjustGenerationSeen = 0;
@@ -122,6 +149,8 @@ public:
     u32 uploads = 0;           // tiles sent to the surface (statistics)
     u32 lastBitmapBlocks = 0;  // palette groups used by the last 8-bit bitmap tile decoded
     u8 *keptBytes = nullptr;   // bitmap modes: each slot's bytes at its last decode (PATTERN_KEPT_BYTES a slot)
+    u32 slotEpoch = 1;         // + 1 whenever slots change outside a flush of their own row
+    PatternRowStamp *rowStamps = nullptr;  // PATTERN_STAMPED_ROWS, made with keptBytes
 
 private:
     int allocSurface();
@@ -132,6 +161,7 @@ private:
     void flushMergedRow();
     u32 blocksGeneration(u32 blocks) const;
     void upload(u32 x, u32 y, u32 w, u32 h, const u32 *pixels);
+    void uploadSeen(u32 x, u32 y, u32 w, u32 h, const u32 *pixels, u32 seen);
     // The byte address of a bitmap tile's line, and the change count of the
     // granule holding a byte: read for every tile of every flushed row.
     u32 unitAddress(u32 row, u32 column, u32 line) const {
@@ -143,9 +173,26 @@ private:
     // pattern_decode.cpp
     u32 bitmapBytes() const { return mode <= 3 ? 64 : 128; }
     void readBitmap(u32 column, u32 row, u8 *bytes) const;
-    bool bitmapMatches(u32 column, u32 row, const u8 *kept) const;  // the tile's bytes equal kept
-    void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes);
-    void flushBitmapSlot(u32 index, u32 column, u32 row, u32 key0, u32 key1);
+    // The tile's bytes equal kept: read in place while its lines lie inside the source.
+    bool bitmapMatches(const u32 *lineAddresses, u32 lines, const u8 *kept) const {
+        u64 differ = 0;
+        for (u32 line = 0; line < lines; line++) {
+            if (!source || lineAddresses[line] >= memorySize || memorySize - lineAddresses[line] < 32)
+                return bitmapMatchesWrapped(lineAddresses, kept);
+            differ |= !patternSame32(source + lineAddresses[line], kept + 32 * line);
+        }
+        return !differ;
+    }
+    bool bitmapMatchesWrapped(const u32 *lineAddresses, const u8 *kept) const;
+    // knownBlocks: the palette groups of these very bytes when known, else ~0u.
+    void decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes, u32 knownBlocks = ~0u);
+    void flushBitmapRow(u32 row);
+    bool flushStraightRow(u32 row, bool own, bool compare);
+    template <bool Own>
+    void straightRow(u32 row, u32 firstAddress, bool compare);
+    bool rowUnchanged(u32 row, u32 firstAddress, bool own) const;
+    void stampRow(u32 row, u32 firstAddress, bool own);
+    void decodeBitmapSlot(PatternSlot &slot, u32 column, u32 row, u32 key0, u32 key1, bool same, bool own, u8 *kept);
     void decodeTile(u32 column, u32 row, u32 key0, u32 key1, u32 subPalette, int paletteOnly);
     void decodeMergedTile(u32 column, u32 row, u32 key0, u32 key1);
     void readBytes(u32 address, u8 *out, u32 count) const;

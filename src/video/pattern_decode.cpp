@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/host.h"
+#include "core/speed_paths.h"
 #include "render/surface.h"
 #include "video/pattern_cache.h"
 #include "video/vce.h"
@@ -90,6 +91,14 @@ u32 PatternCache::refreshPalette() {
     }
     int swapped = format == 11;
     u32 entries = blockSize * blocks;
+    // No palette write since the last compare of the same entries: nothing to compare.
+    const u32 writes = paletteWrites && gSpeedPaths.countedPalette ? *paletteWrites : 0;
+    if (!force && paletteFormat == 0 && writes && writes == paletteSeen && paletteSeenOffset == paletteOffset &&
+        paletteSeenMode == mode)
+        return 0;
+    paletteSeen = paletteFormat == 0 ? writes : 0;
+    paletteSeenOffset = paletteOffset;
+    paletteSeenMode = mode;
     // Most flushes find the palette unchanged: one block compare settles it.
     if (!force && paletteFormat == 0 && ((paletteOffset + entries - 1) & paletteMask) == paletteOffset + entries - 1 &&
         std::memcmp(cachedPalette, paletteSource + paletteOffset, entries * sizeof(u32)) == 0)
@@ -124,60 +133,78 @@ void PatternCache::readBitmap(u32 column, u32 row, u8 *bytes) const {
     for (u32 line = 0; line < lines; line++) readBytes(unitAddress(row, column, line), bytes + line * 32, 32);
 }
 
-bool PatternCache::bitmapMatches(u32 column, u32 row, const u8 *kept) const {
+bool PatternCache::bitmapMatchesWrapped(const u32 *lineAddresses, const u8 *kept) const {
     const u32 lines = mode <= 3 ? 2 : 4;
     for (u32 line = 0; line < lines; line++, kept += 32) {
-        const u32 address = unitAddress(row, column, line);
-        if (source && address < memorySize && 32 <= memorySize - address) {
-            if (std::memcmp(source + address, kept, 32) != 0) return false;
-            continue;
-        }
         u8 bytes[32];
-        readBytes(address, bytes, 32);
-        if (std::memcmp(bytes, kept, 32) != 0) return false;
+        readBytes(lineAddresses[line], bytes, 32);
+        if (!patternSame32(bytes, kept)) return false;
     }
     return true;
 }
 
-void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes) {
-    u32 lines = mode <= 3 ? 2 : 4;
+void PatternCache::decodeBitmap(u32 column, u32 row, int paletteOnly, const u8 *bytes, u32 knownBlocks) {
+    const u32 lines = mode <= 3 ? 2 : 4;
     lastBitmapBlocks = 0;
     if (paletteOnly && (mode == 2 || mode == 3)) {
-        u8 any = 0;
-        for (u32 k = 0; k < 64; k++) any |= bytes[k];
+        u64 any = 0;
+        for (u32 k = 0; k < 64; k += 8) {
+            u64 word;
+            std::memcpy(&word, bytes + k, 8);
+            any |= word;
+        }
         if (!any) return;
     }
-    if (mode == 3)
-        for (u32 k = 0; k < 64; k++) lastBitmapBlocks |= 1u << (bytes[k] >> 4);
     u32 *out = decodeBuffer;
-    u32 tileWidth = 1u << shiftX;
-    for (u32 line = 0; line < lines; line++) {
-        const u8 *data = bytes + line * 32;
-        for (u32 w = 0; w < 16; w++) {
-            u32 word = data[2 * w] | static_cast<u32>(data[2 * w + 1]) << 8;
-            switch (mode) {
-            case 1:
-                for (int k = 7; k >= 0; k--) *out++ = hostPalette[(word >> (2 * k)) & 3];
-                break;
-            case 2:
-                for (int k = 3; k >= 0; k--) *out++ = hostPalette[(word >> (4 * k)) & 15];
-                break;
-            case 3:
-                *out++ = hostPalette[word >> 8];
-                *out++ = hostPalette[word & 0xFF];
-                break;
-            case 4: *out++ = (word >> 8) ? vceConvertCorrected(&gVce, word, 0xFF, hostFormat == 11) : 0; break;
-            default: {  // 5: pairs of words Y1 Y2, U V
-                if (w & 1) break;
-                u32 chroma = data[2 * w + 2] | static_cast<u32>(data[2 * w + 3]) << 8;
-                u32 u = chroma >> 8, v = chroma & 0xFF;
-                u32 y1 = word >> 8, y2 = word & 0xFF;
-                *out++ = y1 ? yuvBytesToHost(y1, u, v, hostFormat) : 0;
-                *out++ = y2 ? yuvBytesToHost(y2, u, v, hostFormat) : 0;
-                break;
-            }
-            }
+    const u32 tileWidth = 1u << shiftX;
+    // Each line is 16 little-endian words; pixels come from the high bits first.
+    switch (mode) {
+    case 1:
+        for (u32 w = 0; w < 16 * lines; w++) {
+            const u32 word = bytes[2 * w] | static_cast<u32>(bytes[2 * w + 1]) << 8;
+            for (int k = 7; k >= 0; k--) *out++ = hostPalette[(word >> (2 * k)) & 3];
         }
+        break;
+    case 2:
+        for (u32 w = 0; w < 16 * lines; w++) {
+            const u8 high = bytes[2 * w + 1], low = bytes[2 * w];
+            out[0] = hostPalette[high >> 4];
+            out[1] = hostPalette[high & 15];
+            out[2] = hostPalette[low >> 4];
+            out[3] = hostPalette[low & 15];
+            out += 4;
+        }
+        break;
+    case 3: {
+        u32 seen = 0;
+        for (u32 k = 0; k < 64; k += 2) {
+            out[k] = hostPalette[bytes[k + 1]];
+            out[k + 1] = hostPalette[bytes[k]];
+            seen |= out[k] | out[k + 1];
+        }
+        u32 blocks = knownBlocks;
+        if (blocks == ~0u) {
+            blocks = 0;
+            for (u32 k = 0; k < 64; k++) blocks |= 1u << (bytes[k] >> 4);
+        }
+        lastBitmapBlocks = blocks;
+        uploadSeen(column * tileWidth, row * lines, tileWidth, lines, decodeBuffer, seen);
+        return;
+    }
+    case 4:
+        for (u32 w = 0; w < 16 * lines; w++) {
+            const u32 word = bytes[2 * w] | static_cast<u32>(bytes[2 * w + 1]) << 8;
+            *out++ = (word >> 8) ? vceConvertCorrected(&gVce, word, 0xFF, hostFormat == 11) : 0;
+        }
+        break;
+    default:  // 5: pairs of words Y1 Y2, U V
+        for (u32 w = 0; w < 16 * lines; w += 2) {
+            const u8 *data = bytes + 2 * w;
+            const u32 u = data[3], v = data[2], y1 = data[1], y2 = data[0];
+            *out++ = y1 ? yuvBytesToHost(y1, u, v, hostFormat) : 0;
+            *out++ = y2 ? yuvBytesToHost(y2, u, v, hostFormat) : 0;
+        }
+        break;
     }
     upload(column * tileWidth, row * lines, tileWidth, lines, decodeBuffer);
 }

@@ -72,6 +72,7 @@ struct Vce {
     u32 controlSnapshot[VCE_SNAPSHOT_LINES];   // register 0, index line - 21
     u32 prioritySnapshot[VCE_SNAPSHOT_LINES];  // register 9 << 16 | register 8
     u32 palette[VCE_PALETTE_WORDS];            // YuvColour words
+    u32 paletteWrites;                         // + 1 on every palette write, reset and load (never 0 after them)
     u32 adjustFlags;                           // bit 0 gamma, 1 saturation, 2 contrast, 3 brightness
     u32 adjustGeneration;                      // + 1 whenever an adjustment changes
     float gamma, contrast, saturation, brightness;

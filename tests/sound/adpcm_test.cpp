@@ -7,6 +7,8 @@
 #include "cdrom/cdda_player.h"
 #include "config/config_store.h"
 #include "core/chunk_file.h"
+#include "core/speed_paths.h"
+#include "core/state_walk.h"
 #include "king/king_internal.h"
 #include "machine/machine.h"
 #include "sound_rig.h"
@@ -278,4 +280,106 @@ TEST_F(Adpcm, BothChannelsAtOnceGiveWhatEachGivesAlone) {
         }
     }
     for (u32 c = 0; c < 2; ++c) EXPECT_EQ(blocks[0][c], blocks[1][c]) << "channel " << c;
+}
+
+namespace {
+
+// The record's saved words through the state walk, and the rings as the walk leaves them.
+struct WordsIo final : StateIo {
+    std::vector<u8> data;
+    int words(u32 *p, u32 n) override { return put(p, n * 4); }
+    int bytes(u8 *p, u32 n) override { return put(p, n); }
+    int halves(u8 *p, u32 n) override { return put(p, n * 2); }
+    bool saving() const override { return true; }
+    int status() const override { return 1; }
+    int put(const void *p, u32 n) {
+        data.insert(data.end(), static_cast<const u8 *>(p), static_cast<const u8 *>(p) + n);
+        return 1;
+    }
+};
+
+}  // namespace
+
+// Quiet channels owe their zero pairs instead of stepping them. Idle frames,
+// a save in the middle of one, a start mid-frame, a stop with its fade-out
+// and idle frames again give the saved words, ring flags and blocks that
+// stepping every pair gives.
+TEST_F(Adpcm, QuietStretchesGiveWhatSteppingEveryPairGives) {
+    struct Seen {
+        std::vector<std::vector<u8>> saves;
+        std::vector<u32> flags;
+        std::vector<i32> blocks;
+    } seen[2];
+    auto lines = [](u32 from, u32 to) {
+        for (u32 line = from; line < to; ++line) kingAdpcmLineStep(gKing, line);
+    };
+    for (int quiet = 0; quiet < 2; ++quiet) {
+        gSpeedPaths.quietAdpcm = quiet != 0;
+        ASSERT_EQ(machineReset(&gMachine, 0), 1);
+        gKing.ddaPosition = 0;  // a reset keeps it
+        // This test is the reader: it carries out the reset and drains a block a frame.
+        std::vector<i32> out(2 * 735);
+        SoundFillInfo info{};
+        info.sampleRate = 44100;
+        info.frameCount = 735;
+        auto drain = [&] {
+            for (u32 c = 0; c < 2; ++c) kingAdpcmStreamFill(kingAdpcmOutputContext(c), out.data(), nullptr, &info);
+        };
+        kingAdpcmResume(gKing);
+        drain();
+        for (u32 h = 0; h < 0x400; ++h) kram(0x300 + h, static_cast<u16>(0x9E37 * h + 0x1234));
+        Seen &s = seen[quiet];
+        auto save = [&] {
+            WordsIo io;
+            ASSERT_EQ(kingSaveStateTo(gKing, &io), 1);
+            s.saves.push_back(io.data);
+        };
+        auto frameEnd = [&] {
+            kingAdpcmSettle(gKing);  // the flags the frame end reads
+            for (const KingAdpcmChannel &c : gKing.adpcm) s.flags.push_back(c.rateFlags);
+            kingAdpcmFrameEnd(gKing);
+            for (u32 c = 0; c < 2; ++c) {
+                u32 length = 0;
+                const i32(*b)[2] = kingAdpcmNewestBlock(c, &length);
+                s.blocks.insert(s.blocks.end(), b[0], b[0] + 2 * length);
+            }
+            drain();
+        };
+        // Rounds of idle frames, a start mid-frame, two frames of play and a
+        // stop mid-frame; the idle stretches end at every point of the history.
+        for (int idle : {8, 3, 4, 5, 6, 7}) {
+            for (int f = 0; f < idle; ++f) {
+                lines(0, 100);
+                if (f == 5) save();  // half-way through a quiet frame
+                lines(100, 263);
+                frameEnd();
+            }
+            lines(0, 130);
+            start(3, 0x300 + 0x3FF, 0);
+            reg(0x50, 1 | 1 << 2);  // rate 1: two pairs a nibble
+            ch(0).volumeLeft = ch(0).volumeRight = 0x100;
+            ch(0).fadeStep = 500;
+            lines(130, 263);
+            frameEnd();
+            lines(0, 263);
+            frameEnd();
+            lines(0, 40);
+            reg(0x50, 1 << 2);  // stopped: the fade-out, then quiet again
+            lines(40, 263);
+            frameEnd();
+        }
+        for (int f = 0; f < 2; ++f) {
+            lines(0, 263);
+            frameEnd();
+        }
+        save();
+    }
+    gSpeedPaths = SpeedPaths{};
+    ASSERT_EQ(seen[0].saves.size(), seen[1].saves.size());
+    for (size_t i = 0; i < seen[0].saves.size(); ++i) EXPECT_EQ(seen[0].saves[i], seen[1].saves[i]) << "save " << i;
+    EXPECT_EQ(seen[0].flags, seen[1].flags);
+    EXPECT_EQ(seen[0].blocks, seen[1].blocks);
+    bool sound = false;
+    for (i32 v : seen[1].blocks) sound = sound || v != 0;
+    EXPECT_TRUE(sound) << "the channel played between the quiet stretches";
 }

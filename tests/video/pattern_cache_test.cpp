@@ -464,4 +464,58 @@ TEST_F(CacheTest, ReadsStayInsideTheSourceNearItsEnd) {
     EXPECT_EQ(pixel(0, 200), greyPixel(0x11));
 }
 
+// Frames of a bitmap layer, still or written again with mostly the same
+// bytes, with changes after several still frames and palette changes
+// through the colour encoder's port between: every frame's picture with the
+// shortcuts equals the plain decode's. The layer starts near the end of the
+// source, so some rows wrap round it.
+TEST_F(CacheTest, BitmapFramesWithTheShortcutsMatchThePlainDecode) {
+    struct Step {
+        u32 frame, offset, value;  // a byte written (with its granule marked), 0x100 for none
+        u32 entry;                 // a palette entry changed, 0 for none
+    } steps[] = {{2, 0x40, 0x3C, 0},       {3, 0, 0x100, 0x3C},      {6, 0x7F0, 0xE1, 0},
+                 {7, 0x1F000, 0x5A, 0xE1}, {8, 0x1F820, 0x07, 0x5A}, {8, 0x1F130, 0x99, 0},
+                 {9, 0x100, 0x100, 0x07},  {11, 0x1F9A0, 0x42, 0},   {11, 0x1F4F0, 0x13, 0x99}};
+    for (u32 mode : {PATTERN_BITMAP_2BIT, PATTERN_BITMAP_4BIT, PATTERN_BITMAP_8BIT, PATTERN_BITMAP_YUV}) {
+        std::vector<u32> frames[2];
+        for (int plain = 0; plain < 2; plain++) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << (plain ? ", plain" : ", shortcuts"));
+            TearDown();
+            SetUp();
+            gSpeedPaths = plain ? plainSpeedPaths() : SpeedPaths{};
+            for (u32 k = 0; k < sizeof memory; k++) memory[k] = static_cast<u8>(k * 7 + (k >> 9));
+            cache->setSource(memory, sizeof memory, sizeof memory - 1, granules, 0);
+            cache->setMode(mode);
+            cache->setBaseAddress(sizeof memory - 0x1000);
+            gVce.paletteWrites = 1;  // as a reset leaves it
+            cache->setPaletteCounter(&gVce.paletteWrites);
+            for (u32 frame = 0; frame < 12; frame++) {
+                if (frame % 4 == 1)
+                    for (u8 &g : granules) g++;  // the whole layer written again
+                for (const Step &st : steps) {
+                    if (st.frame != frame) continue;
+                    if (st.value < 0x100) {
+                        memory[st.offset] = static_cast<u8>(st.value);
+                        granules[st.offset >> 5]++;
+                    }
+                    if (!st.entry) continue;
+                    gVce.registerIndex = VCE_PALETTE_ADDRESS;
+                    vceWriteRegister(&gVce, st.entry);
+                    gVce.registerIndex = VCE_PALETTE_WRITE;
+                    vceWriteRegister(&gVce, gVce.palette[st.entry] ^ 0x4400);
+                }
+                for (u32 y = 0; y < 256; y++) cache->markTilesDirty(0, y, 256);
+                cache->flushDirtyTiles();
+                for (int y = 0; y < 256; y++)
+                    for (int x = 0; x < 256; x++) frames[plain].push_back(pixel(x, y));
+            }
+        }
+        gSpeedPaths = SpeedPaths{};
+        ASSERT_EQ(frames[0].size(), frames[1].size());
+        for (size_t i = 0; i < frames[0].size(); i++)
+            ASSERT_EQ(frames[0][i], frames[1][i])
+                << "mode " << mode << ", frame " << i / 65536 << ", pixel " << i % 256 << ", " << i / 256 % 256;
+    }
+}
+
 }  // namespace

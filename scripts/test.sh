@@ -3,9 +3,9 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The test programs
 # that drive threads also run under ThreadSanitizer (build-tsan/).
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
-# Three lanes run side by side: the ASan build, then its tests beside the plain
-# build, then the plain tests; the fuzz targets (side by side too); and the
-# TSan programs. The other lanes' output follows the first's.
+# Three lanes run side by side: the ASan build and its tests; the fuzz targets
+# (side by side too), then the plain build and its tests; and the TSan
+# programs. The other lanes' output follows the first's.
 # PCFX_JOBS sets the parallel jobs (default: all cores; the fuzz and TSan
 # builds take half as many each); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
@@ -36,17 +36,33 @@ build() {
   nice -n "${build_nice:-0}" cmake --build "$dir" -j "$jobs" || return 1
 }
 
+# A lane started in the background has SIGINT ignored; the tests of Ctrl-C
+# need it back (coreutils env).
+restore_int=""
+if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
+
 run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 || return 1
+  $restore_int ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 || return 1
 }
 
-# Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
+# Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them
+# longer), then the plain build and tests: it starts while the ASan build still
+# compiles and yields to it.
 fuzz_lane() {
+  fuzz_rc=0
   if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
-    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || return 1
+    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || fuzz_rc=1
     stage "fuzz targets done"
   fi
+  stage "plain build"
+  build_nice=5
+  build build || return 1
+  build_nice=0
+  stage "plain tests"
+  run_tests build || return 1
+  stage "plain tests done"
+  return "$fuzz_rc"
 }
 
 # The TSan programs.
@@ -67,10 +83,6 @@ tsan_lane() {
     # shellcheck disable=SC2086
     if [ -n "$present" ]; then cmake --build build-tsan -j "$side" --target $present || return 1; fi
     # The programs run side by side, each into its own log, shown in order.
-    # A lane started in the background has SIGINT ignored; the SDL host's
-    # test of Ctrl-C needs it back (coreutils env).
-    restore_int=""
-    if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
     for t in $present; do
       bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
       # shellcheck disable=SC2086
@@ -88,30 +100,12 @@ tsan_lane() {
   fi
 }
 
-# The first lane: the ASan build (the longest), its tests while the plain build
-# compiles, then the plain tests.
+# The first lane: the ASan build (the longest), then its tests.
 main_lane() {
   stage "ASan+UBSan build"
   build build-asan -DPCFX_SANITIZE=ON || return 1
-  (
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
-    echo $? >"$log.asan.rc"
-  ) >"$log.asan" 2>&1 &
-  asan_pid=$!
-  stage "ASan+UBSan tests started; plain build"
-  # The build yields to the tests.
-  plain_rc=0
-  build_nice=5
-  build build || plain_rc=1
-  build_nice=0
-  if [ "$plain_rc" = 0 ]; then
-    stage "plain tests"
-    run_tests build || plain_rc=1
-  fi
-  wait "$asan_pid" || true
   stage "ASan+UBSan tests"
-  cat "$log.asan"
-  [ "$plain_rc" = 0 ] && [ "$(cat "$log.asan.rc" 2>/dev/null || echo 1)" = 0 ]
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
 }
 
 log=$(mktemp)

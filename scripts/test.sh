@@ -5,7 +5,9 @@
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
 # Three lanes run side by side: the ASan build and its tests; the fuzz targets
 # (side by side too), then the plain build and its tests; and the TSan
-# programs. The other lanes' output follows the first's.
+# programs. In the plain and ASan builds the window tests run as soon as
+# their programs are linked, beside the rest of the build. The other lanes'
+# output follows the first's.
 # PCFX_JOBS sets the parallel jobs (default: all cores; the fuzz and TSan
 # builds take half as many each); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
@@ -30,19 +32,47 @@ stage "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # The lanes run where errexit does not hold: each step checks its own status.
-build() {
-  dir="$1"; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
-  nice -n "${build_nice:-0}" cmake --build "$dir" -j "$jobs" || return 1
-}
+# Builds run at nice 5 (the plain one at 10) so that the tests and fuzz
+# targets beside them, some of which time what a window shows, keep their CPU.
 
 # A lane started in the background has SIGINT ignored; the tests of Ctrl-C
 # need it back (coreutils env).
 restore_int=""
 if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
 
-run_tests() {
-  $restore_int ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 || return 1
+# Builds a configuration (NAME DIR CMAKE-ARGS...) and runs its tests, with the
+# environment in $test_env. The window tests (label "window", one at a time)
+# start as soon as their program and pcfx are linked, while the rest
+# compiles; the other tests follow the build.
+build_and_test() {
+  name="$1"; dir="$2"; shift 2
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
+  windows=""
+  if ninja -C "$dir" -t targets all | grep -q '^test_sdl_window:'; then
+    nice -n "${build_nice:-5}" cmake --build "$dir" -j "$jobs" --target test_sdl_window pcfx || return 1
+    stage "$name window tests started; the rest of the $name build"
+    (
+      # shellcheck disable=SC2086
+      $restore_int ${test_env:-} ctest --test-dir "$dir" -L window --output-on-failure --timeout 600
+      echo $? >"$log.window.$name.rc"
+    ) >"$log.window.$name" 2>&1 &
+    windows=$!
+  fi
+  build_rc=0
+  nice -n "${build_nice:-5}" cmake --build "$dir" -j "$jobs" || build_rc=1
+  tests_rc=0
+  if [ -n "$windows" ]; then
+    wait "$windows"
+    stage "$name window tests"
+    cat "$log.window.$name"
+    [ "$(cat "$log.window.$name.rc" 2>/dev/null || echo 1)" = 0 ] || tests_rc=1
+  fi
+  [ "$build_rc" = 0 ] || return 1
+  stage "$name tests"
+  # shellcheck disable=SC2086
+  $restore_int ${test_env:-} ctest --test-dir "$dir" -j "$jobs" -LE window --output-on-failure --no-tests=error \
+    --timeout 600 || tests_rc=1
+  return "$tests_rc"
 }
 
 # Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them
@@ -52,15 +82,12 @@ fuzz_lane() {
   fuzz_rc=0
   if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
-    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || fuzz_rc=1
+    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" PCFX_BUILD_NICE=5 ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || fuzz_rc=1
     stage "fuzz targets done"
   fi
+  # Below the ASan build, whose tests take longer.
   stage "plain build"
-  build_nice=5
-  build build || return 1
-  build_nice=0
-  stage "plain tests"
-  run_tests build || return 1
+  build_nice=10 test_env="" build_and_test plain build || return 1
   stage "plain tests done"
   return "$fuzz_rc"
 }
@@ -81,7 +108,7 @@ tsan_lane() {
       fi
     done
     # shellcheck disable=SC2086
-    if [ -n "$present" ]; then cmake --build build-tsan -j "$side" --target $present || return 1; fi
+    if [ -n "$present" ]; then nice -n 5 cmake --build build-tsan -j "$side" --target $present || return 1; fi
     # The programs run side by side, each into its own log, shown in order.
     for t in $present; do
       bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
@@ -103,9 +130,8 @@ tsan_lane() {
 # The first lane: the ASan build (the longest), then its tests.
 main_lane() {
   stage "ASan+UBSan build"
-  build build-asan -DPCFX_SANITIZE=ON || return 1
-  stage "ASan+UBSan tests"
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
+  test_env="env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" \
+    build_and_test ASan build-asan -DPCFX_SANITIZE=ON
 }
 
 log=$(mktemp)

@@ -5,9 +5,9 @@
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
 # Three lanes run side by side: the ASan build and its tests; the fuzz targets
 # (side by side too), then the plain build and its tests; and the TSan
-# programs. In the plain and ASan builds the window tests run as soon as
-# their programs are linked, beside the rest of the build. The other lanes'
-# output follows the first's.
+# programs. The plain build's window tests run as soon as their programs are
+# linked, beside the rest of that build. The other lanes' output follows the
+# first's.
 # PCFX_JOBS sets the parallel jobs (default: all cores; the fuzz and TSan
 # builds take half as many each); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
@@ -41,14 +41,16 @@ restore_int=""
 if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
 
 # Builds a configuration (NAME DIR CMAKE-ARGS...) and runs its tests, with the
-# environment in $test_env. The window tests (label "window", one at a time)
-# start as soon as their program and pcfx are linked, while the rest
-# compiles; the other tests follow the build.
+# environment in $test_env. With early_windows=1 the window tests (label
+# "window", one at a time) start as soon as their program and pcfx are
+# linked, while the rest compiles, and the other tests follow the build.
+# (The ASan build's window tests, whose program runs slower, wait for the
+# whole build: beside it they miss clicks on a loaded machine.)
 build_and_test() {
   name="$1"; dir="$2"; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
   windows=""
-  if ninja -C "$dir" -t targets all | grep -q '^test_sdl_window:'; then
+  if [ "${early_windows:-0}" = 1 ] && ninja -C "$dir" -t targets all | grep -q '^test_sdl_window:'; then
     nice -n "${build_nice:-5}" cmake --build "$dir" -j "$jobs" --target test_sdl_window pcfx || return 1
     stage "$name window tests started; the rest of the $name build"
     (
@@ -69,8 +71,10 @@ build_and_test() {
   fi
   [ "$build_rc" = 0 ] || return 1
   stage "$name tests"
+  others=""
+  [ -z "$windows" ] || others="-LE window"
   # shellcheck disable=SC2086
-  $restore_int ${test_env:-} ctest --test-dir "$dir" -j "$jobs" -LE window --output-on-failure --no-tests=error \
+  $restore_int ${test_env:-} ctest --test-dir "$dir" -j "$jobs" $others --output-on-failure --no-tests=error \
     --timeout 600 || tests_rc=1
   return "$tests_rc"
 }
@@ -87,7 +91,7 @@ fuzz_lane() {
   fi
   # Below the ASan build, whose tests take longer.
   stage "plain build"
-  build_nice=10 test_env="" build_and_test plain build || return 1
+  build_nice=10 test_env="" early_windows=1 build_and_test plain build || return 1
   stage "plain tests done"
   return "$fuzz_rc"
 }

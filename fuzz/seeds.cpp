@@ -149,7 +149,7 @@ int main(int argc, char **argv) {
     seed("writers", "ini_write_early", writer(0, 0, 40, iniBytes));
     seed("writers", "time_close", writer(1, 1, 20, times));
     seed("writers", "time_write", writer(1, 0, 0, times));
-    seed("writers", "time_whole", writer(1, 0, 100000, times));
+    seed("writers", "time_whole", writer(1, 0, 0xFFFFFF, times));
     seed("writers", "state_close_last_kb", writer(2, 1, 200000, state));
     seed("writers", "state_write", writer(2, 0, 5000, state));
     seed("writers", "state_whole", writer(2, 0, 0xFFFFFF, state));

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and libFuzzer (build-fuzz/) and runs each on
 # its corpus for SECONDS (default 20), as many side by side as there are jobs
-# (PCFX_JOBS, default: all cores; PCFX_BUILD_JOBS for the build), printing executions per second and the
+# (PCFX_JOBS, default: all cores; PCFX_BUILD_JOBS and PCFX_BUILD_NICE for the build), printing executions per second and the
 # coverage reached. New inputs go to a scratch copy; a crash is saved as
 # fuzz/crashes/<target>-* and the script fails.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -24,7 +24,7 @@ targets="$*"
 [ -n "$targets" ] || targets=$(ls fuzz/targets | sed 's/\.cpp$//')
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DPCFX_FUZZ=ON >/dev/null
 # shellcheck disable=SC2046
-cmake --build build-fuzz -j "${PCFX_BUILD_JOBS:-$jobs}" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
+nice -n "${PCFX_BUILD_NICE:-0}" cmake --build build-fuzz -j "${PCFX_BUILD_JOBS:-$jobs}" --target $(for t in $targets; do printf 'fuzz_%s ' "$t"; done)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -3,9 +3,11 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/). The test programs
 # that drive threads also run under ThreadSanitizer (build-tsan/).
 # Then every fuzz target runs briefly under libFuzzer (build-fuzz/, clang).
-# Three lanes run side by side: the ASan build, then its tests beside the plain
-# build, then the plain tests; the fuzz targets (side by side too); and the
-# TSan programs. The other lanes' output follows the first's.
+# Three lanes run side by side: the ASan build and its tests; the fuzz targets
+# (side by side too), then the plain build and its tests; and the TSan
+# programs. The plain build's window tests run as soon as their programs are
+# linked, beside the rest of that build. The other lanes' output follows the
+# first's.
 # PCFX_JOBS sets the parallel jobs (default: all cores; the fuzz and TSan
 # builds take half as many each); PCFX_SKIP_TSAN=1 skips TSan; PCFX_SKIP_FUZZ=1 skips the fuzz
 # run, PCFX_FUZZ_SECONDS sets its time per target;
@@ -30,23 +32,68 @@ stage "formatting"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 # The lanes run where errexit does not hold: each step checks its own status.
-build() {
-  dir="$1"; shift
+# Builds run at nice 5 (the plain one at 10) so that the tests and fuzz
+# targets beside them, some of which time what a window shows, keep their CPU.
+
+# A lane started in the background has SIGINT ignored; the tests of Ctrl-C
+# need it back (coreutils env).
+restore_int=""
+if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
+
+# Builds a configuration (NAME DIR CMAKE-ARGS...) and runs its tests, with the
+# environment in $test_env. With early_windows=1 the window tests (label
+# "window", one at a time) start as soon as their program and pcfx are
+# linked, while the rest compiles, and the other tests follow the build.
+# (The ASan build's window tests, whose program runs slower, wait for the
+# whole build: beside it they miss clicks on a loaded machine.)
+build_and_test() {
+  name="$1"; dir="$2"; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null || return 1
-  nice -n "${build_nice:-0}" cmake --build "$dir" -j "$jobs" || return 1
+  windows=""
+  if [ "${early_windows:-0}" = 1 ] && ninja -C "$dir" -t targets all | grep -q '^test_sdl_window:'; then
+    nice -n "${build_nice:-5}" cmake --build "$dir" -j "$jobs" --target test_sdl_window pcfx || return 1
+    stage "$name window tests started; the rest of the $name build"
+    (
+      # shellcheck disable=SC2086
+      $restore_int ${test_env:-} ctest --test-dir "$dir" -L window --output-on-failure --timeout 600
+      echo $? >"$log.window.$name.rc"
+    ) >"$log.window.$name" 2>&1 &
+    windows=$!
+  fi
+  build_rc=0
+  nice -n "${build_nice:-5}" cmake --build "$dir" -j "$jobs" || build_rc=1
+  tests_rc=0
+  if [ -n "$windows" ]; then
+    wait "$windows"
+    stage "$name window tests"
+    cat "$log.window.$name"
+    [ "$(cat "$log.window.$name.rc" 2>/dev/null || echo 1)" = 0 ] || tests_rc=1
+  fi
+  [ "$build_rc" = 0 ] || return 1
+  stage "$name tests"
+  others=""
+  [ -z "$windows" ] || others="-LE window"
+  # shellcheck disable=SC2086
+  $restore_int ${test_env:-} ctest --test-dir "$dir" -j "$jobs" $others --output-on-failure --no-tests=error \
+    --timeout 600 || tests_rc=1
+  return "$tests_rc"
 }
 
-run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --no-tests=error --timeout 600 || return 1
-}
-
-# Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them longer).
+# Every fuzz target for a short while on its corpus (scripts/fuzz.sh runs them
+# longer), then the plain build and tests: it starts while the ASan build still
+# compiles and yields to it.
 fuzz_lane() {
+  fuzz_rc=0
   if [ "${PCFX_SKIP_FUZZ:-0}" != 1 ]; then
     stage "fuzz targets (${PCFX_FUZZ_SECONDS:-15} s each)"
-    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || return 1
+    PCFX_JOBS="$jobs" PCFX_BUILD_JOBS="$side" PCFX_BUILD_NICE=5 ./scripts/fuzz.sh "${PCFX_FUZZ_SECONDS:-15}" || fuzz_rc=1
     stage "fuzz targets done"
   fi
+  # Below the ASan build, whose tests take longer.
+  stage "plain build"
+  build_nice=10 test_env="" early_windows=1 build_and_test plain build || return 1
+  stage "plain tests done"
+  return "$fuzz_rc"
 }
 
 # The TSan programs.
@@ -65,12 +112,8 @@ tsan_lane() {
       fi
     done
     # shellcheck disable=SC2086
-    if [ -n "$present" ]; then cmake --build build-tsan -j "$side" --target $present || return 1; fi
+    if [ -n "$present" ]; then nice -n 5 cmake --build build-tsan -j "$side" --target $present || return 1; fi
     # The programs run side by side, each into its own log, shown in order.
-    # A lane started in the background has SIGINT ignored; the SDL host's
-    # test of Ctrl-C needs it back (coreutils env).
-    restore_int=""
-    if env --default-signal=INT true 2>/dev/null; then restore_int="env --default-signal=INT"; fi
     for t in $present; do
       bin=$(find build-tsan/tests -type f -name "$t" -perm -u+x | head -n 1)
       # shellcheck disable=SC2086
@@ -88,30 +131,11 @@ tsan_lane() {
   fi
 }
 
-# The first lane: the ASan build (the longest), its tests while the plain build
-# compiles, then the plain tests.
+# The first lane: the ASan build (the longest), then its tests.
 main_lane() {
   stage "ASan+UBSan build"
-  build build-asan -DPCFX_SANITIZE=ON || return 1
-  (
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_tests build-asan
-    echo $? >"$log.asan.rc"
-  ) >"$log.asan" 2>&1 &
-  asan_pid=$!
-  stage "ASan+UBSan tests started; plain build"
-  # The build yields to the tests.
-  plain_rc=0
-  build_nice=5
-  build build || plain_rc=1
-  build_nice=0
-  if [ "$plain_rc" = 0 ]; then
-    stage "plain tests"
-    run_tests build || plain_rc=1
-  fi
-  wait "$asan_pid" || true
-  stage "ASan+UBSan tests"
-  cat "$log.asan"
-  [ "$plain_rc" = 0 ] && [ "$(cat "$log.asan.rc" 2>/dev/null || echo 1)" = 0 ]
+  test_env="env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1" \
+    build_and_test ASan build-asan -DPCFX_SANITIZE=ON
 }
 
 log=$(mktemp)

@@ -4,7 +4,10 @@
 // one that reports success met no failing write.
 // Input: the saver (byte 0), how the stream fails (byte 1: 0 the write
 // itself, else only the close, as a buffered stream on a full disc), the byte
-// at which it fails (bytes 2..4), then the old file's bytes.
+// at which it fails (bytes 2..4), then the old file's bytes. The failing byte
+// is taken modulo a little more than the saver writes in all (measured once),
+// so that most inputs cut the file somewhere and about one in nine saves it
+// whole; 0xFFFFFF never fails.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -85,28 +88,20 @@ std::string posixOf(const char *corePath) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    static std::string statePath = [] {
-        fuzz::startMachine();
-        std::snprintf(gMachine.gameName, sizeof gMachine.gameName, "WRITERS");
-        return posixOf((std::string(gConfigStore->savedGamesDir()) + "WRITERS.bv1").c_str());
-    }();
-    if (size < 5) return 0;
-    int saver = data[0] % 3;
-    bool atClose = data[1] != 0;
-    u64 budget = data[2] | data[3] << 8 | static_cast<u64>(data[4]) << 16;
-    std::string old(reinterpret_cast<const char *>(data + 5), size - 5);
+namespace {
 
-    const char *timeFolder = gConfigStore->configDir();
-    std::string iniPath = fuzz::baseDir() + "pcfx.ini";
-    std::string timePath = posixOf(timeFolder) + "time.dat";
-    const std::string &target = saver == 0 ? iniPath : saver == 1 ? timePath : statePath;
-    // time.dat is read before it is merged: its old bytes are whole records.
-    if (saver == 1) old.resize(old.size() - old.size() % 16);
-    std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+struct Targets {
+    std::string ini, time, state;
+    const char *timeFolder = nullptr;
+    u64 whole[3] = {};  // the bytes each saver writes when nothing fails
+    const std::string &of(int saver) const { return saver == 0 ? ini : saver == 1 ? time : state; }
+};
 
+// Writes the old file, runs the saver on the failing host, puts the real one back.
+int runSaver(const Targets &t, int saver, const std::string &old, u64 budget, bool atClose) {
+    std::ofstream(t.of(saver), std::ios::binary | std::ios::trunc) << old;
     PlayTimeLog log{};
-    if (saver == 1 && !playTimeInitIn(&log, timeFolder)) std::abort();
+    if (saver == 1 && !playTimeInitIn(&log, t.timeFolder)) std::abort();
     gReal = gHost;
     gFailing = *gHost;
     gFailing.hostFileWrite = failingWrite;
@@ -122,7 +117,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                              : saveGameState(&gMachine, 0);
     hostInstall(gReal);
     playTimeFree(&log);
+    return saved;
+}
 
+const Targets &targets() {
+    static const Targets t = [] {
+        fuzz::startMachine();
+        std::snprintf(gMachine.gameName, sizeof gMachine.gameName, "WRITERS");
+        Targets made;
+        made.timeFolder = gConfigStore->configDir();
+        made.ini = fuzz::baseDir() + "pcfx.ini";
+        made.time = posixOf(made.timeFolder) + "time.dat";
+        made.state = posixOf((std::string(gConfigStore->savedGamesDir()) + "WRITERS.bv1").c_str());
+        for (int saver = 0; saver < 3; ++saver) {
+            const u64 unlimited = ~u64(0);
+            if (!runSaver(made, saver, std::string(), unlimited, false)) std::abort();
+            made.whole[saver] = unlimited - gBudget;
+        }
+        return made;
+    }();
+    return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const Targets &t = targets();
+    if (size < 5) return 0;
+    int saver = data[0] % 3;
+    bool atClose = data[1] != 0;
+    u64 raw = data[2] | data[3] << 8 | static_cast<u64>(data[4]) << 16;
+    std::string old(reinterpret_cast<const char *>(data + 5), size - 5);
+    // time.dat is read before it is merged: its old bytes are whole records.
+    if (saver == 1) old.resize(old.size() - old.size() % 16);
+    // A merge may write the old bytes again beside the new ones.
+    u64 whole = t.whole[saver] + old.size();
+    u64 budget = raw == 0xFFFFFF ? ~u64(0) : raw % (whole + whole / 8 + 1);
+
+    const std::string &target = t.of(saver);
+    int saved = runSaver(t, saver, old, budget, atClose);
     if (temporaryBeside(target)) std::abort();
     if (gLost && saved) std::abort();                    // a cut file reported as saved
     if (!saved && readAll(target) != old) std::abort();  // the old file changed

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -285,12 +286,26 @@ protected:
     }
 
     // After an input: waits until the window shows something other than
-    // `before` (at most 10 s, however slowly a loaded machine runs pcfx), then
-    // for its animation. Only for a screen with no animation of its own (the
+    // `before` (at most 10 s, however slowly a loaded machine runs pcfx),
+    // then until it holds still for half a second (at most 2 s: a pop-up may
+    // animate for ever), so a slow window has taken every key sent, then for
+    // its animation. Only for a screen with no animation of its own (the
     // backdrop's scrolling off).
     void settleAfter(Window w, const std::vector<u32> &before, int milliseconds) {
-        for (auto end = Clock::now() + std::chrono::seconds(10); Clock::now() < end && grab(w) == before;)
+        auto end = Clock::now() + std::chrono::seconds(10);
+        std::vector<u32> now = grab(w);
+        for (; Clock::now() < end && now == before; now = grab(w))
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        end = Clock::now() + std::chrono::seconds(10);
+        for (int still = 0; still < 5 && Clock::now() < end;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::vector<u32> next = grab(w);
+            size_t changed = next.size() != now.size() ? next.size() : 0;
+            for (size_t i = 0; next.size() == now.size() && i < next.size(); ++i) changed += next[i] != now[i];
+            // under 1% of the pixels: a cursor's blink, not a page still moving
+            still = changed * 100 < next.size() ? still + 1 : 0;
+            now = std::move(next);
+        }
         settle(milliseconds);
     }
     std::vector<u32> grab(Window w) {
@@ -539,13 +554,22 @@ TEST_F(PcfxWindow, KeysBoundOnTheKeyboardPageStayAfterARestart) {
         input();
         settleAfter(w, before, milliseconds);
     };
+    // A key at a time: two presses of one key between two looks of a slow
+    // window count as one.
+    const auto keysOneByOne = [&](int milliseconds, const std::string &names) {
+        std::istringstream in(names);
+        for (std::string name; in >> name;) step(milliseconds, [&] { keys(w, name); });
+    };
     // The menus by the cursor keys and Enter: CONFIG, then KEYBOARD.
-    step(900, [&] { keys(w, "Down Down Down Down Down Down Down Return"); });
-    step(1200, [&] { keys(w, "Down Down Return"); });
+    keysOneByOne(100, "Down Down Down Down Down Down Down");
+    step(900, [&] { keys(w, "Return"); });
+    keysOneByOne(100, "Down Down");
+    step(1200, [&] { keys(w, "Return"); });
     // X pointed at with the mouse; in its pop-up UP RIGHT DOWN LEFT, I, II,
     // and D (the pad's I) chooses.
     step(600, [&] { click(w, 138, 323); });
-    step(500, [&] { keys(w, "Down Down Down Down Down Down d"); });
+    keysOneByOne(100, "Down Down Down Down Down Down");
+    step(500, [&] { keys(w, "d"); });
     // Z by the mouse: its pop-up, then BUTTON I of player 1.
     step(600, [&] { click(w, 118, 323); });
     step(500, [&] { click(w, 158, 217); });

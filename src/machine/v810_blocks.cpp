@@ -711,11 +711,10 @@ void cpuRunBlocks() {
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
-    const u8 *const index0 = c.rom;
-    u8 *const ram = c.ram;
+    u8 *index0 = c.rom;  // ROM, then RAM at index0 + 0x100000
     u32 *r = c.r;
-    // Held in a register rather than formed again from the record's address in every handler.
-    asm("" : "+r"(r));
+    // Held in registers rather than formed again from the record in every handler.
+    asm("" : "+r"(r), "+r"(index0));
     u32 pc = c.pc;
     i32 budget = c.budget;
     LazyFlags f = lazyFromRecord(c);
@@ -727,7 +726,6 @@ void cpuRunBlocks() {
     // blocks' back since then.
     u32 epoch = gEpoch && gMemoryWrites == gWritesAtExit ? gEpoch : ++gEpoch;
     u32 writesSeen = gMemoryWrites;
-    u8 *const codeEpoch = gWordEpochs;
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
@@ -889,7 +887,7 @@ void cpuRunBlocks() {
 // load (the part at `bus`, one per width).
 #define LOAD(mask, direct, extend, THEN, bus)                         \
     {                                                                 \
-        u32 at = ((R1 + o->imm) & (mask)) + 0x100000;                 \
+        const u64 at = static_cast<u32>(((R1 + o->imm) & (mask)) + 0x100000); \
         if (at < kCodeEnd) [[likely]] {                                \
             R2 = extend(direct(index0 + at));                         \
             THEN;                                                     \
@@ -944,10 +942,10 @@ void cpuRunBlocks() {
 // ends after the store.
 #define STORE(mask, direct, THEN, bus)                                          \
     {                                                                           \
-        u32 address = (R1 + o->imm) & (mask);                                   \
+        const u64 address = (R1 + o->imm) & (mask); /* 64-bit: one index */   \
         if (address < kBusRamSize) [[likely]] {                                  \
-            direct(ram + address, R2);                                          \
-            if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
+            direct(index0 + 0x100000 + address, R2);                            \
+            if (gWordEpochs[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
                 THEN;                                                           \
             goto into_code;                                                     \
         }                                                                       \

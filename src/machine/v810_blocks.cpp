@@ -1182,12 +1182,13 @@ void cpuRunBlocks() {
 // A 16- or 32-bit write a quiet path takes goes on with the block.
 #define PORT_OUT_QUIET(busOut, quiet, portMask, valueMask)                          \
     {                                                                               \
-        u32 port = R1 + o->imm, value = R2;                                         \
+        const u32 port = R1 + o->imm;                                               \
         if (port <= 0xFFF) [[likely]] {                                             \
             BusQuietWrite q = quiet[port >> 8];                                     \
-            if (q && q(port & (portMask), value & (valueMask))) NEXT();             \
+            if (q && q(port & (portMask), R2 & (valueMask))) NEXT();                \
         }                                                                           \
-        PORT_OUT_HANDLER(busOut, port, value)                                       \
+        /* formed again: a quiet write leaves the registers alone */                \
+        PORT_OUT_HANDLER(busOut, R1 + o->imm, R2)                                   \
     }
 #define PORT_OUT_HANDLER(busOut, port, value)  \
     {                                          \
@@ -1207,7 +1208,7 @@ void cpuRunBlocks() {
         if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
             u32 *const address = d.address;
             const u32 step = *d.step, at = *address, mask = d.mask;
-            u8 *const to = d.memory + 2 * (*d.bank + at);
+            u8 *const to = d.memory + 2 * static_cast<u64>(*d.bank + at);  // one address form
             if (*d.select == d.selected && step) [[likely]] {
                 memStore16(to, R2);
                 *address = (at + step) & mask;
@@ -1225,8 +1226,8 @@ void cpuRunBlocks() {
             u8 *const memory = d.memory;
             if (*d.select == d.selected && step) [[likely]] {
                 const u32 value = R2;
-                memStore16(memory + 2 * (bank + first), value);
-                memStore16(memory + 2 * (bank + second), value >> 16);
+                memStore16(memory + 2 * static_cast<u64>(bank + first), value);
+                memStore16(memory + 2 * static_cast<u64>(bank + second), value >> 16);
                 *address = (second + step) & mask;
                 NEXT();
             }

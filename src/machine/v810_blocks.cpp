@@ -676,31 +676,24 @@ namespace {
 
 // The add and subtract of the handlers: on x86-64 one host instruction gives
 // both CY and OV (doAdd/doSub form the signed result a second time).
-inline u32 addFlags(LazyFlags &f, u32 a, u32 b) {
+template <bool kSubtract>
+inline u32 withFlags(LazyFlags &f, u32 a, u32 b) {
 #if defined(__x86_64__)
     bool cy, ov;
-    asm("addl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
+    if constexpr (kSubtract)
+        asm("subl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
+    else
+        asm("addl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
     f.cy = cy;
     f.ov = ov;
     f.result(a);
     return a;
 #else
-    return doAdd(f, a, b);
+    return kSubtract ? doSub(f, a, b) : doAdd(f, a, b);
 #endif
 }
-
-inline u32 subFlags(LazyFlags &f, u32 a, u32 b) {
-#if defined(__x86_64__)
-    bool cy, ov;
-    asm("subl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
-    f.cy = cy;
-    f.ov = ov;
-    f.result(a);
-    return a;
-#else
-    return doSub(f, a, b);
-#endif
-}
+inline u32 addFlags(LazyFlags &f, u32 a, u32 b) { return withFlags<false>(f, a, b); }
+inline u32 subFlags(LazyFlags &f, u32 a, u32 b) { return withFlags<true>(f, a, b); }
 
 }  // namespace
 

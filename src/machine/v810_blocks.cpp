@@ -680,10 +680,8 @@ template <bool kSubtract>
 inline u32 withFlags(LazyFlags &f, u32 a, u32 b) {
 #if defined(__x86_64__)
     bool cy, ov;
-    if constexpr (kSubtract)
-        asm("subl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
-    else
-        asm("addl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
+    if constexpr (kSubtract) asm("subl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
+    else asm("addl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
     f.cy = cy;
     f.ov = ov;
     f.result(a);

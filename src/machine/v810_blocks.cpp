@@ -672,29 +672,6 @@ u32 gMemoryWrites = 0;
 const u8 *gCodeMarks = nullptr;
 u8 gCodeEpoch = 0;
 
-namespace {
-
-// The add and subtract of the handlers: on x86-64 one host instruction gives
-// both CY and OV (doAdd/doSub form the signed result a second time).
-template <bool kSubtract>
-inline u32 withFlags(LazyFlags &f, u32 a, u32 b) {
-#if defined(__x86_64__)
-    bool cy, ov;
-    if constexpr (kSubtract) asm("subl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
-    else asm("addl %3, %0" : "=r"(a), "=@ccc"(cy), "=@cco"(ov) : "r"(b), "0"(a));
-    f.cy = cy;
-    f.ov = ov;
-    f.result(a);
-    return a;
-#else
-    return kSubtract ? doSub(f, a, b) : doAdd(f, a, b);
-#endif
-}
-inline u32 addFlags(LazyFlags &f, u32 a, u32 b) { return withFlags<false>(f, a, b); }
-inline u32 subFlags(LazyFlags &f, u32 a, u32 b) { return withFlags<true>(f, a, b); }
-
-}  // namespace
-
 // clang-format off
 void cpuRunBlocks() {
     static const void *const labels[H_COUNT] = {
@@ -827,9 +804,9 @@ void cpuRunBlocks() {
         }
 
     mov: R2 = R1; NEXT();
-    add: R2 = addFlags(f, R2, R1); NEXT();
-    sub: R2 = subFlags(f, R2, R1); NEXT();
-    cmp: subFlags(f, R2, R1); NEXT();
+    add: R2 = doAdd(f, R2, R1); NEXT();
+    sub: R2 = doSub(f, R2, R1); NEXT();
+    cmp: doSub(f, R2, R1); NEXT();
     shl: R2 = doShl(f, R2, R1); NEXT();
     shr: R2 = doShr(f, R2, R1); NEXT();
     sar: R2 = doSar(f, R2, R1); NEXT();
@@ -856,14 +833,14 @@ void cpuRunBlocks() {
     xor_: R2 = doLogic(f, R2 ^ R1); NEXT();
     not_: R2 = doLogic(f, ~R1); NEXT();
     movi: R2 = o->imm; NEXT();
-    addi5: R2 = addFlags(f, R2, o->imm); NEXT();
+    addi5: R2 = doAdd(f, R2, o->imm); NEXT();
     setf: R2 = condition(f, o->reg1 & 15); NEXT();
-    cmpi5: subFlags(f, R2, o->imm); NEXT();
+    cmpi5: doSub(f, R2, o->imm); NEXT();
     shli: R2 = doShl(f, R2, o->reg1); NEXT();
     shri: R2 = doShr(f, R2, o->reg1); NEXT();
     sari: R2 = doSar(f, R2, o->reg1); NEXT();
     movea: R2 = R1 + o->imm; NEXT();
-    addi: R2 = addFlags(f, R1, o->imm); NEXT();
+    addi: R2 = doAdd(f, R1, o->imm); NEXT();
     ori: R2 = doLogic(f, R1 | o->imm); NEXT();
     andi: R2 = doLogic(f, R1 & o->imm); NEXT();
     xori: R2 = doLogic(f, R1 ^ o->imm); NEXT();
@@ -936,7 +913,7 @@ void cpuRunBlocks() {
 #define THEN_ADD                                         \
     {                                                    \
         const Op &add = o[1];                            \
-        r[add.reg2] = addFlags(f, r[add.reg2], add.imm);    \
+        r[add.reg2] = doAdd(f, r[add.reg2], add.imm);    \
         o += 2;                                          \
         goto *o->go;                                     \
     }
@@ -1066,7 +1043,7 @@ void cpuRunBlocks() {
     label: {                                                                    \
         before;                                                                 \
         u32 a = R2, x = (second);                                               \
-        subFlags(f, a, x);                                                           \
+        doSub(f, a, x);                                                           \
         bool taken;                                                             \
         switch (cc) {                                                           \
         case 0: taken = f.ov; break;                                            \
@@ -1118,7 +1095,7 @@ void cpuRunBlocks() {
 // An add of a 5-bit value and its branch (a loop counter).
 #define ADD_BRANCH(label, cc, TAKEN, FALL) \
     label: {                              \
-        R2 = addFlags(f, R2, IMM5);            \
+        R2 = doAdd(f, R2, IMM5);            \
         if (condition(f, cc)) TAKEN           \
         FALL;                             \
     }

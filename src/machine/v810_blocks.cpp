@@ -711,11 +711,10 @@ void cpuRunBlocks() {
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
-    const u8 *const index0 = c.rom;
-    u8 *const ram = c.ram;
+    u8 *index0 = c.rom;  // ROM, then RAM at index0 + 0x100000
     u32 *r = c.r;
-    // Held in a register rather than formed again from the record's address in every handler.
-    asm("" : "+r"(r));
+    // Held in registers rather than formed again from the record in every handler.
+    asm("" : "+r"(r), "+r"(index0));
     u32 pc = c.pc;
     i32 budget = c.budget;
     LazyFlags f = lazyFromRecord(c);
@@ -727,7 +726,6 @@ void cpuRunBlocks() {
     // blocks' back since then.
     u32 epoch = gEpoch && gMemoryWrites == gWritesAtExit ? gEpoch : ++gEpoch;
     u32 writesSeen = gMemoryWrites;
-    u8 *const codeEpoch = gWordEpochs;
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
@@ -889,7 +887,7 @@ void cpuRunBlocks() {
 // load (the part at `bus`, one per width).
 #define LOAD(mask, direct, extend, THEN, bus)                         \
     {                                                                 \
-        u32 at = ((R1 + o->imm) & (mask)) + 0x100000;                 \
+        const u64 at = static_cast<u32>(((R1 + o->imm) & (mask)) + 0x100000); \
         if (at < kCodeEnd) [[likely]] {                                \
             R2 = extend(direct(index0 + at));                         \
             THEN;                                                     \
@@ -944,10 +942,10 @@ void cpuRunBlocks() {
 // ends after the store.
 #define STORE(mask, direct, THEN, bus)                                          \
     {                                                                           \
-        u32 address = (R1 + o->imm) & (mask);                                   \
+        const u64 address = (R1 + o->imm) & (mask); /* 64-bit: one index */   \
         if (address < kBusRamSize) [[likely]] {                                  \
-            direct(ram + address, R2);                                          \
-            if (codeEpoch[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
+            direct(index0 + 0x100000 + address, R2);                            \
+            if (gWordEpochs[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] \
                 THEN;                                                           \
             goto into_code;                                                     \
         }                                                                       \
@@ -1184,12 +1182,13 @@ void cpuRunBlocks() {
 // A 16- or 32-bit write a quiet path takes goes on with the block.
 #define PORT_OUT_QUIET(busOut, quiet, portMask, valueMask)                          \
     {                                                                               \
-        u32 port = R1 + o->imm, value = R2;                                         \
+        const u32 port = R1 + o->imm;                                               \
         if (port <= 0xFFF) [[likely]] {                                             \
             BusQuietWrite q = quiet[port >> 8];                                     \
-            if (q && q(port & (portMask), value & (valueMask))) NEXT();             \
+            if (q && q(port & (portMask), R2 & (valueMask))) NEXT();                \
         }                                                                           \
-        PORT_OUT_HANDLER(busOut, port, value)                                       \
+        /* formed again: a quiet write leaves the registers alone */                \
+        PORT_OUT_HANDLER(busOut, R1 + o->imm, R2)                                   \
     }
 #define PORT_OUT_HANDLER(busOut, port, value)  \
     {                                          \
@@ -1209,7 +1208,7 @@ void cpuRunBlocks() {
         if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
             u32 *const address = d.address;
             const u32 step = *d.step, at = *address, mask = d.mask;
-            u8 *const to = d.memory + 2 * (*d.bank + at);
+            u8 *const to = d.memory + 2 * static_cast<u64>(*d.bank + at);  // one address form
             if (*d.select == d.selected && step) [[likely]] {
                 memStore16(to, R2);
                 *address = (at + step) & mask;
@@ -1227,8 +1226,8 @@ void cpuRunBlocks() {
             u8 *const memory = d.memory;
             if (*d.select == d.selected && step) [[likely]] {
                 const u32 value = R2;
-                memStore16(memory + 2 * (bank + first), value);
-                memStore16(memory + 2 * (bank + second), value >> 16);
+                memStore16(memory + 2 * static_cast<u64>(bank + first), value);
+                memStore16(memory + 2 * static_cast<u64>(bank + second), value >> 16);
                 *address = (second + step) & mask;
                 NEXT();
             }

@@ -6,8 +6,10 @@
 #include "input/action_codes.h"
 #include "screens/ui_text_internal.h"
 
-static_assert(ACTION_PAD_LONG_TEXT == TXT_ACTION_EMPTY && ACTION_HOTKEY_LONG_TEXT == TXT_ACTION_SLOW_MODE &&
-                  ACTION_PAD_SHORT_TEXT == TXT_LABEL_EMPTY && ACTION_HOTKEY_SHORT_TEXT == TXT_LABEL_SLOW,
+static_assert(static_cast<int>(ACTION_PAD_LONG_TEXT) == TXT_ACTION_EMPTY &&
+                  static_cast<int>(ACTION_HOTKEY_LONG_TEXT) == TXT_ACTION_SLOW_MODE &&
+                  static_cast<int>(ACTION_PAD_SHORT_TEXT) == TXT_LABEL_EMPTY &&
+                  static_cast<int>(ACTION_HOTKEY_SHORT_TEXT) == TXT_LABEL_SLOW,
               "the action runs start where input looks for them");
 
 namespace {

@@ -152,8 +152,12 @@ TEST_F(ControlsTest, ItemFadesArriveOneFrameApart) {
         list.draw(0, 0, 0);
         if (!full0 && list.items[0].alpha == 256) full0 = d;
         if (!full2 && list.items[2].alpha == 256) full2 = d;
-        if (d == 10) EXPECT_TRUE(takeLog().empty());
-        if (d == 11) EXPECT_EQ(takeLog(), (Log{"owner message 412 0"}));
+        if (d == 10) {
+            EXPECT_TRUE(takeLog().empty());
+        }
+        if (d == 11) {
+            EXPECT_EQ(takeLog(), (Log{"owner message 412 0"}));
+        }
     }
     EXPECT_EQ(full0, 8);
     EXPECT_EQ(full2, 10);
@@ -477,7 +481,9 @@ TEST_F(ControlsTest, ScrollBarThumbAndSteps) {
         b.onCommand(CMD_WHEEL_DOWN, 0);
         b.setFrameSides(0);
         b.draw(0, 0, 256);
-        if (c.height - 30 <= 0 || !c.page || !c.max) EXPECT_EQ(b.thumbLength, 0);
+        if (c.height - 30 <= 0 || !c.page || !c.max) {
+            EXPECT_EQ(b.thumbLength, 0);
+        }
     }
     // A range that empties while its thumb is held: the drag goes on without a scale.
     ScrollBar held(&owner);

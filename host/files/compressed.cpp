@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -19,8 +18,9 @@ u32 getWord(const u8 *at) {
            static_cast<u32>(at[3]) << 24;
 }
 
-// A block of at least `size` bytes kept for the thread's next read: a state
-// load reads megabyte arrays one after another. Its bytes are not cleared.
+// A block of at least `size` bytes kept for the thread's next read or write:
+// a state load or save goes through megabyte arrays one after another. Its
+// bytes are not cleared.
 struct Scratch {
     std::unique_ptr<u8[]> bytes;
     std::size_t capacity = 0;
@@ -39,16 +39,17 @@ u32 compressedWrite(std::FILE *file, const void *data, u32 size) {
     if (!file || (!data && size)) return 0;
     uLongf packed = compressBound(size);
     if (packed > 0xFFFFFFFFu - kCompressedHeaderSize) return 0;
-    std::vector<u8> block(kCompressedHeaderSize + packed);
+    thread_local Scratch outBlock;
+    u8 *const block = outBlock.hold(kCompressedHeaderSize + packed);
     static const u8 empty = 0;
-    if (compress2(block.data() + kCompressedHeaderSize, &packed, size ? static_cast<const Bytef *>(data) : &empty, size,
+    if (compress2(block + kCompressedHeaderSize, &packed, size ? static_cast<const Bytef *>(data) : &empty, size,
                   Z_BEST_SPEED) != Z_OK)
         return 0;
-    std::memcpy(block.data(), kMagic, 4);
-    putWord(block.data() + 4, size);
-    putWord(block.data() + 8, static_cast<u32>(packed));
+    std::memcpy(block, kMagic, 4);
+    putWord(block + 4, size);
+    putWord(block + 8, static_cast<u32>(packed));
     std::size_t total = kCompressedHeaderSize + packed;
-    if (std::fwrite(block.data(), 1, total, file) != total) return 0;
+    if (std::fwrite(block, 1, total, file) != total) return 0;
     return static_cast<u32>(total);
 }
 

@@ -232,16 +232,9 @@ void kingFoldWriteRun(King &king) {
             // One to three granules, written out: a loop here costs more than its work.
             const u32 base = (king.writeBank >> 4) + first;
             static_assert(kComparedRun == 4);
-            king.kramMap[base] = static_cast<u8>(king.kramMap[base] + 1);
-            king.kramShadowStale[base] = 1;
-            if (end - first > 1) {
-                king.kramMap[base + 1] = static_cast<u8>(king.kramMap[base + 1] + 1);
-                king.kramShadowStale[base + 1] = 1;
-            }
-            if (end - first > 2) {
-                king.kramMap[base + 2] = static_cast<u8>(king.kramMap[base + 2] + 1);
-                king.kramShadowStale[base + 2] = 1;
-            }
+            bumpCounter(king, base);
+            if (end - first > 1) bumpCounter(king, base + 1);
+            if (end - first > 2) bumpCounter(king, base + 2);
             return;
         }
         king.cacheReadInRun = 0;

@@ -78,7 +78,7 @@ int vceReset(Vce *vce, int kind) {
     std::memset(vce->controlSnapshot, 0, sizeof vce->controlSnapshot);
     std::memset(vce->prioritySnapshot, 0, sizeof vce->prioritySnapshot);
     std::memset(vce->palette, 0, sizeof vce->palette);
-    vce->paletteWrites = vce->paletteWrites + 1 ? vce->paletteWrites + 1 : 1;
+    vceCountPaletteWrite(*vce);
     VideoSettings settings;
     vceReadSettings(&settings);
     vce->baseWidth = 256;
@@ -151,7 +151,7 @@ void vceWriteRegister(Vce *vce, u32 value) {
     case VCE_PALETTE_WRITE: {
         u32 address = vce->registers[VCE_PALETTE_ADDRESS];
         vce->palette[address & 0x1FF] = value;
-        vce->paletteWrites = vce->paletteWrites + 1 ? vce->paletteWrites + 1 : 1;
+        vceCountPaletteWrite(*vce);
         vce->registers[VCE_PALETTE_ADDRESS] = (address + 1) & 0xFFFF;
         return;
     }

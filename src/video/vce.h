@@ -80,6 +80,9 @@ struct Vce {
     u32 correctionFoldable;  // the last frame composed needed no blend over its pixels
 };
 
+// The palette changed: the count moves on (and skips 0, which means never counted).
+inline void vceCountPaletteWrite(Vce &vce) { vce.paletteWrites = vce.paletteWrites + 1 ? vce.paletteWrites + 1 : 1; }
+
 extern Vce gVce;
 
 // The settings link, installed by the machine: the output widths and the

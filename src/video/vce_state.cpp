@@ -31,7 +31,7 @@ int settleVce(Vce &vce, u32 version) {
     if (vce.rasterLine > 262) vce.rasterLine = 262;
     vce.armedLayers &= VCE_ARMED_ALL;
     for (u32 &word : vce.palette) word &= 0xFFFF;
-    vce.paletteWrites = vce.paletteWrites + 1 ? vce.paletteWrites + 1 : 1;
+    vceCountPaletteWrite(vce);
     return 1;
 }
 

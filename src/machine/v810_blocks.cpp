@@ -18,10 +18,12 @@
 //
 // At decode: an op whose flags a later op of the block sets again before
 // anything reads them takes a form without flag work (flags are live at the
-// block's end and wherever it may be left); a compare, or an add of a 5-bit
-// value, and the conditional branch after it make one record, and so do a
-// move and a shift of its copy, and a load or store and an add of a 5-bit
-// value after it; a branch back to the block's own start loops with a budget
+// block's end and wherever it may be left, unless the op that set them last
+// can have them worked out again there: an add or subtract whose values are
+// still in their registers, or a shift that keeps the value it shifted); a
+// compare, or an add of a 5-bit value, and the conditional branch after it
+// make one record, and so do a move and a shift of its copy, and a load or
+// store and an add of a 5-bit value after it; a branch back to the block's own start loops with a budget
 // check alone (a compare with a value a MOVEA has just set is one record with
 // it); and a wait loop that comes back to the state it started from is
 // counted, not run (waitLoopSkip).
@@ -75,7 +77,11 @@ enum Handler : u8 {
     // the block as the op after: LD.B to ST.W, then the same without flags.
     H_MEMADD = H_LOOPMCB + 16,
     H_MEMADD_NF = H_MEMADD + 6,
-    H_COUNT = H_MEMADD_NF + 6
+    // A shift of a register by a 5-bit count without flag work that keeps
+    // the value it shifted, for a later op that may leave the block to work
+    // the flags out from.
+    H_SHLI_SV = H_MEMADD_NF + 6, H_SHRI_SV, H_SARI_SV,
+    H_COUNT
 };
 // clang-format on
 
@@ -248,11 +254,42 @@ u64 gPassesSkipped = 0;
     return 0;
 }
 
-// The flags of an add (perhaps done without them) from its result and
-// operand, still in their registers.
-inline void recoverFlags(const Op &s, u32 h, const u32 *r, LazyFlags &f) {
-    u32 x = h == H_ADD || h == H_ADD_NF ? r[s.reg1] : s.imm;
-    doAdd(f, r[s.reg2] - x, x);
+// The flags of an op done without them, worked out again from the values
+// still in their registers (or the value a shift kept); an op that did its
+// flag work left them right already.
+inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &f) {
+    switch (h) {
+    case H_ADD_NF: doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]); break;
+    case H_SUB_NF: doSub(f, r[s.reg2] + r[s.reg1], r[s.reg1]); break;
+    case H_ADDI5_NF: doAdd(f, r[s.reg2] - s.imm, s.imm); break;
+    case H_ADDI_NF: doAdd(f, s.reg1 == s.reg2 ? r[s.reg2] - s.imm : r[s.reg1], s.imm); break;
+    case H_MSHLI_NF: doShl(f, r[s.reg1], s.imm); break;
+    case H_MSHRI_NF: doShr(f, r[s.reg1], s.imm); break;
+    case H_MSARI_NF: doSar(f, r[s.reg1], s.imm); break;
+    case H_SHLI_SV: doShl(f, kept, s.reg1); break;
+    case H_SHRI_SV: doShr(f, kept, s.reg1); break;
+    case H_SARI_SV: doSar(f, kept, s.reg1); break;
+    default: break;
+    }
+}
+
+// The registers an op that sets every flag needs unchanged for recoverFlags
+// to work them out later (bit n for rn), or -1 when it cannot.
+i64 recoverableFrom(u32 h, const Op &o) {
+    const u32 r1 = 1u << o.reg1, r2 = 1u << o.reg2;
+    switch (h) {
+    case H_ADD:
+    case H_SUB: return o.reg1 != o.reg2 ? r1 | r2 : -1;
+    case H_ADDI5: return r2;
+    case H_ADDI: return o.reg1 != o.reg2 ? r1 : r2;
+    case H_MSHLI:
+    case H_MSHRI:
+    case H_MSARI: return o.reg1 != o.reg2 ? r1 : -1;
+    case H_SHLI:
+    case H_SHRI:
+    case H_SARI: return 0;  // the shift keeps its value
+    default: return -1;
+    }
 }
 
 // Code below index 0x300000 (ROM and RAM) may be decoded.
@@ -525,34 +562,42 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
     b.next = addr;
     b.maxCost = cost;
     b.count = count;
-    // A load or store that leaves the block (through the bus, or after a
-    // store into code) right after an add whose result and operand are still
-    // in their registers works that add's flags out again (recoverFlags), so
-    // it needs none of them kept.
+    // A load, store or 16- or 32-bit port write that leaves the block
+    // (through the bus or a port handler, or after a store into code) after
+    // an op that set every flag and whose values are still in their registers
+    // works those flags out again (recoverFlags), so it needs none of them
+    // kept.
     std::memset(b.recover, 0, sizeof b.recover);
+    bool recovered[kMaxOps] = {};
     int setter = -1;
-    bool intact = false;
+    i64 needs = -1;  // the registers the setter needs unchanged, or -1
     for (u32 k = 0; k < count; ++k) {
         u32 h = b.handler[k];
         const Op &o = b.ops[k];
-        if (h >= H_LDB && h <= H_STW && setter >= 0 && intact) b.recover[k] = static_cast<u8>(setter + 1);
+        const bool out = h == H_OUTH || h == H_OUTW;
+        if (((h >= H_LDB && h <= H_STW) || out) && needs >= 0) {
+            b.recover[k] = static_cast<u8>(setter + 1);
+            recovered[setter] = true;
+        }
         if (flagUse(h).sets) {
             setter = static_cast<int>(k);
-            intact = h == H_ADDI5 || (h == H_ADD && o.reg1 != o.reg2);
-        } else if (setter >= 0 && writesRegister(h)) {
-            const Op &add = b.ops[setter];
-            if (o.reg2 == add.reg2 || (b.handler[setter] == H_ADD && o.reg2 == add.reg1)) intact = false;
+            needs = flagUse(h).sets == kFlagAll ? recoverableFrom(h, o) : -1;
+        } else if (needs > 0 && !out && writesRegister(h) && (needs >> o.reg2 & 1)) {
+            needs = -1;
         }
     }
     // Flags are live at the end; an op whose flags are all set again before
-    // anything reads them does no flag work.
+    // anything reads them does no flag work (a shift that an op may leave
+    // after keeps its value for it).
     u8 live = kFlagAll;
     for (u32 k = count; k-- > 0;) {
         u8 &h = b.handler[k];
         FlagUse use = flagUse(h);
         if (b.recover[k]) use.reads = 0;
-        if (use.sets && use.noFlags && !(use.sets & live)) h = use.noFlags;
-        else live = static_cast<u8>((live & ~use.sets) | use.reads);
+        if (use.sets && use.noFlags && !(use.sets & live))
+            h = recovered[k] && h >= H_SHLI && h <= H_SARI ? static_cast<u8>(h - H_SHLI + H_SHLI_SV) : use.noFlags;
+        else
+            live = static_cast<u8>((live & ~use.sets) | use.reads);
     }
     // A wait loop: a conditional branch back to the start after nothing but
     // register work and loads.
@@ -708,6 +753,7 @@ void cpuRunBlocks() {
         &&lmcb8, &&lmcb9, &&lmcb10, &&lmcb11, &&lmcb12, &&lmcb13, &&lmcb14, &&lmcb15,
         &&ldb_add, &&ldh_add, &&ldw_add, &&stb_add, &&sth_add, &&stw_add,
         &&ldb_add_nf, &&ldh_add_nf, &&ldw_add_nf, &&stb_add_nf, &&sth_add_nf, &&stw_add_nf,
+        &&shli_sv, &&shri_sv, &&sari_sv,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -729,6 +775,7 @@ void cpuRunBlocks() {
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
+    u32 kept = 0;   // the value the last shift that keeps it shifted
 
 // The record gets the next PC, the budget before this instruction and the
 // flags; the loop takes them back after the handler, as the reference does.
@@ -760,7 +807,7 @@ void cpuRunBlocks() {
 #define OP_PC (b->opPc[o - b->ops])
 #define RECOVER()                                                                        \
     do {                                                                                 \
-        if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, f); \
+        if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, kept, f); \
     } while (0)
 #define R1 r[o->reg1]
 #define R2 r[o->reg2]
@@ -871,6 +918,9 @@ void cpuRunBlocks() {
     shli_nf: R2 <<= o->reg1; NEXT();
     shri_nf: R2 >>= o->reg1; NEXT();
     sari_nf: R2 = static_cast<u32>(static_cast<i32>(R2) >> o->reg1); NEXT();
+    shli_sv: kept = R2; R2 <<= o->reg1; NEXT();
+    shri_sv: kept = R2; R2 >>= o->reg1; NEXT();
+    sari_sv: kept = R2; R2 = static_cast<u32>(static_cast<i32>(R2) >> o->reg1); NEXT();
     addi_nf: R2 = R1 + o->imm; NEXT();
     ori_nf: R2 = R1 | o->imm; NEXT();
     andi_nf: R2 = R1 & o->imm; NEXT();
@@ -1188,6 +1238,7 @@ void cpuRunBlocks() {
             if (q && q(port & (portMask), R2 & (valueMask))) NEXT();                \
         }                                                                           \
         /* formed again: a quiet write leaves the registers alone */                \
+        RECOVER();                                                                  \
         PORT_OUT_HANDLER(busOut, R1 + o->imm, R2)                                   \
     }
 #define PORT_OUT_HANDLER(busOut, port, value)  \

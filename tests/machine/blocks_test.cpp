@@ -816,6 +816,56 @@ patch:
                0, foldFlagsAtBusAccesses, budgets);
 }
 
+// Shifts, subtracts and adds whose flags only a way out of the block could
+// see: loads and stores through the bus and port writes that reach their
+// handler, each of which folds the flags it sees into RAM.
+TEST_F(BlocksTest, FlagsWorkedOutAgainWhereAnOpLeavesTheBlock) {
+    auto between = [](int slice) {
+        foldFlagsAtBusAccesses(slice);
+        if (slice) return;
+        BusHandlerBlock *page = nullptr;
+        busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE);
+        page->write16 = page->write32 = [](u32, u32) {
+            memStore32(gCpu.ram + 0x81F8, memLoad32(gCpu.ram + 0x81F8) * 31 + flags());
+        };
+    };
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movea 0x700, r0, r10
+        movhi 0x8000, r0, r13
+        movea 5, r0, r20
+loop:
+        xor r13, r2
+        shl 3, r2                ; a shift of a register into itself
+        st.b r2, 0[r7]
+        add 1, r3
+        mov r2, r4
+        shr 5, r4                ; a move and a shift
+        out.h r4, 0[r10]
+        sub r3, r5
+        ld.b 0[r7], r8
+        mov r8, r9
+        sar 2, r9
+        out.w r9, 4[r10]
+        addi 0x1234, r5, r11     ; an add of another register
+        st.b r11, 1[r7]
+        andi 15, r11, r11
+        addi -7, r11, r11        ; and of its own, about 0
+        ld.b 0[r7], r12
+        add r12, r13
+        st.b r13, 2[r7]
+        shr 1, r14               ; a shift whose value an op on the way changes
+        mov r13, r14
+        st.b r14, 3[r7]
+        add -1, r20
+        bnz loop
+        movea 5, r0, r20
+        add r2, r13
+        br loop
+)",
+               0, between, cycledSlices(400, 61));
+}
+
 // Every condition after a compare (of two registers and of an immediate) and
 // after an add of an immediate, over operands at the signed and unsigned edges. A branch not taken adds its own
 // number to r20 and a one to r25, so any wrong choice shows.

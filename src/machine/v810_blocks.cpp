@@ -257,6 +257,10 @@ u64 gPassesSkipped = 0;
 // The flags of an op done without them, worked out again from the values
 // still in their registers (or the value a shift kept); an op that did its
 // flag work left them right already.
+// The value the last shift that keeps it shifted (in memory: a local
+// would take one of the loop's registers).
+u32 gKept = 0;
+
 inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &f) {
     switch (h) {
     case H_ADD_NF: doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]); break;
@@ -775,7 +779,6 @@ void cpuRunBlocks() {
     const Block *b = nullptr;
     const Op *o = nullptr;
     i32 entry = 0; // the budget when the block was entered
-    u32 kept = 0;   // the value the last shift that keeps it shifted
 
 // The record gets the next PC, the budget before this instruction and the
 // flags; the loop takes them back after the handler, as the reference does.
@@ -807,7 +810,7 @@ void cpuRunBlocks() {
 #define OP_PC (b->opPc[o - b->ops])
 #define RECOVER()                                                                        \
     do {                                                                                 \
-        if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, kept, f); \
+        if (u32 k = b->recover[o - b->ops]) recoverFlags(b->ops[k - 1], b->handler[k - 1], r, gKept, f); \
     } while (0)
 #define R1 r[o->reg1]
 #define R2 r[o->reg2]
@@ -918,9 +921,9 @@ void cpuRunBlocks() {
     shli_nf: R2 <<= o->reg1; NEXT();
     shri_nf: R2 >>= o->reg1; NEXT();
     sari_nf: R2 = static_cast<u32>(static_cast<i32>(R2) >> o->reg1); NEXT();
-    shli_sv: kept = R2; R2 <<= o->reg1; NEXT();
-    shri_sv: kept = R2; R2 >>= o->reg1; NEXT();
-    sari_sv: kept = R2; R2 = static_cast<u32>(static_cast<i32>(R2) >> o->reg1); NEXT();
+    shli_sv: gKept = R2; R2 <<= o->reg1; NEXT();
+    shri_sv: gKept = R2; R2 >>= o->reg1; NEXT();
+    sari_sv: gKept = R2; R2 = static_cast<u32>(static_cast<i32>(R2) >> o->reg1); NEXT();
     addi_nf: R2 = R1 + o->imm; NEXT();
     ori_nf: R2 = R1 | o->imm; NEXT();
     andi_nf: R2 = R1 & o->imm; NEXT();

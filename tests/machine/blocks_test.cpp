@@ -255,15 +255,15 @@ TEST_F(BlocksTest, DataPortFollowsKingsCursorWhereverItChanges) {
         movhi hi(back), r0, r17
         movea lo(back), r17, r17
 loop:
-        out.h r12, 0[r10]        ; the write address
         andi 0x3F, r4, r6
-        or r13, r6
-        out.w r6, 4[r10]
+        or r13, r6               ; bank 1, increment 1 or 2
+        out.h r12, 0[r10]
+        out.w r6, 4[r10]         ; the write address
         out.h r11, 0[r10]
         add 1, r2
+        out.h r2, 6[r10]         ; the data port's high half
         out.w r2, 4[r10]         ; two half-words
         out.h r3, 4[r10]
-        out.h r2, 6[r10]         ; the data port's high half
         add r2, r3
         out.h r16, 0[r10]        ; the read address: where the writes began
         out.w r6, 4[r10]

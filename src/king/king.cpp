@@ -277,8 +277,7 @@ int kingInit(King &king) {
     page->write16 = kingPortWrite16;
     page->write32 = kingPortWrite32;
     busSetQuietWrites(0x600, kingQuietWrite16, kingQuietWrite32);
-    gBusDataPort = {0x604,           &king.index, KING_KRAM_DATA, king.kram, &king.writeAddress, &king.writeIncrement,
-                    &king.writeBank, 0x3FFFF};
+    gBusDataPort = {0x604, KING_KRAM_DATA, &king, king.kram, 0x3FFFF};
     region->read16 = kingDataRead16;
     region->write16 = kingDataWrite16;
     king.doubleBuffer = static_cast<u8 *>(hostAllocLarge(0x10000));

@@ -17,6 +17,7 @@
 
 #include "core/types.h"
 #include "core/host_types.h"
+#include "machine/bus.h"        // the data port cursor
 #include "machine/scheduler.h"  // the SCSI event numbers
 
 class PatternCache;
@@ -172,11 +173,12 @@ struct KingAdpcmChannel {
     i32 ring[576][2];
 };
 
-struct King {
+// Its KRAM write cursor and register index come first, where the decoded
+// blocks' data port reads them (machine/bus.h).
+struct King : BusDataCursor {
     CdBackgroundTransfer transfer;
 
     u32 regs[128];
-    u32 index;
     u32 frame;
     u32 line;
     u32 savedOnlyWords[8];  // 0 after a cold reset; only the chunk carries them
@@ -211,7 +213,7 @@ struct King {
 
     // KRAM ports.
     u32 readBank, readSavedOnlyWord, readAddress, readIncrement;
-    u32 writeBank, writeSavedOnlyWord, writeAddress, writeIncrement, writeRunStart, sameAddressChanged;
+    u32 writeSavedOnlyWord, writeRunStart, sameAddressChanged;  // bank, address, increment in the cursor
     u32 scsiDmaBank;
 
     // SCSI bus (king_scsi.cpp).

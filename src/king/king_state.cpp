@@ -138,6 +138,9 @@ void walkKing(King &k, StateWalk &w) {
 }
 
 int settleKing(King &k, u32 version) {
+    // The data port and the 32-bit writes store at bank + address unchecked.
+    k.writeAddress &= 0x3FFFF;
+    k.writeBank &= 0x40000;
     if (version >= kKingStateCdAudioVersion) {
         if (k.cdda.state != CDDA_PLAYING && k.cdda.state != CDDA_PAUSED) {
             k.cdda.positionSector = k.cdda.startSector;
@@ -168,7 +171,12 @@ int settleKing(King &k, u32 version) {
     return 1;
 }
 
+// The data-port cursor as King's base makes offsetof only conditionally
+// supported; both compilers give the plain offset.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
 constexpr StagedBuffer kKingBuffers[] = {{static_cast<u32>(offsetof(King, kram)), kKramBytes}};
+#pragma GCC diagnostic pop
 
 }  // namespace
 

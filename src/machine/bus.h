@@ -76,19 +76,24 @@ void busSetQuietWrites(u32 port, BusQuietWrite write16, BusQuietWrite write32);
 void busClearQuietWrites();
 
 // A data port into a unit's half-word memory, written by the decoded blocks
-// themselves: while *select equals selected and *step is not 0, a 16-bit
-// write to port or port + 2, or a 32-bit write to port (low half first),
-// stores at memory[*bank + *address] and moves *address on by *step within
-// mask. Anything else goes the quiet or the ordinary way. A unit whose
-// memory changes so must track it by the address alone (as a write run).
+// themselves: while the cursor's index equals selected and its increment is
+// not 0, a 16-bit write to port or port + 2, or a 32-bit write to port (low
+// half first), stores at memory[writeBank + writeAddress] and moves
+// writeAddress on by writeIncrement within mask. Anything else goes the quiet
+// or the ordinary way. A unit whose memory changes so must track it by the
+// address alone (as a write run).
+// The unit's record starts with its cursor, so one pointer reaches it all.
+struct BusDataCursor {
+    u32 index;  // the unit's register index
+    u32 writeBank;
+    u32 writeAddress;
+    u32 writeIncrement;
+};
 struct BusDataPort {
     u32 port = 1;  // a multiple of 4; the default 1 is no port's, so no data port
-    const u32 *select = nullptr;
     u32 selected = 0;
+    BusDataCursor *cursor = nullptr;
     u8 *memory = nullptr;
-    u32 *address = nullptr;
-    const u32 *step = nullptr;
-    const u32 *bank = nullptr;
     u32 mask = 0;
 };
 extern BusDataPort gBusDataPort;

@@ -1256,16 +1256,18 @@ void cpuRunBlocks() {
     inh: PORT_IN(busIn16)
     inw: PORT_IN(busIn32)
     outb: PORT_OUT(busOut8)
-// The data port: everything read before the store, which may alias it all.
+// The data port: the cursor read, and moved on, before the memory stores,
+// which may alias it all.
     outh: {
         const BusDataPort &d = gBusDataPort;
         if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
-            u32 *const address = d.address;
-            const u32 step = *d.step, at = *address, mask = d.mask;
-            u8 *const to = d.memory + 2 * static_cast<u64>(*d.bank + at);  // one address form
-            if (*d.select == d.selected && step) [[likely]] {
-                memStore16(to, R2);
-                *address = (at + step) & mask;
+            BusDataCursor *const c = d.cursor;
+            const u32 step = c->writeIncrement, at = c->writeAddress, mask = d.mask;
+            u8 *const to = d.memory + 2 * static_cast<u64>(c->writeBank + at);  // one address form
+            if (c->index == d.selected && step) [[likely]] {
+                const u32 value = R2;
+                c->writeAddress = (at + step) & mask;
+                memStore16(to, value);
                 NEXT();
             }
         }
@@ -1274,15 +1276,14 @@ void cpuRunBlocks() {
     outw: {
         const BusDataPort &d = gBusDataPort;
         if (((R1 + o->imm) & ~3u) == d.port) [[likely]] {
-            u32 *const address = d.address;
-            const u32 step = *d.step, bank = *d.bank, mask = d.mask;
-            const u32 first = *address, second = (first + step) & mask;
-            u8 *const memory = d.memory;
-            if (*d.select == d.selected && step) [[likely]] {
-                const u32 value = R2;
-                memStore16(memory + 2 * static_cast<u64>(bank + first), value);
-                memStore16(memory + 2 * static_cast<u64>(bank + second), value >> 16);
-                *address = (second + step) & mask;
+            BusDataCursor *const c = d.cursor;
+            const u32 step = c->writeIncrement, first = c->writeAddress, mask = d.mask;
+            u8 *const memory = d.memory + 2 * static_cast<u64>(c->writeBank);
+            if (c->index == d.selected && step) [[likely]] {
+                const u32 value = R2, second = (first + step) & mask;
+                c->writeAddress = (second + step) & mask;
+                memStore16(memory + 2 * static_cast<u64>(first), value);
+                memStore16(memory + 2 * static_cast<u64>(second), value >> 16);
                 NEXT();
             }
         }

@@ -403,6 +403,24 @@ TEST(KingState, DamagedChunkIsRefusedAndLeavesKingAsItWas) {
     EXPECT_EQ(saved(), before);
 }
 
+// A chunk whose write port points outside KRAM (bank and address are stored
+// as plain words) loads with them brought back into KRAM's range, where the
+// data port's stores then land.
+TEST(KingState, LoadedWritePortIsBroughtIntoKram) {
+    KingRig rig;
+    gKing.writeBank = 0xFFFFFFFFu;
+    gKing.writeAddress = 0xFFFFFFF0u;
+    const std::vector<uint8_t> state = saved();
+    kingReset(gKing, 0);
+    ASSERT_EQ(load(state, kKingStateVersion), 1);
+    EXPECT_EQ(gKing.writeBank, 0x40000u);
+    EXPECT_EQ(gKing.writeAddress, 0x3FFF0u);
+    kingPortWrite16(0x600, 0x0E);
+    EXPECT_EQ(kingQuietWrite32(0x604, 0xBEEF1234u), 1);
+    EXPECT_EQ(kramHalf(0x7FFF0), 0x1234u);
+    EXPECT_EQ(kramHalf(0x7FFF1), 0xBEEFu);
+}
+
 TEST(KingState, PendingReadIsRestartedOnLoad) {
     KingRig rig;
     rig.sendCommand({0x28, 0, 0, 0, 0x02, 0x00, 0, 0, 4, 0});

@@ -230,6 +230,64 @@ loop:
 )");
 }
 
+// KRAM data writes in the second bank with increments 1 and 2, read back
+// into RAM through the read port, while KING's write cursor and index are
+// also changed from outside between slices (a cold reset, or the fields as a
+// state load leaves them): the block's own data-port stores see each change
+// at once.
+TEST_F(BlocksTest, DataPortFollowsKingsCursorWhereverItChanges) {
+    auto between = [](int slice) {
+        if (slice % 11 == 5) kingReset(gKing, 0);
+        if (slice % 11 == 8) {
+            gKing.writeBank = 0x40000;
+            gKing.writeAddress = 0x3FFFE;
+            gKing.writeIncrement = 3;
+            gKing.index = 0x0E;
+        }
+    };
+    expectSame(R"(
+        movea 0x600, r0, r10
+        movea 0x0E, r0, r11
+        movea 0x0D, r0, r12
+        movea 0x0C, r0, r16
+        movhi 0x8004, r0, r13    ; bank 1, increment 1
+        movhi 0x000C, r0, r14    ; increment 1 and 2 in turn
+        movhi hi(back), r0, r17
+        movea lo(back), r17, r17
+loop:
+        andi 0x3F, r4, r6
+        or r13, r6               ; bank 1, increment 1 or 2
+        out.h r12, 0[r10]
+        out.w r6, 4[r10]         ; the write address
+        out.h r11, 0[r10]
+        add 1, r2
+        out.h r2, 6[r10]         ; the data port's high half
+        out.w r2, 4[r10]         ; two half-words
+        out.h r3, 4[r10]
+        add r2, r3
+        out.h r16, 0[r10]        ; the read address: where the writes began
+        out.w r6, 4[r10]
+        out.h r11, 0[r10]
+        in.h 4[r10], r7
+        st.h r7, 0[r17]
+        in.h 4[r10], r7
+        st.h r7, 2[r17]
+        in.w 4[r10], r7
+        st.h r7, 4[r17]
+        shr 16, r7
+        st.h r7, 6[r17]
+        add 7, r4
+        xor r14, r13
+        br loop
+back:
+        .half 0
+        .half 0
+        .half 0
+        .half 0
+)",
+               0, between, cycledSlices(300, 13));
+}
+
 // Stores beside a small routine and into its first and last instruction,
 // with the routine starting on either half of a word: the code stored runs
 // as stored, and data stored beside it changes nothing.

@@ -24,9 +24,6 @@ constexpr size_t kWakeCalls = 4096;
 constexpr size_t kWakeBlocks = (8u << 20) / sizeof(std::max_align_t);
 // Clears the caller may queue beyond what the worker has reached.
 constexpr unsigned long kClearsAhead = 16;
-// Light frames drawn straight on the caller's thread before one is queued
-// again to time it.
-constexpr int kLightFrames = 16;
 
 struct Call {
     std::function<void()> call;  // empty for a call with bytes
@@ -68,8 +65,14 @@ public:
     ~Worker() { stop(); }
 
     void post(std::function<void()> call) {
-        if (!enabled_ || direct_) {
+        if (!enabled_) {
             call();
+            return;
+        }
+        if (direct_) {
+            const auto start = std::chrono::steady_clock::now();
+            call();
+            drawnHere_ += std::chrono::steady_clock::now() - start;
             return;
         }
         std::unique_lock<std::mutex> lock(mutex_);
@@ -79,8 +82,14 @@ public:
     }
 
     void postBytes(BytesCall call, const u32 (&words)[5], const void *bytes, size_t size) {
-        if (!enabled_ || direct_) {
+        if (!enabled_) {
             call(words, bytes, size);
+            return;
+        }
+        if (direct_) {
+            const auto start = std::chrono::steady_clock::now();
+            call(words, bytes, size);
+            drawnHere_ += std::chrono::steady_clock::now() - start;
             return;
         }
         std::unique_lock<std::mutex> lock(mutex_);
@@ -116,12 +125,14 @@ public:
         if (!enabled_) return;
         std::unique_lock<std::mutex> lock(mutex_);
         const unsigned long wanted = ++framesQueued_;
-        if (direct_) {  // drawn already, call by call
+        if (direct_) {  // drawn already, call by call, and timed
             framesDone_ = wanted;
             if (!present) return;
             lastPresent_ = wanted;
+            lastDraw_ = drawnHere_;
+            drawnHere_ = std::chrono::nanoseconds(0);
             const bool callerDraws = handOver_.present(HandOver::Clock::now());
-            direct_ = callerDraws || (lastDraw_ < kHandOver && ++lightFrames_ < kLightFrames);
+            direct_ = callerDraws || lastDraw_ < kHandOver;
             return;
         }
         const unsigned long needed = present ? lastPresent_ : wanted > kClearsAhead ? wanted - kClearsAhead : 0;
@@ -146,7 +157,6 @@ public:
         if (present && !busy_ && lastDraw_ < kHandOver) {
             runPending(lock, own_);
             direct_ = true;
-            lightFrames_ = 0;
             return;
         }
         // The worker is woken with the lock let go: woken under it, it would
@@ -167,7 +177,7 @@ public:
         enabled_ = on;
         direct_ = false;
         handOver_ = HandOver();
-        lastDraw_ = std::chrono::nanoseconds(0);
+        lastDraw_ = drawnHere_ = std::chrono::nanoseconds(0);
     }
 
     bool enabled() {
@@ -228,14 +238,15 @@ private:
     unsigned long framesQueued_ = 0, framesDone_ = 0, lastPresent_ = 0;  // boundaries
     List pending_, own_;                                                 // own_: a frame the caller draws
     HandOver handOver_;
-    // How long the last list took; read and written only with busy_ held.
+    // How long the last list took (or the last frame's calls, run here);
+    // read and written only with busy_ held, or by the caller in direct mode.
     std::chrono::nanoseconds lastDraw_{0};
     std::thread thread_;
     bool busy_ = false, quit_ = false, enabled_ = true;
     // The calls run on the caller's thread as they come (set and read by the
     // caller only, with the worker idle and nothing queued).
     bool direct_ = false;
-    int lightFrames_ = 0;  // light frames drawn straight since one was timed
+    std::chrono::nanoseconds drawnHere_{0};  // the calls run so since the last present
 };
 
 // The renderer is built before the worker, so at exit the worker finishes and

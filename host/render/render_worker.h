@@ -12,7 +12,7 @@
 // it (at a frame boundary, or to read the renderer), or when a list grows
 // large, not for each call. After the caller has drawn a frame itself, the calls of
 // the next frames run on its thread as they come, as with the worker off,
-// until a frame is handed over again.
+// timed there, until a frame is handed over again.
 #pragma once
 #include <chrono>
 #include <cstddef>

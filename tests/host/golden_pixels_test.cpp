@@ -1027,8 +1027,8 @@ TEST(SoftRenderer, HandOverKeepsTheQuickerWayOfDrawing) {
 }
 
 // After the caller has drawn a light frame itself, the calls of the next
-// frames run at once on its thread, with no queue; frames that take long to
-// draw are found when one is timed again and go to the worker.
+// frames run at once on its thread, with no queue, and are timed there: a
+// frame that takes long to draw sends the next ones to the worker.
 TEST(SoftRenderer, CallsOfLightFramesRunAtOnceAndHeavyFramesGoToTheWorker) {
     RenderHost host;
     hostRenderSetWorker(1);
@@ -1346,7 +1346,9 @@ TEST(SoftRenderer, ACopySkippedOntoAnUnchangedRowNeverLeavesAStaleOne) {
                     hostPresent();
                     submit({texturing(false), colour(rgba(9, 9, 9, 255)), fill(0, 14, 40, 16)});
                 }
-                if (f == 10 && !where) ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
+                if (f == 10 && !where) {
+                    ASSERT_TRUE(hostSetDisplayMode(40, 20, 32, 60, 0x100, 1, 32));
+                }
                 draw();
                 if (f == 2 && !where) draw();  // twice onto rows that already hold it
             }

@@ -204,7 +204,9 @@ TEST_F(BackupFiles, FoldersDeleteAndFind) {
             EXPECT_EQ(memLoad32(busRam() + record + 0x48), 5u);
             EXPECT_EQ(memLoad32(busRam() + record + 0x50), 0u);
         }
-        if (name == "sub") EXPECT_EQ(memLoad32(busRam() + record + 0x50), 0x10u);
+        if (name == "sub") {
+            EXPECT_EQ(memLoad32(busRam() + record + 0x50), 0x10u);
+        }
         r = call(20, record);
     }
     EXPECT_EQ(r, BiosErrSearch);

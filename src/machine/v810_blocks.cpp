@@ -23,10 +23,12 @@
 // still in their registers, or a shift that keeps the value it shifted); a
 // compare, or an add of a 5-bit value, and the conditional branch after it
 // make one record, and so do a move and a shift of its copy, and a load or
-// store and an add of a 5-bit value after it; a branch back to the block's own start loops with a budget
-// check alone (a compare with a value a MOVEA has just set is one record with
-// it); and a wait loop that comes back to the state it started from is
-// counted, not run (waitLoopSkip).
+// store and an add of a 5-bit value after it; a branch back to the block's
+// own start loops with a budget check alone (a compare with a value a MOVEA
+// has just set is one record with it), and does the flag work of its compare
+// or add only on the ways out when the block sets every flag again before it
+// reads one or may be left; and a wait loop that comes back to the state it
+// started from is counted, not run (waitLoopSkip).
 #include <cstring>
 
 #include "core/host.h"
@@ -40,7 +42,7 @@ namespace {
 using namespace v810;
 
 // clang-format off
-enum Handler : u8 {
+enum Handler : u16 {
     H_MOV, H_ADD, H_SUB, H_CMP, H_SHL, H_SHR, H_SAR, H_MUL, H_MULU, H_OR, H_AND, H_XOR, H_NOT,
     H_MOVI, H_ADDI5, H_SETF, H_CMPI5, H_SHLI, H_SHRI, H_SARI,
     H_MOVEA, H_ADDI, H_ORI, H_ANDI, H_XORI, H_MOVHI,
@@ -81,7 +83,12 @@ enum Handler : u8 {
     // the value it shifted, for a later op that may leave the block to work
     // the flags out from.
     H_SHLI_SV = H_MEMADD_NF + 6, H_SHRI_SV, H_SARI_SV,
-    H_COUNT
+    // The loop forms (compare, add, or move and compare, and the branch
+    // home) of a block that sets every flag again before it reads one or
+    // may be left: no flag work on the way round, only on the ways out.
+    H_LOOPB_NF, // + 0-47, as H_LOOPB
+    H_LOOPMCB_NF = H_LOOPB_NF + 48, // + condition 0-15
+    H_COUNT = H_LOOPMCB_NF + 16
 };
 // clang-format on
 
@@ -89,7 +96,8 @@ enum Handler : u8 {
 constexpr u8 kFlagCy = 1, kFlagOv = 2, kFlagZs = 4, kFlagAll = 7;
 
 struct FlagUse {
-    u8 sets, reads, noFlags;  // noFlags: the handler without flag work, or 0 for none
+    u8 sets, reads;
+    u16 noFlags;  // noFlags: the handler without flag work, or 0 for none
 };
 
 // Anything that may leave the block (loads and stores through the bus, ports,
@@ -131,7 +139,7 @@ constexpr FlagUse flagUse(u32 h) {
     case H_TRNCSW: return {kFlagOv | kFlagZs, 0, 0};
     default:
         // A compare or add and branch reads only the flags it has just set.
-        if (h >= H_MSHLI && h <= H_MSARI) return {kFlagAll, 0, static_cast<u8>(h + 3)};
+        if (h >= H_MSHLI && h <= H_MSARI) return {kFlagAll, 0, static_cast<u16>(h + 3)};
         if ((h >= H_CMPB && h < H_LOOPBC) || h >= H_LOOPMCB) return {kFlagAll, 0, 0};
         return {0, kFlagAll, 0};
     }
@@ -174,10 +182,10 @@ struct Block {
     u32 spanCount;
     u32 written;  // of a wait loop: the registers it writes (bit n for rn)
     u8 waitLoop;  // branches back to its start with only register work and loads before
-    u8 handler[kMaxOps];
-    u8 recover[kMaxOps];  // of a load or store: 1 + the add whose flags it works out again on leaving, or 0
+    u16 handler[kMaxOps];
+    u8 recover[kMaxOps];  // of a load, store or port write: 1 + the op whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[63];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[30];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -352,7 +360,7 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
     i32 cost = 0;
     for (;;) {
         Op &o = b.ops[count++];
-        u8 &handler = b.handler[count - 1];
+        u16 &handler = b.handler[count - 1];
         b.opPc[count - 1] = addr;
         o.costBefore = static_cast<u16>(cost);
         u32 at = addr + 0x100000;
@@ -431,7 +439,7 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             case 0x25:
             case 0x26:
             case 0x27:
-                handler = static_cast<u8>(H_BCOND + ((hw >> 9) & 15));
+                handler = static_cast<u16>(H_BCOND + ((hw >> 9) & 15));
                 o.imm = addr + static_cast<u32>(static_cast<i32>(hw << 23) >> 23);
                 own = 3;
                 last = true;
@@ -493,7 +501,7 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             case 0x34:
             case 0x35:
             case 0x37: {  // LD.B/H/W, ST.B/H/W
-                static constexpr u8 kMemory[8] = {H_LDB, H_LDH, 0, H_LDW, H_STB, H_STH, 0, H_STW};
+                static constexpr u16 kMemory[8] = {H_LDB, H_LDH, 0, H_LDW, H_STB, H_STH, 0, H_STW};
                 handler = kMemory[op - 0x30];
                 o.imm = static_cast<u32>(signExtend16(low));
                 if (op < 0x34) own = 2;
@@ -501,13 +509,13 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             }
             case 0x3E: {  // the floating-point group: the sub-opcodes that do not halt
                 static const struct {
-                    u8 handler;
+                    u16 handler;
                     u8 cost;
                 } kFloat[12] = {{H_CMPF, 9},      {H_REFERENCE, 1}, {H_CVTWS, 11},    {H_CVTSW, 12},
                                 {H_ADDF, 19},     {H_SUBF, 21},     {H_MULF, 20},     {H_DIVF, 45},
                                 {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_REFERENCE, 1}, {H_TRNCSW, 12}};
                 u32 sub = low >> 10;
-                handler = sub < 12 ? kFloat[sub].handler : static_cast<u8>(H_REFERENCE);
+                handler = sub < 12 ? kFloat[sub].handler : static_cast<u16>(H_REFERENCE);
                 own = sub < 12 ? kFloat[sub].cost : 1;
                 break;
             }
@@ -517,7 +525,7 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             case 0x3C:
             case 0x3D:
             case 0x3F: {  // IN.B/H/W, OUT.B/H/W
-                static constexpr u8 kPort[8] = {H_INB, H_INH, 0, H_INW, H_OUTB, H_OUTH, 0, H_OUTW};
+                static constexpr u16 kPort[8] = {H_INB, H_INH, 0, H_INW, H_OUTB, H_OUTH, 0, H_OUTW};
                 handler = kPort[op - 0x38];
                 o.imm = static_cast<u32>(signExtend16(low));
                 break;
@@ -526,19 +534,19 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             }
         }
         if (!none && handler >= H_BCOND && handler < H_BCOND + 16 && count >= 2) {
-            u8 &before = b.handler[count - 2];
+            u16 &before = b.handler[count - 2];
             if (before == H_CMP || before == H_CMPI5 || before == H_ADDI5) {
                 Op &compare = b.ops[count - 2];
                 if (before != H_CMP) compare.reg1 = static_cast<u8>(compare.imm);
                 u32 fused = before == H_CMP ? H_CMPB : before == H_CMPI5 ? H_CMPIB : H_ADDIB;
-                before = static_cast<u8>(fused + (handler - H_BCOND));
+                before = static_cast<u16>(fused + (handler - H_BCOND));
                 compare.imm = o.imm;
                 --count;
             }
         }
         if (handler >= H_SHLI && handler <= H_SARI && count >= 2 && b.handler[count - 2] == H_MOV &&
             b.ops[count - 2].reg2 == reg2) {
-            b.handler[count - 2] = static_cast<u8>(handler - H_SHLI + H_MSHLI);
+            b.handler[count - 2] = static_cast<u16>(handler - H_SHLI + H_MSHLI);
             b.ops[count - 2].imm = reg1;
             --count;
         }
@@ -595,14 +603,15 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
     // after keeps its value for it).
     u8 live = kFlagAll;
     for (u32 k = count; k-- > 0;) {
-        u8 &h = b.handler[k];
+        u16 &h = b.handler[k];
         FlagUse use = flagUse(h);
         if (b.recover[k]) use.reads = 0;
         if (use.sets && use.noFlags && !(use.sets & live))
-            h = recovered[k] && h >= H_SHLI && h <= H_SARI ? static_cast<u8>(h - H_SHLI + H_SHLI_SV) : use.noFlags;
+            h = recovered[k] && h >= H_SHLI && h <= H_SARI ? static_cast<u16>(h - H_SHLI + H_SHLI_SV) : use.noFlags;
         else
             live = static_cast<u8>((live & ~use.sets) | use.reads);
     }
+    const u8 liveIn = live;  // the flags the block reads (or may be left with) before it sets them
     // A wait loop: a conditional branch back to the start after nothing but
     // register work and loads.
     u32 end = b.handler[count - 1];
@@ -629,26 +638,32 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
             if (j != k && b.ops[j].reg2 == o.reg2 && writesRegister(b.handler[j])) alone = false;
         if (step && alone) b.waitLoop = 0;
     }
-    u8 &last = b.handler[count - 1];
+    u16 &last = b.handler[count - 1];
     if (last >= H_CMPB && last < H_LOOPB && b.ops[count - 1].imm == pc && !b.waitLoop)
-        last = static_cast<u8>(last - H_CMPB + H_LOOPB);
+        last = static_cast<u16>(last - H_CMPB + H_LOOPB);
     else if (last >= H_BCOND && last < H_BCOND + 16 && b.ops[count - 1].imm == pc && !b.waitLoop)
-        last = static_cast<u8>(last - H_BCOND + H_LOOPBC);
+        last = static_cast<u16>(last - H_BCOND + H_LOOPBC);
     // Such a compare of a register that a MOVEA from r0 has just set: one op.
     if (last >= H_LOOPB && last < H_LOOPB + 16 && count >= 2 && b.handler[count - 2] == H_MOVEA) {
         Op &move = b.ops[count - 2];
         const Op &compare = b.ops[count - 1];
         if (move.reg1 == 0 && move.reg2 == compare.reg1) {
-            b.handler[count - 2] = static_cast<u8>(last - H_LOOPB + H_LOOPMCB);
+            b.handler[count - 2] = static_cast<u16>(last - H_LOOPB + H_LOOPMCB);
             move.reg1 = compare.reg1;
             move.reg2 = compare.reg2;
             b.count = --count;
         }
     }
+    // A loop whose flags nothing reads on the way round does its flag work on
+    // the ways out only.
+    u16 &home = b.handler[count - 1];
+    if (!liveIn && home >= H_LOOPB && home < H_LOOPB + 48) home = static_cast<u16>(home - H_LOOPB + H_LOOPB_NF);
+    else if (!liveIn && home >= H_LOOPMCB && home < H_LOOPMCB + 16)
+        home = static_cast<u16>(home - H_LOOPMCB + H_LOOPMCB_NF);
     for (u32 k = 0; k + 1 < count; ++k) {
-        u8 &h = b.handler[k];
+        u16 &h = b.handler[k];
         if (h >= H_LDB && h <= H_STW && (b.handler[k + 1] == H_ADDI5 || b.handler[k + 1] == H_ADDI5_NF))
-            h = static_cast<u8>(h - H_LDB + (b.handler[k + 1] == H_ADDI5 ? H_MEMADD : H_MEMADD_NF));
+            h = static_cast<u16>(h - H_LDB + (b.handler[k + 1] == H_ADDI5 ? H_MEMADD : H_MEMADD_NF));
     }
     std::memset(b.code, 0, sizeof b.code);
     u32 at = 0;
@@ -758,6 +773,14 @@ void cpuRunBlocks() {
         &&ldb_add, &&ldh_add, &&ldw_add, &&stb_add, &&sth_add, &&stw_add,
         &&ldb_add_nf, &&ldh_add_nf, &&ldw_add_nf, &&stb_add_nf, &&sth_add_nf, &&stw_add_nf,
         &&shli_sv, &&shri_sv, &&sari_sv,
+        &&lcb_nf0, &&lcb_nf1, &&lcb_nf2, &&lcb_nf3, &&lcb_nf4, &&lcb_nf5, &&lcb_nf6, &&lcb_nf7,
+        &&lcb_nf8, &&lcb_nf9, &&lcb_nf10, &&lcb_nf11, &&lcb_nf12, &&lcb_nf13, &&lcb_nf14, &&lcb_nf15,
+        &&lcib_nf0, &&lcib_nf1, &&lcib_nf2, &&lcib_nf3, &&lcib_nf4, &&lcib_nf5, &&lcib_nf6, &&lcib_nf7,
+        &&lcib_nf8, &&lcib_nf9, &&lcib_nf10, &&lcib_nf11, &&lcib_nf12, &&lcib_nf13, &&lcib_nf14, &&lcib_nf15,
+        &&laib_nf0, &&laib_nf1, &&laib_nf2, &&laib_nf3, &&laib_nf4, &&laib_nf5, &&laib_nf6, &&laib_nf7,
+        &&laib_nf8, &&laib_nf9, &&laib_nf10, &&laib_nf11, &&laib_nf12, &&laib_nf13, &&laib_nf14, &&laib_nf15,
+        &&lmcb_nf0, &&lmcb_nf1, &&lmcb_nf2, &&lmcb_nf3, &&lmcb_nf4, &&lmcb_nf5, &&lmcb_nf6, &&lmcb_nf7,
+        &&lmcb_nf8, &&lmcb_nf9, &&lmcb_nf10, &&lmcb_nf11, &&lmcb_nf12, &&lmcb_nf13, &&lmcb_nf14, &&lmcb_nf15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -1075,8 +1098,9 @@ void cpuRunBlocks() {
 #define BRANCH_LABEL(n, taken) bc##n: BRANCH(taken)
     EACH_CONDITION(BRANCH_LABEL)
 
-// Taken back to the block's own start: its cost is the whole block's.
-#define LOOP()                                \
+// Taken back to the block's own start: its cost is the whole block's. FLAGS
+// is the flag work left for the way out when the budget ends the loop.
+#define LOOP_THEN(FLAGS)                      \
     {                                         \
         budget = entry - b->maxCost;          \
         if (budget > b->maxCost) [[likely]] { \
@@ -1084,9 +1108,11 @@ void cpuRunBlocks() {
             entry = budget;                   \
             goto *o->go;                      \
         }                                     \
+        FLAGS;                                \
         pc = b->pc;                           \
         continue;                             \
     }
+#define LOOP() LOOP_THEN()
 // A compare and its branch: the compare's flags, the condition straight from
 // the operands (a - x).
 #define COMPARE_BRANCH(label, cc, second, TAKEN) COMPARE_BRANCH_AFTER(label, cc, , second, TAKEN, GO(b->next, 2))
@@ -1096,28 +1122,31 @@ void cpuRunBlocks() {
     label: {                                                                    \
         before;                                                                 \
         u32 a = R2, x = (second);                                               \
-        doSub(f, a, x);                                                           \
+        doSub(f, a, x);                                                         \
         bool taken;                                                             \
-        switch (cc) {                                                           \
-        case 0: taken = f.ov; break;                                            \
-        case 1: taken = a < x; break;                                           \
-        case 2: taken = a == x; break;                                          \
-        case 3: taken = a <= x; break;                                          \
-        case 4: taken = static_cast<i32>(a - x) < 0; break;                     \
-        case 5: taken = true; break;                                            \
-        case 6: taken = static_cast<i32>(a) < static_cast<i32>(x); break;       \
-        case 7: taken = static_cast<i32>(a) <= static_cast<i32>(x); break;      \
-        case 8: taken = !f.ov; break;                                           \
-        case 9: taken = a >= x; break;                                          \
-        case 10: taken = a != x; break;                                         \
-        case 11: taken = a > x; break;                                          \
-        case 12: taken = static_cast<i32>(a - x) >= 0; break;                   \
-        case 13: taken = false; break;                                          \
-        case 14: taken = static_cast<i32>(a) >= static_cast<i32>(x); break;     \
-        default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
-        }                                                                       \
+        COMPARE_TAKEN(cc, a, x, f.ov)                                           \
         if (taken) TAKEN                                                        \
         FALL;                                                                   \
+    }
+// Whether condition cc holds after a compare of a with x (ov: its overflow).
+#define COMPARE_TAKEN(cc, a, x, ov)                                         \
+    switch (cc) {                                                           \
+    case 0: taken = (ov); break;                                            \
+    case 1: taken = a < x; break;                                           \
+    case 2: taken = a == x; break;                                          \
+    case 3: taken = a <= x; break;                                          \
+    case 4: taken = static_cast<i32>(a - x) < 0; break;                     \
+    case 5: taken = true; break;                                            \
+    case 6: taken = static_cast<i32>(a) < static_cast<i32>(x); break;       \
+    case 7: taken = static_cast<i32>(a) <= static_cast<i32>(x); break;      \
+    case 8: taken = !(ov); break;                                           \
+    case 9: taken = a >= x; break;                                          \
+    case 10: taken = a != x; break;                                         \
+    case 11: taken = a > x; break;                                          \
+    case 12: taken = static_cast<i32>(a - x) >= 0; break;                   \
+    case 13: taken = false; break;                                          \
+    case 14: taken = static_cast<i32>(a) >= static_cast<i32>(x); break;     \
+    default: taken = static_cast<i32>(a) > static_cast<i32>(x); break;      \
     }
 #define IMM5 static_cast<u32>(static_cast<i32>(static_cast<i8>(o->reg1)))
     COMPARE_BRANCH(cb0, 0, R1, GO(o->imm, 4)) COMPARE_BRANCH(cb1, 1, R1, GO(o->imm, 4))
@@ -1144,6 +1173,24 @@ void cpuRunBlocks() {
     EACH_CC(COMPARE_LOOP_R1)
     EACH_CC(COMPARE_LOOP_IMM5)
     EACH_CC(MOVE_COMPARE_LOOP)
+// The same with the compare's flags only on the ways out.
+#define COMPARE_LOOP_NF_AFTER(label, cc, before, second, FALL)                   \
+    label: {                                                                     \
+        before;                                                                  \
+        const u32 a = R2, x = (second);                                          \
+        i32 difference;                                                          \
+        bool taken;                                                              \
+        COMPARE_TAKEN(cc, a, x, __builtin_sub_overflow(static_cast<i32>(a), static_cast<i32>(x), &difference)) \
+        if (taken) LOOP_THEN(doSub(f, a, x))                                     \
+        doSub(f, a, x);                                                          \
+        FALL;                                                                    \
+    }
+#define COMPARE_LOOP_NF_R1(n) COMPARE_LOOP_NF_AFTER(lcb_nf##n, n, , R1, goto fall2)
+#define COMPARE_LOOP_NF_IMM5(n) COMPARE_LOOP_NF_AFTER(lcib_nf##n, n, , IMM5, goto fall2)
+#define MOVE_COMPARE_LOOP_NF(n) COMPARE_LOOP_NF_AFTER(lmcb_nf##n, n, R1 = o->imm, o->imm, goto fall3)
+    EACH_CC(COMPARE_LOOP_NF_R1)
+    EACH_CC(COMPARE_LOOP_NF_IMM5)
+    EACH_CC(MOVE_COMPARE_LOOP_NF)
 
 // An add of a 5-bit value and its branch (a loop counter).
 #define ADD_BRANCH(label, cc, TAKEN, FALL) \
@@ -1156,6 +1203,32 @@ void cpuRunBlocks() {
 #define ADD_LOOP(n) ADD_BRANCH(laib##n, n, LOOP(), goto fall2)
     EACH_CC(ADD_GO)
     EACH_CC(ADD_LOOP)
+// The add's flags only on the ways out: the condition from the operands.
+#define ADD_LOOP_NF(n)                                                                   \
+    laib_nf##n: {                                                                        \
+        const u32 a = R2, x = IMM5;                                                      \
+        u32 sum;                                                                         \
+        i32 signedSum;                                                                   \
+        const bool cy = __builtin_add_overflow(a, x, &sum);                              \
+        const bool ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(x), &signedSum); \
+        const bool zero = sum == 0, sign = sum >> 31;                                    \
+        bool taken;                                                                      \
+        switch (n & 7) {                                                                 \
+        case 0: taken = ov; break;                                                       \
+        case 1: taken = cy; break;                                                       \
+        case 2: taken = zero; break;                                                     \
+        case 3: taken = cy | zero; break;                                                \
+        case 4: taken = sign; break;                                                     \
+        case 5: taken = true; break;                                                     \
+        case 6: taken = sign ^ ov; break;                                                \
+        default: taken = (sign ^ ov) | zero; break;                                      \
+        }                                                                                \
+        R2 = sum;                                                                        \
+        if (taken ^ (n >> 3)) LOOP_THEN(doAdd(f, a, x))                                  \
+        doAdd(f, a, x);                                                                  \
+        goto fall2;                                                                      \
+    }
+    EACH_CC(ADD_LOOP_NF)
 
 // A plain conditional branch back to the block's own start.
 #define LOOP_BRANCH(taken)             \
@@ -1317,6 +1390,13 @@ void cpuRunBlocks() {
 #undef COMPARE_LOOP_R1
 #undef COMPARE_LOOP_IMM5
 #undef ADD_LOOP
+#undef ADD_LOOP_NF
+#undef COMPARE_LOOP_NF_AFTER
+#undef COMPARE_TAKEN
+#undef COMPARE_LOOP_NF_R1
+#undef COMPARE_LOOP_NF_IMM5
+#undef MOVE_COMPARE_LOOP_NF
+#undef LOOP_THEN
 #undef ADD_GO
 #undef EACH_CC
 #undef STORE

@@ -46,7 +46,9 @@ protected:
             char label[4];
             std::snprintf(label, sizeof label, "%Xx:", row);
             size_t at = shown.find("x:");
-            if (at > 0) EXPECT_EQ(shown.substr(at - 1, 3), label) << shown;
+            if (at > 0) {
+                EXPECT_EQ(shown.substr(at - 1, 3), label) << shown;
+            }
         }
     }
 

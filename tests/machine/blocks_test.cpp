@@ -924,6 +924,70 @@ loop:
                0, between, cycledSlices(400, 61));
 }
 
+// Loops that set every flag before they read one: the flags of the compare
+// or add that branches home are worked out only on the ways out (the loop
+// ends, or the slice does at its branch home), where setf reads them.
+TEST_F(BlocksTest, LoopsThatSetTheirFlagsFirstLeaveWithTheBranchsFlags) {
+    // Each loop starts with a move (a slice may end after it) and a subtract
+    // that sets every flag and leaves Z set, which its branch home never does.
+    const std::string source = R"(
+        movea 30, r0, r4
+outer:
+        add 1, r25
+        andi 63, r25, r5
+        movea -10, r0, r3
+        sub r5, r3
+loopA:
+        mov r1, r26
+        sub r21, r21             ; a compare of two registers, CY set
+        add r1, r2               ; once r3 is no longer negative
+        add 7, r3
+        cmp r4, r3
+        blt loopA
+        setf c, r6
+        setf v, r7
+        setf n, r8
+        movea 100, r0, r10
+loopB:
+        mov r1, r26
+        sub r22, r22             ; an add of a 5-bit value
+        add r1, r9
+        add -3, r10
+        bp loopB
+        setf c, r11
+        setf z, r12
+        andi 3, r25, r14
+loopC:
+        mov r1, r26
+        sub r23, r23             ; a compare with a 5-bit value
+        add r9, r13
+        add 1, r14
+        cmp 7, r14
+        ble loopC
+        setf nh, r15
+loopD:
+        mov r1, r26
+        sub r24, r24             ; a value moved in and compared
+        add r2, r16
+        add 5, r17
+        movea 300, r0, r18
+        cmp r18, r17
+        bl loopD
+        setf lt, r19
+        setf v, r20
+        andi 0xFF, r17, r17
+        andi 7, r25, r29
+        add 1, r29
+loopE:
+        setf c, r27              ; reads the flags of the last pass: flag work
+        add r27, r28
+        add -1, r29
+        bnz loopE
+        br outer
+)";
+    for (i32 period : {53, 41, 29, 17, 11, 7}) expectSame(source, 0, nullptr, cycledSlices(600, period));
+}
+
 // Every condition after a compare (of two registers and of an immediate) and
 // after an add of an immediate, over operands at the signed and unsigned edges. A branch not taken adds its own
 // number to r20 and a one to r25, so any wrong choice shows.

@@ -288,7 +288,7 @@ inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &
 // The registers an op that sets every flag needs unchanged for recoverFlags
 // to work them out later (bit n for rn), or -1 when it cannot.
 i64 recoverableFrom(u32 h, const Op &o) {
-    const u32 r1 = 1u << o.reg1, r2 = 1u << o.reg2;
+    const u32 r1 = 1u << (o.reg1 & 31), r2 = 1u << o.reg2;  // reg1 of some ops holds a value
     switch (h) {
     case H_ADD:
     case H_SUB: return o.reg1 != o.reg2 ? r1 | r2 : -1;

@@ -115,13 +115,55 @@ void *stateBlockTake(u32 size);
 void stateBlockGive(void *block, u32 size);
 
 // Staging of a load: a zeroed record with its own buffers, holding the live
-// unit's walked fields. Null when memory ran out.
+// unit's walked fields outside the buffers; the buffers' bytes are filled by
+// a StageIo. Null when memory ran out.
 void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk);
 // Moves the walked fields of the staging into the live unit when `commit`,
 // then frees it (its blocks are kept for the next staging); false when the
 // move found no memory (the unit is unchanged).
 bool stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, u32 version,
                    StateWalkFn walk, bool commit);
+
+// The transfers of a load into a staging. A staged buffer takes the live
+// unit's bytes before the walk writes part of it, or by fillRest when the walk
+// left it alone; a transfer of the whole buffer at once copies nothing first.
+struct StageIo final : StateIo {
+    StateIo *io;
+    const void *live;
+    const void *staged;
+    const StagedBuffer *buffers;
+    u32 count;
+    u32 filled;  // one bit per buffer; those past the 32nd are filled at once
+    StageIo(StateIo *to, const void *liveUnit, const void *stagedUnit, const StagedBuffer *b, u32 n)
+        : io(to), live(liveUnit), staged(stagedUnit), buffers(b), count(n), filled(0) {
+        for (u32 i = 32; i < n; ++i) fill(i);
+        if (count > 32) count = 32;
+    }
+    int words(u32 *data, u32 n) override {
+        fillFor(reinterpret_cast<u8 *>(data), n * 4);
+        return io->words(data, n);
+    }
+    int bytes(u8 *data, u32 n) override {
+        fillFor(data, n);
+        return io->bytes(data, n);
+    }
+    int halves(u8 *data, u32 n) override {
+        fillFor(data, n * 2);
+        return io->halves(data, n);
+    }
+    int packedBytes(u8 *data, u32 n) override {
+        fillFor(data, n);
+        return io->packedBytes(data, n);
+    }
+    bool saving() const override { return false; }
+    int status() const override { return io->status(); }
+    void fillRest();
+
+private:
+    u8 *bufferOf(const void *unit, u32 i) const;
+    void fill(u32 i);
+    void fillFor(const u8 *data, u32 size);
+};
 
 template <class Unit>
 int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
@@ -143,9 +185,12 @@ int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chun
     void *staged = stateStageBegin(&live, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn);
     if (!staged) return 0;
     Unit &unit = *static_cast<Unit *>(staged);
-    StateWalk walk(io, version);
+    StageIo stage(io, &live, staged, chunk.buffers, chunk.bufferCount);
+    StateWalk walk(&stage, version);
     chunk.walk(unit, walk);
-    bool ok = walk.ok() && io->status() == 1 && (!chunk.settle || chunk.settle(unit, version));
+    bool ok = walk.ok() && io->status() == 1;
+    if (ok) stage.fillRest();
+    ok = ok && (!chunk.settle || chunk.settle(unit, version));
     ok = stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok) && ok;
     if (ok && chunk.loaded) chunk.loaded(live);
     return ok ? 1 : 0;
@@ -192,6 +237,8 @@ struct StateUnit {
     const char *tag;
     int (*save)(ChunkFile *file);
     int (*load)(ChunkFile *file, u32 version, u32 flags);
+    // A failed load leaves the unit untouched: it has no hook that runs before the load.
+    bool failedLoadUntouched;
 };
 
 // `chunk` is the unit's StateChunk, `live` a function giving its record.
@@ -200,5 +247,6 @@ constexpr StateUnit stateUnit() {
     return {chunk.tag, [](ChunkFile *file) { return stateSaveChunk(*live(), file, chunk); },
             [](ChunkFile *file, u32 version, u32 flags) {
                 return stateLoadChunk(*live(), file, chunk.tag, version, flags, chunk);
-            }};
+            },
+            chunk.beforeLoad == nullptr};
 }

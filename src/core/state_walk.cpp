@@ -31,6 +31,8 @@ int ChunkStateIo::packedBytes(u8 *data, u32 count) {
 
 int ChunkStateIo::status() const { return file->status(); }
 
+u8 *ChunkStateIo::lend(u32 size) { return writing ? nullptr : file->lendMemory(size); }
+
 int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags) {
     file->writeHeader(tag, version, flags);
     return file->status();
@@ -195,8 +197,9 @@ void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 cou
 }
 
 bool stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, u32 version,
-                   StateWalkFn fn, bool commit) {
+                   StateWalkFn fn, bool commit, StageIo *stage) {
     const bool moved = !commit || moveFields(staged, live, buffers, count, version, fn, false);
+    if (stage) stage->putBack();
     freeStage(staged, size, buffers, count);
     return moved;
 }
@@ -211,17 +214,34 @@ void StageIo::fill(u32 i) {
     std::memcpy(bufferOf(staged, i), bufferOf(live, i), buffers[i].size);
 }
 
-void StageIo::fillFor(const u8 *data, u32 size) {
-    if (!data || !size) return;
+bool StageIo::take(u8 *data, u32 size) {
+    if (!data || !size) return false;
     for (u32 i = 0; i < count; ++i) {
         if (filled & (1u << i)) continue;
-        const u8 *start = bufferOf(staged, i);
+        u8 *start = bufferOf(staged, i);
         const u32 length = buffers[i].size;
         if (data >= start + length || start >= data + size) continue;
-        // One transfer of the whole buffer leaves none of its old bytes.
-        if (data != start || size != length) fill(i);
         filled |= 1u << i;
+        // One transfer of the whole buffer leaves none of its old bytes.
+        if (data != start || size != length) {
+            fill(i);
+            continue;
+        }
+        u8 *lent = i < 4 ? io->lend(size) : nullptr;
+        if (!lent) continue;
+        own[i] = start;
+        std::memcpy(static_cast<u8 *>(staged) + buffers[i].pointerOffset, &lent, sizeof lent);
+        return true;
     }
+    return false;
+}
+
+void StageIo::putBack() {
+    for (u32 i = 0; i < 4; ++i)
+        if (own[i]) {
+            std::memcpy(static_cast<u8 *>(staged) + buffers[i].pointerOffset, &own[i], sizeof own[i]);
+            own[i] = nullptr;
+        }
 }
 
 void StageIo::fillRest() {

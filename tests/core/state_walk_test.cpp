@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/chunk_file.h"
 #include "core/state_walk.h"
 #include "support/fake_host.h"
 
@@ -219,6 +220,35 @@ TEST_F(StateWalkTest, TaggedLoadChecksTagVersionAndRefusalBeforeTheWalk) {
         EXPECT_EQ(beforeLoadCalls, c.beforeLoads) << c.what;
     }
     beforeLoadAnswer = 1;
+}
+
+// A chunk in memory lends its buffer's bytes to the staging: the load reads
+// the same as from a copy, a refused one changes nothing, and the staging
+// frees its own blocks, not the lent bytes.
+TEST_F(StateWalkTest, LoadFromMemoryTakesTheBufferWhereItLies) {
+    Toy bad = toy;
+    bad.limit = 101;
+    for (const Toy *source : {&toy, &bad}) {
+        ChunkFile file;
+        ASSERT_EQ(file.openMemory(CHUNK_KIND_PCFX), 1);
+        Toy saving = *source;
+        ASSERT_EQ(stateSaveChunk(saving, &file, kTaggedToyChunk), CHUNK_OK);
+        ASSERT_EQ(file.rewindMemory(), 1);
+        char tag[9];
+        u32 version = 0, flags = 0;
+        ASSERT_EQ(file.readHeader(tag, &version, &flags), 1);
+        Toy back = blank();
+        for (u32 i = 0; i < 64; ++i) otherMemory[i] = 0xEE;
+        loadedCalls = 0;
+        const bool good = source == &toy;
+        EXPECT_EQ(stateLoadChunk(back, &file, tag, version, flags, kTaggedToyChunk), good ? CHUNK_OK : CHUNK_FAILED);
+        EXPECT_EQ(back.memory, otherMemory);
+        EXPECT_EQ(back.limit, good ? 50u : 0u);
+        for (u32 i = 0; i < 64; ++i) ASSERT_EQ(otherMemory[i], good ? memory[i] : 0xEE) << i;
+        EXPECT_EQ(loadedCalls, good ? 1 : 0);
+        file.close();
+        EXPECT_EQ(host.liveBlocks, 0);
+    }
 }
 
 // A buffer an older chunk lacks, whole or in part: its missing bytes are the

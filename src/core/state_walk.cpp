@@ -210,9 +210,7 @@ u8 *StageIo::bufferOf(const void *unit, u32 i) const {
     return start;
 }
 
-void StageIo::fill(u32 i) {
-    std::memcpy(bufferOf(staged, i), bufferOf(live, i), buffers[i].size);
-}
+void StageIo::fill(u32 i) { std::memcpy(bufferOf(staged, i), bufferOf(live, i), buffers[i].size); }
 
 bool StageIo::take(u8 *data, u32 size) {
     if (!data || !size) return false;

@@ -138,14 +138,15 @@ bool stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffe
 // unit's bytes before the walk writes part of it, or by fillRest when the walk
 // left it alone; a transfer of the whole buffer at once copies nothing first,
 // and when the io lends those bytes the staging points at them instead of
-// copying them (putBack, after the commit, points it at its own block again).
+// copying them (putBack, after the commit, points it at its own block again):
+// the walk and the settling reach a buffer through the unit's pointer.
 struct StageIo final : StateIo {
     StateIo *io;
     const void *live;
     void *staged;
     const StagedBuffer *buffers;
     u32 count;
-    u32 filled = 0;  // one bit per buffer; those past the 32nd are filled at once
+    u32 filled = 0;   // one bit per buffer; those past the 32nd are filled at once
     u8 *own[4] = {};  // the staging's blocks of the first buffers, while it points at lent bytes
     StageIo(StateIo *to, const void *liveUnit, void *stagedUnit, const StagedBuffer *b, u32 n)
         : io(to), live(liveUnit), staged(stagedUnit), buffers(b), count(n) {
@@ -196,8 +197,7 @@ int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chun
     bool ok = walk.ok() && io->status() == 1;
     if (ok) stage.fillRest();
     ok = ok && (!chunk.settle || chunk.settle(unit, version));
-    ok = stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok, &stage) &&
-         ok;
+    ok = stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok, &stage) && ok;
     if (ok && chunk.loaded) chunk.loaded(live);
     return ok ? 1 : 0;
 }

@@ -77,6 +77,13 @@ int ChunkFile::rewindMemory() {
     return 1;
 }
 
+u8 *ChunkFile::lendMemory(u32 size) {
+    if (!inMemory_ || writing_ || status_ != CHUNK_OK || size == 0 || memorySize_ - memoryAt_ < size) return nullptr;
+    u8 *bytes = memory_ + memoryAt_;
+    memoryAt_ += size;
+    return bytes;
+}
+
 u32 ChunkFile::put(const void *data, u32 size) {
     if (!inMemory_) return file.write(data, size);
     if (size > 0xFFFFFFFFu - memorySize_) return 0;

@@ -48,6 +48,9 @@ public:
     // held). Compressed arrays are kept as they are. close frees the bytes.
     int openMemory(int kind);
     int rewindMemory();
+    // Reading in memory: the next `size` bytes where they lie, read past as
+    // readBytes would; null (nothing read) when fewer are left or on a file.
+    u8 *lendMemory(u32 size);
     i32 status() const { return status_; }
     void fail() { status_ = CHUNK_FAILED; }
 

@@ -31,6 +31,8 @@ int ChunkStateIo::packedBytes(u8 *data, u32 count) {
 
 int ChunkStateIo::status() const { return file->status(); }
 
+u8 *ChunkStateIo::lend(u32 size) { return writing ? nullptr : file->lendMemory(size); }
+
 int stateWriteHeader(ChunkFile *file, const char *tag, u32 version, u32 flags) {
     file->writeHeader(tag, version, flags);
     return file->status();
@@ -54,7 +56,8 @@ u8 **bufferPointer(void *unit, const StagedBuffer &b) {
 // A walk's fields in memory; a first pass with no image only counts them.
 // Each field is a mark byte, then its bytes (mark 0) or, for a field inside
 // one of the source record's staged buffers, where it lies (mark 1): the
-// buffers outlive the move, so their bytes are copied once, not twice.
+// buffers outlive the move, so their bytes are copied once, not twice, and
+// not at all when `skipBuffers` (a staging's buffers are filled by StageIo).
 struct ImageIo final : StateIo {
     u8 *image;
     u32 at = 0;
@@ -62,6 +65,7 @@ struct ImageIo final : StateIo {
     const u8 *from;  // the record the image is made of
     const StagedBuffer *buffers;
     u32 count;
+    bool skipBuffers = false;
     ImageIo(u8 *i, bool save, const void *source, const StagedBuffer *b, u32 n)
         : image(i), writing(save), from(static_cast<const u8 *>(source)), buffers(b), count(n) {}
     // The field's place when it lies inside a staged buffer of `from`.
@@ -82,7 +86,7 @@ struct ImageIo final : StateIo {
         at += 1;
         if (mark) {
             if (image && writing) std::memcpy(image + at, &place, sizeof place);
-            if (image && !writing && data) {
+            if (image && !writing && data && !skipBuffers) {
                 std::memcpy(&place, image + at, sizeof place);
                 std::memcpy(data, place, size);
             }
@@ -141,14 +145,17 @@ void stateBlockGive(void *block, u32 size) {
 
 namespace {
 
-// Moves the walked fields of one record into another through a memory image.
-bool moveFields(void *from, void *to, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn fn) {
+// Moves the walked fields of one record into another through a memory image;
+// with `skipBuffers` the fields inside the staged buffers stay unmoved.
+bool moveFields(void *from, void *to, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn fn,
+                bool skipBuffers) {
     ImageIo counter(nullptr, true, from, buffers, count);
     StateWalk counting(&counter, version);
     fn.walk(fn.context, from, counting);
     u8 *image = static_cast<u8 *>(stateBlockTake(counter.at));
     if (!image) return false;
     ImageIo out(image, true, from, buffers, count), in(image, false, from, buffers, count);
+    in.skipBuffers = skipBuffers;
     StateWalk save(&out, version), load(&in, version);
     fn.walk(fn.context, from, save);
     fn.walk(fn.context, to, load);
@@ -182,7 +189,7 @@ void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 cou
         *bufferPointer(staged, buffers[i]) = own;
         ok = ok && own && *bufferPointer(live, buffers[i]);
     }
-    if (!ok || !moveFields(live, staged, buffers, count, version, fn)) {
+    if (!ok || !moveFields(live, staged, buffers, count, version, fn, true)) {
         freeStage(staged, size, buffers, count);
         return nullptr;
     }
@@ -190,8 +197,53 @@ void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 cou
 }
 
 bool stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, u32 version,
-                   StateWalkFn fn, bool commit) {
-    const bool moved = !commit || moveFields(staged, live, buffers, count, version, fn);
+                   StateWalkFn fn, bool commit, StageIo *stage) {
+    const bool moved = !commit || moveFields(staged, live, buffers, count, version, fn, false);
+    if (stage) stage->putBack();
     freeStage(staged, size, buffers, count);
     return moved;
+}
+
+u8 *StageIo::bufferOf(const void *unit, u32 i) const {
+    u8 *start;
+    std::memcpy(&start, static_cast<const u8 *>(unit) + buffers[i].pointerOffset, sizeof start);
+    return start;
+}
+
+void StageIo::fill(u32 i) { std::memcpy(bufferOf(staged, i), bufferOf(live, i), buffers[i].size); }
+
+bool StageIo::take(u8 *data, u32 size) {
+    if (!data || !size) return false;
+    for (u32 i = 0; i < count; ++i) {
+        if (filled & (1u << i)) continue;
+        u8 *start = bufferOf(staged, i);
+        const u32 length = buffers[i].size;
+        if (data >= start + length || start >= data + size) continue;
+        filled |= 1u << i;
+        // One transfer of the whole buffer leaves none of its old bytes.
+        if (data != start || size != length) {
+            fill(i);
+            continue;
+        }
+        u8 *lent = i < 4 ? io->lend(size) : nullptr;
+        if (!lent) continue;
+        own[i] = start;
+        std::memcpy(static_cast<u8 *>(staged) + buffers[i].pointerOffset, &lent, sizeof lent);
+        return true;
+    }
+    return false;
+}
+
+void StageIo::putBack() {
+    for (u32 i = 0; i < 4; ++i)
+        if (own[i]) {
+            std::memcpy(static_cast<u8 *>(staged) + buffers[i].pointerOffset, &own[i], sizeof own[i]);
+            own[i] = nullptr;
+        }
+}
+
+void StageIo::fillRest() {
+    for (u32 i = 0; i < count; ++i)
+        if (!(filled & (1u << i))) fill(i);
+    filled = ~0u;
 }

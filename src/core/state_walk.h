@@ -23,6 +23,13 @@ struct StateIo : HostObject {
     virtual bool saving() const = 0;
     // The container's status after the last transfer: 1 good, 0 failed.
     virtual int status() const = 0;
+    // On a load from memory: the next `size` bytes where they lie, taken as a
+    // transfer of them would (any kind: memory holds every array as it is).
+    // Null when the io holds no such bytes; nothing is taken then.
+    virtual u8 *lend(u32 size) {
+        (void)size;
+        return nullptr;
+    }
 };
 
 // The game-state file's chunk behind the walk.
@@ -37,6 +44,7 @@ struct ChunkStateIo final : StateIo {
     int packedBytes(u8 *data, u32 count) override;
     bool saving() const override { return writing; }
     int status() const override;
+    u8 *lend(u32 size) override;
 };
 
 // A walk over one chunk of a given version. After the first failed transfer
@@ -114,14 +122,54 @@ void stateStageKeepBlocks(bool keep);
 void *stateBlockTake(u32 size);
 void stateBlockGive(void *block, u32 size);
 
+struct StageIo;
+
 // Staging of a load: a zeroed record with its own buffers, holding the live
-// unit's walked fields. Null when memory ran out.
+// unit's walked fields outside the buffers; the buffers' bytes are filled by
+// a StageIo. Null when memory ran out.
 void *stateStageBegin(void *live, u32 size, const StagedBuffer *buffers, u32 count, u32 version, StateWalkFn walk);
 // Moves the walked fields of the staging into the live unit when `commit`,
-// then frees it (its blocks are kept for the next staging); false when the
-// move found no memory (the unit is unchanged).
+// then puts back the stage's blocks and frees it (its blocks are kept for the
+// next staging); false when the move found no memory (the unit is unchanged).
 bool stateStageEnd(void *live, void *staged, u32 size, const StagedBuffer *buffers, u32 count, u32 version,
-                   StateWalkFn walk, bool commit);
+                   StateWalkFn walk, bool commit, StageIo *stage);
+
+// The transfers of a load into a staging. A staged buffer takes the live
+// unit's bytes before the walk writes part of it, or by fillRest when the walk
+// left it alone; a transfer of the whole buffer at once copies nothing first,
+// and when the io lends those bytes the staging points at them instead of
+// copying them (putBack, after the commit, points it at its own block again):
+// the walk and the settling reach a buffer through the unit's pointer.
+struct StageIo final : StateIo {
+    StateIo *io;
+    const void *live;
+    void *staged;
+    const StagedBuffer *buffers;
+    u32 count;
+    u32 filled = 0;   // one bit per buffer; those past the 32nd are filled at once
+    u8 *own[4] = {};  // the staging's blocks of the first buffers, while it points at lent bytes
+    StageIo(StateIo *to, const void *liveUnit, void *stagedUnit, const StagedBuffer *b, u32 n)
+        : io(to), live(liveUnit), staged(stagedUnit), buffers(b), count(n) {
+        for (u32 i = 32; i < n; ++i) fill(i);
+        if (count > 32) count = 32;
+    }
+    int words(u32 *data, u32 n) override {
+        return take(reinterpret_cast<u8 *>(data), n * 4) ? io->status() : io->words(data, n);
+    }
+    int bytes(u8 *data, u32 n) override { return take(data, n) ? io->status() : io->bytes(data, n); }
+    int halves(u8 *data, u32 n) override { return take(data, n * 2) ? io->status() : io->halves(data, n); }
+    int packedBytes(u8 *data, u32 n) override { return take(data, n) ? io->status() : io->packedBytes(data, n); }
+    bool saving() const override { return false; }
+    int status() const override { return io->status(); }
+    void fillRest();
+    void putBack();
+
+private:
+    u8 *bufferOf(const void *unit, u32 i) const;
+    void fill(u32 i);
+    // Readies the buffers the transfer reaches; true when it took lent bytes instead.
+    bool take(u8 *data, u32 size);
+};
 
 template <class Unit>
 int stateSave(Unit &unit, StateIo *io, const StateChunk<Unit> &chunk) {
@@ -143,10 +191,13 @@ int stateLoad(Unit &live, StateIo *io, u32 version, const StateChunk<Unit> &chun
     void *staged = stateStageBegin(&live, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn);
     if (!staged) return 0;
     Unit &unit = *static_cast<Unit *>(staged);
-    StateWalk walk(io, version);
+    StageIo stage(io, &live, staged, chunk.buffers, chunk.bufferCount);
+    StateWalk walk(&stage, version);
     chunk.walk(unit, walk);
-    bool ok = walk.ok() && io->status() == 1 && (!chunk.settle || chunk.settle(unit, version));
-    ok = stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok) && ok;
+    bool ok = walk.ok() && io->status() == 1;
+    if (ok) stage.fillRest();
+    ok = ok && (!chunk.settle || chunk.settle(unit, version));
+    ok = stateStageEnd(&live, staged, sizeof live, chunk.buffers, chunk.bufferCount, chunk.version, fn, ok, &stage) && ok;
     if (ok && chunk.loaded) chunk.loaded(live);
     return ok ? 1 : 0;
 }
@@ -192,6 +243,8 @@ struct StateUnit {
     const char *tag;
     int (*save)(ChunkFile *file);
     int (*load)(ChunkFile *file, u32 version, u32 flags);
+    // A failed load leaves the unit untouched: it has no hook that runs before the load.
+    bool failedLoadUntouched;
 };
 
 // `chunk` is the unit's StateChunk, `live` a function giving its record.
@@ -200,5 +253,6 @@ constexpr StateUnit stateUnit() {
     return {chunk.tag, [](ChunkFile *file) { return stateSaveChunk(*live(), file, chunk); },
             [](ChunkFile *file, u32 version, u32 flags) {
                 return stateLoadChunk(*live(), file, chunk.tag, version, flags, chunk);
-            }};
+            },
+            chunk.beforeLoad == nullptr};
 }

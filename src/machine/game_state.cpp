@@ -105,10 +105,12 @@ constexpr u32 kUnitCount = sizeof kUnits / sizeof kUnits[0];
 
 // What a load keeps to put the machine back: each unit's chunk as it was
 // before the file's first chunk for it, in memory. Units the file does not
-// reach are neither copied nor put back.
+// reach are neither copied nor put back, nor are those its chunks left
+// untouched (each failed, before any hook ran).
 struct LoadUndo {
     ChunkFile kept[kUnitCount];
-    u32 saved = 0;  // one bit per unit of kUnits
+    u32 saved = 0;    // one bit per unit of kUnits
+    u32 touched = 0;  // the units a chunk of the file may have changed
 
     // 1 when the unit's chunk is kept (now or by an earlier chunk of the file).
     int keep(const UnitChunk *unit) {
@@ -147,7 +149,10 @@ int readUnitChunks(Machine *machine, ChunkFile *file, LoadUndo *undo) {
         }
         const UnitChunk *unit = unitOf(tag);
         if (!unit || (undo && !undo->keep(unit))) return 0;
-        if (unit->unit->load(file, version, flags) != CHUNK_OK) return 0;
+        const int loaded = unit->unit->load(file, version, flags);
+        if (undo && (loaded == CHUNK_OK || !unit->unit->failedLoadUntouched))
+            undo->touched |= 1u << static_cast<u32>(unit - kUnits);
+        if (loaded != CHUNK_OK) return 0;
         if (unit->loaded) unit->loaded();
     }
 }
@@ -159,11 +164,11 @@ int readChunks(Machine *machine, ChunkFile *file, LoadUndo *undo) {
     return readUnitChunks(machine, file, undo);
 }
 
-// The kept units back in file order; 1 when every one loaded.
+// The kept units the file touched back in file order; 1 when every one loaded.
 int restoreUnits(Machine *machine, LoadUndo *undo) {
     int restored = 1;
     for (u32 at = 0; at < kUnitCount; ++at)
-        if (undo->saved & (1u << at))
+        if (undo->saved & undo->touched & (1u << at))
             restored = undo->kept[at].rewindMemory() && readUnitChunks(machine, &undo->kept[at], nullptr) && restored;
     return restored;
 }

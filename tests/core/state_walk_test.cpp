@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/chunk_file.h"
 #include "core/state_walk.h"
 #include "support/fake_host.h"
 
@@ -219,6 +220,81 @@ TEST_F(StateWalkTest, TaggedLoadChecksTagVersionAndRefusalBeforeTheWalk) {
         EXPECT_EQ(beforeLoadCalls, c.beforeLoads) << c.what;
     }
     beforeLoadAnswer = 1;
+}
+
+// A chunk in memory lends its buffer's bytes to the staging: the load reads
+// the same as from a copy, a refused one changes nothing, and the staging
+// frees its own blocks, not the lent bytes.
+TEST_F(StateWalkTest, LoadFromMemoryTakesTheBufferWhereItLies) {
+    Toy bad = toy;
+    bad.limit = 101;
+    for (const Toy *source : {&toy, &bad}) {
+        ChunkFile file;
+        ASSERT_EQ(file.openMemory(CHUNK_KIND_PCFX), 1);
+        Toy saving = *source;
+        ASSERT_EQ(stateSaveChunk(saving, &file, kTaggedToyChunk), CHUNK_OK);
+        ASSERT_EQ(file.rewindMemory(), 1);
+        char tag[9];
+        u32 version = 0, flags = 0;
+        ASSERT_EQ(file.readHeader(tag, &version, &flags), 1);
+        Toy back = blank();
+        for (u32 i = 0; i < 64; ++i) otherMemory[i] = 0xEE;
+        loadedCalls = 0;
+        const bool good = source == &toy;
+        EXPECT_EQ(stateLoadChunk(back, &file, tag, version, flags, kTaggedToyChunk), good ? CHUNK_OK : CHUNK_FAILED);
+        EXPECT_EQ(back.memory, otherMemory);
+        EXPECT_EQ(back.limit, good ? 50u : 0u);
+        for (u32 i = 0; i < 64; ++i) ASSERT_EQ(otherMemory[i], good ? memory[i] : 0xEE) << i;
+        EXPECT_EQ(loadedCalls, good ? 1 : 0);
+        file.close();
+        EXPECT_EQ(host.liveBlocks, 0);
+    }
+}
+
+// A buffer an older chunk lacks, whole or in part: its missing bytes are the
+// live unit's, for the settling and after the commit.
+int settleSaw = -1;
+void walkLateBuffer(Toy &t, StateWalk &w) {
+    w.words(&t.count);
+    if (w.has(2)) w.packedBytes(t.memory, 64);
+}
+void walkLateHalf(Toy &t, StateWalk &w) {
+    w.words(&t.count);
+    w.packedBytes(t.memory, 32);
+    if (w.has(2)) w.packedBytes(t.memory + 32, 32);
+}
+int settleSeeing(Toy &t, u32) {
+    settleSaw = t.memory[63];
+    return 1;
+}
+constexpr StateChunk<Toy> kLateBufferChunk = {2, walkLateBuffer, settleSeeing, kToyBuffers, 1};
+constexpr StateChunk<Toy> kLateHalfChunk = {2, walkLateHalf, settleSeeing, kToyBuffers, 1};
+
+TEST_F(StateWalkTest, BufferBytesAnOlderChunkLacksStayTheUnits) {
+    struct Case {
+        const char *what;
+        const StateChunk<Toy> *chunk;
+        u32 loadedBytes;  // of the buffer, from its start
+    } cases[] = {{"the whole buffer", &kLateBufferChunk, 0}, {"its second half", &kLateHalfChunk, 32}};
+    for (const Case &c : cases) {
+        MemoryIo io;
+        Toy source = toy;
+        source.count = 9;
+        u8 sourceMemory[64];
+        for (u32 i = 0; i < 64; ++i) sourceMemory[i] = static_cast<u8>(200 + i);
+        source.memory = sourceMemory;
+        StateWalk w(&io, 1);
+        c.chunk->walk(source, w);
+        Toy back = blank();
+        for (u32 i = 0; i < 64; ++i) otherMemory[i] = static_cast<u8>(i + 1);
+        io.writing = false;
+        settleSaw = -1;
+        ASSERT_EQ(stateLoad(back, &io, 1, *c.chunk), 1) << c.what;
+        EXPECT_EQ(back.count, 9u) << c.what;
+        EXPECT_EQ(settleSaw, 64) << c.what;
+        for (u32 i = 0; i < 64; ++i)
+            ASSERT_EQ(otherMemory[i], i < c.loadedBytes ? 200 + i : i + 1) << c.what << " at " << i;
+    }
 }
 
 // A unit with a megabyte-sized buffer, loaded again and again as a bench does:

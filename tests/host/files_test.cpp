@@ -1,6 +1,7 @@
 // File, folder, compressed-block and atomic-replace slots on a real temporary folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "core/host.h"
+#include "files/compressed.h"
 #include "render/image_png.h"
 #include "support/test_host.h"
 
@@ -215,6 +217,9 @@ TEST(Files, DamagedOrOversizedCompressedBlocksAreRefused) {
     std::string huge = bytes;
     setWord(huge, 8, 0xFFFFFFF0u);
     cases.push_back({"packed length past the file", huge, 4096});
+    std::string check = bytes;
+    check.back() ^= 0x01;  // the stream's last byte ends its check value
+    cases.push_back({"wrong check value", check, 4096});
     std::string lying = bytes;
     setWord(lying, 4, 2048);  // the stream unpacks to more than its header says
     cases.push_back({"unpacked size too small", lying, 4096});
@@ -229,6 +234,22 @@ TEST(Files, DamagedOrOversizedCompressedBlocksAreRefused) {
         for (std::size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << c.what << " at " << i;
         hostFileClose(g);
     }
+}
+
+// The vector sum against zlib's: lengths around its steps and blocks, bytes
+// at their largest (where a lane would overflow first) and mixed.
+TEST(Files, CompressedChecksumMatchesZlib) {
+    std::vector<u8> ones(70000, 0xFF), mixed(70000);
+    for (std::size_t i = 0; i < mixed.size(); ++i) mixed[i] = static_cast<u8>((i * 2654435761u) >> 13);
+    for (const std::vector<u8> *bytes : {&ones, &mixed})
+        for (std::size_t size : {0, 1, 31, 32, 33, 63, 5535, 5536, 5537, 5552, 11072, 11100, 65536, 70000}) {
+            const uLong expected = adler32(adler32(0, Z_NULL, 0), bytes->data(), static_cast<uInt>(size));
+            EXPECT_EQ(compressedChecksum(bytes->data(), size), expected) << size;
+            // Not aligned.
+            if (size)
+                EXPECT_EQ(compressedChecksum(bytes->data() + 1, size - 1),
+                          adler32(adler32(0, Z_NULL, 0), bytes->data() + 1, static_cast<uInt>(size - 1)));
+        }
 }
 
 TEST(Files, WriteCompressedFailureReportsZero) {

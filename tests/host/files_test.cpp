@@ -246,9 +246,10 @@ TEST(Files, CompressedChecksumMatchesZlib) {
             const uLong expected = adler32(adler32(0, Z_NULL, 0), bytes->data(), static_cast<uInt>(size));
             EXPECT_EQ(compressedChecksum(bytes->data(), size), expected) << size;
             // Not aligned.
-            if (size)
+            if (size) {
                 EXPECT_EQ(compressedChecksum(bytes->data() + 1, size - 1),
                           adler32(adler32(0, Z_NULL, 0), bytes->data() + 1, static_cast<uInt>(size - 1)));
+            }
         }
 }
 

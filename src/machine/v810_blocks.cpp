@@ -88,7 +88,13 @@ enum Handler : u16 {
     // may be left: no flag work on the way round, only on the ways out.
     H_LOOPB_NF, // + 0-47, as H_LOOPB
     H_LOOPMCB_NF = H_LOOPB_NF + 48, // + condition 0-15
-    H_COUNT = H_LOOPMCB_NF + 16
+    // An add that works out Z and S alone, for a plain branch home that reads
+    // only them and works the rest out on its ways out (H_LOOPBC_NF); as a
+    // record, and after a load or store (LD.B to ST.W).
+    H_ADDI5_ZS = H_LOOPMCB_NF + 16, H_ADD_ZS,
+    H_MEMADD_ZS,
+    H_LOOPBC_NF = H_MEMADD_ZS + 6, // + condition 0-15
+    H_COUNT = H_LOOPBC_NF + 16
 };
 // clang-format on
 
@@ -271,9 +277,11 @@ u32 gKept = 0;
 
 inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &f) {
     switch (h) {
-    case H_ADD_NF: doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]); break;
+    case H_ADD_NF:
+    case H_ADD_ZS: doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]); break;
     case H_SUB_NF: doSub(f, r[s.reg2] + r[s.reg1], r[s.reg1]); break;
-    case H_ADDI5_NF: doAdd(f, r[s.reg2] - s.imm, s.imm); break;
+    case H_ADDI5_NF:
+    case H_ADDI5_ZS: doAdd(f, r[s.reg2] - s.imm, s.imm); break;
     case H_ADDI_NF: doAdd(f, s.reg1 == s.reg2 ? r[s.reg2] - s.imm : r[s.reg1], s.imm); break;
     case H_MSHLI_NF: doShl(f, r[s.reg1], s.imm); break;
     case H_MSHRI_NF: doShr(f, r[s.reg1], s.imm); break;
@@ -291,12 +299,12 @@ i64 recoverableFrom(u32 h, const Op &o) {
     const u32 r1 = 1u << (o.reg1 & 31), r2 = 1u << o.reg2;  // reg1 of some ops holds a value
     switch (h) {
     case H_ADD:
-    case H_SUB: return o.reg1 != o.reg2 ? r1 | r2 : -1;
+    case H_SUB: return o.reg1 != o.reg2 ? static_cast<i64>(r1 | r2) : -1;
     case H_ADDI5: return r2;
     case H_ADDI: return o.reg1 != o.reg2 ? r1 : r2;
     case H_MSHLI:
     case H_MSHRI:
-    case H_MSARI: return o.reg1 != o.reg2 ? r1 : -1;
+    case H_MSARI: return o.reg1 != o.reg2 ? static_cast<i64>(r1) : -1;
     case H_SHLI:
     case H_SHRI:
     case H_SARI: return 0;  // the shift keeps its value
@@ -349,6 +357,36 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
     for (u32 k = 0; k < b.spanCount; ++k)
         if (target - b.spans[k].start < b.spans[k].bytes) return false;
     return true;
+}
+
+// A block that branches home (a plain branch on Z or S, the last op) and
+// sets every flag again before it reads one or may be left: when the last
+// flag work before the branch is an add whose registers the ops after it
+// leave alone, and those ops may be left only through a way that works the
+// add's flags out again, the add works out Z and S alone and the branch the
+// rest on its ways out.
+void zsOnlyCounter(Block &b, u32 count) {
+    int s = static_cast<int>(count) - 2;
+    for (; s >= 0; --s) {
+        const u16 h = b.handler[s];
+        if (h == H_ADDI5 || (h == H_ADD && b.ops[s].reg1 != b.ops[s].reg2)) break;
+        const bool exit = (h >= H_LDB && h <= H_STW) || h == H_OUTH || h == H_OUTW;
+        if (!exit && h != H_MOV && h != H_MOVI && h != H_MOVEA && h != H_MOVHI && h != H_NOP) return;
+    }
+    if (s < 0) return;
+    const Op &add = b.ops[s];
+    for (u32 k = static_cast<u32>(s) + 1; k + 1 < count; ++k) {
+        const u16 h = b.handler[k];
+        const bool exit = (h >= H_LDB && h <= H_STW) || h == H_OUTH || h == H_OUTW;
+        if (exit && b.recover[k] != s + 1) return;
+        if (!exit && h != H_NOP && (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
+            return;
+        if (h >= H_LDB && h <= H_LDW && (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
+            return;
+    }
+    b.handler[s] = b.handler[s] == H_ADDI5 ? H_ADDI5_ZS : H_ADD_ZS;
+    b.recover[count - 1] = static_cast<u8>(s + 1);
+    b.handler[count - 1] = static_cast<u16>(b.handler[count - 1] - H_LOOPBC + H_LOOPBC_NF);
 }
 
 [[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
@@ -660,10 +698,14 @@ bool mayFollow(const Block &b, u32 spanStart, u32 end, u32 target) {
     if (!liveIn && home >= H_LOOPB && home < H_LOOPB + 48) home = static_cast<u16>(home - H_LOOPB + H_LOOPB_NF);
     else if (!liveIn && home >= H_LOOPMCB && home < H_LOOPMCB + 16)
         home = static_cast<u16>(home - H_LOOPMCB + H_LOOPMCB_NF);
+    else if (!liveIn && home >= H_LOOPBC && home < H_LOOPBC + 16 &&
+             (((home - H_LOOPBC) & 7) == 2 || ((home - H_LOOPBC) & 7) == 4))  // Z or S, or not
+        zsOnlyCounter(b, count);
     for (u32 k = 0; k + 1 < count; ++k) {
         u16 &h = b.handler[k];
-        if (h >= H_LDB && h <= H_STW && (b.handler[k + 1] == H_ADDI5 || b.handler[k + 1] == H_ADDI5_NF))
-            h = static_cast<u16>(h - H_LDB + (b.handler[k + 1] == H_ADDI5 ? H_MEMADD : H_MEMADD_NF));
+        const u16 next = b.handler[k + 1];
+        if (h >= H_LDB && h <= H_STW && (next == H_ADDI5 || next == H_ADDI5_NF || next == H_ADDI5_ZS))
+            h = static_cast<u16>(h - H_LDB + (next == H_ADDI5 ? H_MEMADD : next == H_ADDI5_NF ? H_MEMADD_NF : H_MEMADD_ZS));
     }
     std::memset(b.code, 0, sizeof b.code);
     u32 at = 0;
@@ -781,6 +823,10 @@ void cpuRunBlocks() {
         &&laib_nf8, &&laib_nf9, &&laib_nf10, &&laib_nf11, &&laib_nf12, &&laib_nf13, &&laib_nf14, &&laib_nf15,
         &&lmcb_nf0, &&lmcb_nf1, &&lmcb_nf2, &&lmcb_nf3, &&lmcb_nf4, &&lmcb_nf5, &&lmcb_nf6, &&lmcb_nf7,
         &&lmcb_nf8, &&lmcb_nf9, &&lmcb_nf10, &&lmcb_nf11, &&lmcb_nf12, &&lmcb_nf13, &&lmcb_nf14, &&lmcb_nf15,
+        &&addi5_zs, &&add_zs,
+        &&ldb_add_zs, &&ldh_add_zs, &&ldw_add_zs, &&stb_add_zs, &&sth_add_zs, &&stw_add_zs,
+        &&lbc_nf0, &&lbc_nf1, &&lbc_nf2, &&lbc_nf3, &&lbc_nf4, &&lbc_nf5, &&lbc_nf6, &&lbc_nf7,
+        &&lbc_nf8, &&lbc_nf9, &&lbc_nf10, &&lbc_nf11, &&lbc_nf12, &&lbc_nf13, &&lbc_nf14, &&lbc_nf15,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -952,6 +998,8 @@ void cpuRunBlocks() {
     andi_nf: R2 = R1 & o->imm; NEXT();
     xori_nf: R2 = R1 ^ o->imm; NEXT();
     nop: NEXT();
+    addi5_zs: f.zs = R2 += o->imm; NEXT();
+    add_zs: f.zs = R2 += R1; NEXT();
     mshli: R2 = doShl(f, R1, o->imm); NEXT();
     mshri: R2 = doShr(f, R1, o->imm); NEXT();
     msari: R2 = doSar(f, R1, o->imm); NEXT();
@@ -1000,6 +1048,13 @@ void cpuRunBlocks() {
         o += 2;                                          \
         goto *o->go;                                     \
     }
+#define THEN_ADD_ZS                                      \
+    {                                                    \
+        const Op &add = o[1];                            \
+        f.zs = r[add.reg2] += add.imm;                   \
+        o += 2;                                          \
+        goto *o->go;                                     \
+    }
     ldb: LOAD(~0u, memLoad8, SIGNED8, NEXT(), ldb_bus)
     ldh: LOAD(~1u, memLoad16, SIGNED16, NEXT(), ldh_bus)
     ldw: LOAD(~3u, memLoad32, WHOLE, NEXT(), ldw_bus)
@@ -1009,6 +1064,9 @@ void cpuRunBlocks() {
     ldb_add_nf: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD_NF, ldb_bus)
     ldh_add_nf: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD_NF, ldh_bus)
     ldw_add_nf: LOAD(~3u, memLoad32, WHOLE, THEN_ADD_NF, ldw_bus)
+    ldb_add_zs: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD_ZS, ldb_bus)
+    ldh_add_zs: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD_ZS, ldh_bus)
+    ldw_add_zs: LOAD(~3u, memLoad32, WHOLE, THEN_ADD_ZS, ldw_bus)
     ldb_bus: LOAD_BUS(~0u, busRead8, SIGNED8)
     ldh_bus: LOAD_BUS(~1u, busRead16, SIGNED16)
     ldw_bus: LOAD_BUS(~3u, busRead32, WHOLE)
@@ -1046,6 +1104,9 @@ void cpuRunBlocks() {
     stb_add_nf: STORE(~0u, memStore8, THEN_ADD_NF, stb_bus)
     sth_add_nf: STORE(~1u, memStore16, THEN_ADD_NF, sth_bus)
     stw_add_nf: STORE(~3u, memStore32, THEN_ADD_NF, stw_bus)
+    stb_add_zs: STORE(~0u, memStore8, THEN_ADD_ZS, stb_bus)
+    sth_add_zs: STORE(~1u, memStore16, THEN_ADD_ZS, sth_bus)
+    stw_add_zs: STORE(~3u, memStore32, THEN_ADD_ZS, stw_bus)
     stb_bus: STORE_BUS(~0u, busWrite8)
     sth_bus: STORE_BUS(~1u, busWrite16)
     stw_bus: STORE_BUS(~3u, busWrite32)
@@ -1238,6 +1299,15 @@ void cpuRunBlocks() {
     }
 #define LOOP_BRANCH_LABEL(n, taken) lbc##n: LOOP_BRANCH(taken)
     EACH_CONDITION(LOOP_BRANCH_LABEL)
+    // The same after an add that worked out Z and S alone (a branch on
+    // either): the rest of its flags on the ways out.
+#define LOOP_BRANCH_NF_LABEL(n, taken) \
+    lbc_nf##n: {                       \
+        if (taken) LOOP_THEN(RECOVER()) \
+        RECOVER();                     \
+        goto fall1;                    \
+    }
+    EACH_CONDITION(LOOP_BRANCH_NF_LABEL)
     // The ways out of the loop forms, after the cycles of the op.
     fall1: GO(b->next, 1)
     fall2: GO(b->next, 2)
@@ -1397,6 +1467,8 @@ void cpuRunBlocks() {
 #undef COMPARE_LOOP_NF_IMM5
 #undef MOVE_COMPARE_LOOP_NF
 #undef LOOP_THEN
+#undef LOOP_BRANCH_NF_LABEL
+#undef THEN_ADD_ZS
 #undef ADD_GO
 #undef EACH_CC
 #undef STORE

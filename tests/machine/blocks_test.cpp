@@ -915,6 +915,14 @@ loop:
         shr 1, r14               ; a shift whose value an op on the way changes
         mov r13, r14
         st.b r14, 3[r7]
+        add r13, r15
+        add r15, r15             ; an add of a register to itself, and a
+        st.b r15, 0[r7]          ; move of one into itself, before a store
+        mov r2, r16
+        shl 7, r16
+        mov r16, r16
+        shr 3, r16
+        st.b r16, 1[r7]
         add -1, r20
         bnz loop
         movea 5, r0, r20
@@ -925,8 +933,9 @@ loop:
 }
 
 // Loops that set every flag before they read one: the flags of the compare
-// or add that branches home are worked out only on the ways out (the loop
-// ends, or the slice does at its branch home), where setf reads them.
+// or add that branches home, or of the add a branch on Z or S reads, are
+// worked out only on the ways out (the loop ends, the slice does at its
+// branch home, or an op leaves through the bus), where setf reads them.
 TEST_F(BlocksTest, LoopsThatSetTheirFlagsFirstLeaveWithTheBranchsFlags) {
     // Each loop starts with a move (a slice may end after it) and a subtract
     // that sets every flag and leaves Z set, which its branch home never does.
@@ -947,7 +956,7 @@ loopA:
         setf c, r6
         setf v, r7
         setf n, r8
-        movea 100, r0, r10
+        movea 200, r0, r10
 loopB:
         mov r1, r26
         sub r22, r22             ; an add of a 5-bit value
@@ -983,9 +992,72 @@ loopE:
         add r27, r28
         add -1, r29
         bnz loopE
+        add r28, r30
+        andi 7, r25, r29
+        add 2, r29
+        movhi 0x9000, r0, r7
+        movhi hi(data), r0, r27
+        movea lo(data), r27, r27
+loopF:
+        mov r1, r26
+        sub r21, r21
+        ld.w 0[r27], r28         ; a counter's add after a load, Z alone
+        add -1, r29
+        st.b r28, 0[r7]          ; through the bus: the add's flags again
+        bnz loopF
+        setf c, r31              ; the flags on the way out, kept in r30
+        add r31, r30
+        setf z, r31
+        add r30, r30
+        add r31, r30
+        movhi 0xF800, r0, r10
+        movhi 0x1000, r0, r12
+loopG:
+        mov r1, r26
+        sub r22, r22
+        add r12, r10             ; an add of a register, CY only on the first
+        mov r10, r13             ; pass, OV only on the last
+        st.w r13, 4[r27]
+        bp loopG
+        setf c, r31
+        add r30, r30
+        add r31, r30
+        andi 7, r25, r10
+        add 2, r10
+loopJ:
+        mov r1, r26
+        sub r22, r22
+        add -1, r10              ; an add of a 5-bit value as a record of its own
+        mov r10, r13
+        st.w r13, 4[r27]
+        bnz loopJ
+        andi 7, r25, r17
+        add 4, r17
+loopH:
+        mov r1, r26
+        sub r23, r23
+        st.w r17, 12[r27]
+        add -3, r17              ; an add whose register is moved on
+        movea 2, r17, r17
+        bnz loopH
+        setf z, r31
+        add r30, r30
+        add r31, r30
+        andi 7, r25, r18
+loopI:
+        mov r1, r26
+        sub r24, r24
+        add -1, r18              ; a branch on CY
+        st.w r18, 8[r27]
+        bc loopI
+        setf z, r31
+        add r30, r30
+        add r31, r30
         br outer
+data:
+        .word 0x12345678, 0, 0, 0
 )";
-    for (i32 period : {53, 41, 29, 17, 11, 7}) expectSame(source, 0, nullptr, cycledSlices(600, period));
+    for (i32 period : {53, 47, 41, 37, 31, 29, 23, 19, 17, 13, 11, 7}) expectSame(source, 0, nullptr, cycledSlices(600, period));
 }
 
 // Every condition after a compare (of two registers and of an immediate) and

@@ -381,7 +381,8 @@ void zsOnlyCounter(Block &b, u32 count) {
         if (exit && b.recover[k] != s + 1) return;
         if (!exit && h != H_NOP && (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
             return;
-        if (h >= H_LDB && h <= H_LDW && (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
+        if (h >= H_LDB && h <= H_LDW &&
+            (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
             return;
     }
     b.handler[s] = b.handler[s] == H_ADDI5 ? H_ADDI5_ZS : H_ADD_ZS;
@@ -644,10 +645,11 @@ void zsOnlyCounter(Block &b, u32 count) {
         u16 &h = b.handler[k];
         FlagUse use = flagUse(h);
         if (b.recover[k]) use.reads = 0;
-        if (use.sets && use.noFlags && !(use.sets & live))
+        if (use.sets && use.noFlags && !(use.sets & live)) {
             h = recovered[k] && h >= H_SHLI && h <= H_SARI ? static_cast<u16>(h - H_SHLI + H_SHLI_SV) : use.noFlags;
-        else
+        } else {
             live = static_cast<u8>((live & ~use.sets) | use.reads);
+        }
     }
     const u8 liveIn = live;  // the flags the block reads (or may be left with) before it sets them
     // A wait loop: a conditional branch back to the start after nothing but
@@ -705,7 +707,10 @@ void zsOnlyCounter(Block &b, u32 count) {
         u16 &h = b.handler[k];
         const u16 next = b.handler[k + 1];
         if (h >= H_LDB && h <= H_STW && (next == H_ADDI5 || next == H_ADDI5_NF || next == H_ADDI5_ZS))
-            h = static_cast<u16>(h - H_LDB + (next == H_ADDI5 ? H_MEMADD : next == H_ADDI5_NF ? H_MEMADD_NF : H_MEMADD_ZS));
+            h = static_cast<u16>(h - H_LDB +
+                                 (next == H_ADDI5      ? H_MEMADD
+                                  : next == H_ADDI5_NF ? H_MEMADD_NF
+                                                       : H_MEMADD_ZS));
     }
     std::memset(b.code, 0, sizeof b.code);
     u32 at = 0;

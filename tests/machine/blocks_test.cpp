@@ -883,9 +883,8 @@ TEST_F(BlocksTest, FlagsWorkedOutAgainWhereAnOpLeavesTheBlock) {
         if (slice) return;
         BusHandlerBlock *page = nullptr;
         busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE);
-        page->write16 = page->write32 = [](u32, u32) {
-            memStore32(gCpu.ram + 0x81F8, memLoad32(gCpu.ram + 0x81F8) * 31 + flags());
-        };
+        page->write16 =
+            page->write32 = [](u32, u32) { memStore32(gCpu.ram + 0x81F8, memLoad32(gCpu.ram + 0x81F8) * 31 + flags()); };
     };
     expectSame(R"(
         movhi 0x9000, r0, r7
@@ -1057,7 +1056,8 @@ loopI:
 data:
         .word 0x12345678, 0, 0, 0
 )";
-    for (i32 period : {53, 47, 41, 37, 31, 29, 23, 19, 17, 13, 11, 7}) expectSame(source, 0, nullptr, cycledSlices(600, period));
+    for (i32 period : {53, 47, 41, 37, 31, 29, 23, 19, 17, 13, 11, 7})
+        expectSame(source, 0, nullptr, cycledSlices(600, period));
 }
 
 // Every condition after a compare (of two registers and of an immediate) and

@@ -268,13 +268,13 @@ u64 gPassesSkipped = 0;
     return 0;
 }
 
-// The flags of an op done without them, worked out again from the values
-// still in their registers (or the value a shift kept); an op that did its
-// flag work left them right already.
 // The value the last shift that keeps it shifted (in memory: a local
 // would take one of the loop's registers).
 u32 gKept = 0;
 
+// The flags of an op done without them, worked out again from the values
+// still in their registers (or the value a shift kept); an op that did its
+// flag work left them right already.
 inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &f) {
     switch (h) {
     case H_ADD_NF:
@@ -379,11 +379,8 @@ void zsOnlyCounter(Block &b, u32 count) {
         const u16 h = b.handler[k];
         const bool exit = (h >= H_LDB && h <= H_STW) || h == H_OUTH || h == H_OUTW;
         if (exit && b.recover[k] != s + 1) return;
-        if (!exit && h != H_NOP && (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
-            return;
-        if (h >= H_LDB && h <= H_LDW &&
-            (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1)))
-            return;
+        const bool writes = (!exit || h <= H_LDW) && h != H_NOP;  // moves and loads
+        if (writes && (b.ops[k].reg2 == add.reg2 || (b.handler[s] == H_ADD && b.ops[k].reg2 == add.reg1))) return;
     }
     b.handler[s] = b.handler[s] == H_ADDI5 ? H_ADDI5_ZS : H_ADD_ZS;
     b.recover[count - 1] = static_cast<u8>(s + 1);

@@ -31,12 +31,19 @@ int settleVce(Vce &vce, u32 version) {
     if (vce.rasterLine > 262) vce.rasterLine = 262;
     vce.armedLayers &= VCE_ARMED_ALL;
     for (u32 &word : vce.palette) word &= 0xFFFF;
-    vceCountPaletteWrite(vce);
     return 1;
 }
 
-constexpr StateChunk<Vce> kVceChunk = {
-    .version = VCE_STATE_VERSION, .walk = walkVce, .settle = settleVce, .tag = "VCE", .minVersion = 256};
+// The live palette was replaced: counted as written (the count is not walked,
+// so the staged copy the settling sees cannot carry it).
+void loadedVce(Vce &vce) { vceCountPaletteWrite(vce); }
+
+constexpr StateChunk<Vce> kVceChunk = {.version = VCE_STATE_VERSION,
+                                       .walk = walkVce,
+                                       .settle = settleVce,
+                                       .loaded = loadedVce,
+                                       .tag = "VCE",
+                                       .minVersion = 256};
 
 }  // namespace
 

@@ -66,6 +66,17 @@ struct StateTest : ::testing::Test {
     }
 };
 
+// A load replaces the palette: its write count moves on, so a cache that
+// compares the palette only after a counted write sees the loaded one.
+TEST_F(StateTest, ALoadCountsAsAPaletteWrite) {
+    busyScene();
+    std::string path = save("palette.sav");
+    const u32 before = gVce.paletteWrites;
+    ASSERT_EQ(load(path), 1);
+    EXPECT_NE(gVce.paletteWrites, before);
+    EXPECT_NE(gVce.paletteWrites, 0u);
+}
+
 TEST_F(StateTest, RoundTripIsBitIdentical) {
     for (int compressed : {0, 1}) {
         gConfigStore->compress_state_file.value = compressed;

@@ -22,11 +22,6 @@ inline void storeHalf(King &king, u32 half, u32 value) {
     king.kram[half * 2 + 1] = static_cast<u8>(value >> 8);
 }
 
-inline void bumpCounter(King &king, u32 index) {
-    index &= 0x7FFF;
-    king.kramMap[index] = static_cast<u8>(king.kramMap[index] + 1);
-    king.kramShadowStale[index] = 1;
-}
 
 // A cache about to read KRAM while writes of the run are not marked yet:
 // the run's fold marks all its granules.
@@ -232,9 +227,9 @@ void kingFoldWriteRun(King &king) {
             // One to three granules, written out: a loop here costs more than its work.
             const u32 base = (king.writeBank >> 4) + first;
             static_assert(kComparedRun == 4);
-            bumpCounter(king, base);
-            if (end - first > 1) bumpCounter(king, base + 1);
-            if (end - first > 2) bumpCounter(king, base + 2);
+            kingBumpGranule(king, base);
+            if (end - first > 1) kingBumpGranule(king, base + 1);
+            if (end - first > 2) kingBumpGranule(king, base + 2);
             return;
         }
         king.cacheReadInRun = 0;
@@ -243,11 +238,11 @@ void kingFoldWriteRun(King &king) {
         const u32 end = ((at + 15) >> 4) & 0x3FFF;
         // A run that went once round the whole bank touched every granule.
         u32 count = end == first ? 0x4000 : ((end - first) & 0x3FFF);
-        for (u32 i = 0; i < count; ++i) bumpCounter(king, bankBase + ((first + i) & 0x3FFF));
+        for (u32 i = 0; i < count; ++i) kingBumpGranule(king, bankBase + ((first + i) & 0x3FFF));
     } else if (king.sameAddressChanged) {
         king.cacheReadInRun = 0;
         king.sameAddressChanged = 0;
-        bumpCounter(king, (king.writeRunStart + king.writeBank) >> 4);
+        kingBumpGranule(king, (king.writeRunStart + king.writeBank) >> 4);
     }
 }
 
@@ -255,7 +250,7 @@ void kingMarkKramDirty(King &king, u32 bankBase, u32 first, u32 last, u32 wrapMa
     const u32 offset = bankBase >> 5;
     const u32 start = (first >> 5) & wrapMask;
     const u32 end = ((last + 31) >> 5) & wrapMask;
-    for (u32 i = start; i != end; i = (i + 1) & wrapMask) bumpCounter(king, offset + i);
+    for (u32 i = start; i != end; i = (i + 1) & wrapMask) kingBumpGranule(king, offset + i);
 }
 
 void kingSetBgEnable(King &king, u32 value) {

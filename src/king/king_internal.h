@@ -4,6 +4,14 @@
 #include "king/king.h"
 #include "king/king_links.h"
 
+// A KRAM granule (32 bytes) written: the tiles over it are decoded again, and
+// its shadow bytes compared again on the next write run.
+inline void kingBumpGranule(King &king, u32 index) {
+    index &= 0x7FFF;
+    king.kramMap[index] = static_cast<u8>(king.kramMap[index] + 1);
+    king.kramShadowStale[index] = 1;
+}
+
 // The calls out of KING, through its links (king_links.cpp).
 int kingBusSlot(BusHandlerBlock **block, u32 address, int kind);
 const u32 *kingPalette();

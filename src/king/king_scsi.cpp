@@ -303,9 +303,7 @@ void stepBackgroundTransfer(King &king) {
         case 2: {
             u32 at = (t.kramBase * 2 + t.address) & 0xFFFFF;
             king.kram[at] = byte;
-            // The tiles over that byte must be decoded again.
-            king.kramMap[at >> 5] = static_cast<u8>(king.kramMap[at >> 5] + 1);
-            king.kramShadowStale[at >> 5] = 1;
+            kingBumpGranule(king, at >> 5);
             t.address = (t.address + 1) & 0x3FFFF;
             break;
         }

@@ -180,18 +180,19 @@ struct Block {
     Op ops[kMaxOps];
     u32 opPc[kMaxOps];  // each op's instruction address
     Span spans[kMaxSpans];
-    u32 pc;       // start address, kNoBlock when empty
-    u32 checked;  // the run epoch in which the code was last found unchanged
-    u32 next;     // the address after its last instruction
-    i32 maxCost;  // cycles of the whole block at most
-    u32 count;    // ops, the terminating one included
+    const Op *loopTo;  // where the branch home goes: the first op, or the second copy of a loop's body
+    u32 pc;            // start address, kNoBlock when empty
+    u32 checked;       // the run epoch in which the code was last found unchanged
+    u32 next;          // the address after its last instruction
+    i32 maxCost;       // cycles of the whole block at most
+    u32 count;         // ops, the terminating one included
     u32 spanCount;
     u32 written;  // of a wait loop: the registers it writes (bit n for rn)
     u8 waitLoop;  // branches back to its start with only register work and loads before
     u16 handler[kMaxOps];
     u8 recover[kMaxOps];  // of a load, store or port write: 1 + the op whose flags it works out again on leaving, or 0
     u8 code[kMaxBytes + 8];
-    u8 pad[30];  // to 1024 bytes, so that a slot is found with a shift
+    u8 pad[22];  // to 1024 bytes, so that a slot is found with a shift
 };
 
 static_assert(sizeof(Block) == 1024);
@@ -289,7 +290,16 @@ inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &
     case H_SHLI_SV: doShl(f, kept, s.reg1); break;
     case H_SHRI_SV: doShr(f, kept, s.reg1); break;
     case H_SARI_SV: doSar(f, kept, s.reg1); break;
-    default: break;
+    default:
+        if (h >= H_LOOPB_NF && h < H_LOOPB_NF + 48) {
+            const u32 imm5 = static_cast<u32>(static_cast<i32>(static_cast<i8>(s.reg1)));
+            if (h < H_LOOPB_NF + 16) doSub(f, r[s.reg2], r[s.reg1]);
+            else if (h < H_LOOPB_NF + 32) doSub(f, r[s.reg2], imm5);
+            else doAdd(f, r[s.reg2] - imm5, imm5);
+        } else if (h >= H_LOOPMCB_NF && h < H_LOOPMCB_NF + 16) {
+            doSub(f, r[s.reg2], s.imm);
+        }
+        break;
     }
 }
 
@@ -308,7 +318,12 @@ i64 recoverableFrom(u32 h, const Op &o) {
     case H_SHLI:
     case H_SHRI:
     case H_SARI: return 0;  // the shift keeps its value
-    default: return -1;
+    default:
+        // The branches home: a compare of two registers, or of one with a
+        // value, or an add of a value.
+        if (h >= H_LOOPB && h < H_LOOPB + 16) return r1 | r2;
+        if ((h >= H_LOOPB + 16 && h < H_LOOPB + 48) || (h >= H_LOOPMCB && h < H_LOOPMCB + 16)) return r2;
+        return -1;
     }
 }
 
@@ -385,6 +400,56 @@ void zsOnlyCounter(Block &b, u32 count) {
     b.handler[s] = b.handler[s] == H_ADDI5 ? H_ADDI5_ZS : H_ADD_ZS;
     b.recover[count - 1] = static_cast<u8>(s + 1);
     b.handler[count - 1] = static_cast<u16>(b.handler[count - 1] - H_LOOPBC + H_LOOPBC_NF);
+}
+
+// The flag work of a block's first `count` ops, and the flags live on entry
+// to op `at`.
+u8 flagWork(Block &b, u32 count, u32 at) {
+    // A load, store or 16- or 32-bit port write that leaves the block
+    // (through the bus or a port handler, or after a store into code) after
+    // an op that set every flag and whose values are still in their registers
+    // works those flags out again (recoverFlags), so it needs none of them
+    // kept.
+    std::memset(b.recover, 0, sizeof b.recover);
+    bool recovered[kMaxOps] = {};
+    int setter = -1;
+    i64 needs = -1;  // the registers the setter needs unchanged, or -1
+    for (u32 k = 0; k < count; ++k) {
+        u32 h = b.handler[k];
+        const Op &o = b.ops[k];
+        const bool out = h == H_OUTH || h == H_OUTW;
+        if (((h >= H_LDB && h <= H_STW) || out) && needs >= 0) {
+            b.recover[k] = static_cast<u8>(setter + 1);
+            recovered[setter] = true;
+        }
+        if (flagUse(h).sets) {
+            setter = static_cast<int>(k);
+            needs = flagUse(h).sets == kFlagAll ? recoverableFrom(h, o) : -1;
+        } else if (needs > 0 && !out && writesRegister(h) && (needs >> o.reg2 & 1)) {
+            needs = -1;
+        }
+    }
+    // Flags are live at the end; an op whose flags are all set again before
+    // anything reads them does no flag work (a shift that an op may leave
+    // after keeps its value for it).
+    u8 live = kFlagAll, liveAt = 0;
+    for (u32 k = count; k-- > 0;) {
+        u16 &h = b.handler[k];
+        FlagUse use = flagUse(h);
+        if (b.recover[k]) use.reads = 0;
+        if (use.sets && use.noFlags && !(use.sets & live)) {
+            h = recovered[k] && h >= H_SHLI && h <= H_SARI ? static_cast<u16>(h - H_SHLI + H_SHLI_SV) : use.noFlags;
+        } else {
+            live = static_cast<u8>((live & ~use.sets) | use.reads);
+        }
+        if (k == at) liveAt = live;
+    }
+    return liveAt;
+}
+
+// The loop forms without flag work on the way round.
+u16 loopWithoutFlags(u16 h) {
+    return static_cast<u16>(h < H_LOOPMCB ? h - H_LOOPB + H_LOOPB_NF : h - H_LOOPMCB + H_LOOPMCB_NF);
 }
 
 [[gnu::noinline]] void decode(Block &b, u32 pc, const u8 *index0) {
@@ -610,45 +675,7 @@ void zsOnlyCounter(Block &b, u32 count) {
     b.next = addr;
     b.maxCost = cost;
     b.count = count;
-    // A load, store or 16- or 32-bit port write that leaves the block
-    // (through the bus or a port handler, or after a store into code) after
-    // an op that set every flag and whose values are still in their registers
-    // works those flags out again (recoverFlags), so it needs none of them
-    // kept.
-    std::memset(b.recover, 0, sizeof b.recover);
-    bool recovered[kMaxOps] = {};
-    int setter = -1;
-    i64 needs = -1;  // the registers the setter needs unchanged, or -1
-    for (u32 k = 0; k < count; ++k) {
-        u32 h = b.handler[k];
-        const Op &o = b.ops[k];
-        const bool out = h == H_OUTH || h == H_OUTW;
-        if (((h >= H_LDB && h <= H_STW) || out) && needs >= 0) {
-            b.recover[k] = static_cast<u8>(setter + 1);
-            recovered[setter] = true;
-        }
-        if (flagUse(h).sets) {
-            setter = static_cast<int>(k);
-            needs = flagUse(h).sets == kFlagAll ? recoverableFrom(h, o) : -1;
-        } else if (needs > 0 && !out && writesRegister(h) && (needs >> o.reg2 & 1)) {
-            needs = -1;
-        }
-    }
-    // Flags are live at the end; an op whose flags are all set again before
-    // anything reads them does no flag work (a shift that an op may leave
-    // after keeps its value for it).
-    u8 live = kFlagAll;
-    for (u32 k = count; k-- > 0;) {
-        u16 &h = b.handler[k];
-        FlagUse use = flagUse(h);
-        if (b.recover[k]) use.reads = 0;
-        if (use.sets && use.noFlags && !(use.sets & live)) {
-            h = recovered[k] && h >= H_SHLI && h <= H_SARI ? static_cast<u16>(h - H_SHLI + H_SHLI_SV) : use.noFlags;
-        } else {
-            live = static_cast<u8>((live & ~use.sets) | use.reads);
-        }
-    }
-    const u8 liveIn = live;  // the flags the block reads (or may be left with) before it sets them
+    b.loopTo = b.ops;
     // A wait loop: a conditional branch back to the start after nothing but
     // register work and loads.
     u32 end = b.handler[count - 1];
@@ -691,15 +718,47 @@ void zsOnlyCounter(Block &b, u32 count) {
             b.count = --count;
         }
     }
+    // Which ops do their flag work; then, for a loop that may be left (or
+    // reads the flags) before it sets them, the body twice: the branch home
+    // of either copy goes to the second, whose ways out before its first flag
+    // work take the branch's flags again, so that neither branch does flag
+    // work on the way round.
+    u16 plain[kMaxOps];
+    std::memcpy(plain, b.handler, sizeof plain);
+    const u8 liveIn = flagWork(b, count, 0);
+    const u16 home = b.handler[count - 1];
+    const bool loopForm = (home >= H_LOOPB && home < H_LOOPB + 48) || (home >= H_LOOPMCB && home < H_LOOPMCB + 16);
+    bool twice = false;
+    if (liveIn && loopForm && 2 * count <= kMaxOps) {
+        u16 once[kMaxOps];
+        u8 onceRecover[kMaxOps];
+        std::memcpy(once, b.handler, sizeof once);
+        std::memcpy(onceRecover, b.recover, sizeof onceRecover);
+        std::memcpy(b.handler, plain, sizeof plain);
+        for (u32 k = 0; k < count; ++k) {
+            b.ops[count + k] = b.ops[k];
+            b.opPc[count + k] = b.opPc[k];
+            b.handler[count + k] = plain[k];
+        }
+        twice = flagWork(b, 2 * count, count) == 0;
+        if (twice) {
+            b.loopTo = b.ops + count;
+            b.count = count *= 2;
+        } else {
+            std::memcpy(b.handler, once, sizeof once);
+            std::memcpy(b.recover, onceRecover, sizeof onceRecover);
+        }
+    }
     // A loop whose flags nothing reads on the way round does its flag work on
     // the ways out only.
-    u16 &home = b.handler[count - 1];
-    if (!liveIn && home >= H_LOOPB && home < H_LOOPB + 48) home = static_cast<u16>(home - H_LOOPB + H_LOOPB_NF);
-    else if (!liveIn && home >= H_LOOPMCB && home < H_LOOPMCB + 16)
-        home = static_cast<u16>(home - H_LOOPMCB + H_LOOPMCB_NF);
-    else if (!liveIn && home >= H_LOOPBC && home < H_LOOPBC + 16 &&
-             (((home - H_LOOPBC) & 7) == 2 || ((home - H_LOOPBC) & 7) == 4))  // Z or S, or not
+    if (twice) {
+        b.handler[count / 2 - 1] = b.handler[count - 1] = loopWithoutFlags(home);
+    } else if (!liveIn && loopForm) {
+        b.handler[count - 1] = loopWithoutFlags(home);
+    } else if (!liveIn && home >= H_LOOPBC && home < H_LOOPBC + 16 &&
+               (((home - H_LOOPBC) & 7) == 2 || ((home - H_LOOPBC) & 7) == 4)) {  // Z or S, or not
         zsOnlyCounter(b, count);
+    }
     for (u32 k = 0; k + 1 < count; ++k) {
         u16 &h = b.handler[k];
         const u16 next = b.handler[k + 1];
@@ -1167,7 +1226,7 @@ void cpuRunBlocks() {
     {                                         \
         budget = entry - b->maxCost;          \
         if (budget > b->maxCost) [[likely]] { \
-            o = b->ops;                       \
+            o = b->loopTo;                    \
             entry = budget;                   \
             goto *o->go;                      \
         }                                     \
@@ -1267,28 +1326,29 @@ void cpuRunBlocks() {
     EACH_CC(ADD_GO)
     EACH_CC(ADD_LOOP)
 // The add's flags only on the ways out: the condition from the operands.
+// The add's value is hidden from the compiler on the ways out, so that it
+// works CY and OV out there rather than keep them from the add on the way
+// round.
 #define ADD_LOOP_NF(n)                                                                   \
     laib_nf##n: {                                                                        \
-        const u32 a = R2, x = IMM5;                                                      \
-        u32 sum;                                                                         \
-        i32 signedSum;                                                                   \
-        const bool cy = __builtin_add_overflow(a, x, &sum);                              \
-        const bool ov = __builtin_add_overflow(static_cast<i32>(a), static_cast<i32>(x), &signedSum); \
-        const bool zero = sum == 0, sign = sum >> 31;                                    \
+        const u32 a = R2, x = IMM5, sum = a + x;                                         \
+        const bool ov = ((a ^ sum) & (x ^ sum)) >> 31, sign = sum >> 31;                 \
         bool taken;                                                                      \
         switch (n & 7) {                                                                 \
         case 0: taken = ov; break;                                                       \
-        case 1: taken = cy; break;                                                       \
-        case 2: taken = zero; break;                                                     \
-        case 3: taken = cy | zero; break;                                                \
+        case 1: taken = sum < a; break;                                                  \
+        case 2: taken = sum == 0; break;                                                 \
+        case 3: taken = sum < a || sum == 0; break;                                      \
         case 4: taken = sign; break;                                                     \
         case 5: taken = true; break;                                                     \
         case 6: taken = sign ^ ov; break;                                                \
-        default: taken = (sign ^ ov) | zero; break;                                      \
+        default: taken = (sign ^ ov) || sum == 0; break;                                 \
         }                                                                                \
         R2 = sum;                                                                        \
-        if (taken ^ (n >> 3)) LOOP_THEN(doAdd(f, a, x))                                  \
-        doAdd(f, a, x);                                                                  \
+        u32 before = a;                                                                  \
+        if (taken ^ (n >> 3)) LOOP_THEN(asm("" : "+r"(before)); doAdd(f, before, x))    \
+        asm("" : "+r"(before));                                                          \
+        doAdd(f, before, x);                                                             \
         goto fall2;                                                                      \
     }
     EACH_CC(ADD_LOOP_NF)

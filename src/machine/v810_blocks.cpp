@@ -94,7 +94,13 @@ enum Handler : u16 {
     H_ADDI5_ZS = H_LOOPMCB_NF + 16, H_ADD_ZS,
     H_MEMADD_ZS,
     H_LOOPBC_NF = H_MEMADD_ZS + 6, // + condition 0-15
-    H_COUNT = H_LOOPBC_NF + 16
+    // A load, an add to the value it loaded and a store of the sum back to
+    // the same place, as one record (the add's and the store's stay, for
+    // the ways out): + 3 * form + width (LD.B to LD.W), the forms an add of
+    // a 5-bit value with, without and with Z and S alone of its flags, then
+    // the same three of an add of a register.
+    H_RMW = H_LOOPBC_NF + 16,
+    H_COUNT = H_RMW + 18
 };
 // clang-format on
 
@@ -759,6 +765,17 @@ u16 loopWithoutFlags(u16 h) {
                (((home - H_LOOPBC) & 7) == 2 || ((home - H_LOOPBC) & 7) == 4)) {  // Z or S, or not
         zsOnlyCounter(b, count);
     }
+    for (u32 k = 0; k + 2 < count; ++k) {
+        const u16 h = b.handler[k], a = b.handler[k + 1];
+        const Op &load = b.ops[k], &add = b.ops[k + 1], &store = b.ops[k + 2];
+        if (h < H_LDB || h > H_LDW || b.handler[k + 2] != h - H_LDB + H_STB || load.reg1 == load.reg2 ||
+            add.reg2 != load.reg2 || store.reg2 != load.reg2 || store.reg1 != load.reg1 || store.imm != load.imm)
+            continue;
+        static constexpr u16 kForms[6] = {H_ADDI5, H_ADDI5_NF, H_ADDI5_ZS, H_ADD, H_ADD_NF, H_ADD_ZS};
+        for (u32 form = 0; form < 6; ++form)
+            if (a == kForms[form] && (form < 3 || add.reg1 != load.reg2))
+                b.handler[k] = static_cast<u16>(H_RMW + 3 * form + h - H_LDB);
+    }
     for (u32 k = 0; k + 1 < count; ++k) {
         u16 &h = b.handler[k];
         const u16 next = b.handler[k + 1];
@@ -888,6 +905,8 @@ void cpuRunBlocks() {
         &&ldb_add_zs, &&ldh_add_zs, &&ldw_add_zs, &&stb_add_zs, &&sth_add_zs, &&stw_add_zs,
         &&lbc_nf0, &&lbc_nf1, &&lbc_nf2, &&lbc_nf3, &&lbc_nf4, &&lbc_nf5, &&lbc_nf6, &&lbc_nf7,
         &&lbc_nf8, &&lbc_nf9, &&lbc_nf10, &&lbc_nf11, &&lbc_nf12, &&lbc_nf13, &&lbc_nf14, &&lbc_nf15,
+        &&rmwi_b, &&rmwi_h, &&rmwi_w, &&rmwi_nf_b, &&rmwi_nf_h, &&rmwi_nf_w, &&rmwi_zs_b, &&rmwi_zs_h, &&rmwi_zs_w,
+        &&rmwr_b, &&rmwr_h, &&rmwr_w, &&rmwr_nf_b, &&rmwr_nf_h, &&rmwr_nf_w, &&rmwr_zs_b, &&rmwr_zs_h, &&rmwr_zs_w,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -1171,6 +1190,35 @@ void cpuRunBlocks() {
     stb_bus: STORE_BUS(~0u, busWrite8)
     sth_bus: STORE_BUS(~1u, busWrite16)
     stw_bus: STORE_BUS(~3u, busWrite32)
+// A load, add and store back in RAM (anywhere else the load runs as a
+// record of its own, then the add's and the store's); the add of a register
+// never adds the one loaded.
+#define RMW(mask, load, extend, store, SUM, plain)                                               \
+    {                                                                                           \
+        const u64 address = (R1 + o->imm) & (mask);                                             \
+        if (address < kBusRamSize) [[likely]] {                                                 \
+            u8 *const at = index0 + 0x100000 + address;                                         \
+            const u32 loaded = extend(load(at)), x = o[1].imm, y = r[o[1].reg1];                \
+            (void)x, (void)y;                                                                   \
+            const u32 sum = SUM;                                                                \
+            R2 = sum;                                                                           \
+            store(at, sum);                                                                     \
+            o += 2;                                                                             \
+            if (gWordEpochs[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] NEXT(); \
+            goto into_code;                                                                     \
+        }                                                                                       \
+        goto plain;                                                                             \
+    }
+#define RMW_WIDTHS(name, SUM)                                                   \
+    name##_b: RMW(~0u, memLoad8, SIGNED8, memStore8, SUM, ldb)                  \
+    name##_h: RMW(~1u, memLoad16, SIGNED16, memStore16, SUM, ldh)               \
+    name##_w: RMW(~3u, memLoad32, WHOLE, memStore32, SUM, ldw)
+    RMW_WIDTHS(rmwi, doAdd(f, loaded, x))
+    RMW_WIDTHS(rmwi_nf, loaded + x)
+    RMW_WIDTHS(rmwi_zs, f.zs = loaded + x)
+    RMW_WIDTHS(rmwr, doAdd(f, loaded, y))
+    RMW_WIDTHS(rmwr_nf, loaded + y)
+    RMW_WIDTHS(rmwr_zs, f.zs = loaded + y)
     into_code:
         ++epoch;  // near checked code, perhaps this block's own
         RECOVER();
@@ -1518,6 +1566,8 @@ void cpuRunBlocks() {
 #undef LOAD
 #undef LOAD_BUS
 #undef STORE_BUS
+#undef RMW
+#undef RMW_WIDTHS
 #undef COMPARE_LOOP
 #undef COMPARE_LOOP_R1
 #undef COMPARE_LOOP_IMM5

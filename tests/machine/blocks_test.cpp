@@ -527,6 +527,108 @@ data:
                0, foldFlagsAtBusAccesses, budgets);
 }
 
+// A load, an add to what it loaded and a store of the sum back to the same
+// place: of each width, an add of a value or of a register with its flags
+// read, set again or only Z read by the branch home; and the cases that stay
+// three records or leave (the loaded register added to itself or used as the
+// base, another displacement, ROM, the bus, the block's own code). Values
+// and flags of every pass are summed in r4.
+TEST_F(BlocksTest, LoadsAddsAndStoresBackToOnePlaceAgree) {
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movhi hi(data), r0, r5
+        movea lo(data), r5, r5
+        movhi hi(patch), r0, r19
+        movhi 0xFFF0, r0, r24
+        movea 4, r5, r2
+        movea 1, r0, r18
+        movea -1, r0, r23
+        movea 30, r0, r21
+loop:
+        ld.b 0[r5], r8           ; a byte and a value, its flags read
+        add 7, r8
+        st.b r8, 0[r5]
+        setf c, r9
+        setf v, r10
+        add r8, r4
+        add r9, r4
+        add r10, r4
+        ld.h 2[r5], r11          ; a half-word, its flags set again
+        add -3, r11
+        st.h r11, 2[r5]
+        add r11, r4
+        ld.w 4[r5], r12          ; a word and a register
+        add r21, r12
+        st.w r12, 4[r5]
+        setf n, r13
+        setf c, r20
+        add r13, r4
+        add r20, r4
+        st.w r21, 8[r5]
+        ld.w 8[r5], r14          ; the loaded register added to itself
+        add r14, r14
+        st.w r14, 8[r5]
+        setf v, r22
+        add r22, r4
+        add r14, r4
+        mov r21, r14
+        ld.h 12[r5], r15         ; stored somewhere else
+        add 1, r15
+        st.h r15, 14[r5]
+        ld.b 28[r5], r15         ; through another base
+        add 1, r15
+        st.b r15, 28[r2]
+        movea 33, r5, r1
+        st.w r1, 24[r5]
+        mov r5, r1
+        ld.w 24[r1], r1          ; loaded into its own base
+        add 1, r1
+        st.w r1, 24[r1]
+        ld.w 0[r24], r25         ; ROM
+        add 1, r25
+        st.w r25, 0[r24]
+        ld.b 0[r7], r16          ; the bus
+        add 1, r16
+        st.b r16, 0[r7]
+        ld.h lo(patch)[r19], r17 ; the block's own code: "add 1, r3" to
+        add r18, r17             ; "add 2, r3" and back
+        st.h r17, lo(patch)[r19]
+patch:
+        add 1, r3
+        mov r0, r26
+        sub r18, r26
+        mov r26, r18
+        movea 3, r0, r27
+        st.w r27, 16[r5]
+        shl 1, r6
+count:
+        shl 1, r6                ; Z of a counter in memory
+        ld.w 16[r5], r28
+        add -1, r28
+        st.w r28, 16[r5]
+        bnz count
+        movea 4, r0, r27
+        st.b r27, 20[r5]
+        shl 1, r6
+bytes:
+        shl 1, r6                ; the same with an add of a register
+        ld.b 20[r5], r29
+        add r23, r29
+        st.b r29, 20[r5]
+        bnz bytes
+        setf c, r30
+        add r30, r4
+        add -1, r21
+        bnz loop
+        movea 30, r0, r21
+        br loop
+data:
+        .word 0x80FF7F79, 0x7FFFFFF0, 0x40000001, 0x12345678, 0, 0, 0, 0
+        .word 0, 0, 0, 0, 0, 0, 0, 0
+)",
+               0, foldFlagsAtBusAccesses, cycledSlices(500, 43));
+}
+
 // Port handlers that enter an interrupt, queue an event before the slice's
 // end, change the flags in the record or write memory (the code right after
 // the port read, or data), each on some of the calls: the blocks go on from

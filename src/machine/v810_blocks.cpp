@@ -100,7 +100,10 @@ enum Handler : u16 {
     // a 5-bit value with, without and with Z and S alone of its flags, then
     // the same three of an add of a register.
     H_RMW = H_LOOPBC_NF + 16,
-    H_COUNT = H_RMW + 18
+    // Two word loads through one base register the first leaves alone (the
+    // second's record stays).
+    H_LDW2 = H_RMW + 18,
+    H_COUNT
 };
 // clang-format on
 
@@ -657,6 +660,14 @@ u16 loopWithoutFlags(u16 h) {
             b.ops[count - 2].imm = reg1;
             --count;
         }
+        // A 32-bit value made by MOVHI from r0 and MOVEA into the same
+        // register: one move of the value.
+        if (handler == H_MOVEA && reg1 == reg2 && count >= 2 && b.handler[count - 2] == H_MOVHI &&
+            b.ops[count - 2].reg1 == 0 && b.ops[count - 2].reg2 == reg2) {
+            b.handler[count - 2] = H_MOVI;
+            b.ops[count - 2].imm += o.imm;
+            --count;
+        }
         if (handler == H_OUTH || handler == H_OUTW) own = 1;  // ends the block only when not quiet
         else if (handler == H_REFERENCE || (handler >= H_INB && handler <= H_OUTB)) {
             // Its cost is its own affair; the ones before it must fit.
@@ -776,6 +787,10 @@ u16 loopWithoutFlags(u16 h) {
             if (a == kForms[form] && (form < 3 || add.reg1 != load.reg2))
                 b.handler[k] = static_cast<u16>(H_RMW + 3 * form + h - H_LDB);
     }
+    for (u32 k = 0; k + 1 < count; ++k)
+        if (b.handler[k] == H_LDW && b.handler[k + 1] == H_LDW && b.ops[k + 1].reg1 == b.ops[k].reg1 &&
+            b.ops[k].reg2 != b.ops[k].reg1)
+            b.handler[k] = H_LDW2;
     for (u32 k = 0; k + 1 < count; ++k) {
         u16 &h = b.handler[k];
         const u16 next = b.handler[k + 1];
@@ -907,6 +922,7 @@ void cpuRunBlocks() {
         &&lbc_nf8, &&lbc_nf9, &&lbc_nf10, &&lbc_nf11, &&lbc_nf12, &&lbc_nf13, &&lbc_nf14, &&lbc_nf15,
         &&rmwi_b, &&rmwi_h, &&rmwi_w, &&rmwi_nf_b, &&rmwi_nf_h, &&rmwi_nf_w, &&rmwi_zs_b, &&rmwi_zs_h, &&rmwi_zs_w,
         &&rmwr_b, &&rmwr_h, &&rmwr_w, &&rmwr_nf_b, &&rmwr_nf_h, &&rmwr_nf_w, &&rmwr_zs_b, &&rmwr_zs_h, &&rmwr_zs_w,
+        &&ldw2,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -1147,6 +1163,19 @@ void cpuRunBlocks() {
     ldb_add_zs: LOAD(~0u, memLoad8, SIGNED8, THEN_ADD_ZS, ldb_bus)
     ldh_add_zs: LOAD(~1u, memLoad16, SIGNED16, THEN_ADD_ZS, ldh_bus)
     ldw_add_zs: LOAD(~3u, memLoad32, WHOLE, THEN_ADD_ZS, ldw_bus)
+    ldw2: {
+        const u32 base = R1;
+        const u64 at = static_cast<u32>(((base + o->imm) & ~3u) + 0x100000),
+                  second = static_cast<u32>(((base + o[1].imm) & ~3u) + 0x100000);
+        if (at < kCodeEnd && second < kCodeEnd) [[likely]] {
+            const u32 v = memLoad32(index0 + at), w = memLoad32(index0 + second);
+            R2 = v;
+            r[o[1].reg2] = w;
+            o += 2;
+            goto *o->go;
+        }
+        goto ldw;
+    }
     ldb_bus: LOAD_BUS(~0u, busRead8, SIGNED8)
     ldh_bus: LOAD_BUS(~1u, busRead16, SIGNED16)
     ldw_bus: LOAD_BUS(~3u, busRead32, WHOLE)

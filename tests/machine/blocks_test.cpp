@@ -527,6 +527,87 @@ data:
                0, foldFlagsAtBusAccesses, budgets);
 }
 
+// Two word loads through one base: as one record, and where the first
+// load replaces the base (a pointer followed), the second replaces it, the
+// first goes through the bus, or the bases differ.
+TEST_F(BlocksTest, WordLoadsThroughOneBaseAgree) {
+    expectSame(R"(
+        movhi hi(data), r0, r5
+        movea lo(data), r5, r5
+        movea 16, r5, r14
+        st.w r14, 0[r5]
+        movhi 0x20, r0, r15
+        movea 30, r0, r21
+loop:
+        ld.w 4[r5], r8
+        ld.w 8[r5], r9
+        mov r5, r6
+        ld.w 0[r6], r6           ; the pointer at the start of data
+        ld.w 4[r6], r11
+        mov r5, r7
+        ld.w 12[r7], r12
+        ld.w 20[r7], r7
+        ld.w 0[r15], r13         ; past the end of RAM
+        ld.w -4[r15], r16
+        ld.w 4[r14], r17         ; two bases
+        ld.w 8[r5], r18
+        add r8, r4
+        add r9, r4
+        add r6, r4
+        add r11, r4
+        add r12, r4
+        add r7, r4
+        add r13, r4
+        add r16, r4
+        add r17, r4
+        add r18, r4
+        st.w r4, 8[r5]
+        add r4, r20
+        st.w r20, 20[r5]
+        add -1, r21
+        bnz loop
+        movea 30, r0, r21
+        br loop
+data:
+        .word 0, 0x11111111, 0x22222222, 0x33333333, 0x44444444, 0x55555555, 0x66666666, 0x77777777
+)",
+               0, nullptr, cycledSlices(300, 37));
+}
+
+// A 32-bit value made by MOVHI from r0 and MOVEA into the same register,
+// beside pairs that are not one: MOVHI from another register, MOVEA into
+// another register, from another one, or of another register.
+TEST_F(BlocksTest, ValuesMadeByMovhiAndMoveaAgree) {
+    expectSame(R"(
+        movea 20, r0, r21
+loop:
+        movhi 0x1234, r0, r5
+        movea -0x7001, r5, r5
+        movhi 0x8001, r6, r7
+        movea 0x7FFF, r7, r7
+        movhi 0x00F0, r0, r8
+        movea -1, r8, r9
+        movhi 0x4321, r0, r10
+        movea 0x10, r11, r10
+        movhi 0x5555, r0, r12
+        movea 7, r13, r13
+        add r5, r4
+        add r7, r4
+        add r8, r4
+        add r9, r4
+        add r10, r4
+        add r12, r4
+        add r13, r4
+        add 3, r6
+        add -5, r11
+        add -1, r21
+        bnz loop
+        movea 20, r0, r21
+        br loop
+)",
+               0, nullptr, cycledSlices(300, 29));
+}
+
 // A load, an add to what it loaded and a store of the sum back to the same
 // place: of each width, an add of a value or of a register with its flags
 // read, set again or only Z read by the branch home; and the cases that stay

@@ -1249,6 +1249,14 @@ greaterOrEqual:
         add -3, r16
         bge greaterOrEqual
 )" + fold + R"(
+        andi 7, r25, r16
+        add 2, r16
+carry:
+        st.b r16, 0[r7]          ; down by 1 to -1: CY but on the last pass,
+        xor r8, r7               ; Z on the one before
+        add -1, r16
+        bc carry
+)" + fold + R"(
         andi 7, r25, r17
         movhi 0x6000, r17, r17   ; from 0x80000000 up by 0x20000000 to 300:
         movhi 0x2000, r0, r5     ; OV, S, then CY

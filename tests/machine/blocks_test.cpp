@@ -70,6 +70,17 @@ protected:
         region->write8 = [](u32, u32) { memStore32(gCpu.ram + 0x81FC, memLoad32(gCpu.ram + 0x81FC) * 33 + flags()); };
     }
 
+    // The same, and 16- and 32-bit port writes to page 0x700 fold the flags
+    // the handler sees into the RAM word at 0x81F8.
+    static void foldFlagsAtBusAccessesAndPortWrites(int slice) {
+        foldFlagsAtBusAccesses(slice);
+        if (slice) return;
+        BusHandlerBlock *page = nullptr;
+        busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE);
+        page->write16 =
+            page->write32 = [](u32, u32) { memStore32(gCpu.ram + 0x81F8, memLoad32(gCpu.ram + 0x81F8) * 31 + flags()); };
+    }
+
     // count slices of 1 to period cycles in turn, then a long one and a short one.
     static std::vector<i32> cycledSlices(i32 count, i32 period) {
         std::vector<i32> budgets;
@@ -1061,14 +1072,6 @@ patch:
 // see: loads and stores through the bus and port writes that reach their
 // handler, each of which folds the flags it sees into RAM.
 TEST_F(BlocksTest, FlagsWorkedOutAgainWhereAnOpLeavesTheBlock) {
-    auto between = [](int slice) {
-        foldFlagsAtBusAccesses(slice);
-        if (slice) return;
-        BusHandlerBlock *page = nullptr;
-        busHandlerSlot(&gCpu, &page, 0x700, BUS_SLOT_IO_PAGE);
-        page->write16 =
-            page->write32 = [](u32, u32) { memStore32(gCpu.ram + 0x81F8, memLoad32(gCpu.ram + 0x81F8) * 31 + flags()); };
-    };
     expectSame(R"(
         movhi 0x9000, r0, r7
         movea 0x700, r0, r10
@@ -1111,7 +1114,7 @@ loop:
         add r2, r13
         br loop
 )",
-               0, between, cycledSlices(400, 61));
+               0, foldFlagsAtBusAccessesAndPortWrites, cycledSlices(400, 61));
 }
 
 // Loops that set every flag before they read one: the flags of the compare
@@ -1241,6 +1244,217 @@ data:
 )";
     for (i32 period : {53, 47, 41, 37, 31, 29, 23, 19, 17, 13, 11, 7})
         expectSame(source, 0, nullptr, cycledSlices(600, period));
+}
+
+// Loops that may be left (through the bus, a port handler or a store into
+// their own code) before they set their flags: where the way out can work
+// the branch home's flags out again, the body runs twice and the ways out
+// of the second copy take the branch's flags again; where it cannot (a
+// register the home reads written before, a setf, a body too long to
+// double), the home does its flag work. Each way out alternates between a
+// path that leaves the block (the bus, a port handler) and one that goes on
+// (RAM, KRAM's data port), so that passes leave from either copy, and each
+// handler folds the flags it sees; the values compared step far on each
+// pass, so that the flags differ from pass to pass.
+TEST_F(BlocksTest, LoopsLeftBeforeTheirFlagWorkRunTheirBodyTwice) {
+    struct Kind {
+        const char *setup;  // the loop ends after r24 passes (or sooner)
+        const char *step;
+        const char *home;   // @: the loop's label
+        const char *value;  // the register that steps
+    };
+    // A compare of two registers, a compare with a 5-bit value, an add of
+    // one, and a MOVEA from r0 and a compare.
+    static const Kind kinds[] = {
+        {"mov r6, r4\nmul r24, r4\nadd r3, r4", "add r6, r3", "cmp r4, r3\nbne @", "r3"},
+        {"mov r6, r14\nmul r24, r14\nmovea 7, r0, r13\nsub r14, r13\nmov r13, r14", "add r6, r14", "cmp 7, r14\nbne @",
+         "r14"},
+        {"mov r6, r13\nadd -1, r13\nmul r24, r13\nmov r0, r16\nsub r13, r16", "add r6, r16", "add -1, r16\nbnz @", "r16"},
+        {"mov r6, r17\nmul r24, r17\nmovea 300, r0, r13\nsub r17, r13\nmov r13, r17", "add r6, r17",
+         "movea 300, r0, r18\ncmp r18, r17\nbne @", "r17"},
+    };
+    // The ways out ($: the value written) and the change of their address: a
+    // byte load or store at r7 (the bus, or RAM at 0x8100), a 16- or 32-bit
+    // write at 4[r9] (the handler at 0x700, or KRAM's data port). (A loop
+    // that only loads counts a register, so that it is no wait loop.)
+    static const char *const exits[][2] = {
+        {"ld.b 0[r7], r10", "add 1, r29\nxor r8, r7"},
+        {"st.b $, 0[r7]", "xor r8, r7"},
+        {"out.h $, 4[r9]", "xor r11, r9"},
+        {"out.w $, 4[r9]", "xor r11, r9"},
+    };
+    auto replaced = [](std::string text, char mark, const std::string &with) {
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.replace(at, 1, with);
+        return text;
+    };
+    std::string source = "jr main\n";
+    for (int i = 0; i < 127; ++i) source += ".word 0\n";  // data up to 0x8200
+    source += R"(
+main:
+        movhi 0x9000, r0, r7
+        movhi 0x9000, r0, r8
+        xori 0x8100, r8, r8      ; r7 between the bus and RAM
+        movea 0x600, r0, r9
+        movea 0xFC, r0, r11      ; r9 between KING's ports and page 0x700
+        movea 0x0D, r0, r12
+        out.h r12, 0[r9]         ; KING's write address 0, increment 1
+        movhi 4, r0, r12
+        out.w r12, 4[r9]
+        movea 0x0E, r0, r12
+        out.h r12, 0[r9]         ; and KRAM data at 4[r9]
+        movhi 0x6A3C, r0, r19
+        movea 0x5A01, r19, r19
+outer:
+        add 1, r25
+        mov r25, r6
+        shl 27, r6
+        xor r19, r6              ; the step of the loops
+)";
+    int n = 0;
+    // body: the ops between the way out and the change of its address.
+    auto loop = [&](const Kind &kind, int exit, const std::string &before, const std::string &body) {
+        const std::string label = "loop" + std::to_string(++n);
+        source += "addi " + std::to_string(n) + ", r25, r24\nandi 7, r24, r24\nadd 3, r24\n";
+        source += std::string(kind.setup) + "\n" + label + ":\n" + before;
+        source += replaced(exits[exit][0], '$', kind.value) + "\n" + body + exits[exit][1] + "\n";
+        source += std::string(kind.step) + "\n" + replaced(kind.home, '@', label) + "\n";
+    };
+    for (const Kind &kind : kinds)
+        for (int exit = 0; exit < 4; ++exit) loop(kind, exit, "", "");
+    // A register the home reads changed over the way out: not run twice.
+    static const struct {
+        int kind, exit;
+        const char *reg;
+    } changed[] = {{0, 1, "r4"}, {0, 0, "r3"}, {1, 2, "r14"}, {2, 3, "r16"}, {3, 1, "r17"}};
+    for (const auto &c : changed) {
+        const std::string flip = std::string("movhi 0x8000, ") + c.reg + ", " + c.reg + "\n";
+        loop(kinds[c.kind], c.exit, flip, flip);
+    }
+    // The flags read before they are set: not run twice.
+    loop(kinds[0], 1, "", "setf c, r27\nsetf lt, r28\nadd r27, r26\nadd r26, r26\nadd r28, r26\n");
+    // A body of 16 ops (a move and a shift of its copy are one, a branch never
+    // taken none) is run twice; of 17 it is not.
+    const std::string twelveOps = R"(
+        add r10, r15
+        mov r15, r12
+        shl 3, r12
+        sub r12, r1
+        or r2, r1
+        nop
+        and r15, r2
+        xor r1, r2
+        add 5, r2
+        shr 1, r1
+        not r2, r12
+        add r12, r15
+        movea 3, r15, r15
+        sar 2, r12
+)";
+    loop(kinds[0], 1, "", twelveOps);
+    loop(kinds[0], 1, "", twelveOps + "or r1, r15\n");
+    // A store into the loop's own code (of the value there) on every other
+    // pass, and the bus after it on the same passes: the block is left at the
+    // store, and the load sees the flags it left.
+    source += R"(
+        movhi 0x9000, r0, r7
+        movhi hi(intoCode), r0, r23
+        movea lo(intoCode), r23, r23
+        ld.h 0[r23], r22
+        xori 0x8180, r23, r21    ; r23 between the code and RAM at 0x8180
+        andi 7, r25, r24
+        add 3, r24
+)" + std::string(kinds[1].setup) +
+              R"(
+intoCode:
+        st.h r22, 0[r23]
+        ld.b 0[r7], r10
+        xor r21, r23
+        xor r8, r7
+        add r6, r14
+        cmp 7, r14
+        bne intoCode
+)";
+    // Loops that end on other conditions, their flags kept in r26 after them.
+    const std::string fold = R"(
+        setf c, r12
+        setf v, r13
+        setf z, r27
+        setf n, r28
+        add r26, r26
+        add r12, r26
+        add r26, r26
+        add r13, r26
+        add r26, r26
+        add r27, r26
+        add r26, r26
+        add r28, r26
+)";
+    source += R"(
+        andi 7, r25, r3
+        shl 24, r3
+        movhi 0x6800, r3, r3     ; from 0x80000000 up by 0x18000000 to r4:
+        movhi 0x1800, r0, r5     ; OV on the first passes, S, then CY
+        movhi 0x4000, r0, r4
+        add -16, r4
+lessThan:
+        st.b r3, 0[r7]
+        xor r8, r7
+        add r5, r3
+        cmp r4, r3
+        blt lessThan
+)" + fold + R"(
+        andi 3, r25, r14
+notHigher:
+        ld.b 0[r7], r10          ; CY, then Z on the last pass
+        xor r8, r7
+        add r10, r15
+        add 1, r14
+        cmp 7, r14
+        bnh notHigher
+)" + fold + R"(
+        andi 7, r25, r16
+        add 3, r16
+        shl 4, r16
+        movhi 0x8000, r16, r16
+        add 5, r16
+noOverflow:
+        out.h r16, 4[r9]         ; down by 16 until it overflows
+        xor r11, r9
+        add r16, r15
+        add -16, r16
+        bnv noOverflow
+)" + fold + R"(
+        andi 7, r25, r16
+        add 4, r16
+greaterOrEqual:
+        out.w r16, 4[r9]         ; down by 3 to below zero
+        xor r11, r9
+        add -3, r16
+        bge greaterOrEqual
+)" + fold + R"(
+        andi 7, r25, r16
+        add 2, r16
+carry:
+        st.b r16, 0[r7]          ; down by 1 to -1: CY but on the last pass,
+        xor r8, r7               ; Z on the one before
+        add -1, r16
+        bc carry
+)" + fold + R"(
+        andi 7, r25, r17
+        movhi 0x6000, r17, r17   ; from 0x80000000 up by 0x20000000 to 300:
+        movhi 0x2000, r0, r5     ; OV, S, then CY
+lessOrEqual:
+        out.w r17, 4[r9]
+        xor r11, r9
+        add r5, r17
+        movea 300, r0, r18
+        cmp r18, r17
+        ble lessOrEqual
+)" + fold + R"(
+        jr outer
+)";
+    for (i32 period : {61, 43, 29, 17, 11})
+        expectSame(source, 0, foldFlagsAtBusAccessesAndPortWrites, cycledSlices(600, period));
 }
 
 // Every condition after a compare (of two registers and of an immediate) and

@@ -103,7 +103,11 @@ enum Handler : u16 {
     // Two word loads through one base register the first leaves alone (the
     // second's record stays).
     H_LDW2 = H_RMW + 18,
-    H_COUNT
+    // An add without flag work of a register or a 5-bit value, and a store
+    // of its sum (the store's record stays): + ST.B to ST.W.
+    H_ADDST,
+    H_ADDI5ST = H_ADDST + 3,
+    H_COUNT = H_ADDI5ST + 3
 };
 // clang-format on
 
@@ -300,7 +304,11 @@ inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &
     case H_SHRI_SV: doShr(f, kept, s.reg1); break;
     case H_SARI_SV: doSar(f, kept, s.reg1); break;
     default:
-        if (h >= H_LOOPB_NF && h < H_LOOPB_NF + 48) {
+        if (h >= H_ADDST && h < H_ADDST + 3) {
+            doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]);
+        } else if (h >= H_ADDI5ST && h < H_ADDI5ST + 3) {
+            doAdd(f, r[s.reg2] - s.imm, s.imm);
+        } else if (h >= H_LOOPB_NF && h < H_LOOPB_NF + 48) {
             const u32 imm5 = static_cast<u32>(static_cast<i32>(static_cast<i8>(s.reg1)));
             if (h < H_LOOPB_NF + 16) doSub(f, r[s.reg2], r[s.reg1]);
             else if (h < H_LOOPB_NF + 32) doSub(f, r[s.reg2], imm5);
@@ -800,6 +808,15 @@ u16 loopWithoutFlags(u16 h) {
                                   : next == H_ADDI5_NF ? H_MEMADD_NF
                                                        : H_MEMADD_ZS));
     }
+    for (u32 k = 0; k + 1 < count; ++k) {
+        const u16 h = b.handler[k], next = b.handler[k + 1];
+        int width = next >= H_STB && next <= H_STW ? next - H_STB : -1;  // a store, or one with the add after it
+        static constexpr u16 kMemAdd[3] = {H_MEMADD, H_MEMADD_NF, H_MEMADD_ZS};
+        for (u16 memAdd : kMemAdd)
+            if (next >= memAdd + 3 && next < memAdd + 6) width = next - memAdd - 3;
+        if ((h == H_ADD_NF || h == H_ADDI5_NF) && width >= 0 && b.ops[k + 1].reg2 == b.ops[k].reg2)
+            b.handler[k] = static_cast<u16>((h == H_ADD_NF ? H_ADDST : H_ADDI5ST) + width);
+    }
     std::memset(b.code, 0, sizeof b.code);
     u32 at = 0;
     for (u32 k = 0; k < b.spanCount; ++k) {
@@ -923,6 +940,7 @@ void cpuRunBlocks() {
         &&rmwi_b, &&rmwi_h, &&rmwi_w, &&rmwi_nf_b, &&rmwi_nf_h, &&rmwi_nf_w, &&rmwi_zs_b, &&rmwi_zs_h, &&rmwi_zs_w,
         &&rmwr_b, &&rmwr_h, &&rmwr_w, &&rmwr_nf_b, &&rmwr_nf_h, &&rmwr_nf_w, &&rmwr_zs_b, &&rmwr_zs_h, &&rmwr_zs_w,
         &&ldw2,
+        &&addst_b, &&addst_h, &&addst_w, &&addi5st_b, &&addi5st_h, &&addi5st_w,
     };
     static_assert(sizeof labels / sizeof labels[0] == H_COUNT);
     V810Core &c = gCpu;
@@ -1248,6 +1266,27 @@ void cpuRunBlocks() {
     RMW_WIDTHS(rmwr, doAdd(f, loaded, y))
     RMW_WIDTHS(rmwr_nf, loaded + y)
     RMW_WIDTHS(rmwr_zs, f.zs = loaded + y)
+// An add and the store of its sum: in RAM straight on, else the store's
+// record runs.
+#define ADD_STORE(mask, store, SUM, plain)                                                      \
+    {                                                                                           \
+        const u32 sum = SUM;                                                                    \
+        R2 = sum;                                                                               \
+        ++o;                                                                                    \
+        const u64 address = (R1 + o->imm) & (mask);                                             \
+        if (address < kBusRamSize) [[likely]] {                                                 \
+            store(index0 + 0x100000 + address, sum);                                            \
+            if (gWordEpochs[address >> kGranuleShift] != static_cast<u8>(epoch)) [[likely]] NEXT(); \
+            goto into_code;                                                                     \
+        }                                                                                       \
+        goto plain;                                                                             \
+    }
+    addst_b: ADD_STORE(~0u, memStore8, R2 + R1, stb)
+    addst_h: ADD_STORE(~1u, memStore16, R2 + R1, sth)
+    addst_w: ADD_STORE(~3u, memStore32, R2 + R1, stw)
+    addi5st_b: ADD_STORE(~0u, memStore8, R2 + o->imm, stb)
+    addi5st_h: ADD_STORE(~1u, memStore16, R2 + o->imm, sth)
+    addi5st_w: ADD_STORE(~3u, memStore32, R2 + o->imm, stw)
     into_code:
         ++epoch;  // near checked code, perhaps this block's own
         RECOVER();
@@ -1596,6 +1635,7 @@ void cpuRunBlocks() {
 #undef LOAD_BUS
 #undef STORE_BUS
 #undef RMW
+#undef ADD_STORE
 #undef RMW_WIDTHS
 #undef COMPARE_LOOP
 #undef COMPARE_LOOP_R1

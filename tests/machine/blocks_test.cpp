@@ -585,6 +585,61 @@ data:
                0, nullptr, cycledSlices(300, 37));
 }
 
+// An add without flag work and the store of its sum, of each width and
+// both kinds of add, beside a store of another register and after a store's
+// own add; through the bus (the add's flags worked out again there) and into
+// the block's own code.
+TEST_F(BlocksTest, AddsAndTheStoreOfTheirSumAgree) {
+    expectSame(R"(
+        movhi 0x9000, r0, r7
+        movhi hi(data), r0, r5
+        movea lo(data), r5, r5
+        movhi hi(patch), r0, r19
+        movea lo(patch), r19, r19
+        movea 0x7FF0, r0, r12
+        movea 30, r0, r21
+loop:
+        add r12, r8
+        st.b r8, 0[r5]
+        add r8, r9
+        st.h r9, 2[r5]
+        add r9, r10
+        st.w r10, 4[r5]
+        add 5, r11
+        st.b r11, 8[r5]
+        add -7, r13
+        st.h r13, 10[r5]
+        add 3, r14
+        st.w r14, 12[r5]
+        add r12, r15             ; a store of another register
+        st.h r16, 16[r5]
+        add 1, r16
+        st.w r15, 20[r5]
+        add r12, r17             ; through the bus
+        st.b r17, 0[r7]
+        add -3, r18
+        st.b r18, 1[r7]
+        ld.h 0[r19], r20         ; "add 1, r3" to "add 2, r3" and back
+        xori 1, r20, r20
+        add 0, r20
+        st.h r20, 0[r19]
+patch:
+        add 1, r3
+        cmp r0, r0
+        ld.w 0[r5], r4
+        add r4, r6
+        ld.w 12[r5], r4
+        add r4, r6
+        add -1, r21
+        bnz loop
+        movea 30, r0, r21
+        br loop
+data:
+        .word 0, 0, 0, 0, 0, 0, 0, 0
+)",
+               0, foldFlagsAtBusAccesses, cycledSlices(400, 41));
+}
+
 // A 32-bit value made by MOVHI from r0 and MOVEA into the same register,
 // beside pairs that are not one: MOVHI from another register, MOVEA into
 // another register, from another one, or of another register.

@@ -22,12 +22,16 @@
 // can have them worked out again there: an add or subtract whose values are
 // still in their registers, or a shift that keeps the value it shifted); a
 // compare, or an add of a 5-bit value, and the conditional branch after it
-// make one record, and so do a move and a shift of its copy, and a load or
-// store and an add of a 5-bit value after it; a branch back to the block's
-// own start loops with a budget check alone (a compare with a value a MOVEA
-// has just set is one record with it), and does the flag work of its compare
-// or add only on the ways out when the block sets every flag again before it
-// reads one or may be left; and a wait loop that comes back to the state it
+// make one record, and so do a move and a shift of its copy, a MOVHI and
+// MOVEA that make one value, a load or store and an add of a 5-bit value
+// after it, two word loads through one base, a load, an add and a store back
+// to the same place, and an add and the store of its sum; a branch back to
+// the block's own start loops with a budget check alone (a compare with a
+// value a MOVEA has just set is one record with it), and does the flag work
+// of its compare or add only on the ways out when the block sets every flag
+// again before it reads one or may be left (a loop that may be left before
+// it sets them keeps its body twice, the second copy taking the branch's
+// flags on those ways out); and a wait loop that comes back to the state it
 // started from is counted, not run (waitLoopSkip).
 #include <cstring>
 

@@ -294,6 +294,8 @@ u32 gKept = 0;
 // still in their registers (or the value a shift kept); an op that did its
 // flag work left them right already.
 inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &f) {
+    if (h >= H_ADDST && h < H_ADDST + 3) h = H_ADD_NF;  // an add with the store of its sum
+    else if (h >= H_ADDI5ST && h < H_ADDI5ST + 3) h = H_ADDI5_NF;
     switch (h) {
     case H_ADD_NF:
     case H_ADD_ZS: doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]); break;
@@ -308,11 +310,7 @@ inline void recoverFlags(const Op &s, u32 h, const u32 *r, u32 kept, LazyFlags &
     case H_SHRI_SV: doShr(f, kept, s.reg1); break;
     case H_SARI_SV: doSar(f, kept, s.reg1); break;
     default:
-        if (h >= H_ADDST && h < H_ADDST + 3) {
-            doAdd(f, r[s.reg2] - r[s.reg1], r[s.reg1]);
-        } else if (h >= H_ADDI5ST && h < H_ADDI5ST + 3) {
-            doAdd(f, r[s.reg2] - s.imm, s.imm);
-        } else if (h >= H_LOOPB_NF && h < H_LOOPB_NF + 48) {
+        if (h >= H_LOOPB_NF && h < H_LOOPB_NF + 48) {
             const u32 imm5 = static_cast<u32>(static_cast<i32>(static_cast<i8>(s.reg1)));
             if (h < H_LOOPB_NF + 16) doSub(f, r[s.reg2], r[s.reg1]);
             else if (h < H_LOOPB_NF + 32) doSub(f, r[s.reg2], imm5);
@@ -1249,9 +1247,8 @@ void cpuRunBlocks() {
         const u64 address = (R1 + o->imm) & (mask);                                             \
         if (address < kBusRamSize) [[likely]] {                                                 \
             u8 *const at = index0 + 0x100000 + address;                                         \
-            const u32 loaded = extend(load(at)), x = o[1].imm, y = r[o[1].reg1];                \
-            (void)x, (void)y;                                                                   \
-            const u32 sum = SUM;                                                                \
+            const Op &add = o[1];                                                               \
+            const u32 loaded = extend(load(at)), sum = SUM;                                     \
             R2 = sum;                                                                           \
             store(at, sum);                                                                     \
             o += 2;                                                                             \
@@ -1264,12 +1261,12 @@ void cpuRunBlocks() {
     name##_b: RMW(~0u, memLoad8, SIGNED8, memStore8, SUM, ldb)                  \
     name##_h: RMW(~1u, memLoad16, SIGNED16, memStore16, SUM, ldh)               \
     name##_w: RMW(~3u, memLoad32, WHOLE, memStore32, SUM, ldw)
-    RMW_WIDTHS(rmwi, doAdd(f, loaded, x))
-    RMW_WIDTHS(rmwi_nf, loaded + x)
-    RMW_WIDTHS(rmwi_zs, f.zs = loaded + x)
-    RMW_WIDTHS(rmwr, doAdd(f, loaded, y))
-    RMW_WIDTHS(rmwr_nf, loaded + y)
-    RMW_WIDTHS(rmwr_zs, f.zs = loaded + y)
+    RMW_WIDTHS(rmwi, doAdd(f, loaded, add.imm))
+    RMW_WIDTHS(rmwi_nf, loaded + add.imm)
+    RMW_WIDTHS(rmwi_zs, f.zs = loaded + add.imm)
+    RMW_WIDTHS(rmwr, doAdd(f, loaded, r[add.reg1]))
+    RMW_WIDTHS(rmwr_nf, loaded + r[add.reg1])
+    RMW_WIDTHS(rmwr_zs, f.zs = loaded + r[add.reg1])
 // An add and the store of its sum: in RAM straight on, else the store's
 // record runs.
 #define ADD_STORE(mask, store, SUM, plain)                                                      \
